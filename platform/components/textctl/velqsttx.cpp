@@ -175,8 +175,11 @@ struct LaidOut {
   int height = 0;
 };
 
-void Lay(const Control& control, int dpi, int wrapWidth, LaidOut* out) {
+// Lays the text out for a device; with a cairo context, for that context's target (unhinted, so the
+// same layout serves wherever the text is then placed or turned).
+void Lay(const Control& control, int dpi, int wrapWidth, LaidOut* out, cairo_t* cr = nullptr) {
   out->context = NewContext(dpi);
+  if (cr) pango_cairo_update_context(cr, out->context);
   for (int p = 0; p < control.text.ParagraphCount(); ++p) {
     PangoLayout* layout = LayoutParagraph(out->context, control.text, p, control.zoom, wrapWidth);
     int width = 0;
@@ -235,16 +238,14 @@ void DrawAt(const Control& control, HDC dc, int x, int y, int wrapWidth) {
   if (!cr) return;
   const int dpi = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
   LaidOut laid;
-  Lay(control, dpi, wrapWidth, &laid);
+  Lay(control, dpi, wrapWidth, &laid, cr);
   const Turned turned = Turn(laid.width, laid.height, control.rotation);
   cairo_save(cr);
   // Underlines and strike-outs thinner than a pixel would vanish without antialiasing.
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   cairo_translate(cr, x + turned.originX, y + turned.originY);
   cairo_rotate(cr, turned.radians);
-  pango_cairo_update_context(cr, laid.context);
   for (std::size_t p = 0; p < laid.layouts.size(); ++p) {
-    pango_layout_context_changed(laid.layouts[p]);
     cairo_move_to(cr, 0, laid.tops[p]);
     pango_cairo_show_layout(cr, laid.layouts[p]);
   }
