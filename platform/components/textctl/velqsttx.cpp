@@ -99,21 +99,26 @@ PangoLayout* LayoutParagraph(PangoContext* context, const FormattedText& text, i
   text.ParagraphRange(index, &start, &end);
   std::string utf8;
   PangoAttrList* attributes = pango_attr_list_new();
+  // The paragraph's font is its first run's; the runs say only where they differ from it.
+  const RunFormat& first = text.FormatAt(start < end ? start : end);
+  const auto pangoSize = [zoom](const RunFormat& format) {
+    return static_cast<gint>(std::lround(format.tenths * zoom / 1000.0 * PANGO_SCALE));
+  };
   const auto addRun = [&](const RunFormat& format, std::size_t from, std::size_t to) {
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, AnsiToUtf8(format.face).c_str());
-    pango_font_description_set_size(
-        font, static_cast<gint>(std::lround(format.tenths * zoom / 1000.0 * PANGO_SCALE)));
-    pango_font_description_set_weight(font,
-                                      format.style & kTcStyleBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(font,
-                                     format.style & kTcStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    AddAttribute(attributes, pango_attr_font_desc_new(font), from, to);
-    pango_font_description_free(font);
+    if (format.face != first.face)
+      AddAttribute(attributes, pango_attr_family_new(AnsiToUtf8(format.face).c_str()), from, to);
+    if (format.tenths != first.tenths)
+      AddAttribute(attributes, pango_attr_size_new(pangoSize(format)), from, to);
+    if (format.style & kTcStyleBold)
+      AddAttribute(attributes, pango_attr_weight_new(PANGO_WEIGHT_BOLD), from, to);
+    if (format.style & kTcStyleItalic)
+      AddAttribute(attributes, pango_attr_style_new(PANGO_STYLE_ITALIC), from, to);
     if (format.style & kTcStyleUnderline)
       AddAttribute(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), from, to);
     if (format.style & kTcStyleStrikeout)
       AddAttribute(attributes, pango_attr_strikethrough_new(TRUE), from, to);
+    // Black is the colour the drawing starts in.
+    if (format.colour == 0) return;
     const auto channel = [](int value) { return static_cast<guint16>(value * 257); };
     AddAttribute(
         attributes,
@@ -125,10 +130,8 @@ PangoLayout* LayoutParagraph(PangoContext* context, const FormattedText& text, i
   PangoLayout* layout = pango_layout_new(context);
   {
     PangoFontDescription* font = pango_font_description_new();
-    const RunFormat& first = text.FormatAt(start < end ? start : end);
     pango_font_description_set_family(font, AnsiToUtf8(first.face).c_str());
-    pango_font_description_set_size(
-        font, static_cast<gint>(std::lround(first.tenths * zoom / 1000.0 * PANGO_SCALE)));
+    pango_font_description_set_size(font, pangoSize(first));
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
   }
@@ -243,6 +246,7 @@ void DrawAt(const Control& control, HDC dc, int x, int y, int wrapWidth) {
   cairo_save(cr);
   // Underlines and strike-outs thinner than a pixel would vanish without antialiasing.
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_translate(cr, x + turned.originX, y + turned.originY);
   cairo_rotate(cr, turned.radians);
   for (std::size_t p = 0; p < laid.layouts.size(); ++p) {
