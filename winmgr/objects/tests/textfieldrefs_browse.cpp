@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "display.h"
 #include "platform/components/textctl/velqsttx.h"
 #include "testing/outsidetools.h"
 #include "testing/picturecompare.h"
@@ -295,6 +296,43 @@ TEST_F(TextRefs, WithoutTheComponentNoTextWindowIsMadeAndPaintingSkipsTheText) {
   UserPumpUntilIdle();
   SetBuiltinComponentHidden("velqsttx.dll", false);
   EXPECT_NE(GetTextEditWindow(), nullptr) << "found again once it is there";
+}
+
+TEST_F(TextRefs, ShownOnARealDisplay) {
+  const char* png = getenv("VELQ_TEXTREFS_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_TEXTREFS_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  const auto settle = [&] {
+    for (int i = 0; i < 20; ++i) {
+      DisplayWaitEvents(50);
+      UserAdvanceClock(100);
+      UserPumpUntilIdle();
+      DisplayPresent(nullptr);
+      SetCurrentView(child_);
+    }
+  };
+  settle();
+  std::vector<BYTE> brandt = RecordAt(1);
+  const TextRefContext context{brandt.data(), 1, nullptr};
+  LPVOID block = Block(Rewritten("Dear <<CUSTOMER.NAME>> of <<CUSTOMER.CITY>>,\n<<CUSTOMER.NOTES>>",
+                                 kTextRefsTypedToStored, nullptr),
+                       kTextFlagHasRefs);
+  HDC dc = GetDC(Pane());
+  // The object's place in the pane's own units (the view's twips), from pixels below the fields.
+  RECT bounds{40, 120, 440, 220};
+  DPtoLP(dc, reinterpret_cast<POINT*>(&bounds), 2);
+  FormattedTextPaint paint{block,    bounds, dc, Pane(), kFormattedShowsValues, 0, 100, RGB(255, 255, 200),
+                           &context, nullptr};
+  EXPECT_EQ(PaintFormattedText(paint, nullptr), 0);
+  ReleaseDC(Pane(), dc);
+  DisplayPresent(nullptr);
+  DisplayWaitEvents(200);
+  DisplayPresent(nullptr);
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  DisplaySetBackend(nullptr);
 }
 
 TEST(TextRefsAlone, CarriageReturnLineFeedPairsBecomeLineFeeds) {
