@@ -11,6 +11,7 @@
 #include "platform/components/dialogs/orxdlg02.h"
 #include "platform/components/iconbar/orxicn05.h"
 #include "platform/components/statusbar/orxsb04.h"
+#include "platform/components/textctl/velqsttx.h"
 #include "utils/components_ids.h"
 #include "utils/dosfile.h"
 #include "utils/errreport.h"
@@ -45,6 +46,7 @@ const KindRecord* Kind(int kind) {
 struct Builtin {
   std::string file;
   ComponentEntryLookup lookup;
+  ComponentNamedEntryLookup named = nullptr;
   bool hidden = false;
 };
 
@@ -52,6 +54,7 @@ struct Builtin {
 struct Module {
   std::string name;
   ComponentEntryLookup lookup = nullptr;
+  ComponentNamedEntryLookup named = nullptr;
   void* shared = nullptr;
   int loads = 0;
 };
@@ -65,6 +68,7 @@ std::vector<Builtin>& Builtins() {
     builtins.push_back({"orxbub01.dll", OrxBub01Entry});
     builtins.push_back({"orxsb04.dll", OrxSb04Entry});
     builtins.push_back({"orxdlg02.dll", OrxDlg02Entry});
+    builtins.push_back({"velqsttx.dll", TextControlEntryByOrdinal, TextControlEntryByName});
   }
   return builtins;
 }
@@ -78,7 +82,8 @@ HMODULE Failure(std::uintptr_t code) {
   return reinterpret_cast<HMODULE>(code);
 }
 
-HMODULE Keep(const std::string& name, ComponentEntryLookup lookup, void* shared) {
+HMODULE Keep(const std::string& name, ComponentEntryLookup lookup, ComponentNamedEntryLookup named,
+             void* shared) {
   for (auto& module : Modules()) {
     if (lstrcmpi(module->name.c_str(), name.c_str()) == 0) {
       ++module->loads;
@@ -89,6 +94,7 @@ HMODULE Keep(const std::string& name, ComponentEntryLookup lookup, void* shared)
   auto module = std::make_unique<Module>();
   module->name = name;
   module->lookup = lookup;
+  module->named = named;
   module->shared = shared;
   module->loads = 1;
   // A library's start-up entry (ordinal 1) registers its window classes, as its loading would.
@@ -127,17 +133,18 @@ HMODULE LoadFromFile(LPCSTR path) {
   void* shared = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!shared) return Failure(kLoadBadFormat);
   auto lookup = reinterpret_cast<ComponentEntryLookup>(dlsym(shared, "VelqComponentEntry"));
-  if (!lookup) {
+  auto named = reinterpret_cast<ComponentNamedEntryLookup>(dlsym(shared, "VelqComponentNamedEntry"));
+  if (!lookup && !named) {
     dlclose(shared);
     return Failure(kLoadBadFormat);
   }
-  return Keep(host, lookup, shared);
+  return Keep(host, lookup, named, shared);
 }
 
 // A built-in of the file's name, else the file itself when the name is a full one.
 HMODULE TryLoad(LPCSTR path) {
   if (const Builtin* builtin = FindBuiltin(BaseName(path)))
-    return Keep(builtin->file, builtin->lookup, nullptr);
+    return Keep(builtin->file, builtin->lookup, builtin->named, nullptr);
   return LoadFromFile(path);
 }
 
@@ -200,6 +207,13 @@ ComponentEntry GetComponentEntry(HMODULE module, WORD ordinal) {
   return nullptr;
 }
 
+ComponentEntry GetComponentEntryByName(HMODULE module, LPCSTR name) {
+  if (!IsLoadedModule(module) || !name) return nullptr;
+  for (auto& known : Modules())
+    if (reinterpret_cast<HMODULE>(known.get()) == module) return known->named ? known->named(name) : nullptr;
+  return nullptr;
+}
+
 void FreeComponentLibrary(HMODULE module) {
   if (!IsLoadedModule(module)) return;
   auto& modules = Modules();
@@ -212,9 +226,9 @@ void FreeComponentLibrary(HMODULE module) {
   }
 }
 
-void RegisterBuiltinComponent(LPCSTR fileName, ComponentEntryLookup lookup) {
-  if (!fileName || !lookup) return;
-  Builtins().push_back({fileName, lookup});
+void RegisterBuiltinComponent(LPCSTR fileName, ComponentEntryLookup lookup, ComponentNamedEntryLookup named) {
+  if (!fileName || (!lookup && !named)) return;
+  Builtins().push_back({fileName, lookup, named});
 }
 
 void SetBuiltinComponentHidden(LPCSTR fileName, bool hidden) {

@@ -24,6 +24,8 @@ enum ComponentKind {
 using ComponentEntry = void (*)();
 // How a built-in component answers for its entries by ordinal (null when it has none).
 using ComponentEntryLookup = ComponentEntry (*)(WORD ordinal);
+// How a component bound by name answers for its entries (null when it has none).
+using ComponentNamedEntryLookup = ComponentEntry (*)(LPCSTR name);
 
 // LoadLibrary's failure values, as the callers compare them with 32.
 inline constexpr std::uintptr_t kLoadFileNotFound = 2;
@@ -37,6 +39,8 @@ HMODULE LoadComponentLibrary(int kind);
 HMODULE LoadLibraryInItsDirectory(LPCSTR path);
 // The entry by ordinal (GetProcAddress with MAKEINTRESOURCE), null when the module has none.
 ComponentEntry GetComponentEntry(HMODULE module, WORD ordinal);
+// The entry by name (GetProcAddress with a name), null when the module has none.
+ComponentEntry GetComponentEntryByName(HMODULE module, LPCSTR name);
 // Releases one load of the module; handles of 32 or less are ignored.
 void FreeComponentLibrary(HMODULE module);
 // True for a handle that a successful load answered.
@@ -48,6 +52,7 @@ inline bool IsLoadedModule(HMODULE module) {
 LPCSTR ComponentFileName(int kind);
 // Makes a built-in component known by its file name (case ignored). The program's own components are
 // registered on first use; tests may add more.
-void RegisterBuiltinComponent(LPCSTR fileName, ComponentEntryLookup lookup);
+void RegisterBuiltinComponent(LPCSTR fileName, ComponentEntryLookup lookup,
+                              ComponentNamedEntryLookup named = nullptr);
 // Hides or restores a registered built-in, so that a test can see a component that is missing.
 void SetBuiltinComponentHidden(LPCSTR fileName, bool hidden);

@@ -103,6 +103,10 @@ BOOL IsDateWord(LPCSTR text) {
 BOOL IsTimeWord(LPCSTR text) {
   return text && std::strcmp(text, g_timeWord) == 0;
 }
+LPCSTR PageTagWord() {
+  return g_pageWord;
+}
+
 LPCSTR DateTagWord() {
   return g_dateWord;
 }

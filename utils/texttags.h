@@ -73,6 +73,14 @@ inline constexpr WORD kTextFlagTabs = 0x04;
 inline constexpr WORD kTextFlagOldFieldTags = 0x02;
 inline constexpr WORD kTextFlagRewritten = 0x10;
 inline constexpr WORD kTextFlagOldTags = 0x20;
+// Once a block is current the view code reads the same flag word so: 0x10 the text is the text
+// control's formatted text, 0x20 it holds references, 0x40 it is turned by 90 or 270 degrees; the
+// laid-out text's extent (a POINT in logical units) is at offset 4.
+inline constexpr WORD kTextFlagFormatted = kTextFlagRewritten;
+inline constexpr WORD kTextFlagHasRefs = kTextFlagOldTags;
+inline constexpr WORD kTextFlagRotated = 0x40;
+inline constexpr WORD kTextFlagsOffset = 2;
+inline constexpr WORD kTextExtentOffset = 4;
 // Replaces an old text block (its zero-terminated text) by a version-1 block in the same pool, the
 // flags telling of old-form tags, old field tags and tabs. 0, or kOutOfMemory (the old block kept).
 int UpgradeTextBlock(LPVOID* block);
@@ -84,3 +92,6 @@ int ConvertOldDateTags(LPVOID* block, WORD dateFormat);
 // The date and time words of the tags (strings 640 and 642 once LoadTextTagWords ran).
 LPCSTR DateTagWord();
 LPCSTR TimeTagWord();
+// The page-number word users type (string 641 once LoadTextTagWords ran); the stored form is "#".
+LPCSTR PageTagWord();
+inline constexpr char kStoredPageWord[] = "#";

@@ -188,6 +188,11 @@ cairo_t* Cairo(DcObj* dc) {
 
 using namespace velq::gdi;
 
+cairo_t* GetDCCairoContext(HDC hdc) {
+  DcObj* dc = GetDrawDc(hdc);
+  return dc ? Cairo(dc) : nullptr;
+}
+
 HDC CreateSurfaceDCRgn(cairo_surface_t* surface, int originX, int originY, HRGN clip) {
   if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
       cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)

@@ -332,3 +332,86 @@ void ReloadValueListFromStart(HWND hList, ValueListBlock* pState) {
 void PageDownValueList(HWND hList, ValueListBlock* pState) {
   if (pState) LoadValuePage(hList, pState->firstPosition + std::max<WORD>(1, pState->pageSize));
 }
+
+int FindValueListItem(HWND hList, LPCSTR text) {
+  ValueListBlock* s = GetValueListState(hList);
+  if (!s || !text) return -1;
+  const int n = static_cast<int>(CallList(hList, s, LB_GETCOUNT));
+  for (int i = 0; i < n; ++i)
+    if (ItemText(hList, s, i) == text) return i;
+  return -1;
+}
+
+void SelectRememberedValue(HWND hList) {
+  ValueListBlock* s = GetValueListState(hList);
+  if (!s || s->text[0] == '\0') return;
+  CallList(hList, s, LB_SETCURSEL, static_cast<WPARAM>(FindValueListItem(hList, s->text)));
+}
+
+int ExtendValueList(HWND hList, int wanted) {
+  ValueListBlock* s = GetValueListState(hList);
+  if (!s || g_context.atEnd || wanted <= 0) return 0;
+  const int n = static_cast<int>(CallList(hList, s, LB_GETCOUNT));
+  if (n <= 0) return 0;
+  const std::string last = ItemText(hList, s, n - 1);
+  // The reading starts at the last value itself, so one more than wanted comes back.
+  auto count = static_cast<WORD>(std::min(wanted + 1, 0xFFFE));
+  const WORD asked = count;
+  HGLOBAL block = GetFieldValueList(s->source, &count, 1, last.c_str(), 0, nullptr);
+  if (!block || count == 0 || count == 0xFFFF) {
+    if (block) ::GlobalFree(block);
+    return 0;
+  }
+  if (count < asked) g_context.atEnd = true;
+  const auto* texts = static_cast<const char*>(::GlobalLock(block));
+  CallList(hList, s, WM_SETREDRAW, FALSE);
+  const int arrived = count - 1;
+  for (int i = 0; i < arrived && CallList(hList, s, LB_GETCOUNT) > 0; ++i)
+    CallList(hList, s, LB_DELETESTRING, 0);
+  s->firstPosition += static_cast<DWORD>(arrived);
+  int added = 0;
+  const char* text = texts ? texts + std::strlen(texts) + 1 : nullptr;
+  for (int i = 0; text && i < arrived; ++i, text += std::strlen(text) + 1) {
+    if (text[0] == '\0') continue;
+    if (CallList(hList, s, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)) < 0) break;
+    ++added;
+  }
+  ::GlobalUnlock(block);
+  ::GlobalFree(block);
+  s->itemCount = static_cast<WORD>(CallList(hList, s, LB_GETCOUNT));
+  CallList(hList, s, WM_SETREDRAW, TRUE);
+  ::InvalidateRect(hList, nullptr, TRUE);
+  UpdateValueListScrollBar(hList, s);
+  SelectRememberedValue(hList);
+  return added;
+}
+
+int ExtendValueListByLine(HWND hList) {
+  return ExtendValueList(hList, 2);
+}
+
+int ExtendValueListByPage(HWND hList) {
+  ValueListBlock* s = GetValueListState(hList);
+  return s ? FetchEarlierValues(hList, std::max<int>(1, s->pageSize) + 1) : 0;
+}
+
+void FillValueListFromEnd(HWND hList) {
+  ValueListBlock* s = GetValueListState(hList);
+  if (!s || g_context.atEnd || !g_source) return;
+  const DWORD total = g_source->EstimateCount(s->source);
+  std::vector<std::string> values;
+  DWORD first = total;
+  // Read backwards from past the last value: a short batch then means the start was reached.
+  if (!g_source->Read(s->source, total, -1, std::max<int>(1, s->pageSize), &values, &first)) return;
+  CallList(hList, s, WM_SETREDRAW, FALSE);
+  CallList(hList, s, LB_RESETCONTENT);
+  for (auto v = values.rbegin(); v != values.rend(); ++v)
+    if (!v->empty()) CallList(hList, s, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(v->c_str()));
+  CallList(hList, s, WM_SETREDRAW, TRUE);
+  ::InvalidateRect(hList, nullptr, TRUE);
+  s->firstPosition = first;
+  s->itemCount = static_cast<WORD>(CallList(hList, s, LB_GETCOUNT));
+  g_context.atEnd = true;
+  UpdateValueListScrollBar(hList, s);
+  SelectRememberedValue(hList);
+}

@@ -73,3 +73,19 @@ void PageDownValueList(HWND hList, ValueListBlock* pState);
 // The list's own scroll bar at the first loaded position's share of the values (0 while the values
 // fit the rows); nothing without one.
 void UpdateValueListScrollBar(HWND hList, const ValueListBlock* pState);
+
+// Paged mode, reading on from the last item: reads up to `wanted` values after it, drops as many
+// from the top as arrived (blank values are not added but count for the drop), and selects the
+// remembered value again. The number of values added; 0 once the last value has been read.
+int ExtendValueList(HWND hList, int wanted);
+// A line down: two values.
+int ExtendValueListByLine(HWND hList);
+// A page up: the page size and one more earlier values.
+int ExtendValueListByPage(HWND hList);
+// Paged mode: the last page of values.
+void FillValueListFromEnd(HWND hList);
+// The index of the first item whose text is the text exactly (case counts), -1 when none.
+int FindValueListItem(HWND hList, LPCSTR text);
+// Selects the item of the remembered value (the block's current text), or nothing when it is not
+// among the loaded values.
+void SelectRememberedValue(HWND hList);

@@ -455,7 +455,11 @@ void EraseDragLine(CanvasState* s) {
   s->lineShown = false;
 }
 
+// The cursor of the drag as it stands, set again whenever the list is asked for its cursor.
+UINT g_dragCursor = 0;
+
 void SetDragCursor(UINT id) {
+  g_dragCursor = id;
   SetCursor(LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(id)));
 }
 
@@ -526,6 +530,7 @@ void FollowDrag(HWND list, CanvasState* s, POINT at) {
 
 void EndDrag(HWND list, CanvasState* s) {
   const bool dropped = s->drag == Drag::kOutside && s->dragTarget;
+  HWND target = s->dragTarget;
   if (s->drag == Drag::kOutside) {
     EraseDragLine(s);
     if (s->dragDc) ReleaseDC(CanvasOf(list), s->dragDc);
@@ -537,7 +542,8 @@ void EndDrag(HWND list, CanvasState* s) {
   if (GetCapture() == list) ReleaseCapture();
   if (!dropped) return;
   SendMessage(list, LB_SETCURSEL, CurrentItem(list), 0);
-  ActivateList(CanvasOf(list), s, list);
+  // The list the field was dropped on becomes the active one; the source keeps its selection.
+  ActivateList(CanvasOf(list), s, IsWindow(target) ? target : list);
   PostMessage(DialogOf(CanvasOf(list)), WM_COMMAND, IDC_JOIN_JOIN, 0);
 }
 
@@ -748,6 +754,11 @@ void UpdateJoinButton(HWND canvas) {
   EnableButton(canvas, IDC_JOIN_JOIN, counts.selected == 2 && SelectedJoin(canvas) == 0);
 }
 
+void ActivateFieldList(HWND list) {
+  HWND canvas = CanvasOf(list);
+  if (CanvasState* s = StateOf(canvas)) ActivateList(canvas, s, list);
+}
+
 void ShowFieldListDetails(HWND list, int index) {
   HWND canvas = CanvasOf(list);
   CanvasState* s = StateOf(canvas);
@@ -867,8 +878,17 @@ extern "C" LRESULT CALLBACK JoinFieldListProc(HWND list, UINT message, WPARAM wP
       PressJoinFieldList(list, FALSE, at, wParam);
       return 0;
     case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
       ActivateList(canvas, s, list);
       break;
+    case WM_SHOWWINDOW:
+      if (wParam) ActivateList(canvas, s, list);
+      break;
+    case WM_SETCURSOR:
+      // Only a join line being dragged has a cursor of its own here.
+      if (s->drag != Drag::kOutside) return 0;
+      SetDragCursor(g_dragCursor);
+      return 1;
     case WM_MOUSEMOVE:
       if (s->drag != Drag::kNone && GetCapture() == list) {
         FollowDrag(list, s, at);

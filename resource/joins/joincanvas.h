@@ -66,6 +66,9 @@ int SetJoinListPosition(DocumentData* document, WORD table, LONG x, LONG y);
 BOOL GetJoinLineEnds(HWND canvas, WORD join, WORD pair, POINT* from, POINT* to);
 // Draws the join lines (mode 0) or, for kPrintYourself, the whole diagram on a printer page.
 void PaintJoinCanvas(HWND canvas, HDC dc, UINT mode);
+// Makes the list the active one: brought to the top, every other list of the canvas drawn inactive,
+// the list activated before the previous one loses its selection, Alias enabled, and the canvas told.
+void ActivateFieldList(HWND list);
 // Selects the item of the field and tells the list's owner of the selection change.
 void SelectJoinFieldInList(HWND list, DWORD fieldId);
 // A left-button press in a field list: activation, drag state 1, the item under the pointer selected.

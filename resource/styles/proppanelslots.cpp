@@ -1,5 +1,7 @@
 #include "resource/styles/proppanelslots.h"
 
+#include "user.h"
+
 namespace {
 
 PropPanelSlots g_slots;
@@ -8,6 +10,14 @@ constexpr COLORREF kHighestMapColour = 0x03FFFFFF;
 
 bool InRange(int slot, BOOL extra) {
   return slot >= 0 && slot < (extra ? kPropPanelExtraSlots : kPropPanelSlots);
+}
+
+int PostSlotCommand(int slot, BOOL extra, LPARAM lParam) {
+  if (!InRange(slot, extra) || !g_slots.slotOwner) return 0;
+  HWND owner = nullptr;
+  WORD command = 0;
+  if (!g_slots.slotOwner(slot, extra, &owner, &command) || !owner || !IsWindow(owner)) return 0;
+  return PostMessage(owner, WM_COMMAND, command, lParam) ? 1 : 0;
 }
 
 }  // namespace
@@ -48,4 +58,12 @@ LONG GetColorMapIndex(COLORREF colour) {
 COLORREF GetColorMapColor(LONG index) {
   if (index == kColorMapNone) return kNoColour;
   return g_slots.colorMapColor ? g_slots.colorMapColor(index) : 0;
+}
+
+int PostPropPanelSlotCommand(int slot, LPARAM lParam) {
+  return PostSlotCommand(slot, FALSE, lParam);
+}
+
+int PostPropPanelExtraSlotCommand(int slot, LPARAM lParam) {
+  return PostSlotCommand(slot, TRUE, lParam);
 }

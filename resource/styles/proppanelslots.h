@@ -23,6 +23,9 @@ struct PropPanelSlots {
   // The colour map: the nearest entry of a colour, and the colour of an entry.
   LONG (*colorMapIndex)(COLORREF colour) = nullptr;
   COLORREF (*colorMapColor)(LONG index) = nullptr;
+  // A slot in use: its owner window and the command it posts there when its value changes; FALSE
+  // for a slot not in use.
+  BOOL (*slotOwner)(int slot, BOOL extra, HWND* owner, WORD* command) = nullptr;
 };
 // Installs the panel's answers (null: none); they are copied.
 void SetPropPanelSlots(const PropPanelSlots* slots);
@@ -33,6 +36,14 @@ LONG GetPropPanelSlotValue(int slot);
 LONG SetPropPanelSlotValue(int slot, LONG value);
 LONG GetPropPanelExtraSlotValue(int slot);
 LONG SetPropPanelExtraSlotValue(int slot, LONG value);
+// The ten slots answer the panel's property ids from 2000, the five further slots those from 2100.
+inline constexpr WORD kPropPanelSlotFirstId = 2000;
+inline constexpr WORD kPropPanelExtraSlotFirstId = 2100;
+// Tells a slot's owner that the user changed its value: posts it WM_COMMAND with the slot's command
+// and lParam. 1 when posted; 0 for a slot out of range, without the panel, a slot not in use or whose
+// owner has no window (any more).
+int PostPropPanelSlotCommand(int slot, LPARAM lParam);
+int PostPropPanelExtraSlotCommand(int slot, LPARAM lParam);
 // kColorMapNone for colours above 0x3FFFFFF, whether or not the panel is there.
 LONG GetColorMapIndex(COLORREF colour);
 // kNoColour for kColorMapNone; 0 when the panel's colour map cannot be had.

@@ -5,6 +5,7 @@
 #include "heap.h"
 #include "winmgr/commands/openfiles.h"
 #include "winmgr/frame/startup.h"
+#include "winmgr/objects/textwindow.h"
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/ole/oleserver.h"
 #include "winmgr/program/dlgcomponent.h"
@@ -34,6 +35,7 @@ int ShutDownProgram(int exitCode, bool ole1Ready, bool ole2Started, bool penRegi
   TraceStartupStep("ReleasePropertiesPanel");
   ReleasePropertiesPanel();
   TraceStartupStep("UnloadTextControl");
+  UnloadTextControlLibrary();
   if (ole2Started) {
     TraceStartupStep("StopOleServer");
     StopOleServer();

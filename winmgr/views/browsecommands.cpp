@@ -31,6 +31,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldtabbing.h"
+#include "winmgr/views/fillfield.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
@@ -573,6 +574,10 @@ BOOL HandleBrowseCommand(HWND pane, ViewState* state, WPARAM wParam, LPARAM lPar
       break;
     case IDM_DELETE_FOUND_SET:
       DeleteFoundSetCommand(pane, state);
+      break;
+    case IDM_FILL_FIELD:
+      if (!InPreview(state) && !IsFindMode(state)) FillFieldInFoundSet(state, EditedObject(state));
+      InvalidatePane(pane);
       break;
     case IDM_FIND_SPECIAL:
     case IDM_FIND_SPECIAL_ALT:

@@ -22,6 +22,11 @@ BOOL SetSurfaceDCOrigin(HDC hdc, int originX, int originY);
 BOOL SetSurfaceDCSurface(HDC hdc, cairo_surface_t* surface);
 // The screen's size as the information and display contexts report it (default 1024 x 768).
 void SetScreenDeviceSize(int width, int height);
+// The cairo context a context draws with, for a component with a text engine of its own: user space
+// is the device coordinates, the clip what the context may touch. Null for a context that cannot be
+// drawn on now (an information context, a printer outside a page). The caller saves and restores the
+// cairo state around its drawing.
+cairo_t* GetDCCairoContext(HDC hdc);
 
 // ---- Other contexts ----
 

@@ -25,6 +25,7 @@
 #include "storage.h"
 #include "testing/outsidetools.h"
 #include "user/testing.h"
+#include "utils/fieldservices.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
 
@@ -372,6 +373,86 @@ TEST_F(JoinDialog, APictureOfTheDialog) {
   const char* dir = std::getenv("VELQ_SCREENSHOT_DIR");
   const std::string path = std::string(dir != nullptr ? dir : "/tmp") + "/velq-join.png";
   EXPECT_TRUE(UserSaveWindowPNG(dialog_, path.c_str()));
+}
+
+TEST_F(JoinDialog, AListMovedByItsCaptionToWhereItIsChangesNothing) {
+  Open();
+  HWND list = List(2);
+  const auto stored = [&] {
+    return std::pair<LONG_PTR, LONG_PTR>{
+        reinterpret_cast<LONG_PTR>(GetProp(list, PropertyAtomName(kJoinListAtom))),
+        reinterpret_cast<LONG_PTR>(GetProp(list, PropertyAtomName(kJoinListSecondAtom)))};
+  };
+  const auto before = stored();
+  RECT r{};
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, canvas_, reinterpret_cast<POINT*>(&r), 2);
+  UserPumpUntilIdle();
+  SendMessage(list, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
+  EXPECT_EQ(stored(), before);
+  RECT update{};
+  EXPECT_FALSE(GetUpdateRect(canvas_, &update, FALSE)) << "the join area is not redrawn";
+  MoveWindow(list, r.left + 30, r.top + 20, r.right - r.left, r.bottom - r.top, TRUE);
+  EXPECT_EQ(stored(), (std::pair<LONG_PTR, LONG_PTR>{before.first + 30, before.second + 20}));
+  EXPECT_TRUE(GetUpdateRect(canvas_, &update, FALSE)) << "the lines are drawn again";
+}
+
+TEST_F(JoinDialog, AFieldReleasedOverItsOwnListOrTheBackgroundJoinsNothing) {
+  Join(1, 2, {{1, 1}});
+  Open();
+  const WORD pairs = WorkingPairs(1);
+  Drag(1, 0, 1, 2);
+  EXPECT_EQ(WorkingPairs(1), pairs);
+  // A point of the join area that no list covers.
+  RECT client{};
+  GetClientRect(canvas_, &client);
+  POINT empty{client.right - 2, client.bottom - 2};
+  ASSERT_EQ(ChildWindowFromPoint(canvas_, empty), canvas_);
+  HWND source = List(2);
+  SendMessage(source, WM_LBUTTONDOWN, MK_LBUTTON, At(ItemPoint(source, 1)));
+  MapWindowPoints(canvas_, source, &empty, 1);
+  SendMessage(source, WM_MOUSEMOVE, MK_LBUTTON, At(empty));
+  EXPECT_EQ(SendMessage(source, WM_SETCURSOR, reinterpret_cast<WPARAM>(source), HTCLIENT), 1)
+      << "the line being dragged keeps its cursor";
+  SendMessage(source, WM_LBUTTONUP, 0, At(empty));
+  UserPumpUntilIdle();
+  EXPECT_EQ(WorkingPairs(1), pairs);
+  EXPECT_EQ(doc_->joinCount, 1);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  EXPECT_EQ(SendMessage(source, WM_SETCURSOR, reinterpret_cast<WPARAM>(source), HTCLIENT), 0);
+}
+
+TEST_F(JoinDialog, ActivatingAListClearsTheOneActiveBeforeThePreviousAndEnablesAlias) {
+  Open();
+  EnableWindow(GetDlgItem(dialog_, IDC_JOIN_ALIAS), FALSE);
+  Select(1, 1);
+  ActivateFieldList(List(1));
+  UserPumpUntilIdle();
+  Select(2, 0);
+  ActivateFieldList(List(2));
+  UserPumpUntilIdle();
+  EXPECT_EQ(SendMessage(List(1), LB_GETCURSEL, 0, 0), 1) << "the two lists of a join keep their fields";
+  // Shown, a list becomes the active one (a list activated without a field would end the join's
+  // selection in every list, so this one has a field chosen).
+  Select(3, 2);
+  SendMessage(List(3), WM_SHOWWINDOW, TRUE, 0);
+  UserPumpUntilIdle();
+  EXPECT_EQ(GetJoinActiveList(canvas_), List(3));
+  EXPECT_EQ(SendMessage(List(1), LB_GETCURSEL, 0, 0), -1);
+  EXPECT_EQ(SendMessage(List(2), LB_GETCURSEL, 0, 0), 0);
+  EXPECT_TRUE(Enabled(IDC_JOIN_ALIAS));
+}
+
+TEST_F(JoinDialog, SelectingAFieldShowsItsDetails) {
+  Open();
+  SetDlgItemText(dialog_, IDC_JOIN_FIELD, "");
+  Select(2, 1);
+  char line[128] = "";
+  GetDlgItemText(dialog_, IDC_JOIN_FIELD, line, sizeof line);
+  char name[64] = "";
+  FormatFieldReference(doc_, MakeFieldId(2, 2), name, 2);
+  ASSERT_NE(name[0], '\0');
+  EXPECT_NE(std::string(line).find(name), std::string::npos) << line;
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// The text-control component: a window holding formatted text (paragraphs of runs, each run with its
+// own face, size, style and colour) laid out and drawn with Pango over cairo. The program binds its
+// two entries by name ("CreateTextControl", "GetErrorCode") and drives the control with messages.
+//
+// The formatted text crosses the messages as a block of the component's own format: "VQTX", a
+// format word, the paragraph count, then each paragraph (alignment, line spacing, its runs) and each
+// run (style, size, colour, face, text), all little-endian. A block that does not begin so is taken
+// as plain ANSI text; a block that begins so but does not hold together keeps the runs read whole
+// before the fault. No load reads past the length it is given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "wintypes.h"
+
+inline constexpr char kTextControlClass[] = "VelqTextCtl";
+inline constexpr char kTextControlFile[] = "VELQSTTX.DLL";
+
+// Messages of the control.
+inline constexpr UINT kTcmSetUp = 1157;           // wParam the set-up flags
+inline constexpr UINT kTcmSetPalette = 2031;      // wParam the palette
+inline constexpr UINT kTcmSetRotation = 1165;     // wParam tenths of a degree
+inline constexpr UINT kTcmLoad = 2027;            // wParam the block's length, lParam the block
+inline constexpr UINT kTcmGetSize = 2025;         // answers the formatted text's length in bytes
+inline constexpr UINT kTcmCopyOut = 2024;         // lParam a buffer of that length; answers the bytes
+inline constexpr UINT kTcmSelect = 1158;          // wParam start, lParam end; end -1: to the end
+inline constexpr UINT kTcmGetSelection = 1132;    // lParam DWORD[2] that receives start and end
+inline constexpr UINT kTcmReplace = 1193;         // lParam a plain text replacing the selection
+inline constexpr UINT kTcmGetExtent = 1134;       // answers MAKELONG(width, height) in pixels
+inline constexpr UINT kTcmDrawInto = 2028;        // wParam a device context, lParam a RECT (logical)
+inline constexpr UINT kTcmSetZoom = 2030;         // wParam percent
+inline constexpr UINT kTcmSetFont = 1164;         // wParam points, lParam the face (null: kept)
+inline constexpr UINT kTcmSetColour = 1168;       // lParam the COLORREF
+inline constexpr UINT kTcmGetStyle = 1126;        // answers the style bits at the selection's start
+inline constexpr UINT kTcmSetStyle = 1154;        // wParam style bits, with kTcStyleClear to clear
+inline constexpr UINT kTcmSetAlignment = 1155;    // wParam a kTcAlign value
+inline constexpr UINT kTcmSetLineSpacing = 1161;  // wParam hundredths of a line (0: single)
+
+// Set-up bits: the control paints no background, so that what lies under it shows.
+inline constexpr DWORD kTcSetUpTransparent = 0x0040;
+
+// Style bits of a run.
+inline constexpr WORD kTcStylePlain = 0x0002;  // with kTcmSetStyle: every style cleared first
+inline constexpr WORD kTcStyleBold = 0x0004;
+inline constexpr WORD kTcStyleItalic = 0x0008;
+inline constexpr WORD kTcStyleUnderline = 0x0010;
+inline constexpr WORD kTcStyleStrikeout = 0x0020;
+inline constexpr WORD kTcStyleClear = 0x0200;
+inline constexpr WORD kTcStyleMask = kTcStyleBold | kTcStyleItalic | kTcStyleUnderline | kTcStyleStrikeout;
+
+enum TcAlign : WORD { kTcAlignLeft = 1, kTcAlignRight = 2, kTcAlignCentre = 3, kTcAlignJustified = 4 };
+
+// Error codes "GetErrorCode" answers for the last failed creation.
+inline constexpr int kTcErrNone = 0;
+inline constexpr int kTcErrNoParent = 1;
+inline constexpr int kTcErrNoWindow = 2;
+
+// The entries bound by name.
+using CreateTextControlProc = HWND (*)(HWND parent, int id, const RECT* rect, DWORD style, DWORD flags);
+using GetErrorCodeProc = int (*)();
+
+using TextControlEntry = void (*)();
+// The entry of a name, null for a name the component does not have.
+TextControlEntry TextControlEntryByName(LPCSTR name);
+// The entry of an ordinal: 1 registers the window class, as loading the library would.
+TextControlEntry TextControlEntryByOrdinal(WORD ordinal);
+
+// ---- The formatted text, for the component's own tests and the fuzz harness ----
+
+struct TcRunInfo {
+  WORD style;
+  WORD tenthsOfPoint;
+  COLORREF colour;
+  char face[32];
+};
+
+// Reads a block as a load would, answering the number of paragraphs read; the plain text (paragraphs
+// joined by line feeds) goes to `text` when given, cut to `size` bytes with a terminating NUL.
+int TcReadBlock(const void* block, std::size_t length, LPSTR text, int size);
+
+// ---- Test hooks ----
+
+// Faces resolve among the pinned font files only (null unpins them all: fontconfig's own choice), so
+// that pictures are the same on every machine.
+void TcPinFontFile(LPCSTR path);
+// The next `count` creations fail with kTcErrNoWindow.
+void TcFailNextCreations(int count);
+// Called with every zoom the control is given.
+using TcZoomHook = void (*)(HWND control, int percent);
+void TcSetZoomHook(TcZoomHook hook);
+// The rotation, in tenths of a degree, the control was last given.
+int TcRotation(HWND control);
+// The run at a character position of the control's text; FALSE past its end.
+BOOL TcRunAt(HWND control, int position, TcRunInfo* info);
+// The alignment and line spacing of the paragraph holding a character position.
+BOOL TcParagraphAt(HWND control, int position, WORD* alignment, WORD* spacing);
