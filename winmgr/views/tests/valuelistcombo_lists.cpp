@@ -201,11 +201,14 @@ TEST_F(ValueLists, ATypeOrChooseBoxStoresTheTypedTextAndGivesTheEditorsBaseBack)
   EXPECT_STREQ(text, "A100") << "the field's value, selected whole";
   EXPECT_NE(FieldEditBaseProc, plainBase) << "the typed part stands on the box's own edit";
   Chars("Z999");
+  // Tab in the typed part goes on along the tab order, to the next record's field: leaving the
+  // record stores what was typed.
   Key(VK_TAB);
-  EXPECT_EQ(Editor(), nullptr) << "Tab in the typed part ended the edit";
-  EXPECT_EQ(FieldEditBaseProc, plainBase);
-  Key(VK_RETURN);
+  EXPECT_NE(Editor(), combo) << "Tab in the typed part ended its edit";
   EXPECT_EQ(CodeOnFile(1), "Z999");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(FieldEditBaseProc, plainBase);
 }
 
 TEST_F(ValueLists, TheStoredValueIsLookedUpOnlyForFieldsOfOneTable) {
