@@ -194,7 +194,9 @@ int ValueInUse(WORD fieldNumber, WORD tableId, const BYTE* value, BYTE* record, 
     } else {
       // The status byte before the found record id makes a slice of the table to compare with.
       m.first[-1] = kSlicePresent;
-      inUse = SlicesEqual(m.first - 1, GetRecordSlice(record, GetCurrentDocumentData(), tableId), tableId) ? 0 : 1;
+      inUse = SlicesEqual(m.first - 1, GetRecordSlice(record, GetCurrentDocumentData(), tableId), tableId)
+                  ? 0
+                  : 1;
     }
   }
   ReleaseScratchBuffer();

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "VelqFuzzHost";
     RegisterClass(&wc);
-    return CreateWindow("VelqFuzzHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindow("VelqFuzzHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                        nullptr);
   }();
   static HWND control = [] {
     const RECT rect{0, 0, 300, 200};
