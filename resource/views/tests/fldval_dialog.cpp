@@ -24,12 +24,17 @@
 #include "resource/views/fieldvaluesource.h"
 #include "resource/views/fldval.h"
 #include "resource/views/fldval_ids.h"
+#include "resource/views/tests/fldval_testing.h"
 #include "user.h"
 #include "user/testing.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
 
 namespace {
+
+using fldvaltest::Click;
+using fldvaltest::GridRows;
+using fldvaltest::Type;
 
 constexpr DWORD kName = MakeFieldId(1, 1);
 constexpr DWORD kQty = MakeFieldId(1, 2);
@@ -49,12 +54,6 @@ LRESULT CALLBACK ScriptOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-void Click(HWND dialog, int id) {
-  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-              reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-  UserPumpUntilIdle();
-}
-
 void Pick(HWND dialog, int id, LONG data, bool combo) {
   HWND control = GetDlgItem(dialog, id);
   const int n = static_cast<int>(SendMessage(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
@@ -67,26 +66,6 @@ void Pick(HWND dialog, int id, LONG data, bool combo) {
   // CBN_SELCHANGE and LBN_SELCHANGE are one code.
   SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
   UserPumpUntilIdle();
-}
-
-std::vector<std::string> GridRows(HWND grid) {
-  std::vector<std::string> rows;
-  const int n = static_cast<int>(SendMessage(grid, kGridRowCount, 0, 0));
-  for (int r = 0; r < n; ++r) {
-    SendMessage(grid, kGridSetRow, static_cast<WPARAM>(r), 0);
-    char text[300] = "";
-    SendMessage(grid, kGridGetCellText, sizeof text, reinterpret_cast<LPARAM>(text));
-    rows.emplace_back(text);
-  }
-  // The empty rows that keep the grid full say nothing.
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  return rows;
-}
-
-void Type(HWND grid, int row, const char* text) {
-  while (SendMessage(grid, kGridRowCount, 0, 0) <= row) SendMessage(grid, kGridAppendRow, 0, 0);
-  SendMessage(grid, kGridSetRow, static_cast<WPARAM>(row), 0);
-  SendMessage(grid, kGridSetCellText, std::strlen(text) + 1, reinterpret_cast<LPARAM>(text));
 }
 
 HGLOBAL ItemBlock(const std::vector<std::string>& items, WORD length) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/recordreads.h"
 #include "resource/small/speller.h"
+#include "resource/styles/fieldobjectproperties.h"
+#include "resource/views/fldval_ids.h"
+#include "resource/views/tests/fldval_testing.h"
 #include "testing/outsidetools.h"
 #include "testing/picturecompare.h"
 #include "user/testing.h"
@@ -143,6 +147,79 @@ TEST_F(FieldForm, ATableOpenedShowsFormOneWithOneFieldObjectPerFieldInFlowOrder)
   LONG lowest = 0;
   for (ViewObjectEntry* o : objects) lowest = std::max(lowest, o->rect.bottom);
   EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top, lowest);
+}
+
+// The Drop-Down List dialog driven as the user would, from its owner's idle notice.
+std::function<void(HWND)> g_listScript;
+WNDPROC g_ownerProc = nullptr;
+LRESULT CALLBACK ScriptedOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX && g_listScript) {
+    const auto script = std::move(g_listScript);
+    g_listScript = nullptr;
+    script(reinterpret_cast<HWND>(lParam));
+  }
+  return CallWindowProc(g_ownerProc, window, message, wParam, lParam);
+}
+
+// The list a field object keeps of its own, item by item.
+std::vector<std::string> OwnListOf(ViewObjectEntry* object) {
+  std::vector<std::string> items;
+  HGLOBAL list = FieldBlockOf(object)->ownList;
+  const auto* p = list ? static_cast<const BYTE*>(GlobalLock(list)) : nullptr;
+  if (!p) return items;
+  const WORD count = ReadLE16(p), length = ReadLE16(p + 2);
+  for (WORD i = 0; i < count; ++i)
+    items.emplace_back(reinterpret_cast<const char*>(p + 4 + std::size_t{i} * length));
+  GlobalUnlock(list);
+  return items;
+}
+
+// Property 125 on a selected field object opens the Drop-Down List dialog over the object's list:
+// Cancel leaves the object as it was, OK stores the typed items into it.
+TEST_F(FieldForm, PropertyOneTwentyFiveOpensTheDropDownListDialogAndOkStoresItsList) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = nullptr;
+  ViewRecord* v = OpenPeopleForm(&people);
+  ASSERT_NE(v, nullptr);
+  ASSERT_NE(SetViewMode(kViewModeDesign, TRUE), 0);
+  v = CurrentViewRecord();
+  ViewObjectEntry* name = Objects(v).at(1);
+  ASSERT_EQ(static_cast<DWORD>(SendObjectMessage(name, kObjectAttachedField, kObjectQueryFlag, 0)),
+            MakeFieldId(1, 2));
+  name->selected = 1;
+  v->selectionCount = 1;
+  // The dialog's owner, the frame, hears its idle notices.
+  HWND owner = MainFrameWindow;
+  ASSERT_NE(owner, nullptr);
+  g_ownerProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ScriptedOwnerProc)));
+  const FormatPropertyQuery query{kFieldPropDropDownList, 0, nullptr};
+
+  g_listScript = [](HWND dialog) {
+    fldvaltest::Type(GetDlgItem(dialog, IDC_DDL_GRID), 0, "Ignored");
+    fldvaltest::Click(dialog, IDCANCEL);
+  };
+  EXPECT_EQ(SetFieldObjectProperty(&query), 0);
+  EXPECT_FALSE(static_cast<bool>(g_listScript)) << "the dialog ran";
+  EXPECT_TRUE(OwnListOf(name).empty()) << "Cancel stores nothing";
+
+  g_listScript = [](HWND dialog) {
+    char title[80] = "";
+    GetDlgItemText(dialog, IDC_DDL_TITLE, title, sizeof title);
+    EXPECT_STREQ(title, "Define drop-down list for \"NAME\" field...");
+    HWND grid = GetDlgItem(dialog, IDC_DDL_GRID);
+    fldvaltest::Type(grid, 0, "Ada");
+    fldvaltest::Type(grid, 1, "Alan");
+    fldvaltest::Click(dialog, IDOK);
+  };
+  EXPECT_EQ(SetFieldObjectProperty(&query), 1);
+  EXPECT_FALSE(static_cast<bool>(g_listScript)) << "the dialog ran";
+  EXPECT_EQ(OwnListOf(name), (std::vector<std::string>{"Ada", "Alan"}));
+
+  SetWindowLongPtr(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
+  name->selected = 0;
+  v->selectionCount = 0;
+  SetViewMode(kViewModeBrowse, TRUE);
 }
 
 TEST_F(FieldForm, EachFieldShowsTheFirstRecordsValueAsDbfreadReadsIt) {
