@@ -546,9 +546,10 @@ WORD BuildEntryText(FieldEditorState* s, char* out) {
     std::memcpy(edit.afterNoon, s->pmText, sizeof edit.afterNoon);
     edit.maskLength = static_cast<WORD>(2 + 2 * (kTimeMaskHours - s->timeUnit) +
                                         std::max(std::strlen(s->amText), std::strlen(s->pmText)));
-    const WORD n = BuildTimeMaskText(&edit);
-    std::memcpy(s->text, edit.digits, std::min<WORD>(n, kMaskTextSize - 1));
-    s->text[std::min<WORD>(n, kMaskTextSize - 1)] = '\0';
+    // The mask text is no longer than what the time's digit buffer holds.
+    const auto n = std::min<std::size_t>({BuildTimeMaskText(&edit), sizeof edit.digits, kMaskTextSize - 1});
+    std::memcpy(s->text, edit.digits, n);
+    s->text[n] = '\0';
   } else if (s->formatFlags & kMaskCountsInput) {
     // A number typed into a leading optional group stays right-aligned.
     WORD optional = 0;
