@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "bench/layout_view_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewrecord.h"
@@ -70,10 +71,7 @@ class DraggedForm {
     SetCurrentViewState(&state_);
     handle_ = NewViewRecord(&view_);
     view_->kindFlags = kViewForm;
-    view_->pageCount = 1;
-    view_->currentPage = 1;
-    view_->pages = static_cast<ViewObjectTable*>(NewViewPiece(view_, sizeof(ViewObjectTable)));
-    view_->inViewBlock |= kViewPagesInBlock;
+    bench::MakeOnePage(view_);
     SetCurrentViewRecord(view_);
     for (int n = 0; n < kObjects; ++n) {
       const int x = 200 + (n % 25) * 12, y = 100 + (n / 25) * 12;

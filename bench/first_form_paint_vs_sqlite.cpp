@@ -104,10 +104,7 @@ double OpenAndPaint(const std::string& path, const std::string& documentPath, co
             bench::OpenLayoutView(doc, &state, kViewForm, 11 * kInch, kHeight * kUnitsPerPixel, &layout);
   if (ok) {
     ViewRecord* record = layout.record;
-    record->pageCount = 1;
-    record->currentPage = 1;
-    record->pages = static_cast<ViewObjectTable*>(NewViewPiece(record, sizeof(ViewObjectTable)));
-    record->inViewBlock |= kViewPagesInBlock;
+    bench::MakeOnePage(record);
     ok = record->pages != nullptr;
     for (int i = 0; ok && i < kTexts; ++i) {
       const WORD index = LinkNewViewObject(&record->pages[0]);

@@ -87,10 +87,7 @@ void BM_Form(benchmark::State& state) {
   std::vector<std::string> captions;
   captions.reserve(size_t{kObjects});
   ViewRecord* record = layout.record;
-  record->pageCount = 1;
-  record->currentPage = 1;
-  record->pages = static_cast<ViewObjectTable*>(NewViewPiece(record, sizeof(ViewObjectTable)));
-  record->inViewBlock |= kViewPagesInBlock;
+  bench::MakeOnePage(record);
   ViewObjectTable& page = record->pages[0];
   for (int n = 0; n < kObjects; ++n) {
     captions.push_back(Caption(n));

@@ -1,6 +1,6 @@
 // The view record of the benchmarks that lay out or step a view over a table: a view of the kind on
 // letter-wide paper of the page height given, its record line the height given, shown by the current
-// view state with the page rows installed; and its release.
+// view state with the page rows installed; its one design page; and its release.
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
@@ -39,6 +39,15 @@ inline bool OpenLayoutView(DocumentData* doc, ViewState* state, WORD kindFlags, 
   SetCurrentViewRecord(r);
   InstallPageRows();
   return true;
+}
+
+// Gives the view its one design page, made in the view's own blocks: the page, null without memory.
+inline ViewObjectTable* MakeOnePage(ViewRecord* r) {
+  r->pageCount = 1;
+  r->currentPage = 1;
+  r->pages = static_cast<ViewObjectTable*>(NewViewPiece(r, sizeof(ViewObjectTable)));
+  r->inViewBlock |= kViewPagesInBlock;
+  return r->pages;
 }
 
 inline void CloseLayoutView(LayoutView* v) {

@@ -3,6 +3,7 @@
 // fourth selected) made current, and painting its objects as the pane's WM_PAINT does.
 #pragma once
 
+#include "bench/layout_view_support.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
@@ -54,10 +55,7 @@ class Form {
     SetCurrentViewState(&state_);
     handle_ = NewViewRecord(&view_);
     view_->kindFlags = kViewForm;
-    view_->pageCount = 1;
-    view_->currentPage = 1;
-    view_->pages = static_cast<ViewObjectTable*>(NewViewPiece(view_, sizeof(ViewObjectTable)));
-    view_->inViewBlock |= kViewPagesInBlock;
+    bench::MakeOnePage(view_);
     SetCurrentViewRecord(view_);
     for (int n = 0; n < kColumns * kRows; ++n) {
       const int x = (n % kColumns) * (kBoxWidth + kGap) + 2, y = (n / kColumns) * (kBoxHeight + kGap) + 2;

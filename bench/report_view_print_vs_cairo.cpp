@@ -94,10 +94,7 @@ class PrintedReport {
     // Half an inch above and below the records, inside what the printer prints: 40 lines a page.
     record->pageAreas[0] = record->pageAreas[2] = LongRect{960, 0, 196800, kInch / 2};
     record->pageAreas[1] = record->pageAreas[3] = LongRect{960, 11 * kInch - kInch / 2, 196800, 11 * kInch};
-    record->pageCount = 1;
-    record->currentPage = 1;
-    record->pages = static_cast<ViewObjectTable*>(NewViewPiece(record, sizeof(ViewObjectTable)));
-    record->inViewBlock |= kViewPagesInBlock;
+    bench::MakeOnePage(record);
     ViewObjectTable& page = record->pages[0];
     for (int n = 0; n < kFields; ++n) {
       const WORD index = LinkNewViewObject(&page);
