@@ -6,12 +6,14 @@
 // copied into it, a document saved beside them); elsewhere a listing is kept only once the folder
 // has settled, as its stamps tell.
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -205,8 +207,15 @@ struct ListingCache {
   // wait for their folders to settle). A forked child shares them with the process that made them,
   // and must neither read them nor remove its watches: it does without.
   int notices = -2;
-  pid_t owner = 0;
 };
+
+// Set in a forked child (the fork handler registered with the reports): a look in the child then
+// drops what it shares with its parent, without asking the system who it is at every look.
+std::atomic<bool> g_inForkedChild{false};
+
+void NoteForkedChild() {
+  g_inForkedChild = true;
+}
 
 ListingCache& Cache() {
   static ListingCache cache;
@@ -216,14 +225,14 @@ ListingCache& Cache() {
 int Notices(ListingCache& cache) {
   if (cache.notices == -2) {
     cache.notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    cache.owner = getpid();
+    if (cache.notices >= 0) pthread_atfork(nullptr, nullptr, NoteForkedChild);
   }
   return cache.notices;
 }
 
 // In a forked child the watched listings are dropped and the reports left to the parent.
 void LeaveParentsNotices(ListingCache& cache) {
-  if (cache.notices < 0 || cache.owner == getpid()) return;
+  if (cache.notices < 0 || !g_inForkedChild) return;
   close(cache.notices);
   cache.notices = -1;
   cache.kept.erase(std::remove_if(cache.kept.begin(), cache.kept.end(),
