@@ -179,6 +179,28 @@ TEST_F(TableNames, TheOpenRequestMarksTheTableAndAskingNoCountLeavesItUnknown) {
   }
 }
 
+// In a one-table document the program shows a table field by its bare name; typing that name back,
+// quoted or not, must find the same field (and a name of no field still finds none).
+TEST_F(TableNames, ABareNameShownInAOneTableDocumentIsFoundWhenTypedBack) {
+  DocumentData* d = Document({Table(root_ / "ITEMS.DBF")});
+  CurrentDocumentScope current(d);
+  InstallDocumentFieldServices();
+  const DWORD qty = MakeFieldId(1, 2);
+  char shown[64];
+  ASSERT_GT(FormatFieldReference(d, qty, shown, 0), 0);
+  EXPECT_STREQ(shown, "QTY");
+  struct Case {
+    const char* typed;
+    LONG found;
+  } cases[] = {{"QTY", static_cast<LONG>(qty)},
+               {"\"QTY\"", static_cast<LONG>(qty)},
+               {"ITEMS.QTY", static_cast<LONG>(qty)},
+               {"PRICE", kFieldReferenceNoField},
+               {"Nowhere.QTY", kFieldReferenceNoTable}};
+  for (const Case& c : cases) EXPECT_EQ(LookupFieldByName(c.typed), c.found) << c.typed;
+  SetFieldServices(nullptr);
+}
+
 TEST_F(TableNames, ATableThatCannotBeSetUpIsClosed) {
   const std::string path = Table(root_ / "SHORT.DBF");
   int failures = 0;
