@@ -835,7 +835,9 @@ extern "C" LRESULT CALLBACK JoinCanvasWndProc(HWND canvas, UINT message, WPARAM 
       return SelectedJoin(canvas);
     case kJoinCanvasListActivated: {
       HWND list = reinterpret_cast<HWND>(lParam);
-      if (!s || !IsWindow(list)) return 0;
+      // The notice is posted: when another list was activated since, this one is stale, and acting
+      // on it (its selection already given up) would clear the join the later list's click chose.
+      if (!s || !IsWindow(list) || list != GetJoinActiveList(canvas)) return 0;
       UpdateJoinCloseButton(canvas, list);
       if (CurrentItem(list) < 0) {
         ShowTableFile(canvas, list);

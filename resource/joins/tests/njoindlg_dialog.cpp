@@ -443,6 +443,23 @@ TEST_F(JoinDialog, ActivatingAListClearsTheOneActiveBeforeThePreviousAndEnablesA
   EXPECT_TRUE(Enabled(IDC_JOIN_ALIAS));
 }
 
+// Activations come faster than their posted notices are handled: the notice of a list activated
+// before the last one (whose selection was given up meanwhile) must not end the later lists' join.
+TEST_F(JoinDialog, AStaleActivationNoticeLeavesTheLaterListsSelections) {
+  Open();
+  Select(1, 1);
+  ActivateFieldList(List(1));
+  Select(2, 0);
+  ActivateFieldList(List(2));
+  Select(3, 2);
+  ActivateFieldList(List(3));
+  UserPumpUntilIdle();
+  EXPECT_EQ(GetJoinActiveList(canvas_), List(3));
+  EXPECT_EQ(SendMessage(List(1), LB_GETCURSEL, 0, 0), -1);
+  EXPECT_EQ(SendMessage(List(2), LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessage(List(3), LB_GETCURSEL, 0, 0), 2);
+}
+
 TEST_F(JoinDialog, SelectingAFieldShowsItsDetails) {
   Open();
   SetDlgItemText(dialog_, IDC_JOIN_FIELD, "");
