@@ -8,12 +8,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "datamgr/builtin/tests/tablework_fixture.h"
+#include "datamgr/documents/docsave.h"
+#include "datamgr/documents/documents.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "display.h"
+#include "testing/outsidetools.h"
 #include "user/input.h"
 #include "user/testing.h"
 #include "winmgr/objects/objectkinds.h"
@@ -26,6 +31,7 @@
 #include "winmgr/views/designpress.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/tests/designwindow_testing.h"
+#include "winmgr/views/viewclose.h"
 
 namespace {
 
@@ -608,6 +614,66 @@ TEST_F(DesignPress, ShiftWithTheLineToolKeepsTheLineHorizontalOrAt45Degrees) {
   const LongRect diagonal = corner(10, 6);
   EXPECT_EQ(diagonal.right - diagonal.left, 6 * kPixel);
   EXPECT_EQ(diagonal.bottom - diagonal.top, 6 * kPixel);
+}
+
+TEST_F(DesignPress, ObjectsMadeWithTheToolsAreSavedAndReadBack) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("olefile"), "python3-olefile is not installed");
+  const LONG x = kRectB.right + 40 * kPixel;
+  Command(IDM_TOOL_RECTANGLE);
+  Drag(x, kTop, x + 80 * kPixel, kTop + 50 * kPixel);
+  const std::vector<WORD> drawn = Selected();
+  ASSERT_EQ(drawn.size(), 1U);
+  const LongRect rectangle = Entry(drawn[0])->rect;
+  Command(IDM_TOOL_FIELD);
+  Click(x, kTop + 80 * kPixel);
+  ASSERT_EQ(Objects(), 5);
+  const std::string name = CurrentViewRecord()->name;
+  // The Save dialog of a document never saved gives the name.
+  static std::string chosen;
+  chosen = (folder_ / "CUSTOMER.VLQ").string();
+  const SaveDocumentDialogRunner previous = SetSaveDocumentDialogRunner([](OpenRequest* request) {
+    lstrcpyn(request->fileName, chosen.c_str(), sizeof request->fileName);
+    return 1;
+  });
+  const int saved = SaveDocument(child_);
+  SetSaveDocumentDialogRunner(previous);
+  ASSERT_NE(saved, 0);
+  const std::filesystem::path file = chosen;
+  ASSERT_TRUE(std::filesystem::exists(file));
+  // Another reader finds the document's stream in the compound file.
+  EXPECT_EQ(
+      tablework::Python("import olefile\nf=olefile.OleFileIO('" + file.string() +
+                        "')\nprint(f.exists('DOCUMENT') and len(f.openstream('DOCUMENT').read()) > 0)\n"),
+      "True\n");
+  ASSERT_NE(CloseViewWindow(child_), 0);
+  UserPumpUntilIdle();
+  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, file.string().c_str()), 1);
+  UserPumpUntilIdle();
+  child_ = ActiveViewWindow;
+  ASSERT_NE(child_, nullptr);
+  DocumentData* d = Document();
+  ASSERT_NE(d, nullptr);
+  // The view the objects were made in, read back with them.
+  int found = 0;
+  for (const HandleListNode* node = d->views->head; node; node = node->next) {
+    ViewRecord* v = LockViewRecord(reinterpret_cast<HANDLE>(node->value));
+    if (v && name == v->name && v->pages) {
+      ViewObjectTable& page = v->pages[0];
+      std::vector<LRESULT> kinds;
+      bool drawnBack = false;
+      for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous) {
+        kinds.push_back(SendObjectMessage(&page.entries[i - 1], kObjectGetKind, 0, 0));
+        drawnBack = drawnBack ||
+                    (kinds.back() == kObjectKindRectangle && SameRect(page.entries[i - 1].rect, rectangle));
+      }
+      EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kObjectKindRectangle), 4);
+      EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kObjectKindField), 1);
+      EXPECT_TRUE(drawnBack);
+      ++found;
+    }
+    UnlockViewRecord(reinterpret_cast<HANDLE>(node->value));
+  }
+  EXPECT_EQ(found, 1);
 }
 
 // In a real window under Xvfb with openbox, driven by xdotool's pointer and keys: the form switched to
