@@ -68,6 +68,7 @@
 #include "winmgr/commands/openfiles.h"
 #include "winmgr/frame/mainframe.h"
 #include "winmgr/grids/gridanswers.h"
+#include "winmgr/menus/contextmenus.h"
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/menus/iconbars.h"
 #include "winmgr/menus/statusbar.h"
@@ -76,6 +77,7 @@
 #include "winmgr/program/starttrace.h"
 #include "winmgr/program/winmgr_ids.h"
 #include "winmgr/views/checkboxwindow.h"
+#include "winmgr/views/designpress.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/gridcommits.h"
 #include "winmgr/views/picturewindow.h"
@@ -139,6 +141,10 @@ void InstallViewFrameServices() {
   };
   SetViewFrameServices(&services);
   SetStatusViewSource(&ActiveViewStatus);
+  DesignFrameCalls design;
+  design.selectTool = &SelectTool;
+  design.showContextMenu = &ShowContextMenu;
+  SetDesignFrameCalls(&design);
 }
 
 // The data side's long operations turn the hourglass on and off in pairs.

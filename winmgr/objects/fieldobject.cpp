@@ -1367,6 +1367,8 @@ LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, L
   if (message == kObjectCreate) return Create(object, flags, parameter);
   if (message == kObjectRead) return ReadStored(object, flags, parameter);
   if (message == kObjectPaste) return PasteFromClipboard(object, parameter);
+  // A field being drawn has no block until its end phase makes it.
+  if (message == kObjectCreateByDrawing) return CreateFieldByDrawing(object, flags, parameter);
   FieldObjectBlock* b = FieldBlockOf(object);
   if (!b) return message == kObjectDestroy ? BaseObjectHandler(object, message, flags, parameter) : 0;
   switch (message) {
@@ -1381,10 +1383,6 @@ LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, L
       return Bounds(object, *b, flags, parameter);
     case kObjectAttributes:
       return Attributes(object, b, flags, parameter);
-    case kObjectCreateByDrawing:
-      // Drawing a new field with the tool comes with the design tools; until then the track is
-      // cancelled.
-      return 0;
     case kObjectSetRect: {
       const LongRect before = ObjectBounds(object);
       const auto* rect = reinterpret_cast<const LongRect*>(parameter);

@@ -76,6 +76,18 @@ void LayoutFieldLabel(ViewObjectEntry* object, BOOL countLines);
 // Sets the rectangle's right and bottom so that the value box holds the characters at 100 %, with
 // its label, its width a whole number of grid units.
 void SizeFieldForWidth(ViewObjectEntry* object, LongRect* rect, WORD characters);
+
+// The flag word a new field object of the view takes: the view's default borders and label.
+inline WORD DefaultFieldFlagWord(const ViewRecord* view) {
+  return static_cast<WORD>((view->defaultWords[0] & kFieldSideBits) |
+                           (view->defaultWords[1] & kDataLabelBits));
+}
+// The characters a field drawn with the field tool by a click is made wide.
+inline constexpr WORD kDrawnFieldCharacters = 10;
+// Message 8 of a field object (fielddrawing.cpp): the outline follows the mouse; at the end the field
+// of the tracking record (none: the main table's first) is made at the drawn rectangle's corner, ten
+// characters wide and at least as large as the drag, with the view's defaults.
+LRESULT CreateFieldByDrawing(ViewObjectEntry* object, DWORD flags, LPARAM parameter);
 // The drop-down arrow button at the top right of a value box (view-DC units): drawn, or with a hit
 // point (view-DC units) only asked whether the point is on it.
 BOOL DrawListArrow(const RECT& box, const POINT* hit);

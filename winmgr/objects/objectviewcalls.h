@@ -56,6 +56,8 @@ struct ObjectViewCalls {
                                          WORD selectionHigh) = nullptr;
   // The border sides of the view's selected panel; FALSE when no panel is selected. None: FALSE.
   BOOL (*selectedPanelBorders)(WORD* sides) = nullptr;
+  // Shows a tracked outline's position and size (view units) in the status bar. None: nothing.
+  void (*showOutlinePosition)(const LongRect& rect) = nullptr;
   // Redraws the rulers of the view window. None: nothing.
   void (*refreshRulers)() = nullptr;
   // The field editing of the view windows answering a field object's edit message (the flags of the

@@ -19,8 +19,10 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designcreate.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/designpage.h"
+#include "winmgr/views/designpress.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
@@ -85,7 +87,9 @@ enum class Row {
   kSnap,
   kShowGrid,
   kDeselect,
-  kOleVerb
+  kOleVerb,
+  kSymbol,
+  kShowSize
 };
 
 struct CommandRow {
@@ -97,6 +101,9 @@ struct CommandRow {
 // The design commands, each with what this handler does with it; the rows whose routines are not
 // built answer handled and change nothing.
 constexpr CommandRow kCommandRows[] = {
+    {IDM_INSERT_PAGE_NUMBER, IDM_INSERT_DATE, Row::kSymbol},
+    {IDM_INSERT_TIME, IDM_INSERT_TIME, Row::kSymbol},
+    {IDM_SHOW_SIZE, IDM_SHOW_SIZE, Row::kShowSize},
     {IDM_COLUMNS, IDM_COLUMNS_ALT, Row::kNothing},
     {IDM_TOOL_ARROW, IDM_TOOL_CHECK_BOX_ALT, Row::kTool},
     {IDM_TOOL_ARROW + IDM_TOOL_SECOND_PICTURE + 1, IDM_TOOL_CHECK_BOX_ALT + IDM_TOOL_SECOND_PICTURE,
@@ -144,7 +151,7 @@ constexpr WORD kDrawMenuTools[] = {IDM_TOOL_LINE,
                                    IDM_TOOL_RECTANGLE,
                                    IDM_TOOL_ROUNDED_RECTANGLE,
                                    IDM_TOOL_FIELD,
-                                   IDM_TOOL_CHECK_BOX_ALT,
+                                   IDM_TOOL_LAST_KIND,
                                    IDM_TOOL_CHECK_BOX,
                                    IDM_TOOL_PICTURE_FIELD,
                                    IDM_TOOL_MACRO_BUTTON};
@@ -352,12 +359,12 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case Row::kOleVerb:
       return FALSE;
     case Row::kTool:
-      DeactivateCurrentObject();
+      if (const WORD kept = DeactivateCurrentObject()) ToggleObjectSelection(kept, 0);
       DesignTool = static_cast<WORD>(id);
       break;
     case Row::kDrawCommand:
       DeactivateCurrentObject();
-      DesignTool = kDrawMenuTools[id - IDM_DRAW_LINE];
+      SelectDesignTool(kDrawMenuTools[id - IDM_DRAW_LINE], TRUE);
       break;
     case Row::kEdit:
       RunDesignEditCommand(id);
@@ -373,6 +380,12 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
       break;
     case Row::kDeselect:
       DeselectAllObjects();
+      break;
+    case Row::kSymbol:
+      InsertDesignSymbol(static_cast<WORD>(id));
+      break;
+    case Row::kShowSize:
+      ToggleSizeDisplay();
       break;
     case Row::kNothing:
       break;
@@ -423,24 +436,24 @@ BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, L
       return OnScroll(pane, message, wParam, lParam, result);
     case WM_MOUSEMOVE:
       return DesignMouseMove(pane, lParam);
-    // The design press that starts drags, the double clicks and the context menu come with the
-    // objects' design press; until then a press starts nothing and the window goes on.
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
+      return DesignButtonPress(pane, wParam, lParam);
     case WM_RBUTTONDOWN:
+      return DesignRightPress(pane, wParam, lParam);
     case WM_LBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
-      return FALSE;
+      return DesignDoubleClick(pane, message, lParam);
+    case kFieldDropMessage:
+      return HandleFieldDrop(pane, wParam, lParam, result);
     case kObjectNoticeMessage:
       // The notice names its object by its index in lParam's low word.
       if (ViewObjectEntry* noticed = ShownDesignEntry(LOWORD(lParam)))
         SendObjectMessage(noticed, kObjectItemNotice, static_cast<DWORD>(wParam), lParam);
       return FALSE;
-    // No delayed format is offered until the object clipboard renders them, and nothing may be
-    // dropped until creating objects is built.
+    // No delayed format is offered until the object clipboard renders them.
     case kRenderFormatMessage:
-    case kFieldDropMessage:
     default:
       return FALSE;
   }

@@ -16,11 +16,14 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designcreate.h"
 #include "winmgr/views/designmessages.h"
 #include "winmgr/views/designpage.h"
+#include "winmgr/views/designpress.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/modehandlers.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewunits.h"
@@ -40,6 +43,11 @@ constexpr std::int64_t kViewUnitsPerFiveHundredths = 1152;
 constexpr std::int64_t kCmNumerator = 127;
 constexpr std::int64_t kCmDenominator = 50;
 constexpr COLORREF kOutlineBlue = RGB(0, 0, 255);
+// The handles whose sizing cursors differ: the west-east one, and the bottom-right corner (which
+// with the top-left takes the north-west to south-east arrows).
+constexpr WORD kHandleWestEast = 5;
+constexpr WORD kHandleBottomRight = 4;
+constexpr WORD kSummaryBandBit = 0x100;
 
 // Hands visit each selected object from the front of the drawing chain.
 template <typename Visit>
@@ -48,14 +56,6 @@ void ForSelectedFromFront(Visit visit) {
     if (entry->selected) visit(i, entry);
     return true;
   });
-}
-
-void MarkChanged() {
-  if (DocumentData* d = GetCurrentDocumentData()) d->modified = 1;
-}
-
-ObjectPlacement PlacementOf(const PanelPlacement& panel) {
-  return ObjectPlacement{panel.kind, 0, panel.layout};
 }
 
 // The mouse point of a message as view-DC twips.
@@ -69,8 +69,9 @@ DragTrackRecord TrackOf(POINT dcPoint) {
   return DragTrackRecord{static_cast<DWORD>(MAKELONG(dcPoint.x, dcPoint.y)), DragBounds, DragPanel.kind};
 }
 
-// The several objects' one outline: a solid blue frame in the tracker's raster mode.
-void DrawBlueOutline(void*, const LongRect& outline) {
+}  // namespace
+
+void DrawSelectionOutline(void*, const LongRect& outline) {
   HDC dc = DrawingDC ? DrawingDC : CurrentViewDC;
   if (!dc) return;
   const RECT r = ScaleViewRectToDc(outline);
@@ -83,11 +84,12 @@ void DrawBlueOutline(void*, const LongRect& outline) {
   DeleteObject(pen);
 }
 
-// The dragged object's own outline (message 13).
-void DrawObjectOutline(void* object, const LongRect& outline) {
+void DrawDraggedObjectOutline(void* object, const LongRect& outline) {
   auto* entry = static_cast<ViewObjectEntry*>(object);
   if (entry) SendObjectMessage(entry, kObjectOutline, 0, reinterpret_cast<LPARAM>(&outline));
 }
+
+namespace {
 
 bool IsDrawingToolKind(WORD kind) {
   return kind != kSelectionToolKind && kind != 0 && kind != kPlacementBody && kind != 11 &&
@@ -104,23 +106,20 @@ void ToggleDragOutline(WORD tool) {
       case kDesignMovingObject:
       case kDesignSizingObject:
       case kDesignMovingRecordLine:
-        DrawObjectOutline(DraggedObject, DragOutline);
+        DrawDraggedObjectOutline(DraggedObject, DragOutline);
         break;
-      case kDesignRubberBand: {
-        const RECT r = ScaleViewRectToDc(DragOutline);
-        HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, r.left, r.top, r.right, r.bottom);
-        SelectObject(dc, brush);
+      case kDesignRubberBand:
+        if (const LongRect* band = TrackedSizeOutline()) DrawRubberBandRect(dc, ScaleViewRectToDc(*band));
         break;
-      }
       case kDesignMovingSelection:
-        DrawBlueOutline(nullptr, DragOutline);
+        DrawSelectionOutline(nullptr, DragOutline);
         break;
       default:
         break;
     }
   } else if (NewObjectRecord.handler) {
-    SendObjectMessage(&NewObjectRecord, kObjectOutline, 0, reinterpret_cast<LPARAM>(&DragOutline));
+    if (const LongRect* drawn = TrackedSizeOutline())
+      SendObjectMessage(&NewObjectRecord, kObjectOutline, 0, reinterpret_cast<LPARAM>(drawn));
   }
   SetROP2(dc, mode);
 }
@@ -132,14 +131,14 @@ void CommitObjectMove(HWND pane, const LongRect& moved) {
   if (!object) return;
   CallObjectInViewDC(object, kObjectSelectionHandles, 0, 0);
   CallObjectInViewDC(object, kObjectInvalidate, kHandlesWhole, 0);
-  ObjectPlaceRequest request{moved, PlacementOf(DragPanel)};
+  ObjectPlaceRequest request{moved, PlacementOfPanel(DragPanel)};
   if (SendObjectMessage(object, kObjectPlaceInPanel, kObjectPlaceAtRectFlag,
                         reinterpret_cast<LPARAM>(&request))) {
     SelectObjectPanelOrigin(&request.placement);
     object->placement = request.placement;
     CallObjectInViewDC(object, kObjectInvalidate, kHandlesWhole, 0);
     CallObjectInViewDC(object, kObjectSelectionHandles, 0, 0);
-    MarkChanged();
+    MarkDesignChanged();
     return;
   }
   CallObjectInViewDC(object, kObjectSelectionHandles, 0, 0);
@@ -148,6 +147,33 @@ void CommitObjectMove(HWND pane, const LongRect& moved) {
     state->undoKind = 0;
     state->undoExtra = 0;
   }
+}
+
+// The cursor of the selection tool over what lies at the point (view-DC units): the sizing arrows
+// over a handle, the move cursor over a selected object and over a panel that moves whole, else the
+// arrow.
+void ChooseDesignCursor(POINT dcPoint) {
+  if (GetToolObjectKind(0) != kSelectionToolKind || WantsBusyCursor()) return;
+  LPCSTR cursor = IDC_ARROW;
+  WORD handle = 0;
+  const ViewRecord* view = CurrentViewRecord();
+  if (HitSelectionHandle(dcPoint, &handle)) {
+    cursor = handle == kHandleWestEast                       ? IDC_SIZEWE
+             : (handle == 1 || handle == kHandleBottomRight) ? IDC_SIZENWSE
+                                                             : IDC_SIZENESW;
+  } else if (const WORD index = FindObjectAtPoint(dcPoint);
+             index && ShownDesignEntry(index) && ShownDesignEntry(index)->selected) {
+    cursor = IDC_SIZEALL;
+  } else if (view) {
+    const ViewPoint v = ScaleDcPointToView(dcPoint);
+    PanelPlacement found{};
+    const WORD panel = FindPanelForRect(v.x, v.y, &found);
+    const bool moves = found.kind == kPlacementRepeatingPanel ||
+                       (panel != 0 && panel == view->currentPanel &&
+                        ((found.layout && found.layout->parent) || (found.kind & kSummaryBandBit)));
+    if (panel != 0 && moves) cursor = IDC_SIZEALL;
+  }
+  SetCursor(LoadCursor(nullptr, cursor));
 }
 
 void EndStep(bool nothingSelected, POINT dcPoint) {
@@ -167,6 +193,21 @@ void EndStep(bool nothingSelected, POINT dcPoint) {
 }
 
 }  // namespace
+
+BOOL PositionShowsSize = FALSE;
+DWORD LastRulerMarks[2] = {};
+
+void ToggleSizeDisplay() {
+  PositionShowsSize = PositionShowsSize ? FALSE : TRUE;
+  ShowPositionInStatusBar(nullptr);
+}
+
+void UpdateRulerMarks(DWORD first, DWORD second) {
+  const ViewState* state = GetCurrentViewState();
+  if (!state || !(state->displayFlags & kViewShowRulers)) return;
+  LastRulerMarks[0] = first;
+  if (second != 0) LastRulerMarks[1] = second;
+}
 
 void ShowPositionInStatusBar(const LongRect* rect) {
   const ViewRecord* view = CurrentViewRecord();
@@ -260,6 +301,8 @@ BOOL DesignMouseMove(HWND, LPARAM lParam) {
   const POINT point = ToViewDc(lParam);
   LastMousePoint = point;
   if (DesignMouseState == kDesignMouseIdle) {
+    UpdateRulerMarks(static_cast<DWORD>(lParam), 0);
+    ChooseDesignCursor(point);
     const ViewRecord* view = CurrentViewRecord();
     LongRect shown{};
     if (GetSelectedObjectsBounds(&shown, nullptr, 0) == 0 && view) {
@@ -272,30 +315,30 @@ BOOL DesignMouseMove(HWND, LPARAM lParam) {
   DragTrackRecord track = TrackOf(point);
   const LPARAM tracking = reinterpret_cast<LPARAM>(&track);
   const WORD tool = GetToolObjectKind(0);
-  const ObjectPlacement panel = PlacementOf(DragPanel);
+  const ObjectPlacement panel = PlacementOfPanel(DragPanel);
   if (tool == kSelectionToolKind) {
     switch (DesignMouseState) {
       case kDesignMovingObject:
+        SelectObjectPanelOrigin(&panel);
+        if (DraggedObject) SendObjectMessage(DraggedObject, kObjectMoveTracking, kTrackMove, tracking);
+        break;
       case kDesignSizingObject:
         SelectObjectPanelOrigin(&panel);
+        DragTracking.press = point;
         if (DraggedObject)
-          SendObjectMessage(
-              DraggedObject,
-              DesignMouseState == kDesignMovingObject ? kObjectMoveTracking : kObjectResizeTracking,
-              kTrackMove, tracking);
+          SendObjectMessage(DraggedObject, kObjectResizeTracking, kTrackMove,
+                            reinterpret_cast<LPARAM>(&DragTracking));
         break;
       case kDesignMovingRecordLine:
         SelectObjectPanelOrigin(&panel);
-        TrackDragOutline(&DrawObjectOutline, DraggedObject, &track, kDragMove, SelectionBounds);
+        TrackDragOutline(&DrawDraggedObjectOutline, DraggedObject, &track, kDragMove, SelectionBounds);
         break;
-      case kDesignRubberBand: {
-        ObjectTracking size{};
-        size.press = point;
-        TrackSizeOutline(nullptr, nullptr, nullptr, &size, kTrackMove);
+      case kDesignRubberBand:
+        DragTracking.press = point;
+        TrackSizeOutline(nullptr, nullptr, nullptr, &DragTracking, kTrackMove);
         break;
-      }
       case kDesignMovingSelection:
-        TrackDragOutline(&DrawBlueOutline, nullptr, &track, kDragMove, SelectionBounds);
+        TrackDragOutline(&DrawSelectionOutline, nullptr, &track, kDragMove, SelectionBounds);
         DragOutline = OutlineRect;
         break;
       default:
@@ -304,8 +347,16 @@ BOOL DesignMouseMove(HWND, LPARAM lParam) {
     }
   } else if (IsDrawingToolKind(tool) && NewObjectRecord.handler) {
     SelectObjectPanelOrigin(&panel);
-    SendObjectMessage(&NewObjectRecord, kObjectCreateByDrawing, kTrackMove, tracking);
+    DragTracking.press = point;
+    SendObjectMessage(&NewObjectRecord, kObjectCreateByDrawing, kTrackMove,
+                      reinterpret_cast<LPARAM>(&DragTracking));
   }
+  if (const LongRect* sized = TrackedSizeOutline()) DragOutline = *sized;
+  const RECT marks = ScaleViewRectToDc(DragOutline);
+  POINT corners[2] = {{marks.left, marks.top}, {marks.right, marks.bottom}};
+  if (CurrentViewDC) LPtoDP(CurrentViewDC, corners, 2);
+  UpdateRulerMarks(static_cast<DWORD>(MAKELONG(corners[0].x, corners[0].y)),
+                   static_cast<DWORD>(MAKELONG(corners[1].x, corners[1].y)));
   return FALSE;
 }
 
@@ -318,13 +369,13 @@ BOOL DesignButtonRelease(HWND pane, WPARAM wParam, LPARAM lParam) {
   ViewRecord* view = CurrentViewRecord();
   bool nothingSelected = false;
   DragTrackRecord track = TrackOf(point);
-  const ObjectPlacement panel = PlacementOf(DragPanel);
+  const ObjectPlacement panel = PlacementOfPanel(DragPanel);
   if (tool == kSelectionToolKind) {
     switch (DesignMouseState) {
       case kDesignRubberBand: {
-        ObjectTracking size{};
-        size.press = point;
-        if (const LongRect* band = TrackSizeOutline(nullptr, nullptr, nullptr, &size, kTrackEnd);
+        DragTracking.press = point;
+        const FreshViewDC fresh;
+        if (const LongRect* band = TrackSizeOutline(nullptr, nullptr, nullptr, &DragTracking, kTrackEnd);
             band && ViewRectHasSize(*band))
           SelectObjectsInRect(*band);
         nothingSelected = !view || view->selectionCount == 0;
@@ -338,19 +389,19 @@ BOOL DesignButtonRelease(HWND pane, WPARAM wParam, LPARAM lParam) {
       case kDesignMovingSelection:
         DesignMouseState = kDesignMouseIdle;
         if (const LongRect* moved =
-                TrackDragOutline(&DrawBlueOutline, nullptr, &track, kDragEnd, SelectionBounds)) {
+                TrackDragOutline(&DrawSelectionOutline, nullptr, &track, kDragEnd, SelectionBounds)) {
           const LongRect to = *moved;
           MoveSelectionToRect(SelectionBounds, to);
-          MarkChanged();
+          MarkDesignChanged();
         }
         break;
       case kDesignMovingObject:
       case kDesignMovingRecordLine: {
         SelectObjectPanelOrigin(&panel);
-        const LongRect* moved =
-            DesignMouseState == kDesignMovingRecordLine
-                ? TrackDragOutline(&DrawObjectOutline, DraggedObject, &track, kDragEnd, SelectionBounds)
-                : nullptr;
+        const LongRect* moved = DesignMouseState == kDesignMovingRecordLine
+                                    ? TrackDragOutline(&DrawDraggedObjectOutline, DraggedObject, &track,
+                                                       kDragEnd, SelectionBounds)
+                                    : nullptr;
         if (!moved && DraggedObject)
           moved = reinterpret_cast<const LongRect*>(SendObjectMessage(
               DraggedObject, kObjectMoveTracking, kTrackEnd, reinterpret_cast<LPARAM>(&track)));
@@ -369,19 +420,24 @@ BOOL DesignButtonRelease(HWND pane, WPARAM wParam, LPARAM lParam) {
       }
       case kDesignSizingObject: {
         SelectObjectPanelOrigin(&panel);
-        auto* sized =
-            DraggedObject
-                ? reinterpret_cast<LongRect*>(SendObjectMessage(DraggedObject, kObjectResizeTracking,
-                                                                kTrackEnd, reinterpret_cast<LPARAM>(&track)))
-                : nullptr;
-        if (!sized) break;
+        DragTracking.press = point;
+        const FreshViewDC fresh;
+        const auto* ended = DraggedObject ? reinterpret_cast<const LongRect*>(SendObjectMessage(
+                                                DraggedObject, kObjectResizeTracking, kTrackEnd,
+                                                reinterpret_cast<LPARAM>(&DragTracking)))
+                                          : nullptr;
+        if (!ended) break;
+        LongRect sized = *ended;
         SetDragInProgress(0);
-        DragOutline = PackRectFromColumns(*sized);
+        DragOutline = PackRectFromColumns(sized);
         CallObjectInViewDC(DraggedObject, kObjectSelectionHandles, 0, 0);
+        CallObjectInViewDC(DraggedObject, kObjectInvalidate, kHandlesWhole, 0);
+        SelectObjectPanelOrigin(&panel);
         SendObjectMessage(DraggedObject, kObjectSetRect, kSetRectPlacedWhole,
-                          reinterpret_cast<LPARAM>(sized));
+                          reinterpret_cast<LPARAM>(&sized));
+        CallObjectInViewDC(DraggedObject, kObjectInvalidate, kHandlesWhole, 0);
         CallObjectInViewDC(DraggedObject, kObjectSelectionHandles, 0, 0);
-        MarkChanged();
+        MarkDesignChanged();
         break;
       }
       default:
@@ -390,6 +446,8 @@ BOOL DesignButtonRelease(HWND pane, WPARAM wParam, LPARAM lParam) {
     DesignMouseState = kDesignMouseIdle;
     ReleaseCapture();
     SetDragInProgress(0);
+  } else if (IsDrawingToolKind(tool)) {
+    FinishNewObject(pane, wParam, tool);
   }
   EndStep(nothingSelected, point);
   EndDesignDrag();
@@ -427,7 +485,10 @@ BOOL DesignAutoScroll(HWND pane) {
     state = GetCurrentViewState();
     const bool columnBody = state && (state->displayFlags & kViewColumnArrangement) && DraggedObject &&
                             DraggedObject->placement.kind == kPlacementRepeatedBody;
-    if (state && !columnBody) {
+    // A size track's outline stays where it is in the view; the next move follows the mouse.
+    const bool sizeTracked = DesignMouseState == kDesignRubberBand ||
+                             DesignMouseState == kDesignSizingObject || tool != kSelectionToolKind;
+    if (state && !columnBody && !sizeTracked) {
       LONG dx = state->scrollPosition.x - before.x;
       LONG dy = state->scrollPosition.y - before.y;
       ConstrainObjectMove(&DragOutline, &dx, &dy, &DragBounds);

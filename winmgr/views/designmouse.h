@@ -4,8 +4,7 @@
 // selection to a rectangle, selecting the objects inside one, folding a rectangle of the columns
 // shown side by side back onto the packed page, and the position shown in the status bar.
 //
-// The press that starts a drag is the design press of the objects' side; until it is built a press
-// starts nothing, so these paths run only for a state a test has set as the press leaves it.
+// The press that starts a drag is designpress.h's.
 #pragma once
 
 #include "datamgr/documents/viewrecord.h"
@@ -19,6 +18,22 @@ inline constexpr WORD kPositionStatusPane = 10;
 // view measures in centimetres, into PositionDisplay; the pane is refreshed when a value changed.
 // Null refreshes the pane alone.
 void ShowPositionInStatusBar(const LongRect* rect);
+
+// Command 4346: the coordinate pane shows width and height instead of left and top, or again left
+// and top; the pane is refreshed.
+extern BOOL PositionShowsSize;
+void ToggleSizeDisplay();
+
+// The ruler markers at the mouse (device points packed x low, y high; 0 none), while the view shows
+// its rulers. The rulers themselves are drawn by the ruler windows; until they take the marks, the
+// last pair is kept here (LastRulerMarks), which is the one place the marks reach the rulers.
+void UpdateRulerMarks(DWORD first, DWORD second);
+extern DWORD LastRulerMarks[2];
+
+// The outline drawers of the drags: the several selected objects' one outline (a solid blue frame),
+// and the dragged object's own outline (its message 13); both in the raster mode the caller set.
+void DrawSelectionOutline(void* unused, const LongRect& outline);
+void DrawDraggedObjectOutline(void* object, const LongRect& outline);
 
 // Every selected object moved and sized from its place in the old rectangle to the same place in
 // the new one (each edge in proportion; an axis of no extent moves by the difference only).

@@ -569,12 +569,16 @@ CurrentToolSource SetCurrentToolSource(CurrentToolSource source) {
   return previous;
 }
 
+WORD CurrentToolCommand() {
+  return g_toolSource ? g_toolSource() : DesignTool;
+}
+
 WORD GetToolObjectKind(WORD tool) {
   const ViewState* state = GetCurrentViewState();
   if (state && (state->modeWord & kViewModeGrid)) return kObjectKindGridTool;
   const bool dropped = (tool & kToolForDroppedField) != 0;
   WORD id = static_cast<WORD>(tool & ~kToolForDroppedField);
-  if (id == 0) id = g_toolSource ? g_toolSource() : DesignTool;
+  if (id == 0) id = CurrentToolCommand();
   // Each tool's first-picture command; its second picture's is IDM_TOOL_SECOND_PICTURE higher.
   struct Row {
     WORD kind;

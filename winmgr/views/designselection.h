@@ -92,6 +92,8 @@ inline constexpr WORD kToolForDroppedField = 0x8000;
 // SetCurrentToolSource; without a source it is the one the design's tool commands chose last.
 WORD GetToolObjectKind(WORD tool);
 using CurrentToolSource = WORD (*)();
+// The current tool's command id, as GetToolObjectKind reads it for tool 0.
+WORD CurrentToolCommand();
 CurrentToolSource SetCurrentToolSource(CurrentToolSource source);
 
 // The notifications of an object's own child window (it carries "IsFSObject", its object's index).

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "datamgr/documents/documentdata.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "user.h"
@@ -18,6 +19,7 @@ LongRect SelectionBounds{};
 ViewObjectEntry* DraggedObject = nullptr;
 ViewObjectEntry* SoleSelectedObject = nullptr;
 ViewObjectEntry NewObjectRecord{};
+ObjectTracking DragTracking{};
 HPEN DragPen = nullptr;
 WORD PreviousPanelFocus = 0;
 DWORD DroppedFieldId = 0;
@@ -45,6 +47,10 @@ void InitDesignState(HINSTANCE instance) {
       std::memcpy(InsertSymbolTexts[i], text, kInsertSymbolSize);
   }
   g_symbolsLoaded = true;
+}
+
+void MarkDesignChanged() {
+  if (DocumentData* d = GetCurrentDocumentData()) d->modified = 1;
 }
 
 void EndDesignDrag() {

@@ -9,6 +9,7 @@
 
 #include "datamgr/documents/viewrecord.h"
 #include "gdi.h"
+#include "winmgr/objects/selectiontracking.h"
 #include "winmgr/views/viewunits.h"
 #include "wintypes.h"
 
@@ -42,6 +43,8 @@ extern ViewObjectEntry* DraggedObject;
 extern ViewObjectEntry* SoleSelectedObject;
 extern ViewObjectEntry NewObjectRecord;
 extern HPEN DragPen;
+// The tracking record of a size track (sizing, drawing a new object, the rubber band).
+extern ObjectTracking DragTracking;
 extern WORD PreviousPanelFocus;
 extern DWORD DroppedFieldId;
 extern WORD DragInProgress;
@@ -55,6 +58,13 @@ extern char InsertSymbolTexts[kSymbolCount][kInsertSymbolSize];
 // The origin of the panel instance under the dragged objects, which panel origins follow while a
 // drag is under way.
 extern ViewPoint DragPanelOrigin;
+
+// The current document marked changed by a design edit.
+void MarkDesignChanged();
+// The object placement of a panel (its kind and layout).
+inline ObjectPlacement PlacementOfPanel(const PanelPlacement& panel) {
+  return ObjectPlacement{panel.kind, 0, panel.layout};
+}
 
 // Loads the symbol texts once ("#", "DATE", "TIME"); later calls leave them as loaded.
 void InitDesignState(HINSTANCE instance);

@@ -36,12 +36,6 @@ GridStep GridSteps() {
   return state ? GridStep{state->gridSpacingX, state->gridSpacingY} : GridStep{0, 0};
 }
 
-// The flag word a flowed field takes: the view's default borders and label.
-WORD FlowFlagWord(const ViewRecord* view) {
-  return static_cast<WORD>((view->defaultWords[0] & kFieldSideBits) |
-                           (view->defaultWords[1] & kDataLabelBits));
-}
-
 // A made object not yet in the view: its record, or nothing when the kind refused it.
 struct Candidate {
   ViewObjectEntry record;
@@ -63,7 +57,7 @@ Candidate MakeCandidate(ViewRecord* view, DWORD field, const ObjectPlacement& pl
   SelectObjectPanelOrigin(&placement);
   SetObjectHandler(c.kind, &c.record);
   LongRect bounds = rect;
-  FieldObjectCreation creation{field, 0, &bounds, FlowFlagWord(view), view->defaults, style, nullptr};
+  FieldObjectCreation creation{field, 0, &bounds, DefaultFieldFlagWord(view), view->defaults, style, nullptr};
   creation.labelAttributes.font = view->labelFont;
   const DWORD width = c.kind == kObjectKindPictureField ? kPictureFromField : FlowFieldCharacters(field);
   c.made = SendObjectMessage(&c.record, kObjectCreate, width, reinterpret_cast<LPARAM>(&creation)) != 0;

@@ -15,6 +15,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/constrainmove.h"
+#include "winmgr/views/designmouse.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldflow.h"
@@ -343,6 +344,7 @@ void InstallPanelServices() {
     ConstrainObjectMove(rect, dx, dy, bounds);
   };
   objects.trackDragOutline = &TrackObjectDragOutline;
+  objects.showOutlinePosition = [](const LongRect& rect) { ShowPositionInStatusBar(&rect); };
   objects.editFieldObject = &FieldObjectEdit;
   objects.applyFieldChange = [](BYTE* record, DWORD fieldId) -> int {
     WORD flags = 0;

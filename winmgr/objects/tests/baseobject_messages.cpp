@@ -357,6 +357,67 @@ TEST_F(BaseMessages, SizingStartsFromTheCornerOppositeTheGrabbedHandle) {
   }
 }
 
+TEST_F(BaseMessages, OnTheTrackerASizingOrADrawingEndsWithTheRectangleTheMouseLeft) {
+  // View units are 16 to the view-DC unit with no view calls installed.
+  const auto dc = [](LONG x, LONG y) { return POINT{x / 16, y / 16}; };
+  const LongRect b{16 * 100, 16 * 200, 16 * 300, 16 * 400};
+  struct Case {
+    const char* name;
+    WORD message;
+    WORD handle;
+    POINT start;  // view units
+    POINT end;
+    LongRect expected;  // 0 wide: no rectangle answered
+  } cases[] = {
+      {"the bottom-right handle moved out",
+       kObjectResizeTracking,
+       4,
+       {16 * 300, 16 * 400},
+       {16 * 350, 16 * 420},
+       {16 * 100, 16 * 200, 16 * 350, 16 * 420}},
+      {"the top-left handle dragged past the far corner",
+       kObjectResizeTracking,
+       1,
+       {16 * 100, 16 * 200},
+       {16 * 400, 16 * 500},
+       {16 * 300, 16 * 400, 16 * 400, 16 * 500}},
+      {"a drawing from the press to the release",
+       kObjectCreateByDrawing,
+       0,
+       {16 * 10, 16 * 20},
+       {16 * 60, 16 * 50},
+       {16 * 10, 16 * 20, 16 * 60, 16 * 50}},
+      {"a drawing without size makes nothing",
+       kObjectCreateByDrawing,
+       0,
+       {16 * 10, 16 * 20},
+       {16 * 10, 16 * 20},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewObjectEntry o = BaseObject(b);
+    ObjectTracking tracking{};
+    tracking.handle = c.handle;
+    tracking.press = dc(c.start.x, c.start.y);
+    Send(o, c.message, kObjectTrackFirst, &tracking);
+    tracking.press = dc(c.end.x, c.end.y);
+    Send(o, c.message, kTrackMove, &tracking);
+    const LRESULT answer = Send(o, c.message, kObjectTrackEnded, &tracking);
+    if (c.expected.right == 0) {
+      EXPECT_EQ(answer, 0);
+      continue;
+    }
+    ASSERT_NE(answer, 0);
+    const LongRect r =
+        c.message == kObjectResizeTracking ? *reinterpret_cast<const LongRect*>(answer) : o.rect;
+    EXPECT_EQ(r.left, c.expected.left);
+    EXPECT_EQ(r.top, c.expected.top);
+    EXPECT_EQ(r.right, c.expected.right);
+    EXPECT_EQ(r.bottom, c.expected.bottom);
+  }
+}
+
 TEST_F(BaseMessages, ANewObjectTakesTheViewsDefaultsAndNoFlagsMacrosOrStyle) {
   ViewRecord view{};
   view.defaults = DrawAttributes{1, 2, 3, 4, 5, 6, FontSpec{7, 8, 9}};

@@ -129,9 +129,10 @@ TEST(ConstrainMove, SnapToGridTakesTheNearestLineFromThePageOriginAndTheLimit) {
   SnapToGrid(nullptr, &p);
   EXPECT_EQ(p.x, 300);
   EXPECT_EQ(p.y, 200);
+  // Halves go away from the origin, below it too.
   p = POINT{-150, -101};
   SnapToGrid(nullptr, &p);
-  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.x, -300);
   EXPECT_EQ(p.y, -200);
   const LongRect limit{0, 0, 500, 500};
   p = POINT{900, 50};

@@ -80,7 +80,8 @@ TEST_F(DesignMessages, EachMessageIsHandledOrLeftToTheWindowAsItsRowSays) {
         {"Style & Properties", WM_COMMAND, IDM_DESIGN_PROPERTIES, 0, TRUE},
         {"Cut", WM_COMMAND, IDM_CUT, 0, TRUE},
         {"render a format", kRenderFormatMessage, 1, 0, FALSE},
-        {"a field drop", kFieldDropMessage, 1, 0, FALSE},
+        {"the question whether fields may drop", kFieldDropMessage, 1, 0, TRUE},
+        {"a field drop with no fields", kFieldDropMessage, 2, 0, FALSE},
         {"an object notice", kObjectNoticeMessage, 0, 3, FALSE},
         {"another message", WM_USER + 400, 0, 0, FALSE},
     };
@@ -169,7 +170,7 @@ TEST_F(DesignMessages, TheToolAndDrawCommandsChooseTheToolNewObjectsAreMadeWith)
                {IDM_DRAW_LINE, kObjectKindLine},
                {IDM_DRAW_ELLIPSE, kObjectKindEllipse},
                {IDM_DRAW_FIELD, kObjectKindField},
-               {IDM_DRAW_RADIO_BUTTON, kObjectKindCheckBox},
+               {IDM_DRAW_RADIO_BUTTON, 19},
                {IDM_DRAW_PICTURE_FIELD, kObjectKindPictureField},
                {IDM_DRAW_MACRO_BUTTON, kObjectKindMacroButton},
                {IDM_TOOL_RECTANGLE, kObjectKindRectangle},

@@ -180,6 +180,29 @@ TEST_F(DesignMouse, ThePositionShowsInHundredthsOfTheViewsMeasure) {
   v->designGridWord = grid;
 }
 
+TEST_F(DesignMouse, CommandSizeTogglesTheCoordinatePaneAndTheRulerMarksFollowShownRulers) {
+  const BOOL before = PositionShowsSize;
+  EXPECT_TRUE(Offer(WM_COMMAND, IDM_SHOW_SIZE, 0));
+  EXPECT_NE(PositionShowsSize, before);
+  EXPECT_TRUE(Offer(WM_COMMAND, IDM_SHOW_SIZE, 0));
+  EXPECT_EQ(PositionShowsSize, before);
+  struct Case {
+    bool rulers;
+    DWORD expected;
+  } cases[] = {{false, 0}, {true, MAKELONG(40, 30)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rulers);
+    LastRulerMarks[0] = LastRulerMarks[1] = 0;
+    SetCurrentView(child_);
+    State()->displayFlags = static_cast<WORD>(c.rulers ? (State()->displayFlags | kViewShowRulers)
+                                                       : (State()->displayFlags & ~kViewShowRulers));
+    EXPECT_FALSE(Offer(WM_MOUSEMOVE, 0, MAKELPARAM(40, 30)));
+    EXPECT_EQ(LastRulerMarks[0], c.expected);
+    EXPECT_EQ(LastRulerMarks[1], 0U);
+  }
+  State()->displayFlags &= static_cast<WORD>(~kViewShowRulers);
+}
+
 TEST_F(DesignMouse, AColumnsRectangleFoldsBackOntoThePackedColumns) {
   SetCurrentView(child_);
   ViewRecord* v = CurrentViewRecord();
