@@ -105,8 +105,10 @@ LRESULT SendEditorMessage(ViewState* state, UINT message) {
   return SendToEdited(state, kObjectWindowMessage, message, reinterpret_cast<LPARAM>(state));
 }
 
+// Message 86 names the editor the text goes into: the field object types into that window.
 void InsertIntoEditor(ViewState* state, LPCSTR text) {
-  SendToEdited(state, kObjectInsertText, 0, reinterpret_cast<LPARAM>(text));
+  const auto editor = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(state->editWindow));
+  SendToEdited(state, kObjectInsertText, editor, reinterpret_cast<LPARAM>(text));
 }
 
 void InvalidatePane(HWND pane) {
@@ -418,6 +420,9 @@ void NewRecord(HWND pane, ViewState* state, bool duplicate) {
     HoldPageRows(0, 0, FALSE);
     RelayoutView();
     if (IsForm(view)) {
+      // The form shows the new record, which stands last: a click on a field edits it, not the
+      // record shown before.
+      ShowRecord(work.data(), TRUE);
       LONG count = 0;
       if (GetViewRecordCount(&count, FALSE) && count >= 0)
         SetShownRecordNumber(static_cast<DWORD>(count) + 1);
