@@ -97,7 +97,7 @@ int RefreshChangedObjectCallback(WORD index, WalkContext* context) {
   ViewObjectEntry* object = CurrentPageEntry(index);
   if (object && context &&
       SendObjectMessage(object, kObjectDataAvailable, 0, reinterpret_cast<LPARAM>(context->record)) != 0)
-    SendObjectMessage(object, kObjectInvalidate, kObjectRedrawWhole, 0);
+    SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag | kObjectRedrawWhole, 0);
   return 1;
 }
 

@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/navigation.h"
 #include "resource/framework/progress.h"
+#include "winmgr/objects/fieldobject.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/pagerows.h"
@@ -289,13 +291,63 @@ void HandleViewHScroll(int code, int position) {
   if (HWND pane = Pane()) UpdateWindow(pane);
 }
 
+int NextBarPosition(int code, int now, int position, int page, int low, int high) {
+  int next = now;
+  switch (code) {
+    case SB_LINEUP:
+      next = now - 1;
+      break;
+    case SB_LINEDOWN:
+      next = now + 1;
+      break;
+    case SB_PAGEUP:
+      next = now - page;
+      break;
+    case SB_PAGEDOWN:
+      next = now + page;
+      break;
+    case SB_THUMBPOSITION:
+      next = position;
+      break;
+    case SB_TOP:
+      next = low;
+      break;
+    case SB_BOTTOM:
+      next = high;
+      break;
+    default:
+      return now;
+  }
+  return std::clamp(next, low, std::max(low, high));
+}
+
+int ScrollObjectBar(ViewObjectEntry* object, HWND bar, int code, int position) {
+  if (!object || !bar) return 0;
+  int low = 0;
+  int high = 0;
+  GetScrollRange(bar, SB_CTL, &low, &high);
+  const FieldObjectBlock* b = FieldBlockOf(object);
+  const int now = GetScrollPos(bar, SB_CTL);
+  const int next = NextBarPosition(code, now, position, std::max(1, b ? b->visibleLines - 1 : 1), low, high);
+  if (next == now) return 0;
+  SetScrollPos(bar, SB_CTL, next, TRUE);
+  // The box lies against its panel's origin while it is redrawn.
+  SelectObjectPanelOrigin(&object->placement);
+  SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag | kObjectRedrawWhole, 0);
+  return 1;
+}
+
 void HandleViewVScroll(int code, int position, HWND bar) {
   ViewState* state = GetCurrentViewState();
   const ViewRecord* view = CurrentViewRecord();
   if (!state || !view) return;
   if (bar) {
-    // A repeating panel's own bar scrolls its lines; another control's bar is its own business.
-    if (IsFormLike(view)) ScrollPanelByBar(bar, code, position);
+    // A field box's bar scrolls the box's lines, a repeating panel's own bar its lines; another
+    // control's bar is its own business.
+    if (ViewObjectEntry* object = FindScrollBarObject(bar))
+      ScrollObjectBar(object, bar, code, position);
+    else if (IsFormLike(view))
+      ScrollPanelByBar(bar, code, position);
     return;
   }
   RecordPoint target = state->scrollPosition;
