@@ -23,6 +23,9 @@
 
 namespace {
 
+// More pages than any view is wide: the sideways search always ends.
+constexpr int kMostSidewaysPages = 256;
+
 // The rulers of a view window: its children 20 (vertical) and 21 (horizontal).
 constexpr int kVerticalRulerId = 20;
 constexpr int kHorizontalRulerId = 21;
@@ -289,6 +292,22 @@ void HandleViewHScroll(int code, int position) {
   if (IsFormLike(view)) RefreshPanelScrollBars();
   ScrollRulers(WM_HSCROLL, dcDistance);
   if (HWND pane = Pane()) UpdateWindow(pane);
+}
+
+int EnsurePointVisibleHorizontally(LONG left) {
+  ViewState* state = GetCurrentViewState();
+  if (!state) return 0;
+  const auto within = [state, left] {
+    const LONG from = state->scrollPosition.x;
+    return left >= from && left <= from + state->scrollRanges[kVisibleWidth];
+  };
+  // A page at a time, as far as the pages still move the pane.
+  for (int pages = 0; !within() && pages < kMostSidewaysPages; ++pages) {
+    const LONG was = state->scrollPosition.x;
+    HandleViewHScroll(left < was ? SB_PAGELEFT : SB_PAGERIGHT, 0);
+    if (state->scrollPosition.x == was) break;
+  }
+  return within() ? 1 : 0;
 }
 
 int NextBarPosition(int code, int now, int position, int page, int low, int high) {

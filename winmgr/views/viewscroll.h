@@ -39,6 +39,9 @@ int ThumbToOrigin(LONG* value, RecordPoint* origin, int position, BOOL horizonta
 // WM_HSCROLL and WM_VSCROLL of the pane (bar: the control that sent it, null for the pane's own).
 void HandleViewHScroll(int code, int position);
 void HandleViewVScroll(int code, int position, HWND bar);
+// Pages the pane sideways until the view x (view units, as the scroll position counts them) lies
+// within its width, as long as a page still moves it: 1 when it does.
+int EnsurePointVisibleHorizontally(LONG left);
 // Where a bar's thumb goes for a scroll code from now (lines of 1, pages of page, the thumb's
 // position, the ends low and high), held within them; now for the codes that do not move it.
 int NextBarPosition(int code, int now, int position, int page, int low, int high);
