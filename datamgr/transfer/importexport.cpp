@@ -158,6 +158,14 @@ SHORT ExportData(ExportSpec* spec, WORD noDialog) {
   return Services().exportData != nullptr ? Services().exportData(spec, noDialog) : SHORT{0};
 }
 
+SHORT ImportData(ExportSpec* spec, WORD noDialog) {
+  return Services().exportData != nullptr ? Services().exportData(spec, noDialog) : kExportNotBuilt;
+}
+
+SHORT PasteFromFile() {
+  return 0;
+}
+
 TransferServices SetTransferServices(const TransferServices& services) {
   const TransferServices previous = Services();
   Services() = services;

@@ -115,6 +115,15 @@ SHORT ImportFromDatabase(ImportSpec* spec, WORD define);
 // exports without asking; without a specification it asks and exports. 0: cancelled or failed.
 SHORT ExportData(ExportSpec* spec, WORD noDialog);
 
+// The Export Data command of a view: the export's own dialogs, then the export; 1 exported, 0
+// cancelled, negative the failure's code (IDS_EXPORT_FAILED shows it). Without an export installed
+// it answers kExportNotBuilt.
+inline constexpr SHORT kExportNotBuilt = -1;
+SHORT ImportData(ExportSpec* spec, WORD noDialog);
+// The Paste from File command of a picture: asks for a picture file and places it; 1 placed. No
+// picture import is built yet: 0, nothing asked or placed.
+SHORT PasteFromFile();
+
 inline constexpr UINT kImportIntoItself = 55591;  // "Cannot Import a database into itself."
 
 // What the import and export install at start-up (null: not built; the entry points answer 0). The

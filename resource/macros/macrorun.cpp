@@ -10,6 +10,7 @@
 namespace {
 
 MacroRunEngine g_engine = nullptr;
+MacroFindResultHandler g_findResult = nullptr;
 BOOL g_attachedEnabled = TRUE;
 std::vector<std::pair<const DocumentData*, WORD>> g_queue;
 
@@ -23,6 +24,18 @@ MacroRunEngine SetMacroRunEngine(MacroRunEngine engine) {
 
 int RunMacroEngine(DocumentData* document, Macro30* macro, BYTE* record) {
   return g_engine && macro ? g_engine(document, macro, record) : 0;
+}
+
+MacroFindResultHandler SetMacroFindResultHandler(MacroFindResultHandler handler) {
+  const MacroFindResultHandler previous = g_findResult;
+  g_findResult = handler;
+  return previous;
+}
+
+int RunMacrosDialog(DocumentData* document, int option) {
+  (void)document;
+  if (g_findResult) g_findResult(option);
+  return 0;
 }
 
 int QueueMacro(DocumentData* document, WORD number) {

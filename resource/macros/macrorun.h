@@ -13,6 +13,15 @@ MacroRunEngine SetMacroRunEngine(MacroRunEngine engine);
 // The engine's result, 0 without an engine.
 int RunMacroEngine(DocumentData* document, Macro30* macro, BYTE* record);
 
+// A running macro that waits on a find request is handed the request's end: kMacroFindComplete when
+// the request is complete, kMacroFindCancelled when it was cancelled. The macro engine installs the
+// handler; without it no macro waits and nothing is handed. Answers 0.
+inline constexpr int kMacroFindCancelled = 0;
+inline constexpr int kMacroFindComplete = 1;
+using MacroFindResultHandler = void (*)(int option);
+MacroFindResultHandler SetMacroFindResultHandler(MacroFindResultHandler handler);
+int RunMacrosDialog(DocumentData* document, int option);
+
 // Appends the macro number to the document's queue while attached macros are enabled; answers 1.
 int QueueMacro(DocumentData* document, WORD number);
 // The oldest queued number of the document into *number: FALSE when none waits.

@@ -1083,7 +1083,8 @@ LRESULT SpellReplace(ViewObjectEntry* object, const FieldObjectBlock& b, LPARAM 
 // The typed text put at the caret of the edit window (its edit part for a field box and list);
 // nothing for a drop-down list.
 LRESULT InsertText(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
-  auto edit = reinterpret_cast<HWND>(static_cast<UINT_PTR>(LOWORD(flags)));
+  // The whole 32-bit value: a window handle has more than 16 bits here.
+  auto edit = reinterpret_cast<HWND>(static_cast<UINT_PTR>(flags));
   if (!edit || !parameter) return 0;
   const WORD style = object->flagWord & kFieldEntryStyleBits;
   if (HasValueList(object) && style == kFieldEntryDropDown) return 0;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
@@ -11,8 +10,10 @@
 #include "datamgr/finds/applyfind.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/navigation.h"
+#include "datamgr/records/previousvalue.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/sortkeys.h"
+#include "datamgr/records/viewrefresh.h"
 #include "datamgr/transfer/importexport.h"
 #include "kernel.h"
 #include "resource/finds/findbar.h"
@@ -21,17 +22,22 @@
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/numberentry_ids.h"
 #include "resource/framework/progress.h"
+#include "resource/macros/macrorun.h"
+#include "resource/small/spellcheck.h"
 #include "resource/views/viewhost.h"
 #include "utils/intl.h"
 #include "utils/message.h"
+#include "winmgr/objects/fieldobject.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/browsecommands_ids.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/fieldfiles.h"
 #include "winmgr/views/fieldtabbing.h"
 #include "winmgr/views/fillfield.h"
+#include "winmgr/views/linkcommands.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
@@ -41,6 +47,7 @@
 #include "winmgr/views/recordselection.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewfindrequests.h"
+#include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
@@ -59,7 +66,11 @@ constexpr SHORT kTypeTime = 3;
 constexpr SHORT kTypeMemo = 4;
 constexpr SHORT kTypePicture = 6;
 constexpr int kOperatorRoom = 4;
+// Previous values are cut at 256 characters.
+constexpr int kInsertedValueRoom = 257;
 constexpr DWORD kUnknownRecordNumber = 0xFFFFFFFF;
+// The attached macro an object runs when its data changed.
+constexpr DWORD kMacroDataChange = 2;
 
 FunctionKeyMacroLookup g_functionKeys = nullptr;
 
@@ -94,8 +105,10 @@ LRESULT SendEditorMessage(ViewState* state, UINT message) {
   return SendToEdited(state, kObjectWindowMessage, message, reinterpret_cast<LPARAM>(state));
 }
 
+// Message 86 names the editor the text goes into: the field object types into that window.
 void InsertIntoEditor(ViewState* state, LPCSTR text) {
-  SendToEdited(state, kObjectInsertText, 0, reinterpret_cast<LPARAM>(text));
+  const auto editor = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(state->editWindow));
+  SendToEdited(state, kObjectInsertText, editor, reinterpret_cast<LPARAM>(text));
 }
 
 void InvalidatePane(HWND pane) {
@@ -119,9 +132,31 @@ std::vector<BYTE> CopyOfRecord(const BYTE* record) {
   return copy;
 }
 
+// Enter in browse mode: the edited object's data-change macro is queued once the commit has the
+// field's value for the record.
+void CommitAndQueueDataChange(ViewState* state) {
+  ViewObjectEntry* object = EditedObject(state);
+  DWORD field = 0;
+  if (object && SendObjectMessage(object, kObjectAttachedMacros, kObjectQueryFlag, kMacroDataChange) != 0)
+    field = static_cast<DWORD>(SendObjectMessage(object, kObjectAttachedField, kObjectQueryFlag, 0));
+  const WORD index = state->currentObject;
+  CommitRecord(0, 0);
+  const auto* layout = static_cast<const BandLayout*>(state->currentLayout);
+  if (state->currentRecord && layout && layout->parent) ShowRecord(state->currentRecord, TRUE);
+  if (field == 0 || field == kNoFieldId || !state->currentRecord) return;
+  // The macro runs for a record that holds the field's table's record.
+  const BYTE* slice = GetRecordSlice(state->currentRecord, GetCurrentDocumentData(), HIWORD(field));
+  if (!slice || slice[0] == kSliceEmpty || slice[0] == kSliceNoRecord) return;
+  if (ViewObjectEntry* still = CurrentPageEntry(index))
+    SendObjectMessage(still, kObjectRunMacro, kMacroDataChange,
+                      reinterpret_cast<LPARAM>(state->currentRecord));
+}
+
 void Enter(HWND pane, ViewState* state) {
   if (state->recordSelection) return;
   if (IsFindMode(state)) {
+    // A macro waiting on the request hears that it is complete.
+    RunMacrosDialog(nullptr, kMacroFindComplete);
     if (CommitRecord(1, kCommitPerformFind)) {
       if (state->displayFlags & kViewFixedCopy) state->scaleWord = ViewZoomTable[3];
       RelayoutView();
@@ -129,9 +164,7 @@ void Enter(HWND pane, ViewState* state) {
       ShowModeBars();
     }
   } else {
-    CommitRecord(0, 0);
-    const auto* layout = static_cast<const BandLayout*>(state->currentLayout);
-    if (state->currentRecord && layout && layout->parent) ShowRecord(state->currentRecord, TRUE);
+    CommitAndQueueDataChange(state);
     InvalidatePane(pane);
   }
   UpdateRecordCountPane(1, FALSE);
@@ -176,6 +209,8 @@ void Refresh(HWND pane, ViewState* state) {
     if (form) number = ComputeShownRecordNumber();
   }
   if (!CommitRecord(1, 0)) return;
+  // What another program wrote to the tables since they were read shows from here on.
+  RefreshViewTables(FALSE);
   RelayoutView();
   InvalidatePane(pane);
   if (!kept.empty()) {
@@ -284,6 +319,8 @@ void Export(HWND pane, ViewState* state) {
     ShowMessage(IDS_EXPORT_IN_PREVIEW, kMessageIconHand);
     return;
   }
+  const SHORT exported = ImportData(nullptr, 0);
+  if (exported < 0) ShowMessage(IDS_EXPORT_FAILED, kMessageIconHand, static_cast<int>(exported));
   RelayoutView();
   InvalidatePane(pane);
 }
@@ -312,43 +349,39 @@ void SelectAll(HWND pane, ViewState* state) {
   UpdateStatusPane(kPaneEntryState);
 }
 
-// The date or time as the field editor takes it.
-void ClockText(bool date, char* text, int size) {
-  const std::time_t clock = std::time(nullptr);
-  std::tm now{};
-  localtime_r(&clock, &now);
-  const IntlSettings* intl = GetIntlSettings();
-  const char dateSeparator = intl && intl->dateSeparator ? intl->dateSeparator : '/';
-  const char timeSeparator = intl && intl->timeSeparator ? intl->timeSeparator : ':';
-  if (date)
-    std::snprintf(text, static_cast<size_t>(size), "%d%c%d%c%04d", now.tm_mon + 1, dateSeparator, now.tm_mday,
-                  dateSeparator, now.tm_year + 1900);
-  else
-    std::snprintf(text, static_cast<size_t>(size), "%d%c%02d%c%02d", now.tm_hour, timeSeparator, now.tm_min,
-                  timeSeparator, now.tm_sec);
+// The editor an inserted value goes into: the edit part of a box-and-list drop-down, else the editor.
+HWND InsertionEditor(const ViewState* state, WORD listFlags) {
+  if ((listFlags & kFieldEntryStyleBits) == kFieldEntryBoxAndList && state->editWindow)
+    if (HWND inner = FindEditChild(state->editWindow)) return inner;
+  return state->editWindow;
 }
 
 void InsertValue(ViewState* state, UINT id) {
-  if (!EditedObject(state) || !state->editedField) return;
+  ViewObjectEntry* object = EditedObject(state);
+  if (!object || !state->editedField) return;
   const SHORT type = GetFieldType(GetCurrentDocumentData(), state->editedField);
-  if (type == kTypePicture) return;
+  const WORD listFlags = GetFieldValueListFlags(object);
+  // A choose-only list takes only its own values, a picture field no text at all.
+  if (type == kTypePicture || (listFlags & kFieldEntryStyleBits) == kFieldEntryDropDown) return;
   const bool text = type == kTypeText || type == kTypeMemo;
-  char value[64] = {};
+  char value[kInsertedValueRoom] = {};
   bool replaces = false;
   if (id == IDM_INSERT_DATE) {
     if (!text && type != kTypeDate) return;
-    ClockText(true, value, sizeof value);
     replaces = type == kTypeDate;
+    FormatTodayAsDate(value, sizeof value, replaces ? TRUE : FALSE);
   } else if (id == IDM_INSERT_TIME) {
     if (!text && type != kTypeTime) return;
-    ClockText(false, value, sizeof value);
     replaces = type == kTypeTime;
+    FormatCurrentTime(value, sizeof value);
   } else {
-    // The table keeps no previous record's value yet: there is nothing to insert.
-    return;
+    if (type == kTypeMemo || GetPreviousValueText(GetCurrentDocumentData(), state->editedField,
+                                                  state->currentRecord, value, sizeof value) != 0)
+      return;
+    replaces = true;
   }
   if (replaces) {
-    if (state->editWindow) SendMessage(state->editWindow, EM_SETSEL, 0, -1);
+    if (HWND editor = InsertionEditor(state, listFlags)) SendMessage(editor, EM_SETSEL, 0, -1);
     InsertIntoEditor(state, value);
     MoveToNextField();
   } else {
@@ -387,6 +420,9 @@ void NewRecord(HWND pane, ViewState* state, bool duplicate) {
     HoldPageRows(0, 0, FALSE);
     RelayoutView();
     if (IsForm(view)) {
+      // The form shows the new record, which stands last: a click on a field edits it, not the
+      // record shown before.
+      ShowRecord(work.data(), TRUE);
       LONG count = 0;
       if (GetViewRecordCount(&count, FALSE) && count >= 0)
         SetShownRecordNumber(static_cast<DWORD>(count) + 1);
@@ -414,11 +450,33 @@ void StepCommand(HWND pane, ViewState* state, UINT id) {
   InvalidatePane(pane);
 }
 
+// Spell Check of the view's data: the edited field's selection, when it has one, is what is checked.
+void SpellCheck(const ViewState* state) {
+  DWORD start = 0;
+  DWORD end = 0;
+  if (EditedObject(state) && state->editWindow)
+    SendMessage(state->editWindow, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                reinterpret_cast<LPARAM>(&end));
+  RunSpellCheck(kSpellCheckData, start != end ? TRUE : FALSE);
+}
+
+// Paste Special: the dialog once the links support brings it; until then plain text, the one format
+// a field takes, goes into the edited field, and anything else is refused with a beep.
+void PasteSpecial(ViewState* state) {
+  if (HasPasteSpecialDialog()) {
+    ShowPasteSpecialDialog();
+    return;
+  }
+  if (EditedObject(state) && IsClipboardFormatAvailable(CF_TEXT))
+    SendEditorMessage(state, WM_PASTE);
+  else
+    MessageBeep(0);
+}
+
 // What is left: OLE verbs, macros and function keys, the edited object's commands and notices.
 BOOL DefaultRouting(ViewState* state, UINT id, LPARAM lParam) {
-  if (id >= kFirstOleVerb && id <= kLastOleVerb) {
-    // No in-place object is open: the verb has nothing to run on.
-  }
+  if (id >= kFirstOleVerb && id <= kLastOleVerb)
+    DoOleVerb(nullptr, static_cast<int>(id - kFirstOleVerb), nullptr);
   if (!IsFindMode(state)) {
     if (id >= kFirstMacroCommand && id <= kLastMacroCommand) {
       RunMacroInActiveView(static_cast<int>(id - kFirstMacroCommand));
@@ -530,6 +588,21 @@ BOOL HandleBrowseCommand(HWND pane, ViewState* state, WPARAM wParam, LPARAM lPar
       break;
     case IDM_SELECT_ALL:
       SelectAll(pane, state);
+      break;
+    case IDM_SPELL_CHECK:
+      SpellCheck(state);
+      break;
+    case IDM_COPY_TO_FILE:
+      CopyObjectToFile(state);
+      break;
+    case IDM_PASTE_FROM_FILE:
+      PasteFileIntoObject(state);
+      break;
+    case IDM_PASTE_SPECIAL:
+      PasteSpecial(state);
+      break;
+    case IDM_LINKS:
+      ShowEditLinksDialog(pane);
       break;
     case IDM_INSERT_OBJECT:
       SendToEdited(state, kObjectCommand, IDM_INSERT_OBJECT, 0);

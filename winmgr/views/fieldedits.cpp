@@ -59,12 +59,23 @@ void ScrollObjectIntoSight(const ViewState* state, const ViewObjectEntry* object
   const RecordPoint top{at.page, at.instance, at.x + r.left, at.y + r.top};
   const RecordPoint bottom{at.page, at.instance, at.x + r.left, at.y + r.bottom};
   ScrollViewTo(top, &bottom, 0, FALSE);
+  // A field right of what the pane shows of a wide view is paged to sideways.
+  EnsurePointVisibleHorizontally(RecordPointToView(top).x);
 }
 
+// A summary band's objects see the band's own copy of the record for the length of the call, as they
+// did when they were painted: the summaries kept for that band instance are the ones they show.
 LRESULT SendEdit(ViewState* state, ViewObjectEntry* object, DWORD flags) {
   FieldEditContext context = GetFieldEditContext(state);
+  BYTE* bandRecord = nullptr;
+  if (IsBandId(state->panelKind) && context.record) {
+    bandRecord = CopyRecordForPanel(
+        context.record, PanelPlacement{state->panelKind, const_cast<BandLayout*>(context.layout)});
+    if (bandRecord) context.record = bandRecord;
+  }
   const LRESULT answer =
       SendObjectMessage(object, kObjectEndEditing, flags, reinterpret_cast<LPARAM>(&context));
+  if (bandRecord) FreeRecord(bandRecord);
   KeepFieldEditContext(state, context);
   return answer;
 }
@@ -97,7 +108,7 @@ int RefreshChangedObjectCallback(WORD index, WalkContext* context) {
   ViewObjectEntry* object = CurrentPageEntry(index);
   if (object && context &&
       SendObjectMessage(object, kObjectDataAvailable, 0, reinterpret_cast<LPARAM>(context->record)) != 0)
-    SendObjectMessage(object, kObjectInvalidate, kObjectRedrawWhole, 0);
+    SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag | kObjectRedrawWhole, 0);
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/pagerows.h"
+#include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewunits.h"
 
 namespace {
@@ -141,33 +142,7 @@ void ScrollRepeatingPanel(int panelIndex, int code, int position) {
   int most = 0;
   GetScrollRange(state->panelScrollBars[panelIndex], SB_CTL, &minimum, &most);
   const int first = state->panelFirstLines[panelIndex];
-  int next = first;
-  switch (code) {
-    case SB_LINEUP:
-      next = first - 1;
-      break;
-    case SB_LINEDOWN:
-      next = first + 1;
-      break;
-    case SB_PAGEUP:
-      next = first - shown;
-      break;
-    case SB_PAGEDOWN:
-      next = first + shown;
-      break;
-    case SB_THUMBPOSITION:
-      next = position;
-      break;
-    case SB_TOP:
-      next = 0;
-      break;
-    case SB_BOTTOM:
-      next = most;
-      break;
-    default:
-      return;
-  }
-  next = std::clamp(next, 0, most);
+  const int next = NextBarPosition(code, first, position, shown, 0, most);
   if (next == first) return;
   state->panelFirstLines[panelIndex] = static_cast<WORD>(next);
   SetScrollPos(state->panelScrollBars[panelIndex], SB_CTL, next, TRUE);

@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/navigation.h"
 #include "resource/framework/progress.h"
+#include "winmgr/objects/fieldobject.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/pagerows.h"
@@ -20,6 +22,9 @@
 #include "winmgr/views/viewunits.h"
 
 namespace {
+
+// More pages than any view is wide: the sideways search always ends.
+constexpr int kMostSidewaysPages = 256;
 
 // The rulers of a view window: its children 20 (vertical) and 21 (horizontal).
 constexpr int kVerticalRulerId = 20;
@@ -289,13 +294,79 @@ void HandleViewHScroll(int code, int position) {
   if (HWND pane = Pane()) UpdateWindow(pane);
 }
 
+int EnsurePointVisibleHorizontally(LONG left) {
+  ViewState* state = GetCurrentViewState();
+  if (!state) return 0;
+  const auto within = [state, left] {
+    const LONG from = state->scrollPosition.x;
+    return left >= from && left <= from + state->scrollRanges[kVisibleWidth];
+  };
+  // A page at a time, as far as the pages still move the pane.
+  for (int pages = 0; !within() && pages < kMostSidewaysPages; ++pages) {
+    const LONG was = state->scrollPosition.x;
+    HandleViewHScroll(left < was ? SB_PAGELEFT : SB_PAGERIGHT, 0);
+    if (state->scrollPosition.x == was) break;
+  }
+  return within() ? 1 : 0;
+}
+
+int NextBarPosition(int code, int now, int position, int page, int low, int high) {
+  int next = now;
+  switch (code) {
+    case SB_LINEUP:
+      next = now - 1;
+      break;
+    case SB_LINEDOWN:
+      next = now + 1;
+      break;
+    case SB_PAGEUP:
+      next = now - page;
+      break;
+    case SB_PAGEDOWN:
+      next = now + page;
+      break;
+    case SB_THUMBPOSITION:
+      next = position;
+      break;
+    case SB_TOP:
+      next = low;
+      break;
+    case SB_BOTTOM:
+      next = high;
+      break;
+    default:
+      return now;
+  }
+  return std::clamp(next, low, std::max(low, high));
+}
+
+int ScrollObjectBar(ViewObjectEntry* object, HWND bar, int code, int position) {
+  if (!object || !bar) return 0;
+  int low = 0;
+  int high = 0;
+  GetScrollRange(bar, SB_CTL, &low, &high);
+  const FieldObjectBlock* b = FieldBlockOf(object);
+  const int now = GetScrollPos(bar, SB_CTL);
+  const int next = NextBarPosition(code, now, position, std::max(1, b ? b->visibleLines - 1 : 1), low, high);
+  if (next == now) return 0;
+  SetScrollPos(bar, SB_CTL, next, TRUE);
+  // The box lies against its panel's origin while it is redrawn.
+  SelectObjectPanelOrigin(&object->placement);
+  SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag | kObjectRedrawWhole, 0);
+  return 1;
+}
+
 void HandleViewVScroll(int code, int position, HWND bar) {
   ViewState* state = GetCurrentViewState();
   const ViewRecord* view = CurrentViewRecord();
   if (!state || !view) return;
   if (bar) {
-    // A repeating panel's own bar scrolls its lines; another control's bar is its own business.
-    if (IsFormLike(view)) ScrollPanelByBar(bar, code, position);
+    // A field box's bar scrolls the box's lines, a repeating panel's own bar its lines; another
+    // control's bar is its own business.
+    if (ViewObjectEntry* object = FindScrollBarObject(bar))
+      ScrollObjectBar(object, bar, code, position);
+    else if (IsFormLike(view))
+      ScrollPanelByBar(bar, code, position);
     return;
   }
   RecordPoint target = state->scrollPosition;

@@ -5,6 +5,7 @@
 // scroll moves the pane's pixels and paints only the strip it uncovers; a far one repaints the pane.
 #pragma once
 
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "user.h"
 #include "wintypes.h"
@@ -38,6 +39,15 @@ int ThumbToOrigin(LONG* value, RecordPoint* origin, int position, BOOL horizonta
 // WM_HSCROLL and WM_VSCROLL of the pane (bar: the control that sent it, null for the pane's own).
 void HandleViewHScroll(int code, int position);
 void HandleViewVScroll(int code, int position, HWND bar);
+// Pages the pane sideways until the view x (view units, as the scroll position counts them) lies
+// within its width, as long as a page still moves it: 1 when it does.
+int EnsurePointVisibleHorizontally(LONG left);
+// Where a bar's thumb goes for a scroll code from now (lines of 1, pages of page, the thumb's
+// position, the ends low and high), held within them; now for the codes that do not move it.
+int NextBarPosition(int code, int now, int position, int page, int low, int high);
+// A field box's own bar (WM_VSCROLL from it): lines, pages of the box's visible lines less one, the
+// thumb, the top and the end move the lines the box shows, and the box is redrawn. 1 when it moved.
+int ScrollObjectBar(ViewObjectEntry* object, HWND bar, int code, int position);
 
 // Brings the top point into sight with kScrollTopMargin above it (the top of its page when it lies
 // within the margin of it); with a bottom point that too. 1 when it scrolled (or force), 0 when the

@@ -12,15 +12,20 @@
 #include <vector>
 
 #include "datamgr/finds/conditionbuild.h"
+#include "datamgr/records/fielddisplay.h"
 #include "datamgr/records/findsort_ids.h"
 #include "display.h"
 #include "resource/finds/findbar.h"
+#include "resource/macros/macrorun.h"
 #include "user/testing.h"
 #include "utils/intl.h"
+#include "utils/resource_ids.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/browsecommands.h"
 #include "winmgr/views/browsecommands_ids.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/fieldfiles.h"
+#include "winmgr/views/linkcommands.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/recordselection.h"
 #include "winmgr/views/relayout.h"
@@ -38,6 +43,8 @@ constexpr UINT kF5 = 5962;
 struct EditedLog {
   std::vector<std::string> inserted;
   std::vector<UINT> windowMessages;
+  std::vector<DWORD> macrosRun;
+  LRESULT attachedMacros = 0;
 };
 
 class BrowseCommands : public BrowsingWindow {
@@ -60,6 +67,11 @@ class BrowseCommands : public BrowsingWindow {
           return 0;
         case kObjectCommandState:
           return flags == IDM_SELECT_ALL ? selectAllState : 0;
+        case kObjectAttachedMacros:
+          return log_.attachedMacros;
+        case kObjectRunMacro:
+          log_.macrosRun.push_back(flags);
+          return 1;
         default:
           return 0;
       }
@@ -189,6 +201,48 @@ TEST_F(BrowseCommands, RefreshKeepsTheRecordOfAFormAndItsNumber) {
   EXPECT_EQ(State()->shownRecordNumber, 5u);
 }
 
+TEST_F(BrowseCommands, RefreshShowsWhatAnotherProgramWroteToTheTable) {
+  ASSERT_TRUE(OpenPeople(12));
+  HANDLE view = AddView(kViewForm, 11 * kInch, kThreeInches);
+  std::string painted;
+  TestObject* box = AddObject(view, kPlacementRepeatedBody, LongRect{0, 0, 2 * kInch, kInch / 2});
+  box->answer = [&painted](ViewObjectEntry*, WORD message, DWORD, LPARAM parameter) -> LRESULT {
+    if (message == kObjectAttachedField) return static_cast<LRESULT>(kNameField);
+    const auto* context = reinterpret_cast<const WalkContext*>(parameter);
+    if (message != kObjectPaint || !context || !context->record) return 0;
+    char text[32] = {};
+    // The value is read as a field object reads it: the row held meanwhile.
+    AdjustRowUseCount(context->record, kPeople, 1);
+    GetRecordFieldDisplayText(text, sizeof text - 1, kNameField, 0, context->record);
+    AdjustRowUseCount(context->record, kPeople, -1);
+    painted = text;
+    return 1;
+  };
+  Show(view);
+  for (int i = 0; i < 4; ++i) Command(IDM_NEXT_RECORD);
+  ASSERT_EQ(CurrentId(), 5u);
+  const auto shownName = [this, &painted] {
+    RedrawWindow(Pane(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    UserPumpUntilIdle();
+    return painted;
+  };
+  ASSERT_EQ(shownName().rfind("Person 4", 0), 0u) << shownName();
+  // Another process changes record 5 and adds a thirteenth through python3-dbf.
+  const std::string script =
+      "/usr/bin/python3 -c \"import dbf,sys\n"
+      "t=dbf.Table(sys.argv[1]); t.open(dbf.READ_WRITE)\n"
+      "dbf.write(t[4], name='Changed')\n"
+      "t.append((13, 'Added', 1.5, 9))\n"
+      "t.close()\" " +
+      (folder_ / "PEOPLE.DBF").string();
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  Command(IDM_REFRESH);
+  EXPECT_EQ(shownName().rfind("Changed", 0), 0u) << shownName();
+  EXPECT_EQ(CurrentId(), 5u);
+  EXPECT_EQ(State()->shownRecordNumber, 5u);
+  EXPECT_EQ(RecordCount(), 13);
+}
+
 struct SortCase {
   UINT command;
   const char* order;
@@ -227,6 +281,67 @@ TEST_F(BrowseCommands, ImportAndExportAreRefusedInThePreview) {
     Command(command);
     EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{static_cast<UINT>(message)});
   }
+}
+
+TEST_F(BrowseCommands, ExportWithoutTheExportBuiltSaysItFailed) {
+  ASSERT_TRUE(OpenPeople(3));
+  ShowReport();
+  ResetShownMessages();
+  Command(IDM_EXPORT);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_EXPORT_FAILED});
+}
+
+TEST_F(BrowseCommands, TheLinksCommandsAnswerWhatIsTrueWithoutTheLinksSupport) {
+  ASSERT_TRUE(OpenPeople(3));
+  HANDLE view = AddView(kViewForm, 11 * kInch, kThreeInches);
+  EditObject(view, kNameField);
+  Show(view);
+  StartEditingLast(kNameField);
+  ASSERT_TRUE(OpenClipboard(child_));
+  EmptyClipboard();
+  CloseClipboard();
+  const int beeps = UserBeepCount();
+  Command(IDM_PASTE_SPECIAL);
+  EXPECT_EQ(UserBeepCount(), beeps + 1) << "nothing a field takes is on the clipboard";
+  EXPECT_TRUE(log_.windowMessages.empty());
+  ASSERT_TRUE(OpenClipboard(child_));
+  EmptyClipboard();
+  HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 6);
+  std::memcpy(GlobalLock(text), "plain", 6);
+  GlobalUnlock(text);
+  SetClipboardData(CF_TEXT, text);
+  CloseClipboard();
+  Command(IDM_PASTE_SPECIAL);
+  EXPECT_EQ(log_.windowMessages, std::vector<UINT>{WM_PASTE}) << "plain text goes in as a paste";
+  ResetShownMessages();
+  Command(IDM_LINKS);
+  EXPECT_TRUE(GetShownMessageIds().empty()) << "no links to show";
+  EXPECT_EQ(DoOleVerb(nullptr, 0, nullptr), kOleVerbNoObject);
+  Command(kFirstOleVerb);
+  EXPECT_EQ(State()->currentObject, View()->pages[0].count) << "a verb without an object leaves the edit";
+}
+
+std::vector<int> g_findResults;
+
+TEST_F(BrowseCommands, EnterTellsAWaitingMacroAndQueuesTheDataChangeMacro) {
+  g_findResults.clear();
+  const MacroFindResultHandler previous =
+      SetMacroFindResultHandler([](int option) { g_findResults.push_back(option); });
+  ASSERT_TRUE(OpenPeople(4));
+  HANDLE view = AddView(kViewForm, 11 * kInch, kThreeInches);
+  EditObject(view, kNameField);
+  Show(view);
+  log_.attachedMacros = 1;
+  Type(kNameField, "Renamed");
+  StartEditingLast(kNameField);
+  Command(kEnterCommand);
+  EXPECT_EQ(log_.macrosRun, std::vector<DWORD>{2}) << "the data-change macro, once committed";
+  EXPECT_TRUE(g_findResults.empty());
+  Command(IDM_FIND);
+  ASSERT_TRUE(IsFindMode(State()));
+  Command(kEnterCommand);
+  EXPECT_EQ(g_findResults, std::vector<int>{kMacroFindComplete});
+  SetMacroFindResultHandler(previous);
 }
 
 TEST_F(BrowseCommands, DeleteFoundSetAnsweredNoKeepsEveryRecord) {
@@ -391,6 +506,69 @@ TEST_F(DatedCommands, TodaysDateGoesIntoATextFieldAtTheCaretAndTheEditStays) {
   State()->editedField = MakeFieldId(1, 3);
   Command(IDM_INSERT_TIME);
   EXPECT_TRUE(log_.inserted.empty());
+  DestroyWindow(editor);
+}
+
+TEST_F(DatedCommands, PreviousValueFillsOnlyANewRecordAndNeverAMemo) {
+  ASSERT_TRUE(OpenDated());
+  HWND editor = EditInForm(MakeFieldId(1, 2));
+  Command(IDM_INSERT_PREVIOUS_VALUE);
+  EXPECT_TRUE(log_.inserted.empty()) << "no record was added yet";
+  Command(IDM_NEW_RECORD);
+  SetCurrentView(child_);
+  ASSERT_NE(GetPendingNewSlice(1), nullptr);
+  // The form's new record lives in the pending edit.
+  BOOL changed = FALSE;
+  ASSERT_EQ(StoreFieldText(GetPendingEditRecord(), MakeFieldId(1, 1), "3", &changed), 1);
+  ASSERT_EQ(StoreFieldText(GetPendingEditRecord(), MakeFieldId(1, 2), "Three", &changed), 1);
+  Command(kEnterCommand);
+  ASSERT_EQ(State()->editBuffer, nullptr) << "the record was added";
+  Command(IDM_NEW_RECORD);
+  StartEditingLast(MakeFieldId(1, 2));
+  State()->editWindow = editor;
+  SetWindowText(editor, "typed");
+  const WORD edited = State()->currentObject;
+  Command(IDM_INSERT_PREVIOUS_VALUE);
+  ASSERT_EQ(log_.inserted.size(), 1u);
+  EXPECT_EQ(log_.inserted[0].rfind("Three", 0), 0u) << log_.inserted[0];
+  EXPECT_EQ(Selection(editor), (std::pair<DWORD, DWORD>{0, 5})) << "the whole text is replaced";
+  EXPECT_NE(State()->currentObject, edited) << "the edit moved on";
+  DestroyWindow(editor);
+}
+
+std::string g_fieldFile;
+
+TEST_F(DatedCommands, CopyToFileWritesTheEditorsTextAndPasteFromFileReadsAFileIn) {
+  ASSERT_TRUE(OpenDated());
+  DestroyWindow(EditInForm(MakeFieldId(1, 2)));
+  HWND editor = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 200, 60, Pane(), nullptr,
+                             nullptr, nullptr);
+  State()->editWindow = editor;
+  SetWindowText(editor, "first line\r\nsecond line");
+  g_fieldFile = (folder_ / "FIELD.TXT").string();
+  const FieldFileNameSource previous = SetFieldFileNameSource([](HWND, BOOL, std::string* name) {
+    *name = g_fieldFile;
+    return TRUE;
+  });
+  Command(IDM_COPY_TO_FILE);
+  const std::string read = dbftest::RunCommand(
+      "/usr/bin/python3 -c \"import sys; print(repr(open(sys.argv[1],'rb').read()))\" " + g_fieldFile);
+  EXPECT_EQ(read.substr(0, read.find_last_not_of("\r\n") + 1), "b'first line\\r\\nsecond line'");
+  ASSERT_EQ(
+      std::system(("/usr/bin/python3 -c \"import sys; open(sys.argv[1],'wb').write(b'alpha\\r\\nbeta')\" " +
+                   g_fieldFile)
+                      .c_str()),
+      0);
+  SendMessage(editor, EM_SETSEL, 0, 5);
+  Command(IDM_PASTE_FROM_FILE);
+  char text[64] = {};
+  GetWindowText(editor, text, sizeof text);
+  EXPECT_STREQ(text, "alpha\r\nbeta line\r\nsecond line") << "the file's text replaced the selection";
+  ResetShownMessages();
+  g_fieldFile = (folder_ / "missing" / "NONE.TXT").string();
+  Command(IDM_PASTE_FROM_FILE);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_ERR_DOS});
+  SetFieldFileNameSource(previous);
   DestroyWindow(editor);
 }
 

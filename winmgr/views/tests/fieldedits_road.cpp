@@ -198,6 +198,22 @@ class FieldEditing : public ReportWindow {
   }
 
   HWND Editor() { return State()->editWindow; }
+  // BeginFieldEdit on the view's current instance for object 1, showing the field.
+  int EditCurrentInstance(DWORD fieldId) {
+    SetCurrentView(child_);
+    RecordHit hit{AllocRecord(0),
+                  static_cast<const BandLayout*>(State()->currentLayout),
+                  State()->currentPoint,
+                  1,
+                  fieldId,
+                  0,
+                  kPlacementRepeatedBody};
+    if (!hit.record || !State()->currentRecord) return -1;
+    std::memcpy(hit.record, State()->currentRecord, GetCompositeRecordSize(0));
+    const int started = BeginFieldEdit(&hit, 0, State());
+    FreeRecordHit(&hit);
+    return started;
+  }
   POINT lastClick_{-1, -1};
   DWORD CurrentId() {
     SetCurrentView(child_);
@@ -574,17 +590,7 @@ TEST_F(FieldEditing, AFieldBelowWhatThePaneShowsIsScrolledToWhenItsEditStarts) {
   UserPumpUntilIdle();
   SetCurrentView(child_);
   const RecordPoint before = State()->scrollPosition;
-  RecordHit hit{AllocRecord(0),
-                static_cast<const BandLayout*>(State()->currentLayout),
-                State()->currentPoint,
-                1,
-                kName,
-                0,
-                kPlacementRepeatedBody};
-  ASSERT_NE(hit.record, nullptr);
-  std::memcpy(hit.record, State()->currentRecord, GetCompositeRecordSize(0));
-  EXPECT_EQ(BeginFieldEdit(&hit, 0, State()), 1);
-  FreeRecordHit(&hit);
+  EXPECT_EQ(EditCurrentInstance(kName), 1);
   ASSERT_NE(Editor(), nullptr);
   EXPECT_NE(State()->scrollPosition.y, before.y) << "the pane scrolled down";
   RECT pane{};
@@ -594,6 +600,70 @@ TEST_F(FieldEditing, AFieldBelowWhatThePaneShowsIsScrolledToWhenItsEditStarts) {
   EXPECT_GE(editor.top, pane.top);
   EXPECT_LE(editor.bottom, pane.bottom) << "the editor lies in the pane";
   Key(VK_ESCAPE);
+}
+
+TEST_F(FieldEditing, AFieldRightOfWhatThePaneShowsIsPagedToSidewaysWhenItsEditStarts) {
+  ASSERT_TRUE(OpenCustomer(5));
+  // A form thirty inches wide with NAME twenty-two inches in.
+  const LongRect far{22 * kInch, 2000, 24 * kInch, 2000 + kInch / 5};
+  HANDLE view = AddView(kViewForm, 11 * kInch, kInch, [](ViewRecord* v) {
+    for (LongRect* r : {&v->pageRect, &v->printableRect, &v->bodyRect, &v->mainLayout->rect})
+      r->right = 30 * kInch;
+    for (LongRect& area : v->pageAreas) area.right = 30 * kInch;
+  });
+  AddField(view, far, kName);
+  Show(view);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_EQ(State()->scrollPosition.x, 0);
+  EXPECT_EQ(EditCurrentInstance(kName), 1);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_GT(State()->scrollPosition.x, 0) << "the pane paged right";
+  RECT pane{};
+  RECT editor{};
+  GetWindowRect(Pane(), &pane);
+  GetWindowRect(Editor(), &editor);
+  EXPECT_GE(editor.left, pane.left);
+  EXPECT_LT(editor.left, pane.right) << "the editor starts in the pane";
+  Key(VK_ESCAPE);
+}
+
+TEST_F(FieldEditing, ASummaryBandsEditSeesTheBandsOwnRecordCopyAtItsStartAndItsEnd) {
+  ASSERT_TRUE(OpenCustomer(3));
+  HANDLE view = AddView(kViewReport, 11 * kInch, kInch);
+  std::vector<std::pair<DWORD, WORD>> seen;  // the flags and the band id the record named
+  TestObject* o =
+      AddObject(view, kPlacementRepeatedBody, LongRect{2000, 1000, 2000 + kInch, 1000 + kInch / 5});
+  o->answer = [&seen](ViewObjectEntry*, WORD message, DWORD flags, LPARAM parameter) -> LRESULT {
+    if (message == kObjectAttachedField) return static_cast<LRESULT>(kName);
+    if (message != kObjectEndEditing || !parameter) return 0;
+    const BYTE* record = reinterpret_cast<const FieldEditContext*>(parameter)->record;
+    const WORD kind = record ? record[0] : 0xFFFF;
+    const WORD band =
+        kind == 1 || kind == 2 ? ReadLE16(record + GetCompositeRecordSize(kind) - kPanelAreaSize) : WORD{0};
+    seen.emplace_back(flags, band);
+    return 0;
+  };
+  Show(view);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  RecordHit hit{AllocRecord(0),
+                static_cast<const BandLayout*>(View()->mainLayout),
+                RecordPoint{1, 0, 0, 0},
+                1,
+                kName,
+                0,
+                kFirstBandId};
+  ASSERT_NE(hit.record, nullptr);
+  ASSERT_NE(State()->currentRecord, nullptr);
+  std::memcpy(hit.record, State()->currentRecord, GetCompositeRecordSize(0));
+  ASSERT_EQ(BeginFieldEdit(&hit, 0, State()), 1);
+  FreeRecordHit(&hit);
+  ASSERT_EQ(EndFieldEdit(State(), FALSE), 1);
+  ASSERT_GE(seen.size(), 2u);
+  for (const auto& [flags, band] : seen) EXPECT_EQ(band, kFirstBandId) << std::hex << flags;
+  EXPECT_TRUE(seen.front().first & kEditCreate);
+  EXPECT_TRUE(seen.back().first & kEditTake);
 }
 
 struct InsertedDateCase {

@@ -4,6 +4,7 @@
 // python3-dbfread reads it; painted headless in browse and in design against reference pictures.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -349,6 +350,22 @@ HWND ShownScrollBar(ViewObjectEntry* field) {
   return bar && IsWindow(bar) && IsWindowVisible(bar) ? bar : nullptr;
 }
 
+// NOTES made two lines high and a third as wide, which the first record's memo overflows; the bar
+// it then shows.
+HWND ShowTwoLinesOfNotes(HWND people, ViewObjectEntry* notes) {
+  LongRect box{};
+  SelectObjectPanelOrigin(&notes->placement);
+  SendObjectMessage(notes, kObjectBounds, kFieldBoundsValueBox, reinterpret_cast<LPARAM>(&box));
+  notes->rect.bottom += box.bottom - box.top;
+  notes->rect.right = notes->rect.left + (notes->rect.right - notes->rect.left) / 3;
+  LayoutFieldLabel(notes, TRUE);
+  EXPECT_GT(FieldBlockOf(notes)->visibleLines, 1);
+  InvalidateRect(GetViewPane(people), nullptr, TRUE);
+  UserPumpUntilIdle();
+  SetCurrentView(people);
+  return ShownScrollBar(notes);
+}
+
 TEST_F(FieldForm, AMemoLongerThanItsBoxShowsItsOwnScrollBarWhileBrowsingOnly) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
   HWND people = nullptr;
@@ -356,18 +373,7 @@ TEST_F(FieldForm, AMemoLongerThanItsBoxShowsItsOwnScrollBarWhileBrowsingOnly) {
   ASSERT_NE(v, nullptr);
   ViewObjectEntry* notes = Objects(v)[4];
   EXPECT_EQ(ShownScrollBar(notes), nullptr) << "a box of one line has none";
-  // Two lines a third as wide: the first record's memo needs more.
-  LongRect box{};
-  SelectObjectPanelOrigin(&notes->placement);
-  SendObjectMessage(notes, kObjectBounds, kFieldBoundsValueBox, reinterpret_cast<LPARAM>(&box));
-  notes->rect.bottom += box.bottom - box.top;
-  notes->rect.right = notes->rect.left + (notes->rect.right - notes->rect.left) / 3;
-  LayoutFieldLabel(notes, TRUE);
-  ASSERT_GT(FieldBlockOf(notes)->visibleLines, 1);
-  InvalidateRect(GetViewPane(people), nullptr, TRUE);
-  UserPumpUntilIdle();
-  SetCurrentView(people);
-  HWND bar = ShownScrollBar(notes);
+  HWND bar = ShowTwoLinesOfNotes(people, notes);
   ASSERT_NE(bar, nullptr);
   char cls[16] = {};
   GetClassName(bar, cls, sizeof cls);
@@ -403,6 +409,67 @@ TEST_F(FieldForm, AMemoLongerThanItsBoxShowsItsOwnScrollBarWhileBrowsingOnly) {
   SetCurrentView(people);
   EXPECT_EQ(ShownScrollBar(notes), nullptr) << "not in design";
   SetViewMode(kViewModeBrowse, TRUE);
+}
+
+// The pixels two saved pictures of one size differ in.
+int DifferingPixels(const fs::path& a, const fs::path& b) {
+  const picturetest::Picture first(a);
+  const picturetest::Picture second(b);
+  if (!first.Ok() || !second.Ok() || first.Width() != second.Width() || first.Height() != second.Height())
+    return -1;
+  int differing = 0;
+  for (int y = 0; y < first.Height(); ++y)
+    for (int x = 0; x < first.Width(); ++x)
+      if (first.At(x, y) != second.At(x, y)) ++differing;
+  return differing;
+}
+
+TEST_F(FieldForm, AMemoBoxsOwnBarScrollsTheLinesItShows) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = nullptr;
+  ViewRecord* v = OpenPeopleForm(&people);
+  ASSERT_NE(v, nullptr);
+  ViewObjectEntry* notes = Objects(v)[4];
+  HWND pane = GetViewPane(people);
+  HWND bar = ShowTwoLinesOfNotes(people, notes);
+  ASSERT_NE(bar, nullptr);
+  int low = 0;
+  int high = 0;
+  GetScrollRange(bar, SB_CTL, &low, &high);
+  ASSERT_GE(high, 2);
+  const int page = std::max(1, FieldBlockOf(notes)->visibleLines - 1);
+  const fs::path dir = picturetest::PictureOutputDir("velq-fieldform");
+  const auto snapshot = [&](const char* name) {
+    UserPumpUntilIdle();
+    fs::path path = dir / (std::string("memo-bar-") + name + ".png");
+    EXPECT_TRUE(UserSaveWindowPNG(pane, path.string().c_str()));
+    SetCurrentView(people);
+    return path;
+  };
+  const fs::path top = snapshot("top");
+  struct Step {
+    int code;
+    int position;
+    int expected;
+  };
+  const Step steps[] = {{SB_LINEDOWN, 0, 1},      {SB_PAGEDOWN, 0, std::min(high, 1 + page)},
+                        {SB_BOTTOM, 0, high},     {SB_LINEDOWN, 0, high},
+                        {SB_LINEUP, 0, high - 1}, {SB_THUMBPOSITION, 1, 1},
+                        {SB_TOP, 0, 0},           {SB_LINEUP, 0, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.code);
+    SendMessage(pane, WM_VSCROLL, MAKEWPARAM(step.code, step.position), reinterpret_cast<LPARAM>(bar));
+    UserPumpUntilIdle();
+    SetCurrentView(people);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), step.expected);
+    EXPECT_EQ(GetViewStateHandle(people) ? GetCurrentViewState()->scrollPosition.y : 0, 0)
+        << "the view itself stays";
+    if (step.code == SB_LINEDOWN && step.expected == 1) {
+      // More than the thumb's few pixels: the box's text moved up a line.
+      EXPECT_GT(DifferingPixels(top, snapshot("line")), 300) << "the box shows its next lines";
+    }
+  }
+  EXPECT_EQ(DifferingPixels(top, snapshot("back")), 0) << "back at the top it shows what it showed";
 }
 
 struct SpellCorrection {

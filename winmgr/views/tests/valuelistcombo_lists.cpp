@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/fieldtextentry.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
@@ -16,6 +17,7 @@
 #include "resource/framework/valuelist.h"
 #include "user/input.h"
 #include "winmgr/objects/fieldobject.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/fieldedits_ids.h"
 #include "winmgr/views/newviews.h"
@@ -233,6 +235,76 @@ TEST_F(ValueLists, TheStoredValueIsLookedUpOnlyForFieldsOfOneTable) {
     EXPECT_EQ(value, c.value);
   }
 }
+
+TEST_F(ValueLists, ANewRecordTypedFieldByFieldReachesTheFileWhole) {
+  ASSERT_TRUE(OpenForm(kFieldEntryBoxAndList));
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  UserPumpUntilIdle();
+  // The menu the command came from gives the focus back to the frame; a click on the new record's
+  // first field then edits the new record, not the one shown before it.
+  SetFocus(MainFrameWindow);
+  UserPumpUntilIdle();
+  Click(ObjectPixel(FieldObject(MakeFieldId(kCustomer, 1))));
+  Chars("6");
+  Key(VK_TAB);
+  Chars("Sixth");
+  Key(VK_TAB);
+  Chars("C300");
+  Key(VK_RETURN);
+  Key(VK_RETURN);
+  const std::string out = dbftest::RunCommand(
+      "/usr/bin/python3 -c \"import dbfread,sys\n"
+      "print([(r['CUSTNO'], r['NAME'], r['COMPCODE']) for r in dbfread.DBF(sys.argv[1])][::5])\" " +
+      (folder_ / "CUSTOMER.DBF").string());
+  EXPECT_EQ(out.substr(0, out.find_last_not_of("\r\n") + 1), "[(1, 'Name 0', 'A100'), (6, 'Sixth', 'C300')]")
+      << "the new record is whole and the one shown before it untouched";
+  SetCurrentView(child_);
+  EXPECT_EQ(GetCurrentRecordSlice(State()->currentRecord, kCustomer)[0], kSlicePresent);
+}
+
+// Insert Previous Value into COMPCODE of a new record whose table kept "B200" from the record added
+// before: a type-or-choose box takes it whole and the edit moves on; a choose-only list takes no
+// typed text at all, so the edit stays and the new record's COMPCODE stays empty.
+struct PreviousValueCase {
+  WORD entryStyle;
+  bool taken;
+  const char* onFile;
+};
+
+class PreviousValues : public ValueLists, public ::testing::WithParamInterface<PreviousValueCase> {};
+
+TEST_P(PreviousValues, GoIntoATypeOrChooseBoxButNeverIntoAChooseOnlyList) {
+  ASSERT_TRUE(OpenForm(GetParam().entryStyle));
+  TableDescriptor& customer = Document()->tables[kCustomer - 1];
+  const char* kept[] = {"9", "Kept", "B200"};
+  for (WORD n = 0; n < 3; ++n) {
+    BOOL changed = FALSE;
+    ASSERT_EQ(SetFieldFromText(customer.previousRecord + customer.fields[n].valueOffset, kept[n],
+                               &customer.fields[n], &changed),
+              0);
+  }
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_NE(Editor(), nullptr) << "the new record's first field is edited";
+  Chars("6");
+  Key(VK_TAB);
+  Key(VK_TAB);
+  SetCurrentView(child_);
+  const WORD compcode = static_cast<WORD>(object_ - CurrentViewRecordOf()->pages[0].entries + 1);
+  ASSERT_EQ(State()->currentObject, compcode);
+  SendMessage(child_, WM_COMMAND, IDM_INSERT_PREVIOUS_VALUE, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  EXPECT_EQ(State()->currentObject != compcode, GetParam().taken) << "the edit moved on";
+  Key(VK_RETURN);
+  Key(VK_RETURN);
+  EXPECT_EQ(CodeOnFile(6), GetParam().onFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, PreviousValues,
+                         ::testing::Values(PreviousValueCase{kFieldEntryBoxAndList, true, "B200"},
+                                           PreviousValueCase{kFieldEntryDropDown, false, ""}));
 
 // The list dropped over a real display: xdotool clicks COMPCODE, which drops its list, clicks
 // "Corvid" and presses Enter twice; the screen is saved while the list is open.
