@@ -26,6 +26,21 @@ HRESULT OLESTDCOMMITSTORAGE(IStorage* storage);
 // failure. With deleteOnRelease the block is freed when the storage goes.
 IStorage* OLESTDCREATESTORAGEONHGLOBAL(HGLOBAL block, BOOL deleteOnRelease, DWORD mode);
 
+// --- Data ----------------------------------------------------------------------------------------
+// The data object's rendering of the format for the aspect (no target device) into the medium, in any
+// of the media a block, stream, storage or picture travels on: the data object's answer.
+HRESULT OLESTDGETDATA(IDataObject* data, CLIPFORMAT format, DWORD aspect, STGMEDIUM* medium);
+// "Link Source": a stream on memory holding the moniker (its kind and its display name: two 32-bit
+// words, then the name's bytes) and then the class id, read from its start. E_INVALIDARG without a
+// moniker or class; E_OUTOFMEMORY.
+HRESULT OLESTDGETLINKSOURCEDATA(IMoniker* moniker, const CLSID* clsid, STGMEDIUM* medium);
+// The "Object Descriptor" block, little-endian: its size, the class id, the aspect, the extent, the
+// point, the status, the offsets of the full type name and of the source (0 for none), then both
+// texts with their terminators. Null without memory.
+inline constexpr DWORD kObjectDescriptorHeaderSize = 52;
+HGLOBAL OLESTDGETOBJECTDESCRIPTORDATA(REFCLSID clsid, DWORD aspect, SIZEL extent, POINTL point, DWORD status,
+                                      LPCSTR fullUserTypeName, LPCSTR sourceOfCopy);
+
 // --- Interfaces and memory ------------------------------------------------------------------------
 // Releases the interface and answers the count left (0 for null): a count other than 0 means that
 // someone still holds it.
