@@ -249,6 +249,10 @@ void OleDocument::SetFileMoniker(LPCSTR name) {
   SendOleNotification(kNotifyRenamed, this);
 }
 
+void OleDocument::MakeCurrent() {
+  if (m_document && GetCurrentDocumentData() != m_document) SetCurrentDocument(m_document);
+}
+
 HRESULT OleDocument::GetObjectByItemName(LPCSTR item, REFIID iid, void** object) {
   if (!object) return E_INVALIDARG;
   *object = nullptr;
@@ -423,6 +427,10 @@ LPCSTR GetContainerObjectName(DocumentData* document) {
 BOOL DocumentHasOleLinks() {
   OleDocument* file = DocumentsOleObject(GetCurrentDocumentData());
   return file && g_linkCounter && g_linkCounter(file) > 0;
+}
+
+void MakeOleDocCurrent(OleDocument* file) {
+  if (file) file->MakeCurrent();
 }
 
 void SetOleLinkCounter(OleLinkCounter counter) {

@@ -47,6 +47,8 @@ class OleDocument final : public OleDocumentObject, public ServerItem {
   // Slot 17: registers the document as running under a file moniker for the name (nothing for an
   // empty one), every Layout under the composite with its view's name, and sends the rename notice.
   void SetFileMoniker(LPCSTR name);
+  // Slot 19: the document becomes the current one (with its current view) unless it is already.
+  void MakeCurrent();
   // Slot 18: the attached Layout of the named view queried for the interface; E_FAIL for none.
   HRESULT GetObjectByItemName(LPCSTR item, REFIID iid, void** object);
 
@@ -71,6 +73,9 @@ class OleDocument final : public OleDocumentObject, public ServerItem {
   IOleItemContainer* m_itemContainer = nullptr;
   std::vector<OleSite*> m_sites;
 };
+
+// The document's OLE object makes its document current (slot 19).
+void MakeOleDocCurrent(OleDocument* file);
 
 // The Files collection of the application, null without one.
 FilesCollection* GetOleDocList(AutomationApplication* application);

@@ -416,6 +416,70 @@ TEST_F(Transfer, ASymbolicLinkPlantedAtTheFirstNameIsNeverWrittenThrough) {
   EXPECT_EQ(FilesIn(elsewhere), std::set<std::string>{"victim"});
 }
 
+TEST_F(Transfer, ADamagedTransferStorageIsRefusedWithItsMessageAndLeavesNothingBehind) {
+  DocumentData* d = WrittenInventory();
+  ASSERT_NE(d, nullptr);
+  std::vector<std::string> names;
+  for (WORD i = 0; i < d->tableCount; ++i) names.emplace_back(GetTableFileName(&d->tables[i]));
+  struct Case {
+    const char* child;    // under "DATA"
+    const char* element;  // removed from the child; null: the child itself becomes a stream
+    int status;
+  } cases[] = {
+      {"TABLE_1", "DBF", IDS_ERR_EXPAND_TRANSFER},   {"TABLE_1", "VDX", IDS_ERR_EXPAND_TRANSFER},
+      {"TABLE_3", "VDX", IDS_ERR_EXPAND_TRANSFER},   {"TABLE_3", nullptr, IDS_ERR_EXPAND_TRANSFER},
+      {"TABLE_1", nullptr, IDS_ERR_EXPAND_TRANSFER}, {"TABLE_1", "DBT", 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.child) + "/" + (c.element ? c.element : "(stream)"));
+    const std::string spoilt = Path("spoilt" + std::to_string(++n) + ".VLT");
+    fs::copy_file(Path("STOCK.VLT"), spoilt);
+    IStorage* root = nullptr;
+    ASSERT_EQ(
+        StgOpenStorage(spoilt.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+        S_OK);
+    IStorage* data = nullptr;
+    ASSERT_EQ(root->OpenStorage("DATA", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &data),
+              S_OK);
+    if (c.element) {
+      IStorage* child = nullptr;
+      ASSERT_EQ(
+          data->OpenStorage(c.child, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &child),
+          S_OK);
+      ASSERT_EQ(child->DestroyElement(c.element), S_OK);
+      child->Release();
+    } else {
+      ASSERT_EQ(data->DestroyElement(c.child), S_OK);
+      IStream* stream = nullptr;
+      ASSERT_EQ(
+          data->CreateStream(c.child, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream),
+          S_OK);
+      stream->Release();
+    }
+    data->Release();
+    ASSERT_EQ(root->Release(), 0u);
+    const fs::path folder = Folder("damaged" + std::to_string(n));
+    ASSERT_EQ(SetDocumentPath(d, (folder / "STOCK.VLT").c_str()), 0);
+    d->flags = 0;
+    EXPECT_EQ(Expand(spoilt, d), c.status);
+    if (c.status == 0) {
+      EXPECT_TRUE(d->flags & kDocTransferFile);
+      EXPECT_EQ(FilesIn(folder).count("INVENTORY.DBT"), 0u);
+      EXPECT_EQ(FilesIn(folder).count("INVENTORY.DBF"), 1u);
+    } else {
+      EXPECT_TRUE(FilesIn(folder).empty());
+      EXPECT_FALSE(d->flags & kDocTransferFile);
+    }
+    for (WORD i = 0; i < d->tableCount; ++i) {
+      if (c.status != 0) {
+        EXPECT_EQ(std::string(GetTableFileName(&d->tables[i])), names[i]);
+      }
+      SetTableFileName(d, &d->tables[i], names[i].c_str());
+    }
+  }
+}
+
 TEST_F(Transfer, ATableWithoutMemoFileHasNoMemoStream) {
   const WORD dbase = TypeIndex(1);
   const std::string plain = MakeTable("PLAIN.DBF", kTableDbase3, dbase, {{"ONE", ""}, {"TWO", ""}}, false);

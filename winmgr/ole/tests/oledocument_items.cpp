@@ -551,6 +551,19 @@ TEST_F(OleDocumentTest, TheContainersNameAndTheLinksAnswerForAnEmbeddedDocumentO
   d->flags &= static_cast<WORD>(~kDocEmbedded);
 }
 
+TEST_F(OleDocumentTest, MakingTheDocumentCurrentSwitchesToItOnlyWhenAnotherIsCurrent) {
+  DocumentData* first = Open("/data/A.VLQ");
+  DocumentData* second = Open("/data/B.VLQ");
+  SetCurrentDocument(first);
+  MakeOleDocCurrent(File(second));
+  EXPECT_EQ(GetCurrentDocumentData(), second);
+  MakeOleDocCurrent(File(second));
+  EXPECT_EQ(GetCurrentDocumentData(), second);
+  MakeOleDocCurrent(nullptr);
+  EXPECT_EQ(GetCurrentDocumentData(), second);
+  SetCurrentDocument(nullptr);
+}
+
 TEST_F(OleDocumentTest, TheStateWordSettersChangeOnlyTheirBits) {
   DocumentData* d = Open("/data/A.VLQ");
   OleDocument* file = File(d);
