@@ -72,6 +72,14 @@ class RunningDocument : public ::testing::TestWithParam<bool> {
     SendMessage(MainFrameWindow, WM_COMMAND, id, 0);
     UserPumpUntilIdle();
   }
+  // The table opened as on the command line: its window, with its untitled document.
+  HWND OpenTheTable() {
+    const std::string table = (folder_ / "ORDERS.DBF").string();
+    EXPECT_EQ(OpenFileByName(kOpenFileMessage, 0, table.c_str()), 1);
+    UserPumpUntilIdle();
+    HWND view = ActiveViewWindow;
+    return view && GetViewWindowDocument(view) ? view : nullptr;
+  }
   static std::vector<std::string> FileNames() {
     std::vector<std::string> names;
     if (FilesCollection* files = GetOleDocList(ApplicationObject))
@@ -89,13 +97,9 @@ class RunningDocument : public ::testing::TestWithParam<bool> {
 TEST_P(RunningDocument, ASavedDocumentAndItsFormRunUnderTheFilesNameUntilItCloses) {
   const bool oleRuns = GetParam();
   ASSERT_EQ(ApplicationObject != nullptr, oleRuns);
-  const std::string table = (folder_ / "ORDERS.DBF").string();
-  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, table.c_str()), 1);
-  UserPumpUntilIdle();
-  HWND view = ActiveViewWindow;
+  HWND view = OpenTheTable();
   ASSERT_NE(view, nullptr);
   DocumentData* document = GetViewWindowDocument(view);
-  ASSERT_NE(document, nullptr);
   EXPECT_TRUE(RunningMonikerNames().empty()) << "an untitled document runs under no name";
 
   g_chosen = a_;
@@ -148,6 +152,67 @@ TEST_P(RunningDocument, ASavedDocumentAndItsFormRunUnderTheFilesNameUntilItClose
   SendMessage(ActiveViewWindow, WM_CLOSE, 0, 0);
   UserPumpUntilIdle();
   EXPECT_TRUE(RunningMonikerNames().empty());
+}
+
+// The container's client site: it notes each request to save the object.
+class SavingSite final : public IOleClientSite {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++count; }
+  ULONG Release() override { return --count; }
+  HRESULT SaveObject() override {
+    ++saves;
+    return S_OK;
+  }
+  HRESULT GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
+    *moniker = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT GetContainer(IUnknown** container) override {
+    *container = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT ShowObject() override { return S_OK; }
+  HRESULT OnShowWindow(BOOL) override { return S_OK; }
+  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
+  ULONG count = 1;
+  int saves = 0;
+};
+
+TEST_P(RunningDocument, SaveOfAnEmbeddedDocumentAsksItsContainerAndWritesNoFile) {
+  HWND view = OpenTheTable();
+  ASSERT_NE(view, nullptr);
+  DocumentData* document = GetViewWindowDocument(view);
+  document->flags |= kDocEmbedded;
+  document->modified = 1;
+  OleDocument* file = FindOleDocument(document, GetOleDocList(ApplicationObject));
+  ASSERT_EQ(file != nullptr, GetParam());
+  SavingSite site;
+  // The container handed its data in: the save is its to make.
+  HGLOBAL received = GlobalAlloc(GMEM_MOVEABLE, 4);
+  if (file) {
+    void* answer = nullptr;
+    ASSERT_EQ(file->QueryInterface(IID_IOleObject, &answer), S_OK);
+    auto* object = static_cast<IOleObject*>(answer);
+    ASSERT_EQ(object->SetClientSite(&site), S_OK);
+    object->Release();
+    file->receivedData = received;
+  }
+  g_chosen = a_;
+  Command(IDM_SAVE);
+  // Without OLE there is no container to ask, and nothing is written either.
+  EXPECT_EQ(site.saves, GetParam() ? 1 : 0);
+  EXPECT_FALSE(fs::exists(a_));
+  if (file) file->receivedData = nullptr;
+  GlobalFree(received);
+  document->flags &= static_cast<WORD>(~kDocEmbedded);
+  document->modified = 0;
+  SendMessage(view, WM_CLOSE, 0, 0);
+  UserPumpUntilIdle();
+  EXPECT_EQ(site.count, 1u) << "the closing let go of the site";
 }
 
 INSTANTIATE_TEST_SUITE_P(OleRunningOrRefused, RunningDocument, ::testing::Values(true, false));
