@@ -16,7 +16,9 @@
 #include "utils/status.h"
 #include "winmgr/ole/applicationobject.h"
 #include "winmgr/ole/automationobject.h"
+#include "winmgr/ole/groupwareitems.h"
 #include "winmgr/ole/oleserver.h"
+#include "winmgr/ole/sitehostnames.h"
 #include "winmgr/ole/viewobjects.h"
 
 namespace {
@@ -212,6 +214,8 @@ CLSID OleDocument::ClassId() const {
 
 void OleDocument::CloseItem() {
   if (StateFlags() & kItemClosing) return;
+  if (m_document && OutermostItem()->displayMode == kDisplayGroupwareData)
+    WriteGroupwareItems(m_document, FALSE);
   if (m_layouts) {
     const std::vector<ViewObject*> views = m_layouts->views;
     for (ViewObject* view : views) view->CloseItem();
@@ -247,6 +251,8 @@ void OleDocument::SetFileMoniker(LPCSTR name) {
     for (ViewObject* view : views) view->SetContainerMoniker(Moniker(), nullptr);
   }
   SendOleNotification(kNotifyRenamed, this);
+  // Each site's object hears the new name; one that refuses does not stop the others.
+  for (OleSite* site : m_sites) SetSiteHostNames(name, Moniker(), site);
 }
 
 void OleDocument::MakeCurrent() {
