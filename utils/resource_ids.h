@@ -273,3 +273,6 @@
 #define IDS_CLASS_FIELDS 8509
 #define IDS_CLASS_FIELD 8510
 #define IDS_CLASS_QUERY 8511
+// The File menu's closing items of a document that lives in a container, with the container's name.
+#define IDS_EXIT_AND_RETURN 622
+#define IDS_CLOSE_AND_RETURN 626

@@ -28,6 +28,7 @@
 #include "kernel/codepage.h"
 #include "kernel/file.h"
 #include "kernel/memory.h"
+#include "platform/components/velqstui/velqstui.h"
 #include "storage.h"
 #include "utils/docstream.h"
 #include "utils/handlelist.h"
@@ -174,17 +175,21 @@ int OpenDocumentInput(OpenRequest* request, ReadState* s) {
   return 0;
 }
 
-void CloseDocumentInput(OpenRequest* request, ReadState* s) {
+// Ends the read: 0, or kStreamInternal when the stream or the storage is still held by someone after
+// the reader let go of it (the file would stay open behind the document).
+int CloseDocumentInput(OpenRequest* request, ReadState* s) {
   ClearDocumentInput();
   FreeMemoryStream(s->memory);
   s->memory = nullptr;
-  if (s->inPlace) s->inPlace->Release();
+  int status = 0;
+  if (OLESTDRELEASE(s->inPlace) != 0) status = kStreamInternal;
   s->inPlace = nullptr;
-  if (request->storage) request->storage->Release();
+  if (OLESTDRELEASE(request->storage) != 0) status = kStreamInternal;
   request->storage = nullptr;
   if (request->fileHandle != 0) _lclose(request->fileHandle);
   request->fileHandle = 0;
   s->file = HFILE_ERROR;
+  return status;
 }
 
 // A zeroed pool array of count records of size bytes (null for none); false without memory.
@@ -644,7 +649,7 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
     d->flags &= static_cast<WORD>(~kDocTransferFile);
     // A transfer file's tables come out of its "DATA" storage beside it (the transfer bit set again).
     if (!(flags & kReadIgnoreTableFailures) && request->storage &&
-        ExpandTransferTables(request->storage, d) != 0) {
+        ExtractTransferTables(request->storage, d) != 0) {
       ShowMessage(IDS_ERR_EXPAND_TRANSFER, kMessageOk | kMessageIconHand);
       status = kReported;
     }
@@ -657,7 +662,8 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
       status = kReported;
     }
   }
-  CloseDocumentInput(request, &s);
+  const int closed = CloseDocumentInput(request, &s);
+  if (status == 0) status = closed;
   if (status == 0 && !(flags & kReadBlocksOnly)) {
     status = OpenTables(&s, flags);
     if (status == 0) status = LayOutRecords(d);

@@ -2,6 +2,9 @@
 // written, and copied out beside the document, under names no file has yet, when it is read.
 #include "datamgr/documents/doctransfer.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "datamgr/tables/tableswap.h"
 #include "datamgr/tables/temptable.h"
 #include "kernel.h"
+#include "platform/components/velqstui/velqstui.h"
 #include "storage.h"
 #include "utils/resource_ids.h"
 #include "utils/status.h"
@@ -37,6 +41,8 @@ constexpr const char* kTakenExtensions[] = {".DBF", ".VDX", ".DBT", ".FPT", ".OY
 // How far the numbered names "<first five>_2" ... go before the expansion gives up.
 constexpr int kLastNameNumber = 9999;
 constexpr int kNameStemLength = 5;
+// A side file's name turned out to be taken after the table's name was claimed.
+constexpr int kNameTaken = 1;
 
 std::string ChildName(WORD n) {
   char name[16];
@@ -168,10 +174,10 @@ bool AnyTableFileExists(const std::string& base) {
 // creating its .DBF, so that another program expanding at the same time never gets it too. The
 // base name (folder and name without extension), or empty when none could be had.
 std::string ClaimTableName(const std::string& directory, const std::string& stem,
-                           std::vector<std::string>* created) {
-  for (int number = 1; number <= kLastNameNumber; ++number) {
-    const std::string name =
-        number == 1 ? stem : stem.substr(0, kNameStemLength) + "_" + std::to_string(number);
+                           std::vector<std::string>* created, int* number) {
+  for (; *number <= kLastNameNumber; ++*number) {
+    const int n = *number;
+    const std::string name = n == 1 ? stem : stem.substr(0, kNameStemLength) + "_" + std::to_string(n);
     std::string base = directory + name;
     if (AnyTableFileExists(base)) continue;
     const std::string dbf = base + ".DBF";
@@ -201,9 +207,12 @@ int ExpandSideFile(IStorage* child, const std::string& base, const SideFile& sid
   if (FAILED(opened)) return kStreamReadFailed;
   ComPtr<IStream> stream(raw);
   const std::string target = base + side.extension;
-  // The .DBF was made when the name was claimed; the others must not be there yet.
+  // The .DBF was made when the name was claimed; the others must not be there yet. One that is (a
+  // link planted there that names nothing counts too) gives the name up.
   if (std::strcmp(side.stream, "DBF") != 0) {
-    if (CreateFileExclusive(target.c_str()) != 0) return kStreamReadFailed;
+    const UINT error = CreateFileExclusive(target.c_str());
+    if (error == kDosFileExists) return kNameTaken;
+    if (error != 0) return kStreamReadFailed;
     created->push_back(target);
   }
   HFILE file = _lopen(target.c_str(), OF_WRITE | OF_SHARE_EXCLUSIVE);
@@ -213,12 +222,58 @@ int ExpandSideFile(IStorage* child, const std::string& base, const SideFile& sid
   return status;
 }
 
-std::string ExpansionDirectory(LPCSTR documentFile) {
+// The folder the tables go to: the document's, or without a document path a new folder of the
+// program's own (0700) under the temporary one, named in *privateFolder, since the temporary folder
+// is one every user may write in and plant names in. Empty when none can be had.
+std::string ExpansionDirectory(LPCSTR documentFile, std::string* privateFolder) {
   if (documentFile && *documentFile) return DirectoryOf(documentFile);
   char temporary[kDosMaxPath + 8] = {};
   if (GetTempFileName(GetTempDrive(0), "VLQ", 0, temporary) == 0) return {};
   DosDelete(temporary);
-  return DirectoryOf(temporary);
+  std::string pattern = DirectoryOf(temporary) + "VLQXXXXXX";
+  if (!mkdtemp(pattern.data())) return {};
+  *privateFolder = pattern;
+  return pattern + "/";
+}
+
+// Table n into the folder: the work of ExtractTransferTable once the folder is known.
+int ExtractIntoFolder(IStorage* data, DocumentData* document, const std::string& directory, WORD n,
+                      std::vector<std::string>* created) {
+  if (!document || n < 1 || n > document->tableCount) return kStreamReadFailed;
+  const TableDescriptor& t = document->tables[n - 1];
+  if (!CarriesFiles(t, n)) return 0;
+  std::unique_ptr<BYTE[]> buffer = NewPieceBuffer();
+  if (!buffer) return kStreamReadFailed;
+  IStorage* raw = OLESTDOPENCHILDSTORAGE(data, ChildName(n).c_str(), STGM_READ);
+  if (!raw) return kStreamReadFailed;
+  ComPtr<IStorage> child(raw);
+  if (directory.empty()) return kStreamReadFailed;
+  const std::string stem = ExpandedStem(t, AliasGroup(t) == n);
+  std::string base;
+  for (int number = 1;; ++number) {
+    const size_t before = created->size();
+    base = ClaimTableName(directory, stem, created, &number);
+    if (base.empty()) return kStreamReadFailed;
+    int status = 0;
+    for (const SideFile& side : kSideFiles) {
+      status = ExpandSideFile(child.get(), base, side, buffer.get(), created);
+      if (status != 0) break;
+    }
+    if (status == 0) break;
+    if (status != kNameTaken) return status;
+    // What this name got goes again, and the next name is tried.
+    while (created->size() > before) {
+      DosDelete(created->back().c_str());
+      created->pop_back();
+    }
+  }
+  const std::string dbf = base + ".DBF";
+  for (WORD i = 0; i < document->tableCount; ++i) {
+    TableDescriptor& other = document->tables[i];
+    if (SharesFileOf(other, i, n) && SetTableFileName(document, &other, dbf.c_str()) != 0)
+      return kStreamReadFailed;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -257,36 +312,15 @@ int WriteTransferTables(IStorage* file, DocumentData* document) {
   return FAILED(data->Commit(STGC_DEFAULT)) ? kStreamWriteFailed : 0;
 }
 
-int ExpandTransferTable(IStorage* data, DocumentData* document, LPCSTR documentFile, WORD n,
-                        std::vector<std::string>* created) {
-  if (!document || n < 1 || n > document->tableCount) return kStreamReadFailed;
-  const TableDescriptor& t = document->tables[n - 1];
-  if (!CarriesFiles(t, n)) return 0;
-  std::unique_ptr<BYTE[]> buffer = NewPieceBuffer();
-  if (!buffer) return kStreamReadFailed;
-  IStorage* raw = nullptr;
-  if (FAILED(data->OpenStorage(ChildName(n).c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                               &raw)))
-    return kStreamReadFailed;
-  ComPtr<IStorage> child(raw);
-  const std::string directory = ExpansionDirectory(documentFile);
-  if (directory.empty()) return kStreamReadFailed;
-  const std::string base = ClaimTableName(directory, ExpandedStem(t, AliasGroup(t) == n), created);
-  if (base.empty()) return kStreamReadFailed;
-  for (const SideFile& side : kSideFiles) {
-    const int status = ExpandSideFile(child.get(), base, side, buffer.get(), created);
-    if (status != 0) return status;
-  }
-  const std::string dbf = base + ".DBF";
-  for (WORD i = 0; i < document->tableCount; ++i) {
-    TableDescriptor& other = document->tables[i];
-    if (SharesFileOf(other, i, n) && SetTableFileName(document, &other, dbf.c_str()) != 0)
-      return kStreamReadFailed;
-  }
-  return 0;
+int ExtractTransferTable(IStorage* data, DocumentData* document, LPCSTR documentFile, WORD n,
+                         std::vector<std::string>* created, std::string* privateFolder) {
+  std::string made;
+  const int status = ExtractIntoFolder(data, document, ExpansionDirectory(documentFile, &made), n, created);
+  if (privateFolder) *privateFolder = made;
+  return status;
 }
 
-int ExpandTransferTables(IStorage* file, DocumentData* document) {
+int ExtractTransferTables(IStorage* file, DocumentData* document) {
   IStorage* raw = nullptr;
   const HRESULT opened =
       file->OpenStorage(kTransferStorageName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &raw);
@@ -296,14 +330,17 @@ int ExpandTransferTables(IStorage* file, DocumentData* document) {
   std::vector<std::string> stored;
   for (WORD i = 0; i < document->tableCount; ++i) stored.emplace_back(GetTableFileName(&document->tables[i]));
   std::vector<std::string> created;
-  int status = 0;
+  std::string privateFolder;
+  const std::string directory = ExpansionDirectory(document->path, &privateFolder);
+  int status = directory.empty() ? kStreamReadFailed : 0;
   for (WORD n = 1; n <= document->tableCount && status == 0; ++n)
-    status = ExpandTransferTable(data.get(), document, document->path, n, &created);
+    status = ExtractIntoFolder(data.get(), document, directory, n, &created);
   if (status == 0) {
     document->flags |= kDocTransferFile;
     return 0;
   }
   for (auto it = created.rbegin(); it != created.rend(); ++it) DosDelete(it->c_str());
+  if (!privateFolder.empty()) rmdir(privateFolder.c_str());
   for (WORD i = 0; i < document->tableCount; ++i) {
     if (stored[i] != GetTableFileName(&document->tables[i]))
       SetTableFileName(document, &document->tables[i], stored[i].c_str());

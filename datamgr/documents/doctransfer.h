@@ -4,7 +4,8 @@
 // ".VDX" is its own), "DBT" and "FPT" (the memo file, when the table has one). A table that repeats
 // an earlier table's file (a later member of its alias group) and a server table carry nothing.
 //
-// Expanding puts the copies beside the document under a name of its own that no file has yet and
+// Extracting puts the copies beside the document under a name of its own that no file has yet, claimed
+// by creating it (a name already there, a symbolic link among them, is never written through), and
 // points the tables at them; what a stored name holds beyond a plain file name never reaches the path.
 #pragma once
 
@@ -31,15 +32,17 @@ int WriteTransferTable(IStorage* data, DocumentData* document, WORD tableNumber)
 // the first failure of WriteTransferTable (no later table is written).
 int WriteTransferTables(IStorage* file, DocumentData* document);
 
-// Expands table n of the document from data beside documentFile (null or empty: into the folder of
-// the temporary files). Every file it creates is appended to created, in the order made, so that the
-// caller can take them away again. 0 (also for a table that carries nothing), or kStreamReadFailed
-// (-1) for a missing child or stream, a file that cannot be made, or a failed read or write. The
-// file names of table n and of its alias group change only once all its files are written.
-int ExpandTransferTable(IStorage* data, DocumentData* document, LPCSTR documentFile, WORD n,
-                        std::vector<std::string>* created);
-// Expands every table of the document from the "DATA" storage of its file: 0 with the transfer flag
-// set when all were expanded, 0 without it when the file has no "DATA"; on any failure every file
-// expanded is deleted again, last first, the tables keep the file names they had, and the answer is
-// IDS_ERR_EXPAND_TRANSFER (the caller shows it).
-int ExpandTransferTables(IStorage* file, DocumentData* document);
+// Extracts table n of the document from data beside documentFile; without one (null or empty) into a
+// new folder of the program's own (0700) under the temporary one, named in *privateFolder (may be
+// null). Every file it creates is appended to created, in the order made, so that the caller can
+// take them away again. 0 (also for a table that carries nothing), or kStreamReadFailed (-1) for a
+// missing child or stream, a file that cannot be made, or a failed read or write. The file names of
+// table n and of its alias group change only once all its files are written.
+int ExtractTransferTable(IStorage* data, DocumentData* document, LPCSTR documentFile, WORD n,
+                         std::vector<std::string>* created, std::string* privateFolder = nullptr);
+// Extracts every table of the document from the "DATA" storage of its file, all into one folder: 0
+// with the transfer flag set when all were extracted, 0 without it when the file has no "DATA"; on
+// any failure every file extracted is deleted again, last first (and a private folder made for them
+// with it), the tables keep the file names they had, and the answer is IDS_ERR_EXPAND_TRANSFER (the
+// caller shows it).
+int ExtractTransferTables(IStorage* file, DocumentData* document);

@@ -3,30 +3,8 @@
 // asked for one. In-place activation itself is not built: the object answers that it cannot.
 #pragma once
 
-#include "storage/com.h"
+#include "ole/oleobject.h"
 #include "user.h"
-
-inline constexpr HRESULT INPLACE_E_NOTUNDOABLE = static_cast<HRESULT>(0x800401A0u);
-inline constexpr IID IID_IOleWindow = {0x00000114, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_IOleInPlaceObject = {0x00000113, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
-struct IOleWindow : IUnknown {
-  virtual HRESULT GetWindow(HWND* window) = 0;
-  virtual HRESULT ContextSensitiveHelp(BOOL enter) = 0;
-
- protected:
-  ~IOleWindow() = default;
-};
-
-struct IOleInPlaceObject : IOleWindow {
-  virtual HRESULT InPlaceDeactivate() = 0;
-  virtual HRESULT UIDeactivate() = 0;
-  virtual HRESULT SetObjectRects(const RECT* position, const RECT* clip) = 0;
-  virtual HRESULT ReactivateAndUndo() = 0;
-
- protected:
-  ~IOleInPlaceObject() = default;
-};
 
 // The view's in-place object; it lives while references are held (created with one).
 class RViewInPlaceObject final : public IOleInPlaceObject {

@@ -259,5 +259,3 @@ HRESULT ReadClassStm(IStream* stream, CLSID* clsid);
 HRESULT WriteFmtUserTypeStg(IStorage* storage, CLIPFORMAT format, LPCSTR userType);
 // The format (registered again by its name) and the user type, task memory; either may be null.
 HRESULT ReadFmtUserTypeStg(IStorage* storage, CLIPFORMAT* format, LPSTR* userType);
-
-#include "storage/olestd.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ole/compobj.h"
+#include "ole/moniker.h"
 #include "storage/com.h"
 
 namespace {
@@ -68,6 +69,7 @@ HRESULT OleInitialize(LPVOID taskAllocator) {
 
 void OleUninitialize() {
   if (g_initCount == 0 || --g_initCount > 0) return;
+  RevokeAllRunningMonikers();
   std::vector<IUnknown*> held;
   held.reserve(g_classes.size() + g_active.size());
   for (const ClassEntry& entry : g_classes) held.push_back(entry.object);

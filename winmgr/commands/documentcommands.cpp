@@ -15,6 +15,7 @@
 #include "user.h"
 #include "utils/dosfile.h"
 #include "utils/message.h"
+#include "winmgr/ole/oledocument.h"
 #include "winmgr/views/viewwindow.h"
 #include "winmgr/views/viewwindowhost.h"
 
@@ -26,10 +27,14 @@ constexpr DWORD kDeleteOpenOptions = 0x28000001;
 }  // namespace
 
 void SaveActiveDocument() {
-  if (!ActiveViewWindow || !GetViewWindowDocument(ActiveViewWindow)) return;
-  // An embedded document is saved through its container, which no document has yet.
-  if (GetViewWindowDocument(ActiveViewWindow)->flags & kDocEmbedded) return;
-  SaveDocument(ActiveViewWindow);
+  DocumentData* d = ActiveViewWindow ? GetViewWindowDocument(ActiveViewWindow) : nullptr;
+  if (!d) return;
+  // An embedded document is saved through its container: the container is asked to save it.
+  if (d->flags & kDocEmbedded) {
+    NotifyOleDocSaveNeeded(d, TRUE);
+    return;
+  }
+  if (SaveDocument(ActiveViewWindow)) NotifyOleDocSaved(d);
 }
 
 void SaveActiveDocumentAs() {
@@ -38,7 +43,9 @@ void SaveActiveDocumentAs() {
   if (ViewWindowHost* host = GetViewWindowHost(); host && !host->DesignMayChange(ActiveViewWindow)) return;
   if (!SaveDocumentAs(d, nullptr, nullptr, 0)) return;
   ShowDocumentName(ActiveViewWindow, d);
-  if (!(d->flags & kDocEmbedded)) AddRecentDocument(d->path);
+  if (d->flags & kDocEmbedded) return;
+  AddRecentDocument(d->path);
+  NotifyOleDocSaved(d);
 }
 
 void DeleteChosenDocument() {

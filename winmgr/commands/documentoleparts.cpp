@@ -1,8 +1,10 @@
-// The document's OLE object as the document record asks for it: its File on the automation list.
+// The document's OLE objects as the document record asks for them: its File on the automation list
+// and the Layouts of its views.
 #include "datamgr/documents/documentdata.h"
 #include "utils/status.h"
 #include "winmgr/commands/documentparts.h"
 #include "winmgr/ole/applicationobject.h"
+#include "winmgr/ole/oledocument.h"
 #include "winmgr/ole/oleserver.h"
 
 int WindowDocumentParts::CreateOleDocument(DocumentData* document, OleDocumentObject** out) {
@@ -16,4 +18,16 @@ int WindowDocumentParts::CreateOleDocument(DocumentData* document, OleDocumentOb
 
 void WindowDocumentParts::ReleaseDocumentOleObjects(DocumentData* document) {
   RemoveOleDocument(document);
+}
+
+int WindowDocumentParts::AttachOleView(DocumentData* document, HANDLE view) {
+  return ::AttachOleView(document, view);
+}
+
+void WindowDocumentParts::DetachOleView(DocumentData* document, HANDLE view) {
+  ::DetachOleView(document, view);
+}
+
+void WindowDocumentParts::NotifyOleDocSaved(DocumentData* document) {
+  ::NotifyOleDocSaved(document);
 }

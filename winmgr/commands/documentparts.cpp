@@ -17,9 +17,11 @@
 #include "utils/status.h"
 #include "winmgr/menus/menuitems.h"
 #include "winmgr/objects/objectstyles.h"
+#include "winmgr/ole/viewobjects.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/servedviewmeasure.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewrepair.h"
 
@@ -176,4 +178,6 @@ void InstallWindowDocumentParts() {
   RegisterGridStreamClasses();
   InstallNamedStyleArrays();
   SetDocumentParts(&g_parts);
+  // The view objects report the size of their views to containers.
+  SetServedViewMeasure(&MeasureServedView);
 }

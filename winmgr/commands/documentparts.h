@@ -44,6 +44,9 @@ class WindowDocumentParts : public BasicDocumentParts {
   // be made); without OLE none. Freeing the document takes it off the list.
   int CreateOleDocument(DocumentData* document, OleDocumentObject** out) override;
   void ReleaseDocumentOleObjects(DocumentData* document) override;
+  int AttachOleView(DocumentData* document, HANDLE view) override;
+  void DetachOleView(DocumentData* document, HANDLE view) override;
+  void NotifyOleDocSaved(DocumentData* document) override;
 };
 
 // The menu classes, styles and grid specification parts in the object stream, where the named styles

@@ -149,30 +149,6 @@ const METHODDATA kFilesMembers[] = {
 };
 const INTERFACEDATA kFilesTable = {kFilesMembers, 9};
 
-// --- File ---------------------------------------------------------------------------------------
-
-HRESULT NamePutSlot(void*, VARIANTARG*, VARIANT*) {
-  return S_OK;
-}
-
-HRESULT NameGetSlot(void* object, VARIANTARG*, VARIANT* result) {
-  DocumentData* document = static_cast<OleDocument*>(Self(object))->Document();
-  // A File without its document answers no text.
-  if (!document) return S_OK;
-  result->vt = VT_BSTR;
-  result->bstrVal = SysAllocString(document->path ? document->path : "");
-  return result->bstrVal ? S_OK : E_OUTOFMEMORY;
-}
-
-const DispatchProcedure kFileSlots[] = {VELQ_STANDARD_AUTOMATION_SLOTS, NamePutSlot, NameGetSlot};
-const PARAMDATA kNameParameter[] = {{"Name", VT_BSTR}};
-const METHODDATA kFileMembers[] = {
-    VELQ_STANDARD_AUTOMATION_MEMBERS(6, 7, 8, 9),
-    {"Name", kNameParameter, 1, 10, CC_CDECL, 1, DISPATCH_PROPERTYPUT, VT_EMPTY},
-    {"Name", nullptr, 1, 11, CC_CDECL, 0, DISPATCH_PROPERTYGET, VT_BSTR},
-};
-const INTERFACEDATA kFileTable = {kFileMembers, 6};
-
 }  // namespace
 
 AutomationApplication::AutomationApplication() : m_files(new (std::nothrow) FilesCollection(this)) {}
@@ -236,74 +212,4 @@ ULONG FilesCollection::Release() {
 
 WORD FilesCollection::ClassNameId() const {
   return IDS_CLASS_FILES;
-}
-
-OleDocument::OleDocument(DocumentData* document, AutomationObject* parent) : m_document(document) {
-  SetParent(parent);
-  ++ServerObjectCount;
-}
-
-OleDocument::~OleDocument() = default;
-
-ULONG OleDocument::Release() {
-  if (--m_count > 0) return m_count;
-  ReleaseDispatch();
-  ServerObjectReleased();
-  delete this;
-  return 0;
-}
-
-WORD OleDocument::ClassNameId() const {
-  return IDS_CLASS_FILE;
-}
-
-OleDocument* NewOleDocument(DocumentData* document, AutomationObject* parent) {
-  auto* made = new (std::nothrow) OleDocument(document, parent);
-  if (!made) return nullptr;
-  IUnknown* dispatch = CreateDispatchFromTable(made, &kFileTable, kFileSlots, 12);
-  if (!dispatch) {
-    made->Release();
-    return nullptr;
-  }
-  made->SetDispatch(dispatch);
-  return made;
-}
-
-FilesCollection* GetOleDocList(AutomationApplication* application) {
-  return application ? application->Files() : nullptr;
-}
-
-OleDocument* FindOleDocument(DocumentData* document, FilesCollection* files) {
-  if (!files || !document) return nullptr;
-  for (OleDocument* file : files->documents)
-    if (file->Document() == document) return file;
-  return nullptr;
-}
-
-OleDocument* CreateOleDocument(DocumentData* document) {
-  FilesCollection* files = GetOleDocList(ApplicationObject);
-  if (!files) return nullptr;
-  OleDocument* made = NewOleDocument(document, files);
-  if (!made) return nullptr;
-  try {
-    files->documents.push_back(made);
-  } catch (const std::bad_alloc&) {
-    made->Release();
-    return nullptr;
-  }
-  return made;
-}
-
-void RemoveOleDocument(DocumentData* document) {
-  FilesCollection* files = GetOleDocList(ApplicationObject);
-  OleDocument* file = FindOleDocument(document, files);
-  if (!file) return;
-  files->documents.erase(std::find(files->documents.begin(), files->documents.end(), file));
-  // Holders outside keep the object, not the document: it answers no name from now on.
-  document->oleDocument = nullptr;
-  file->ForgetDocument();
-  file->AddRef();
-  CoDisconnectObject(static_cast<AutomationObject*>(file), 0);
-  file->Release();
-  file->Release();
 }

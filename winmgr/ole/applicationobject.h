@@ -1,19 +1,16 @@
-// The automation objects that OLE start-up makes: the Application, its Files collection, and the
-// File object each document record gets (its OleDocument, in its least form: the document it stands
-// for and its name; the document's collections, storage and OLE-object interfaces come later).
+// The automation objects that OLE start-up makes: the Application and its Files collection, whose
+// list holds the File object (OleDocument, winmgr/ole/oledocument.h) of every document record.
 #pragma once
 
 #include <vector>
 
 #include "ole.h"
 #include "winmgr/ole/automationobject.h"
+#include "winmgr/ole/oledocument.h"
 #include "wintypes.h"
 
-struct DocumentData;
-// The data side holds a document's OLE object by this name.
-struct OleDocumentObject {};
-
 class FilesCollection;
+class OleDocument;
 
 // One class factory and its registration cookie.
 struct FactoryRegistration {
@@ -51,42 +48,8 @@ class FilesCollection final : public AutomationObject {
   ULONG Release() override;
   WORD ClassNameId() const override;
 
-  std::vector<class OleDocument*> documents;
-};
-
-class OleDocument final : public OleDocumentObject, public AutomationObject {
- public:
-  OleDocument(DocumentData* document, AutomationObject* parent);
-
-  ULONG AddRef() override { return ++m_count; }
-  // The final release runs ServerObjectReleased.
-  ULONG Release() override;
-  WORD ClassNameId() const override;
-  LONG FirstHook() override { return 1; }
-
-  DocumentData* Document() const { return m_document; }
-  void ForgetDocument() { m_document = nullptr; }
-  void SetOuterUnknown(IUnknown* outer) { m_outer = outer; }
-
- private:
-  ~OleDocument() override;
-  ULONG m_count = 1;
-  DocumentData* m_document;
-  IUnknown* m_outer = nullptr;
+  std::vector<OleDocument*> documents;
 };
 
 // Makes the application's dispatch and Files; false when one fails.
 bool FinishApplicationObject(AutomationApplication* application);
-
-// The Files collection of the application, null without one.
-FilesCollection* GetOleDocList(AutomationApplication* application);
-// The document's OleDocument in the list, or null.
-OleDocument* FindOleDocument(DocumentData* document, FilesCollection* files);
-// The document's OleDocument with its dispatch, appended to the Files list; null when OLE does not run
-// or the object cannot be made.
-OleDocument* CreateOleDocument(DocumentData* document);
-// Closes the document's OleDocument (outside holders are let go), takes it off the list and releases
-// it.
-void RemoveOleDocument(DocumentData* document);
-// The new OleDocument with its dispatch, parent given; null when it cannot be made.
-OleDocument* NewOleDocument(DocumentData* document, AutomationObject* parent);

@@ -6,10 +6,14 @@
 
 #include "classlib/except.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/viewrecord.h"
+#include "kernel.h"
 #include "ole.h"
 #include "ole/countedobject.h"
+#include "utils/handlelist.h"
 #include "winmgr/ole/applicationobject.h"
 #include "winmgr/ole/oleserver.h"
+#include "winmgr/ole/viewobjects.h"
 
 namespace {
 
@@ -24,6 +28,39 @@ DocumentData* NewUntitledDocument() {
     e->Delete();
     return nullptr;
   }
+}
+
+// A new view record of the kind in the document, with its view object listed in the document's
+// Layouts (not held there: the container's reference is the one that counts); null when either
+// cannot be made.
+ViewObject* NewFactoryView(OleDocument* file, WORD kind) {
+  DocumentData* document = file->Document();
+  HANDLE block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewRecord));
+  ViewRecord* record = LockViewRecord(block);
+  if (!record) {
+    if (block) GlobalFree(block);
+    return nullptr;
+  }
+  record->kindFlags = kind;
+  record->document = document;
+  UnlockViewRecord(block);
+  ViewObject* view = CreateViewObject(block, file->Layouts(), file);
+  bool listed = false;
+  if (view) {
+    try {
+      file->Layouts()->views.push_back(view);
+      listed = true;
+      AddToHandleList(document->views, ToListHandle(block));
+      return view;
+    } catch (CException* e) {
+      e->Delete();
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (listed) file->Layouts()->views.pop_back();
+  if (view) view->Release();
+  GlobalFree(block);
+  return nullptr;
 }
 
 using Factory = CountedObject<IClassFactory, IID_IClassFactory>;
@@ -101,12 +138,23 @@ class ViewFactory final : public Factory {
     const HRESULT hr = ApplicationObject->pairs[0].factory->CreateInstance(nullptr, IID_IUnknown,
                                                                            reinterpret_cast<void**>(&made));
     if (FAILED(hr)) return hr;
-    // The served view objects are not built yet: the document made for the view goes again.
-    auto* file = dynamic_cast<OleDocument*>(static_cast<AutomationObject*>(made));
-    DocumentData* document = file ? file->Document() : nullptr;
-    made->Release();
-    if (document) FreeDocumentData(document, TRUE);
-    return E_NOTIMPL;
+    auto* file = static_cast<OleDocument*>(static_cast<AutomationObject*>(made));
+    DocumentData* document = file->Document();
+    ViewObject* view = document ? NewFactoryView(file, m_kind) : nullptr;
+    if (!view) {
+      made->Release();
+      if (document) FreeDocumentData(document, TRUE);
+      return E_OUTOFMEMORY;
+    }
+    if (outer) view->SetOuterUnknown(outer);
+    // The document lives as long as the view: the view keeps the reference the document factory gave.
+    view->HoldDocument(made);
+    file->SetOuterItem(view);
+    const HRESULT asked = view->QueryInterface(iid, object);
+    view->Release();
+    if (SUCCEEDED(asked)) return S_OK;
+    FreeDocumentData(document, TRUE);
+    return asked;
   }
   HRESULT LockServer(BOOL lock) override { return LockTheServer(lock); }
 

@@ -187,4 +187,25 @@ TEST_F(Damage, AnOldFlatFileIsReadThroughItsHandle) {
   EXPECT_EQ(GetCurrentDocumentData(), nullptr);
 }
 
+TEST_F(Damage, ASourceStillHeldWhenTheReadEndsRefusesTheDocument) {
+  if (DocumentData* d = GetCurrentDocumentData()) FreeDocumentData(d, TRUE);
+  OpenRequest request{};
+  lstrcpyn(request.fileName, vlq_.c_str(), sizeof request.fileName);
+  ASSERT_EQ(
+      StgOpenStorage(vlq_.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &request.storage),
+      S_OK);
+  // Someone else holds the file's storage: the reader cannot let it go whole.
+  IStorage* held = request.storage;
+  held->AddRef();
+  ResetShownMessages();
+  HANDLE view = nullptr;
+  EXPECT_FALSE(ReadDocumentStorage(&request, 0, &view, nullptr));
+  EXPECT_EQ(request.storage, nullptr);
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(GetShownMessageId(0), static_cast<UINT>(IDS_INTERNAL_ERROR));
+  EXPECT_EQ(GetCurrentDocumentData(), nullptr);
+  EXPECT_EQ(view, nullptr);
+  EXPECT_EQ(held->Release(), 0u);
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // The table copies a transfer file carries: written into a compound file the test makes, read by
 // python3-olefile and python3-dbfread as the original tables, expanded under names no file has yet,
-// never outside the document's folder, and taken away again whole when any write fails.
+// never outside the document's folder (nor through a link planted there, nor into the shared
+// temporary folder), and taken away again whole when any write fails.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -159,14 +162,14 @@ class Transfer : public DocFileTest {
     return status;
   }
 
-  // Expands the transfer file's tables for the document: ExpandTransferTables' answer.
+  // Expands the transfer file's tables for the document: ExtractTransferTables' answer.
   static int Expand(const std::string& transferFile, DocumentData* d) {
     IStorage* root = nullptr;
     EXPECT_EQ(
         StgOpenStorage(transferFile.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root),
         S_OK);
     if (!root) return -99;
-    const int status = ExpandTransferTables(root, d);
+    const int status = ExtractTransferTables(root, d);
     root->Release();
     return status;
   }
@@ -352,6 +355,129 @@ TEST_F(Transfer, StoredNamesNeverLeaveTheDocumentsFolder) {
   std::set<std::string> now = FilesIn(root_);
   for (int i = 1; i <= n; ++i) now.erase("names" + std::to_string(i));
   EXPECT_EQ(now, above);
+}
+
+TEST_F(Transfer, WithoutADocumentPathTheTablesGoToANewPrivateFolderUnderTheTemporaryOne) {
+  DocumentData* d = WrittenInventory();
+  ASSERT_NE(d, nullptr);
+  const fs::path temporary = Folder("temporary");
+  const char* previous = std::getenv("TMPDIR");
+  const std::string kept = previous ? previous : "";
+  setenv("TMPDIR", temporary.c_str(), 1);
+  ASSERT_EQ(SetDocumentPath(d, ""), 0);
+  const int status = Expand(Path("STOCK.VLT"), d);
+  if (previous) {
+    setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  ASSERT_EQ(status, 0);
+  // One new folder and nothing else beside it; only its owner may look into it.
+  const std::set<std::string> made = FilesIn(temporary);
+  ASSERT_EQ(made.size(), 1u);
+  const fs::path folder = temporary / *made.begin();
+  ASSERT_TRUE(fs::is_directory(folder));
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"INVENTORY.DBF", "INVENTORY.VDX", "INVENTORY.DBT",
+                                                    "PARTS.DBF", "PARTS.VDX", "PARTS.FPT"}));
+  EXPECT_EQ(std::string(GetTableFileName(&d->tables[0])), (folder / "INVENTORY.DBF").string());
+  EXPECT_EQ(std::string(GetTableFileName(&d->tables[2])), (folder / "PARTS.DBF").string());
+  EXPECT_EQ(dbftest::ReadAll((folder / "PARTS.FPT").string()), dbftest::ReadAll(Path("PARTS.FPT")));
+}
+
+TEST_F(Transfer, ASymbolicLinkPlantedAtTheFirstNameIsNeverWrittenThrough) {
+  DocumentData* d = WrittenInventory();
+  ASSERT_NE(d, nullptr);
+  const fs::path folder = Folder("planted");
+  const fs::path elsewhere = Folder("elsewhere");
+  dbftest::WriteAll((elsewhere / "victim").string(), "keep me");
+  struct Case {
+    const char* name;
+    fs::path target;
+  } cases[] = {
+      {"INVENTORY.DBF", elsewhere / "victim"},
+      {"INVENTORY.VDX", elsewhere / "missing"},
+      {"INVENTORY.DBF", elsewhere / "dangling"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path in = folder / std::to_string(++n);
+    fs::create_directories(in);
+    fs::create_symlink(c.target, in / c.name);
+    ASSERT_EQ(SetDocumentPath(d, (in / "STOCK.VLT").c_str()), 0);
+    ASSERT_EQ(Expand(Path("STOCK.VLT"), d), 0);
+    EXPECT_EQ(std::string(GetTableFileName(&d->tables[0])), (in / "INVEN_2.DBF").string());
+    EXPECT_TRUE(fs::is_symlink(in / c.name));
+  }
+  EXPECT_EQ(dbftest::ReadAll((elsewhere / "victim").string()), "keep me");
+  EXPECT_EQ(FilesIn(elsewhere), std::set<std::string>{"victim"});
+}
+
+TEST_F(Transfer, ADamagedTransferStorageIsRefusedWithItsMessageAndLeavesNothingBehind) {
+  DocumentData* d = WrittenInventory();
+  ASSERT_NE(d, nullptr);
+  std::vector<std::string> names;
+  for (WORD i = 0; i < d->tableCount; ++i) names.emplace_back(GetTableFileName(&d->tables[i]));
+  struct Case {
+    const char* child;    // under "DATA"
+    const char* element;  // removed from the child; null: the child itself becomes a stream
+    int status;
+  } cases[] = {
+      {"TABLE_1", "DBF", IDS_ERR_EXPAND_TRANSFER},   {"TABLE_1", "VDX", IDS_ERR_EXPAND_TRANSFER},
+      {"TABLE_3", "VDX", IDS_ERR_EXPAND_TRANSFER},   {"TABLE_3", nullptr, IDS_ERR_EXPAND_TRANSFER},
+      {"TABLE_1", nullptr, IDS_ERR_EXPAND_TRANSFER}, {"TABLE_1", "DBT", 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.child) + "/" + (c.element ? c.element : "(stream)"));
+    const std::string spoilt = Path("spoilt" + std::to_string(++n) + ".VLT");
+    fs::copy_file(Path("STOCK.VLT"), spoilt);
+    IStorage* root = nullptr;
+    ASSERT_EQ(
+        StgOpenStorage(spoilt.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+        S_OK);
+    IStorage* data = nullptr;
+    ASSERT_EQ(root->OpenStorage("DATA", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &data),
+              S_OK);
+    if (c.element) {
+      IStorage* child = nullptr;
+      ASSERT_EQ(
+          data->OpenStorage(c.child, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &child),
+          S_OK);
+      ASSERT_EQ(child->DestroyElement(c.element), S_OK);
+      child->Release();
+    } else {
+      ASSERT_EQ(data->DestroyElement(c.child), S_OK);
+      IStream* stream = nullptr;
+      ASSERT_EQ(
+          data->CreateStream(c.child, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream),
+          S_OK);
+      stream->Release();
+    }
+    data->Release();
+    ASSERT_EQ(root->Release(), 0u);
+    const fs::path folder = Folder("damaged" + std::to_string(n));
+    ASSERT_EQ(SetDocumentPath(d, (folder / "STOCK.VLT").c_str()), 0);
+    d->flags = 0;
+    EXPECT_EQ(Expand(spoilt, d), c.status);
+    if (c.status == 0) {
+      EXPECT_TRUE(d->flags & kDocTransferFile);
+      EXPECT_EQ(FilesIn(folder).count("INVENTORY.DBT"), 0u);
+      EXPECT_EQ(FilesIn(folder).count("INVENTORY.DBF"), 1u);
+    } else {
+      EXPECT_TRUE(FilesIn(folder).empty());
+      EXPECT_FALSE(d->flags & kDocTransferFile);
+    }
+    for (WORD i = 0; i < d->tableCount; ++i) {
+      if (c.status != 0) {
+        EXPECT_EQ(std::string(GetTableFileName(&d->tables[i])), names[i]);
+      }
+      SetTableFileName(d, &d->tables[i], names[i].c_str());
+    }
+  }
 }
 
 TEST_F(Transfer, ATableWithoutMemoFileHasNoMemoStream) {

@@ -1,8 +1,9 @@
 // Drag and drop between windows: a window registers its drop target, and DoDragDrop runs the drag
 // loop over the window layer's mouse capture, telling the target under the mouse what passes over it
-// and asking the source whether to go on.
+// and asking the source whether to go on. The data dragged (ole/advise.h) is only handed on.
 #pragma once
 
+#include "ole/advise.h"
 #include "storage/com.h"
 #include "wintypes.h"
 
@@ -22,13 +23,6 @@ inline constexpr DWORD DROPEFFECT_LINK = 4;
 struct POINTL {
   LONG x;
   LONG y;
-};
-
-// The data that is dragged; its transfer interface belongs to the data-transfer layer, the drag loop
-// only hands it on.
-struct IDataObject : IUnknown {
- protected:
-  ~IDataObject() = default;
 };
 
 struct IDropSource : IUnknown {

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Data final : public IDataObject {
+class Data final : public BasicDataObject {
  public:
   HRESULT QueryInterface(REFIID, void** object) override {
     *object = nullptr;

@@ -9,6 +9,7 @@
 
 #include "kernel/atom.h"
 #include "kernel/memory.h"
+#include "platform/components/velqstui/velqstui.h"
 #include "storage.h"
 #include "storage_testing.h"
 
@@ -90,44 +91,6 @@ TEST_F(StorageFiles, MemoryStorageCopiedIntoAFileReadsBackAsOneWrittenDirectly) 
   ASSERT_EQ(ReadFileTree(In("direct.vlq"), &written), S_OK);
   EXPECT_EQ(copied, expected);
   EXPECT_EQ(copied, written);
-}
-
-TEST_F(StorageFiles, TransactedChildReleasedWithoutCommitLeavesItsParentAsItWas) {
-  IStorage* root = nullptr;
-  ASSERT_EQ(StgCreateDocfile(In("t.vlq").c_str(), kCreate, 0, &root), S_OK);
-  IStorage* data = OLESTDCREATECHILDSTORAGE(root, "DATA");
-  ASSERT_NE(data, nullptr);
-  IStorage* table = OLESTDCREATECHILDSTORAGE(data, "TABLE_1");
-  ASSERT_NE(table, nullptr);
-  ASSERT_EQ(WriteStream(table, "DBF", "kept"), S_OK);
-  ASSERT_EQ(OLESTDCOMMITSTORAGE(table), S_OK);
-  EXPECT_EQ(OLESTDRELEASE(table), 0u);
-  table = OLESTDCREATECHILDSTORAGE(data, "TABLE_2");
-  ASSERT_EQ(WriteStream(table, "DBF", "dropped"), S_OK);
-  EXPECT_EQ(OLESTDRELEASE(table), 0u);
-  // Reopened and changed, then released uncommitted: TABLE_1 keeps what was committed.
-  table = OLESTDOPENCHILDSTORAGE(data, "TABLE_1", STGM_READWRITE);
-  ASSERT_NE(table, nullptr);
-  ASSERT_EQ(WriteStream(table, "DBF", "changed"), S_OK);
-  ASSERT_EQ(table->DestroyElement("DBF"), S_OK);
-  OLESTDRELEASE(table);
-  ASSERT_EQ(OLESTDCOMMITSTORAGE(data), S_OK);
-  OLESTDRELEASE(data);
-  // The data storage itself was never committed into a released root until now.
-  data = OLESTDCREATECHILDSTORAGE(root, "NEVER");
-  ASSERT_EQ(WriteStream(data, "X", "x"), S_OK);
-  OLESTDRELEASE(data);
-  EXPECT_EQ(root->Release(), 0u);
-
-  Tree got;
-  ASSERT_EQ(ReadFileTree(In("t.vlq"), &got), S_OK);
-  Tree want = {{"", "0"},
-               {"DATA/", "0"},
-               {"DATA/TABLE_1/", "0"},
-               {"DATA/TABLE_1/DBF", "kept"},
-               {"DATA/TABLE_2/", "0"},
-               {"NEVER/", "0"}};
-  EXPECT_EQ(got, want);
 }
 
 TEST_F(StorageFiles, TransactedRootWritesOnlyWhenCommitted) {

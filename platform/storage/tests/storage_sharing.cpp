@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "kernel/filefault.h"
+#include "platform/components/velqstui/velqstui.h"
 #include "storage.h"
 #include "storage_testing.h"
 

@@ -1,5 +1,5 @@
-// The compound-document support library's storage helpers.
-#include "storage.h"
+// The library's storage helpers.
+#include "platform/components/velqstui/velqstui.h"
 
 IStorage* OLESTDCREATECHILDSTORAGE(IStorage* storage, LPCSTR name) {
   if (storage == nullptr) return nullptr;
@@ -23,10 +23,6 @@ HRESULT OLESTDCOMMITSTORAGE(IStorage* storage) {
   // A full medium may still take the commit when the old version is written over.
   if (hr == STG_E_MEDIUMFULL) hr = storage->Commit(STGC_OVERWRITE);
   return hr;
-}
-
-ULONG OLESTDRELEASE(IUnknown* object) {
-  return object != nullptr ? object->Release() : 0;
 }
 
 IStorage* OLESTDCREATESTORAGEONHGLOBAL(HGLOBAL block, BOOL deleteOnRelease, DWORD mode) {

@@ -1,0 +1,5 @@
+#include "winmgr/ole/groupwareitems.h"
+
+int WriteGroupwareItems(DocumentData*, BOOL) {
+  return 0;
+}

@@ -1,0 +1,187 @@
+// The view objects: their Layout members, class ids, extents, monikers and lives.
+#include "winmgr/ole/viewobjects.h"
+
+#include <algorithm>
+#include <new>
+
+#include "datamgr/documents/documentdata.h"
+#include "kernel.h"
+#include "platform/components/velqstui/velqstui.h"
+#include "user.h"
+#include "utils/resource_ids.h"
+#include "winmgr/ole/oledocument.h"
+#include "winmgr/ole/oleserver.h"
+
+namespace {
+
+ServedViewMeasure g_measure = nullptr;
+
+ViewObject* Self(void* object) {
+  return static_cast<ViewObject*>(static_cast<AutomationObject*>(object));
+}
+
+HRESULT NamePutSlot(void*, VARIANTARG*, VARIANT*) {
+  return S_OK;
+}
+
+HRESULT NameGetSlot(void* object, VARIANTARG*, VARIANT* result) {
+  char name[kViewNameSize + 1];
+  Self(object)->ViewName(name, sizeof name);
+  result->vt = VT_BSTR;
+  result->bstrVal = SysAllocString(name);
+  return result->bstrVal ? S_OK : E_OUTOFMEMORY;
+}
+
+const DispatchProcedure kLayoutSlots[] = {VELQ_STANDARD_AUTOMATION_SLOTS, NamePutSlot, NameGetSlot};
+const PARAMDATA kNameParameter[] = {{"Name", VT_BSTR}};
+const METHODDATA kLayoutMembers[] = {
+    VELQ_STANDARD_AUTOMATION_MEMBERS(6, 7, 8, 9),
+    {"Name", kNameParameter, 1, 10, CC_CDECL, 1, DISPATCH_PROPERTYPUT, VT_EMPTY},
+    {"Name", nullptr, 1, 11, CC_CDECL, 0, DISPATCH_PROPERTYGET, VT_BSTR},
+};
+const INTERFACEDATA kLayoutTable = {kLayoutMembers, 6};
+
+WORD ReadViewKind(HANDLE view) {
+  ViewRecord* record = LockViewRecord(view);
+  const WORD kind = record ? ViewKindOf(record->kindFlags) : 0;
+  UnlockViewRecord(view);
+  return kind;
+}
+
+// The class of a view kind, in the order the kinds are told apart: forms, reports, form letters, any
+// kind with the labels bit, crosstabs before worksheets (a crosstab holds the worksheet bit), charts;
+// the general class for any other.
+int ClassIndexOfKind(WORD kind) {
+  if (kind == kViewForm) return ServedViewKindIndex(kViewForm);
+  if (kind == kViewReport) return ServedViewKindIndex(kViewReport);
+  if (kind == kViewFormLetter) return ServedViewKindIndex(kViewFormLetter);
+  if (kind & kViewMailingLabels) return ServedViewKindIndex(kViewMailingLabels);
+  if (kind == kViewCrosstab) return ServedViewKindIndex(kViewCrosstab);
+  if (kind == kViewWorksheet) return ServedViewKindIndex(kViewWorksheet);
+  if (kind == kViewChart) return ServedViewKindIndex(kViewChart);
+  return ServedViewKindIndex(kViewForm);
+}
+
+}  // namespace
+
+void SetServedViewMeasure(ServedViewMeasure measure) {
+  g_measure = measure;
+}
+
+ViewObject::ViewObject(HANDLE view, AutomationObject* parent, OleDocument* document)
+    : m_view(view), m_kind(ReadViewKind(view)), m_document(document) {
+  SetParent(parent);
+  ++ServerObjectCount;
+}
+
+ViewObject::~ViewObject() {
+  FreeServerInterfaces();
+  ForgetMoniker();
+}
+
+HRESULT ViewObject::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_INVALIDARG;
+  *object = nullptr;
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch))
+    return ServerItem::QueryInterface(iid, object);
+  return QueryServerInterface(iid, object);
+}
+
+ULONG ViewObject::Release() {
+  if (--m_count > 0) return m_count;
+  // Listed without a hold: the list lets go of it now, and the document is shown inside it no more.
+  if (m_document && m_document->Layouts()) {
+    std::vector<ViewObject*>& views = m_document->Layouts()->views;
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+  }
+  if (m_document && m_document->OuterItem() == this) m_document->SetOuterItem(nullptr);
+  IUnknown* document = m_heldDocument;
+  m_heldDocument = nullptr;
+  ReleaseDispatch();
+  delete this;
+  if (document) document->Release();
+  ServerObjectReleased();
+  return 0;
+}
+
+WORD ViewObject::ClassNameId() const {
+  return IDS_CLASS_LAYOUT;
+}
+
+BOOL ViewObject::IsModified() {
+  return m_document ? m_document->IsModified() : FALSE;
+}
+
+CLSID ViewObject::ClassId() const {
+  return ServedViewClassId(ClassIndexOfKind(m_kind));
+}
+
+void ViewObject::CloseItem() {
+  CloseServerItem(this);
+}
+
+HRESULT ViewObject::GetExtent(DWORD aspect, SIZEL* size) {
+  if (!size) return E_INVALIDARG;
+  if (aspect != DVASPECT_CONTENT) return E_FAIL;
+  const BOOL objectsOnly = m_kind == kViewForm || m_kind == kViewFormLetter;
+  SIZE pixels{};
+  if (!m_view || !g_measure || !g_measure(m_view, objectsOnly, &pixels)) {
+    *size = SIZEL{kViewlessExtent, kViewlessExtent};
+    return S_OK;
+  }
+  // Room for the scroll bars the container's picture shows beside the view.
+  pixels.cx += GetSystemMetrics(SM_CXVSCROLL);
+  pixels.cy += GetSystemMetrics(SM_CYHSCROLL);
+  *size = SIZEL{XFORMWIDTHINPIXELSTOHIMETRIC(nullptr, pixels.cx),
+                XFORMHEIGHTINPIXELSTOHIMETRIC(nullptr, pixels.cy)};
+  return S_OK;
+}
+
+LONG ViewObject::IgnoredViewRequest(DWORD, DWORD, DWORD) {
+  return 0;
+}
+
+void ViewObject::ViewName(char* name, int size) const {
+  name[0] = '\0';
+  ViewRecord* record = LockViewRecord(m_view);
+  if (record) lstrcpyn(name, record->name, std::min(size, static_cast<int>(sizeof record->name) + 1));
+  UnlockViewRecord(m_view);
+}
+
+void ViewObject::SetContainerMoniker(IMoniker* container, LPCSTR item) {
+  ForgetMoniker();
+  if (!container) return;
+  char name[kViewNameSize + 1];
+  if (!item) {
+    ViewName(name, sizeof name);
+    item = name;
+  }
+  IMoniker* itemMoniker = nullptr;
+  if (FAILED(CreateItemMoniker("!", item, &itemMoniker))) return;
+  IMoniker* composite = nullptr;
+  const HRESULT hr = CreateGenericComposite(container, itemMoniker, &composite);
+  itemMoniker->Release();
+  if (FAILED(hr)) return;
+  RegisterUnder(composite);
+  composite->Release();
+  SendOleNotification(kNotifyRenamed, this);
+}
+
+void ViewObject::ForgetView() {
+  ForgetMoniker();
+  m_view = nullptr;
+}
+
+ViewObject* CreateViewObject(HANDLE view, AutomationObject* parent, OleDocument* document) {
+  if (!LockViewRecord(view)) return nullptr;
+  UnlockViewRecord(view);
+  auto* made = new (std::nothrow) ViewObject(view, parent, document);
+  if (!made) return nullptr;
+  IUnknown* dispatch = CreateDispatchFromTable(made, &kLayoutTable, kLayoutSlots, 12);
+  if (!dispatch) {
+    made->Release();
+    return nullptr;
+  }
+  made->SetDispatch(dispatch);
+  return made;
+}

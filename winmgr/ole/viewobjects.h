@@ -1,0 +1,91 @@
+// The view objects: the OLE object of one open view window (the automation Layout), one class id per
+// view kind, and the Layouts collection of a document that lists them.
+//
+// A view object counts from 1. One attached to a view window is held by its document's Layouts until
+// the window closes; one a view factory made for a container is listed there without a hold, is its
+// document's outer item and keeps that document until its own final release.
+#pragma once
+
+#include <vector>
+
+#include "datamgr/documents/viewrecord.h"
+#include "ole.h"
+#include "winmgr/ole/serveritem.h"
+#include "wintypes.h"
+
+class OleDocument;
+
+// What the view windows measure for the view objects, installed at start-up: the size in the view
+// window's device pixels of all the view's objects (objectsOnly) or of the view's area; false when the
+// view cannot be measured. Until it is installed a view object answers as one without a view.
+using ServedViewMeasure = BOOL (*)(HANDLE view, BOOL objectsOnly, SIZE* pixels);
+void SetServedViewMeasure(ServedViewMeasure measure);
+
+// The extent a view object without a view answers, in HIMETRIC units.
+inline constexpr LONG kViewlessExtent = 100;
+
+class ViewObject final : public ServerItem {
+ public:
+  ViewObject(HANDLE view, AutomationObject* parent, OleDocument* document);
+
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  ULONG AddRef() override { return ++m_count; }
+  // The final release lets go of the document it was made for (when it is that document's outer item)
+  // and runs ServerObjectReleased.
+  ULONG Release() override;
+  WORD ClassNameId() const override;
+  LONG FirstHook() override { return 1; }
+
+  BOOL IsModified() override;
+  CLSID ClassId() const override;
+  void CloseItem() override;
+  HRESULT GetExtent(DWORD aspect, SIZEL* size) override;
+  // The operation three of the view classes share: it does nothing and answers 0.
+  LONG IgnoredViewRequest(DWORD first, DWORD second, DWORD third);
+
+  // Slot 17: under the container's moniker, the composite with "!" and the item name (the view's
+  // name when none is given), registered as running; the rename notice. Nothing without a container
+  // moniker.
+  void SetContainerMoniker(IMoniker* container, LPCSTR item);
+
+  HANDLE View() const { return m_view; }
+  WORD ViewKind() const { return m_kind; }
+  OleDocument* Document() const { return m_document; }
+  // The view record's name, empty without a view.
+  void ViewName(char* name, int size) const;
+  // The view window closed or the document went: the object answers as one without a view.
+  void ForgetView();
+  // Off its document's list: it answers without document and parent from now on.
+  void ForgetDocument() {
+    m_document = nullptr;
+    SetParent(nullptr);
+  }
+  // Held by the document's Layouts (attached to a view window), not only listed there.
+  bool heldByLayouts = false;
+  // Keeps a reference to the document it was made for, released at the final release.
+  void HoldDocument(IUnknown* document) { m_heldDocument = document; }
+
+ private:
+  ~ViewObject() override;
+  ULONG m_count = 1;
+  HANDLE m_view;
+  WORD m_kind;
+  OleDocument* m_document;
+  IUnknown* m_heldDocument = nullptr;
+};
+
+// The view object for the view record, parent given (the Layouts collection or the document): the
+// class by its kind masked with kViewKindMask; null when it cannot be made.
+ViewObject* CreateViewObject(HANDLE view, AutomationObject* parent, OleDocument* document);
+
+class LayoutsCollection final : public AutomationObject {
+ public:
+  explicit LayoutsCollection(OleDocument* document);
+  ~LayoutsCollection() override;
+  // Counted in the document.
+  ULONG AddRef() override;
+  ULONG Release() override;
+  WORD ClassNameId() const override;
+
+  std::vector<ViewObject*> views;
+};
