@@ -5,12 +5,15 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -71,11 +74,32 @@ void CopyText(const std::string& text, LPSTR buffer, int size) {
 
 // A decoded picture, shared by every open image of the same bytes.
 struct Decoded {
+  Decoded() = default;
+  ~Decoded() {
+    if (bitmap) DeleteObject(bitmap);
+    for (const Scaled& s : scaled) DeleteObject(s.bitmap);
+  }
+  Decoded(const Decoded&) = delete;
+  Decoded& operator=(const Decoded&) = delete;
+
   BYTE header[kDibHeaderBytes] = {};
   std::vector<BYTE> pixels;
   DWORD width = 0;
   DWORD height = 0;
+  // Made on the first draw on a screen or memory DC, so that later draws only scale.
+  mutable HBITMAP bitmap = nullptr;
+  // The whole picture scaled to the device sizes it was last drawn at, so that drawing it again at
+  // one of them only copies pixels.
+  struct Scaled {
+    LONG width;
+    LONG height;
+    HBITMAP bitmap;
+  };
+  mutable std::vector<Scaled> scaled;
 };
+
+// How many sizes of a picture are kept scaled.
+constexpr size_t kScaledSizes = 4;
 
 using CacheKey = std::tuple<std::string, DWORD, unsigned long long>;
 
@@ -86,18 +110,14 @@ struct Cache {
   long decodes = 0;
 };
 
+// Never destroyed: its pictures hold bitmaps of the drawing layer, which may be gone at exit.
 Cache& TheCache() {
-  static Cache cache;
-  return cache;
+  static Cache* cache = new Cache;
+  return *cache;
 }
 
-unsigned long long Fnv1a(const BYTE* data, DWORD size) {
-  unsigned long long h = 1469598103934665603ull;
-  for (DWORD i = 0; i < size; ++i) {
-    h ^= data[i];
-    h *= 1099511628211ull;
-  }
-  return h;
+unsigned long long ContentHash(const BYTE* data, DWORD size) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 void Touch(Cache& cache, const CacheKey& key) {
@@ -247,7 +267,7 @@ HIMAGE ImgOpenMemory(const BYTE* data, DWORD size, LPCSTR, LPCSTR extension) {
   const Filter* filter = FindFilter(extension);
   if (!filter || !data || size == 0) return nullptr;
   Cache& cache = TheCache();
-  const CacheKey key{filter->extension, size, Fnv1a(data, size)};
+  const CacheKey key{filter->extension, size, ContentHash(data, size)};
   std::shared_ptr<const Decoded> decoded;
   auto found = cache.entries.find(key);
   if (found != cache.entries.end()) {
@@ -288,15 +308,119 @@ bool SourceRect(const Decoded& d, const RECT* src, RECT* out) {
   return true;
 }
 
-BOOL Stretch(HIMAGE image, HDC hdc, const RECT* dst, const RECT* src) {
+// The picture's pixels scaled to width × height: each pixel the average of the source pixels it
+// covers (at least one), so that shrinking keeps thin lines as a shade rather than dropping them.
+std::vector<BYTE> ScalePixels(const Decoded& d, LONG width, LONG height) {
+  std::vector<BYTE> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  std::vector<DWORD> columns(static_cast<size_t>(width) + 1);
+  for (LONG x = 0; x <= width; ++x)
+    columns[static_cast<size_t>(x)] = static_cast<DWORD>(static_cast<unsigned long long>(x) * d.width /
+                                                         static_cast<unsigned long long>(width));
+  for (LONG y = 0; y < height; ++y) {
+    const DWORD y0 = static_cast<DWORD>(static_cast<unsigned long long>(y) * d.height /
+                                        static_cast<unsigned long long>(height));
+    const DWORD y1 = std::max(y0 + 1, static_cast<DWORD>(static_cast<unsigned long long>(y + 1) * d.height /
+                                                         static_cast<unsigned long long>(height)));
+    BYTE* row = out.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+    for (LONG x = 0; x < width; ++x) {
+      const DWORD x0 = columns[static_cast<size_t>(x)];
+      const DWORD x1 = std::max(x0 + 1, columns[static_cast<size_t>(x) + 1]);
+      unsigned long b = 0;
+      unsigned long g = 0;
+      unsigned long r = 0;
+      for (DWORD sy = y0; sy < y1; ++sy) {
+        const BYTE* p = d.pixels.data() + (static_cast<size_t>(sy) * d.width + x0) * 4;
+        for (DWORD sx = x0; sx < x1; ++sx, p += 4) {
+          b += p[0];
+          g += p[1];
+          r += p[2];
+        }
+      }
+      const unsigned long n = static_cast<unsigned long>(x1 - x0) * (y1 - y0);
+      BYTE* o = row + static_cast<size_t>(x) * 4;
+      o[0] = static_cast<BYTE>((b + n / 2) / n);
+      o[1] = static_cast<BYTE>((g + n / 2) / n);
+      o[2] = static_cast<BYTE>((r + n / 2) / n);
+    }
+  }
+  return out;
+}
+
+// The whole picture at dst's device size, scaled once; null when no bitmap of that size can be
+// made.
+HBITMAP ScaledBitmap(const Decoded& d, HDC hdc, const RECT& dst) {
+  POINT corners[2] = {{dst.left, dst.top}, {dst.right, dst.bottom}};
+  LPtoDP(hdc, corners, 2);
+  const LONG width = std::abs(corners[1].x - corners[0].x);
+  const LONG height = std::abs(corners[1].y - corners[0].y);
+  if (width == 0 || height == 0 ||
+      static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 4 >
+          kMostPixelBytes) {
+    return nullptr;
+  }
+  for (const Decoded::Scaled& s : d.scaled)
+    if (s.width == width && s.height == height) return s.bitmap;
+  std::vector<BYTE> pixels;
+  try {
+    pixels = ScalePixels(d, width, height);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  BYTE header[kDibHeaderBytes] = {};
+  std::memcpy(header, d.header, kDibHeaderBytes);
+  WriteLE32(header + 4, static_cast<DWORD>(width));
+  WriteLE32(header + 8, static_cast<DWORD>(-height));
+  WriteLE32(header + 20, static_cast<DWORD>(pixels.size()));
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(header);
+  HBITMAP made = CreateDIBitmap(hdc, &info->bmiHeader, CBM_INIT, pixels.data(), info, DIB_RGB_COLORS);
+  if (!made) return nullptr;
+  if (d.scaled.size() >= kScaledSizes) {
+    DeleteObject(d.scaled.front().bitmap);
+    d.scaled.erase(d.scaled.begin());
+  }
+  d.scaled.push_back(Decoded::Scaled{width, height, made});
+  return made;
+}
+
+BOOL Stretch(HIMAGE image, HDC hdc, const RECT* dst, const RECT* src, bool keepScaled) {
   if (!image || !dst || !hdc) return FALSE;
   const Decoded& d = *image->decoded;
   RECT from{};
   if (!SourceRect(d, src, &from)) return FALSE;
-  const int drawn = StretchDIBits(hdc, dst->left, dst->top, dst->right - dst->left, dst->bottom - dst->top,
-                                  from.left, from.top, from.right - from.left, from.bottom - from.top,
-                                  d.pixels.data(), HeaderOf(d), DIB_RGB_COLORS, SRCCOPY);
-  return drawn > 0 ? TRUE : FALSE;
+  const int width = dst->right - dst->left;
+  const int height = dst->bottom - dst->top;
+  // A metafile records the bits themselves; elsewhere the picture is kept as bitmaps: scaled to the
+  // sizes it is drawn at, or whole for parts of it and for printing.
+  const bool recording = GetObjectType(hdc) == OBJ_METADC;
+  const HBITMAP sized = recording || src || !keepScaled ? nullptr : ScaledBitmap(d, hdc, *dst);
+  if (!recording && !sized && !d.bitmap) {
+    d.bitmap =
+        CreateDIBitmap(hdc, &HeaderOf(d)->bmiHeader, CBM_INIT, d.pixels.data(), HeaderOf(d), DIB_RGB_COLORS);
+  }
+  if (recording || (!sized && !d.bitmap)) {
+    const int drawn =
+        StretchDIBits(hdc, dst->left, dst->top, width, height, from.left, from.top, from.right - from.left,
+                      from.bottom - from.top, d.pixels.data(), HeaderOf(d), DIB_RGB_COLORS, SRCCOPY);
+    return drawn > 0 ? TRUE : FALSE;
+  }
+  HDC memory = CreateCompatibleDC(hdc);
+  if (!memory) return FALSE;
+  BOOL drawn = FALSE;
+  HGDIOBJ old = nullptr;
+  if (sized) {
+    old = SelectObject(memory, sized);
+    BITMAP bm{};
+    GetObject(sized, sizeof bm, &bm);
+    drawn =
+        StretchBlt(hdc, dst->left, dst->top, width, height, memory, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+  } else {
+    old = SelectObject(memory, d.bitmap);
+    drawn = StretchBlt(hdc, dst->left, dst->top, width, height, memory, from.left, from.top,
+                       from.right - from.left, from.bottom - from.top, SRCCOPY);
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  return drawn;
 }
 
 }  // namespace
@@ -309,11 +433,12 @@ BOOL ImgGetInfo(HIMAGE image, ImgInfo* info) {
 }
 
 BOOL ImgDraw(HIMAGE image, HDC hdc, const RECT* dst, const RECT* src) {
-  return Stretch(image, hdc, dst, src);
+  return Stretch(image, hdc, dst, src, true);
 }
 
+// A page is drawn once: nothing is kept for it.
 BOOL ImgPrint(HIMAGE image, HDC hdc, const RECT* dst, const RECT* src) {
-  return Stretch(image, hdc, dst, src);
+  return Stretch(image, hdc, dst, src, false);
 }
 
 HGLOBAL ImgGetDIB(HIMAGE image, const RECT* src) {
