@@ -1,6 +1,7 @@
 // Metafiles in the Windows metafile format: a recording context that turns calls into records, and a
 // player that reads records field by field, checking every size against the data before use.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -179,31 +180,18 @@ namespace {
 
 // ---- Playing ----
 
-class Player {
+// Plays single records against an object table; a table that may grow takes objects past its end
+// (a whole metafile's own table), a caller's fixed table refuses them.
+class RecordPlayer {
  public:
-  Player(HDC hdc, const std::vector<BYTE>& data) : hdc_(hdc), d_(data) {}
-  ~Player() {
-    for (HGDIOBJ o : table_)
-      if (o) DeleteObject(o);
-  }
+  RecordPlayer(HDC hdc, std::vector<HGDIOBJ>& table, bool growable)
+      : hdc_(hdc), table_(table), growable_(growable) {}
 
-  bool Run() {
-    if (d_.size() < kHeaderBytes) return false;
-    const size_t headerWords = ReadLE16(d_.data() + 2);
-    if (headerWords < 9 || headerWords * 2 > d_.size()) return false;
-    table_.assign(ReadLE16(d_.data() + 10), nullptr);
-    size_t pos = headerWords * 2;
-    while (pos + 6 <= d_.size()) {
-      const DWORD words = ReadLE32(d_.data() + pos);
-      if (words < 3 || words > (d_.size() - pos) / 2) return false;
-      const WORD fn = ReadLE16(d_.data() + pos + 4);
-      if (fn == kEof) return true;
-      p_ = d_.data() + pos + 6;
-      n_ = words - 3;
-      if (!Play(fn)) return false;
-      pos += static_cast<size_t>(words) * 2;
-    }
-    return true;  // a missing end record is tolerated
+  // params: the record's parameter words (words of them).
+  bool PlayRecord(WORD fn, const BYTE* params, size_t words) {
+    p_ = params;
+    n_ = words;
+    return Play(fn);
   }
 
  private:
@@ -215,7 +203,13 @@ class Player {
   void Store(HGDIOBJ obj) {
     if (!obj) return;
     auto free = std::find(table_.begin(), table_.end(), nullptr);
-    if (free == table_.end()) free = table_.insert(table_.end(), nullptr);
+    if (free == table_.end()) {
+      if (!growable_) {
+        DeleteObject(obj);
+        return;
+      }
+      free = table_.insert(table_.end(), nullptr);
+    }
     *free = obj;
   }
 
@@ -416,9 +410,58 @@ class Player {
   }
 
   HDC hdc_;
-  const std::vector<BYTE>& d_;
+  std::vector<HGDIOBJ>& table_;
+  bool growable_;
   const BYTE* p_ = nullptr;
   size_t n_ = 0;
+};
+
+// Walks a metafile's records, checking each size against the data; the visitor answers false to
+// stop. Answers false for a malformed metafile, true when every record was visited or the visitor
+// stopped.
+template <typename Visit>
+bool WalkRecords(const std::vector<BYTE>& d, Visit visit) {
+  if (d.size() < kHeaderBytes) return false;
+  const size_t headerWords = ReadLE16(d.data() + 2);
+  if (headerWords < 9 || headerWords * 2 > d.size()) return false;
+  size_t pos = headerWords * 2;
+  while (pos + 6 <= d.size()) {
+    const DWORD words = ReadLE32(d.data() + pos);
+    if (words < 3 || words > (d.size() - pos) / 2) return false;
+    const WORD fn = ReadLE16(d.data() + pos + 4);
+    if (fn == kEof) return true;
+    if (!visit(fn, d.data() + pos + 6, static_cast<size_t>(words) - 3)) return true;
+    pos += static_cast<size_t>(words) * 2;
+  }
+  return true;  // a missing end record is tolerated
+}
+
+// Plays a whole metafile with its own object table, deleting what it created at the end.
+class Player {
+ public:
+  Player(HDC hdc, const std::vector<BYTE>& data) : hdc_(hdc), d_(data) {}
+  ~Player() {
+    for (HGDIOBJ o : table_)
+      if (o) DeleteObject(o);
+  }
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  bool Run() {
+    if (d_.size() < kHeaderBytes) return false;
+    table_.assign(ReadLE16(d_.data() + 10), nullptr);
+    RecordPlayer records(hdc_, table_, true);
+    bool played = true;
+    const bool walked = WalkRecords(d_, [&](WORD fn, const BYTE* params, size_t words) {
+      played = records.PlayRecord(fn, params, words);
+      return played;
+    });
+    return walked && played;
+  }
+
+ private:
+  HDC hdc_;
+  const std::vector<BYTE>& d_;
   std::vector<HGDIOBJ> table_;
 };
 
@@ -515,4 +558,56 @@ UINT GetMetaFileBitsEx(HMETAFILE mf, UINT size, void* data) {
 HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data) {
   if (!data || size < kHeaderBytes) return nullptr;
   return NewMetaFile(std::vector<BYTE>(data, data + size));
+}
+
+BOOL EnumMetaFile(HDC hdc, HMETAFILE mf, MFENUMPROC proc, LPARAM data) {
+  MetaFileObj* m = GetMeta(mf);
+  if (!m || !proc) return FALSE;
+  const std::vector<BYTE>& bytes = m->bytes;
+  if (bytes.size() < kHeaderBytes) return FALSE;
+  const WORD handles = ReadLE16(bytes.data() + 10);
+  // The caller's table: at least one slot, as the structure declares one.
+  std::vector<HGDIOBJ> slots(std::max<size_t>(1, handles), nullptr);
+  std::vector<DWORD> record;
+  bool going = true;
+  const bool walked = WalkRecords(bytes, [&](WORD fn, const BYTE* params, size_t words) {
+    // Room for the fixed part and every parameter word, kept aligned for the structure.
+    record.assign((offsetof(METARECORD, rdParm) + words * 2 + sizeof(DWORD) - 1) / sizeof(DWORD) + 1, 0);
+    auto* r = reinterpret_cast<METARECORD*>(record.data());
+    r->rdSize = static_cast<DWORD>(words + 3);
+    r->rdFunction = fn;
+    WORD* out = r->rdParm;
+    for (size_t i = 0; i < words; ++i) out[i] = ReadLE16(params + i * 2);
+    going = proc(hdc, reinterpret_cast<HANDLETABLE*>(slots.data()), r, handles, data) != 0;
+    return going;
+  });
+  for (HGDIOBJ o : slots)
+    if (o) DeleteObject(o);
+  return walked && going ? TRUE : FALSE;
+}
+
+BOOL PlayMetaFileRecord(HDC hdc, HANDLETABLE* table, const METARECORD* record, UINT handles) {
+  if (!record || !GetDc(hdc) || record->rdSize < 3) return FALSE;
+  const size_t words = record->rdSize - 3;
+  std::vector<BYTE> params(words * 2);
+  const WORD* in = record->rdParm;
+  for (size_t i = 0; i < words; ++i) WriteLE16(params.data() + i * 2, in[i]);
+  std::vector<HGDIOBJ> slots;
+  if (table) slots.assign(table->objectHandle, table->objectHandle + handles);
+  RecordPlayer player(hdc, slots, false);
+  const bool played = player.PlayRecord(record->rdFunction, params.data(), words);
+  if (table) std::copy(slots.begin(), slots.end(), table->objectHandle);
+  return played ? TRUE : FALSE;
+}
+
+HMETAFILE CopyMetaFile(HMETAFILE mf, LPCSTR file) {
+  MetaFileObj* m = GetMeta(mf);
+  if (!m) return nullptr;
+  std::vector<BYTE> bytes = m->bytes;
+  if (file) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return nullptr;
+  }
+  return NewMetaFile(std::move(bytes));
 }

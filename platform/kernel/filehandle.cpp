@@ -264,6 +264,7 @@ struct FaultHook {
   std::atomic<long> failAt{0};
   std::atomic<long> counted{0};
   std::atomic<bool> sticky{false};
+  std::atomic<long> reads{0};
 };
 
 FaultHook& Faults() {
@@ -353,6 +354,7 @@ HFILE _lcreat(LPCSTR name, int attribute) {
 }
 
 UINT _lread(HFILE file, LPVOID buffer, UINT count) {
+  ++Faults().reads;
   long long n = TransferAll(file, buffer, count, false);
   return n < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(n);
 }
@@ -363,6 +365,7 @@ UINT _lwrite(HFILE file, LPCVOID buffer, UINT count) {
 }
 
 LONG _hread(HFILE file, LPVOID buffer, LONG count) {
+  ++Faults().reads;
   if (count < 0) {
     Fail(kDosInvalidParameter);
     return HFILE_ERROR;
@@ -465,4 +468,12 @@ void SetFileFault(long n, bool sticky) {
 
 long FileFaultCount() {
   return Faults().counted.load();
+}
+
+void ResetFileReadCount() {
+  Faults().reads = 0;
+}
+
+long FileReadCount() {
+  return Faults().reads.load();
 }

@@ -80,6 +80,7 @@
 #include "winmgr/views/designpress.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/gridcommits.h"
+#include "winmgr/views/picturefilters.h"
 #include "winmgr/views/picturewindow.h"
 #include "winmgr/views/printersetup.h"
 #include "winmgr/views/viewfinds.h"
@@ -390,15 +391,19 @@ void SetUpDefaultLogins() {
   CallDBLogin(index, reinterpret_cast<LPARAM>(login), optimise, 0, shareLocal, 0);
 }
 
-// The picture filter libraries are not part of this system yet: none is ever found, which is
-// reported once, and start-up goes on.
+// Without any picture filter library only metafiles can be shown: said once, and start-up goes on.
 BOOL LoadPictureFilters() {
+  if (LoadPictureFilterLibraries()) {
+    g_pictureFilterState = 1;
+    return TRUE;
+  }
   g_pictureFilterState = 15;
   ShowMessage(IDS_NO_PICTURE_FILTERS, kMessageOk | kMessageIconAsterisk);
   return FALSE;
 }
 
 void DeletePicturePalette() {
+  UnloadPictureFilterLibraries();
   g_pictureFilterState = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "winmgr/views/objectpaste.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "datamgr/documents/documentdata.h"
@@ -144,22 +145,45 @@ WORD RestoreIntoOwnEntry(ViewObjectTable* page, const ViewObjectEntry& object,
   return index;
 }
 
+// References to another document's fields, macros and formats mean nothing here.
+void ClearForeignReferences(ViewObjectEntry* object) {
+  SendObjectMessage(object, kObjectAttachedField, kObjectSetFlag, static_cast<LPARAM>(kNoBoundField));
+  SendObjectMessage(object, kObjectAttachedMacros, kObjectSetFlag, 0);
+  SendObjectMessage(object, kObjectDisplayFormat, kObjectSetFlag, 0);
+}
+
+// Moves the objects so that the smallest left and top among them land on the target.
+void MoveToTarget(std::vector<ViewObjectEntry>& objects, const ViewPoint& target) {
+  if (objects.empty()) return;
+  LONG left = objects.front().rect.left;
+  LONG top = objects.front().rect.top;
+  for (const ViewObjectEntry& o : objects) {
+    left = std::min(left, o.rect.left);
+    top = std::min(top, o.rect.top);
+  }
+  POINT by{target.x - left, target.y - top};
+  for (ViewObjectEntry& o : objects) SendObjectMessage(&o, kObjectMoveBy, 0, reinterpret_cast<LPARAM>(&by));
+}
+
 }  // namespace
 
 void ReportRefusedObjectStream() {
   ShowMessage(IDS_PASTE_OBJECT_FAILED, kMessageOk | kMessageIconExclamation);
 }
 
-int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode) {
+int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* target) {
   std::vector<ObjectStreamRecord> records;
+  ObjectStreamHeader header{};
   ViewObjectTable* page = CurrentDesignPage();
-  if (!page || !ValidateObjectStreamBlock(stream, kObjectIndexLimit - 1, nullptr, &records)) {
+  if (!page || !ValidateObjectStreamBlock(stream, kObjectIndexLimit - 1, &header, &records)) {
     ReportRefusedObjectStream();
     return 0;
   }
+  const bool otherDocument = header.sourceDocument != DocumentStreamId(GetCurrentDocumentData());
   MemoryReader reader = OpenMemoryStream(stream);
-  std::vector<WORD> added;
   bool whole = reader.data != nullptr;
+  // Every object is made first, so that the group can be moved before any is placed.
+  std::vector<ViewObjectEntry> made;
   for (const ObjectStreamRecord& record : records) {
     if (!whole) break;
     ViewObjectEntry object{};
@@ -173,19 +197,27 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode) {
       whole = false;
       break;
     }
+    if (otherDocument) ClearForeignReferences(&object);
+    made.push_back(object);
+  }
+  CloseMemoryStream(&reader);
+  if (whole && mode == kPasteAsNew && target && (target->x != 0 || target->y != 0))
+    MoveToTarget(made, *target);
+  std::vector<WORD> added;
+  for (size_t i = 0; whole && i < made.size(); ++i) {
+    ViewObjectEntry& object = made[i];
     object.placement = PlacementFor(&object);
-    WORD index = mode == kPasteRestore ? RestoreIntoOwnEntry(page, object, record) : WORD{0};
+    WORD index = mode == kPasteRestore ? RestoreIntoOwnEntry(page, object, records[i]) : WORD{0};
     if (!index) index = LOWORD(AddViewObject(object, 0, object.placement));
     if (!index) {
-      SendObjectMessage(&object, kObjectDestroy, 0, 0);
       whole = false;
       break;
     }
     added.push_back(index);
   }
-  CloseMemoryStream(&reader);
   if (!whole) {
     for (WORD index : added) UnlinkViewObject(index, FALSE, TRUE);
+    for (size_t i = added.size(); i < made.size(); ++i) SendObjectMessage(&made[i], kObjectDestroy, 0, 0);
     ReportRefusedObjectStream();
     return 0;
   }

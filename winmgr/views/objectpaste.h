@@ -3,20 +3,27 @@
 // links. The stream is checked whole first (ValidateObjectStream): a stream that fails adds nothing
 // and says "Couldn't paste object from clipboard.".
 //
-// This is the least form the object kinds need until each reads its own references across
-// documents: objects are re-created by their kinds (message 35) and placed by them (message 29,
-// else in the panel under them).
+// Objects are re-created by their kinds (message 35) and placed by them (message 29, else in the
+// panel under them). Pasted into another document than the one they were copied from, they lose
+// their field bindings, their macro and their display format: those name the other document's
+// fields and macros. The source document is known by the id the stream was written with, never by
+// an address a new document could take over.
 #pragma once
 
+#include "winmgr/views/viewunits.h"
 #include "wintypes.h"
 
 // PasteViewObjects' modes: new objects; back into their own entries and links.
 inline constexpr WORD kPasteAsNew = 0;
 inline constexpr WORD kPasteRestore = 2;
 
-// Pastes the stream (which stays the caller's); with selected the pasted objects are selected. 1
-// when every object was pasted, 0 when the stream was refused or an object could not be made
-// (nothing pasted then either, the message shown).
-int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode);
+// The field id an object is bound to when it is bound to none.
+inline constexpr DWORD kNoBoundField = 0xAAAAAAAA;
+
+// Pastes the stream (which stays the caller's); with selected the pasted objects are selected. As
+// new objects with a target (not 0, 0) the objects are moved together so that their common top-left
+// corner lands on it. 1 when every object was pasted, 0 when the stream was refused or an object
+// could not be made (nothing pasted then either, the message shown).
+int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* target = nullptr);
 // Says "Couldn't paste object from clipboard.": for a caller that checked a stream itself.
 void ReportRefusedObjectStream();

@@ -11,3 +11,8 @@
 void SetFileFault(long n, bool sticky);
 // Writes and commits counted since the last SetFileFault.
 long FileFaultCount();
+
+// The reads (_lread and _hread calls) since the last ResetFileReadCount, so that a test can see how
+// a file was read in pieces.
+void ResetFileReadCount();
+long FileReadCount();

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamgr/documents/blockserial.h"
@@ -31,6 +32,8 @@ using reporttest::kTestObjectKind;
 struct ClipObject {
   std::vector<BYTE> own;
   std::vector<UINT> windowMessages;
+  // The settings it was sent: message and parameter.
+  std::vector<std::pair<WORD, LPARAM>> sets;
 };
 
 inline ClipObject* Own(ViewObjectEntry* object) {
@@ -51,6 +54,18 @@ inline void LeaveTabOrder(ViewObjectEntry* object) {
   object->previousTab = kOutsideTabOrder;
 }
 
+inline constexpr DWORD kRectOwnBytes = 16;
+
+// Own bytes that carry the rectangle (see PasteOwnBytes).
+inline std::vector<BYTE> RectOwnBytes(const LongRect& r) {
+  std::vector<BYTE> own(kRectOwnBytes);
+  WriteLE32(&own[0], static_cast<DWORD>(r.left));
+  WriteLE32(&own[4], static_cast<DWORD>(r.top));
+  WriteLE32(&own[8], static_cast<DWORD>(r.right));
+  WriteLE32(&own[12], static_cast<DWORD>(r.bottom));
+  return own;
+}
+
 // Reads a counted block of the kind's bytes: false when the count runs past the bytes.
 inline LRESULT PasteOwnBytes(ViewObjectEntry* object, MemoryReader* reader) {
   if (!reader) return 0;
@@ -62,6 +77,13 @@ inline LRESULT PasteOwnBytes(ViewObjectEntry* object, MemoryReader* reader) {
   pasted->own.assign(reader->data + reader->position, reader->data + reader->position + size);
   reader->position += size;
   object->data = pasted;
+  // Own bytes of exactly a rectangle's size carry the object's rectangle, for tests of where pasted
+  // objects go.
+  if (size == kRectOwnBytes) {
+    const BYTE* r = pasted->own.data();
+    object->rect = LongRect{static_cast<LONG>(ReadLE32(r)), static_cast<LONG>(ReadLE32(r + 4)),
+                            static_cast<LONG>(ReadLE32(r + 8)), static_cast<LONG>(ReadLE32(r + 12))};
+  }
   return 1;
 }
 
@@ -118,6 +140,19 @@ inline LRESULT ClipObjectHandler(ViewObjectEntry* object, WORD message, DWORD fl
     case kObjectWindowMessage:
       o->windowMessages.push_back(LOWORD(flags));
       return 1;
+    case kObjectAttachedField:
+    case kObjectAttachedMacros:
+    case kObjectDisplayFormat:
+      if (flags & kObjectSetFlag) o->sets.emplace_back(message, parameter);
+      return 0;
+    case kObjectMoveBy: {
+      const auto* by = reinterpret_cast<const POINT*>(parameter);
+      object->rect.left += by->x;
+      object->rect.right += by->x;
+      object->rect.top += by->y;
+      object->rect.bottom += by->y;
+      return 1;
+    }
     default:
       return 0;
   }
@@ -147,7 +182,7 @@ class DesignClipboard : public reporttest::ReportWindow {
     ViewObjectEntry& entry = page->entries[index - 1];
     entry.kind = kTestObjectKind;
     entry.handler = &ClipObjectHandler;
-    entry.data = new ClipObject{std::move(own), {}};
+    entry.data = new ClipObject{std::move(own), {}, {}};
     entry.placement = ObjectPlacement{kPlacementRepeatedBody, 1, View()->mainLayout};
     entry.rect = rect;
     entry.namedStyle = kNoNamedStyle;

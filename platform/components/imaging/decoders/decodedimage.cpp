@@ -1,0 +1,36 @@
+#include "platform/components/imaging/decoders/decodedimage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace velq::imaging {
+
+int PrepareImage(std::uint64_t width, std::uint64_t height, std::uint64_t bitsPerPixel, DecodedImage* out) {
+  *out = DecodedImage{};
+  if (width == 0 || height == 0) return kDecodeDamaged;
+  if (width > 0xFFFFFFFFull || height > 0xFFFFFFFFull) return kDecodeTooLarge;
+  // Each factor is below 2^32, so their product cannot overflow; the bits are checked by division.
+  const std::uint64_t pixels = width * height;
+  const std::uint64_t bits = bitsPerPixel > 32 ? bitsPerPixel : 32;
+  if (pixels > kMaxImageBytes * 8 / bits) return kDecodeTooLarge;
+  try {
+    out->pixels.assign(static_cast<std::size_t>(pixels) * 4, 0xFF);
+  } catch (const std::bad_alloc&) {
+    return kDecodeNoMemory;
+  }
+  for (std::size_t i = 3; i < out->pixels.size(); i += 4) out->pixels[i] = 0;
+  out->width = static_cast<std::uint32_t>(width);
+  out->height = static_cast<std::uint32_t>(height);
+  return kDecodeOk;
+}
+
+std::size_t MemorySource::Read(void* buffer, std::size_t count) {
+  if (at >= size) return 0;
+  const std::size_t n = std::min(count, size - at);
+  std::memcpy(buffer, data + at, n);
+  at += n;
+  return n;
+}
+
+}  // namespace velq::imaging

@@ -1,0 +1,73 @@
+// One picture format filter library: built once a format, VELQ_FILTER_FORMAT choosing its row of
+// the table below, as IMGBMP.DIL, IMGPCX.DIL and so on.
+#include <cstring>
+#include <new>
+
+#include "platform/components/imaging/decoders/decodedimage.h"
+#include "platform/components/imaging/filterentry.h"
+
+namespace {
+
+using Decoder = int (*)(const std::uint8_t*, std::size_t, velq::imaging::DecodedImage*);
+
+struct FilterFormat {
+  const char* extensions;
+  const char* description;
+  Decoder decode;
+};
+
+constexpr FilterFormat kFormats[] = {
+    {"BMP;DIB", "Windows Bitmap", velq::imaging::DecodeBmp},
+    {"PCX", "Paintbrush", velq::imaging::DecodePcx},
+    {"TGA", "TARGA", velq::imaging::DecodeTga},
+    {"TIF;TIFF", "TIFF", velq::imaging::DecodeTiff},
+    {"GIF", "GIF", velq::imaging::DecodeGif},
+    {"EPS", "Encapsulated Postscript", velq::imaging::DecodeEps},
+};
+
+constexpr const FilterFormat& kThis = kFormats[VELQ_FILTER_FORMAT];
+
+const char* Extensions() {
+  return kThis.extensions;
+}
+
+const char* Describe(const char*) {
+  return kThis.description;
+}
+
+int Decode(const std::uint8_t* data, std::size_t size, const char*, ImgFilterImage* out) {
+  if (!out) return velq::imaging::kDecodeDamaged;
+  *out = ImgFilterImage{0, 0, nullptr};
+  velq::imaging::DecodedImage image;
+  const int status = kThis.decode(data, size, &image);
+  if (status != velq::imaging::kDecodeOk) return status;
+  auto* pixels = new (std::nothrow) std::uint8_t[image.pixels.size()];
+  if (!pixels) return velq::imaging::kDecodeNoMemory;
+  std::memcpy(pixels, image.pixels.data(), image.pixels.size());
+  *out = ImgFilterImage{image.width, image.height, pixels};
+  return kImgFilterOk;
+}
+
+int Free(ImgFilterImage* image) {
+  if (!image) return 0;
+  delete[] image->pixels;
+  *image = ImgFilterImage{0, 0, nullptr};
+  return kImgFilterOk;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) ImgFilterEntryProc ImgFilterEntry(int entry) {
+  switch (entry) {
+    case kImgEntryExtensions:
+      return reinterpret_cast<ImgFilterEntryProc>(&Extensions);
+    case kImgEntryDecode:
+      return reinterpret_cast<ImgFilterEntryProc>(&Decode);
+    case kImgEntryFree:
+      return reinterpret_cast<ImgFilterEntryProc>(&Free);
+    case kImgEntryDescribe:
+      return reinterpret_cast<ImgFilterEntryProc>(&Describe);
+    default:
+      return nullptr;
+  }
+}

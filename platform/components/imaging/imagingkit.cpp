@@ -1,0 +1,476 @@
+#include "platform/components/imaging/imagingkit.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/components/imaging/filterentry.h"
+
+namespace {
+
+constexpr size_t kDibHeaderBytes = 40;
+// The cache keeps at most this many pictures and this many bytes of pixels.
+constexpr size_t kCacheEntries = 32;
+constexpr size_t kCacheBytes = size_t{96} * 1024 * 1024;
+// No filter hands out a picture larger than this.
+constexpr size_t kMostPixelBytes = size_t{256} * 1024 * 1024;
+
+struct Filter {
+  std::string extension;  // upper case, no dot
+  std::string description;
+  std::string path;
+  ImgDecodeProc decode = nullptr;
+  ImgFreeProc free = nullptr;
+};
+
+struct Library {
+  std::string fileName;  // upper case, compared to skip a second copy in a later folder
+  void* module = nullptr;
+};
+
+std::vector<Filter>& Filters() {
+  static std::vector<Filter> filters;
+  return filters;
+}
+
+std::vector<Library>& Libraries() {
+  static std::vector<Library> libraries;
+  return libraries;
+}
+
+std::string Upper(const char* text) {
+  std::string s = text ? text : "";
+  if (!s.empty() && s[0] == '.') s.erase(0, 1);
+  for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return s;
+}
+
+const Filter* FindFilter(LPCSTR extension) {
+  const std::string wanted = Upper(extension);
+  for (const Filter& f : Filters())
+    if (f.extension == wanted) return &f;
+  return nullptr;
+}
+
+void CopyText(const std::string& text, LPSTR buffer, int size) {
+  if (!buffer || size <= 0) return;
+  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+}
+
+// A decoded picture, shared by every open image of the same bytes.
+struct Decoded {
+  Decoded() = default;
+  ~Decoded() {
+    if (bitmap) DeleteObject(bitmap);
+    for (const Scaled& s : scaled) DeleteObject(s.bitmap);
+  }
+  Decoded(const Decoded&) = delete;
+  Decoded& operator=(const Decoded&) = delete;
+
+  BYTE header[kDibHeaderBytes] = {};
+  std::vector<BYTE> pixels;
+  DWORD width = 0;
+  DWORD height = 0;
+  // Made on the first draw on a screen or memory DC, so that later draws only scale.
+  mutable HBITMAP bitmap = nullptr;
+  // The whole picture scaled to the device sizes it was last drawn at, so that drawing it again at
+  // one of them only copies pixels.
+  struct Scaled {
+    LONG width;
+    LONG height;
+    HBITMAP bitmap;
+  };
+  mutable std::vector<Scaled> scaled;
+};
+
+// How many sizes of a picture are kept scaled.
+constexpr size_t kScaledSizes = 4;
+
+using CacheKey = std::tuple<std::string, DWORD, unsigned long long>;
+
+struct Cache {
+  std::map<CacheKey, std::shared_ptr<const Decoded>> entries;
+  std::list<CacheKey> order;  // most recently used first
+  size_t bytes = 0;
+  long decodes = 0;
+};
+
+// Never destroyed: its pictures hold bitmaps of the drawing layer, which may be gone at exit.
+Cache& TheCache() {
+  static Cache* cache = new Cache;
+  return *cache;
+}
+
+unsigned long long ContentHash(const BYTE* data, DWORD size) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+void Touch(Cache& cache, const CacheKey& key) {
+  cache.order.remove(key);
+  cache.order.push_front(key);
+}
+
+void Evict(Cache& cache) {
+  while (!cache.order.empty() && (cache.entries.size() > kCacheEntries || cache.bytes > kCacheBytes)) {
+    const CacheKey last = cache.order.back();
+    cache.order.pop_back();
+    auto it = cache.entries.find(last);
+    if (it == cache.entries.end()) continue;
+    cache.bytes -= it->second->pixels.size();
+    cache.entries.erase(it);
+  }
+}
+
+std::shared_ptr<const Decoded> DecodeThrough(const Filter& filter, const BYTE* data, DWORD size) {
+  ImgFilterImage out{0, 0, nullptr};
+  ++TheCache().decodes;
+  if (filter.decode(data, size, filter.extension.c_str(), &out) != kImgFilterOk) return nullptr;
+  std::shared_ptr<Decoded> decoded;
+  const size_t bytes = static_cast<size_t>(out.width) * out.height * 4;
+  if (out.pixels && out.width > 0 && out.height > 0 && bytes / 4 / out.width == out.height &&
+      bytes <= kMostPixelBytes) {
+    try {
+      decoded = std::make_shared<Decoded>();
+      decoded->pixels.assign(out.pixels, out.pixels + bytes);
+    } catch (const std::bad_alloc&) {
+      decoded.reset();
+    }
+  }
+  const DWORD width = out.width;
+  const DWORD height = out.height;
+  filter.free(&out);
+  if (!decoded) return nullptr;
+  decoded->width = width;
+  decoded->height = height;
+  BYTE* header = decoded->header;
+  WriteLE32(header, kDibHeaderBytes);
+  WriteLE32(header + 4, width);
+  WriteLE32(header + 8, static_cast<DWORD>(-static_cast<LONG>(height)));  // rows from the top
+  WriteLE16(header + 12, 1);
+  WriteLE16(header + 14, 32);
+  WriteLE32(header + 16, BI_RGB);
+  WriteLE32(header + 20, static_cast<DWORD>(bytes));
+  return decoded;
+}
+
+}  // namespace
+
+struct ImgImage {
+  std::shared_ptr<const Decoded> decoded;
+};
+
+int ImgAddFilterLibrary(LPCSTR path) {
+  if (!path) return 0;
+  void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (!module) return 0;
+  auto lookup = reinterpret_cast<ImgFilterLookupProc>(dlsym(module, kImgFilterLookupName));
+  auto extensions = lookup ? reinterpret_cast<ImgExtensionsProc>(lookup(kImgEntryExtensions)) : nullptr;
+  auto decode = lookup ? reinterpret_cast<ImgDecodeProc>(lookup(kImgEntryDecode)) : nullptr;
+  auto free = lookup ? reinterpret_cast<ImgFreeProc>(lookup(kImgEntryFree)) : nullptr;
+  auto describe = lookup ? reinterpret_cast<ImgDescribeProc>(lookup(kImgEntryDescribe)) : nullptr;
+  const char* list = extensions && decode && free ? extensions() : nullptr;
+  int added = 0;
+  if (list) {
+    const std::string all = list;
+    size_t start = 0;
+    while (start <= all.size()) {
+      size_t end = all.find(kImgExtensionSeparator, start);
+      if (end == std::string::npos) end = all.size();
+      const std::string extension = Upper(all.substr(start, end - start).c_str());
+      start = end + 1;
+      if (extension.empty() || FindFilter(extension.c_str()) ||
+          static_cast<int>(Filters().size()) >= kImgMaxFilters) {
+        continue;
+      }
+      const char* description = describe ? describe(extension.c_str()) : nullptr;
+      Filters().push_back(Filter{extension, description ? description : extension, path, decode, free});
+      ++added;
+    }
+  }
+  if (added == 0) {
+    dlclose(module);
+    return 0;
+  }
+  const char* slash = std::strrchr(path, '/');
+  Libraries().push_back(Library{Upper(slash ? slash + 1 : path), module});
+  return added;
+}
+
+int ImgLoadFilterFolder(LPCSTR folder) {
+  if (!folder || !*folder) return 0;
+  DIR* dir = opendir(folder);
+  if (!dir) return 0;
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() < 7 || strncasecmp(name.c_str(), "IMG", 3) != 0 ||
+        strcasecmp(name.c_str() + name.size() - 4, ".DIL") != 0) {
+      continue;
+    }
+    names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  int loaded = 0;
+  std::string base = folder;
+  if (base.back() != '/') base += '/';
+  for (const std::string& name : names) {
+    const std::string upper = Upper(name.c_str());
+    const bool known = std::any_of(Libraries().begin(), Libraries().end(),
+                                   [&](const Library& l) { return l.fileName == upper; });
+    if (known) continue;
+    if (ImgAddFilterLibrary((base + name).c_str()) > 0) ++loaded;
+  }
+  return loaded;
+}
+
+void ImgUnloadFilters() {
+  Filters().clear();
+  for (Library& l : Libraries()) dlclose(l.module);
+  Libraries().clear();
+}
+
+int ImgFilterCount() {
+  return static_cast<int>(Filters().size());
+}
+
+BOOL ImgGetFilter(int index, LPSTR extension, int extensionSize, LPSTR description, int descriptionSize,
+                  LPSTR path, int pathSize) {
+  if (index < 0 || index >= ImgFilterCount()) return FALSE;
+  const Filter& f = Filters()[static_cast<size_t>(index)];
+  CopyText(f.extension, extension, extensionSize);
+  CopyText(f.description, description, descriptionSize);
+  CopyText(f.path, path, pathSize);
+  return TRUE;
+}
+
+BOOL ImgServesExtension(LPCSTR extension) {
+  return FindFilter(extension) ? TRUE : FALSE;
+}
+
+HIMAGE ImgOpenMemory(const BYTE* data, DWORD size, LPCSTR, LPCSTR extension) {
+  const Filter* filter = FindFilter(extension);
+  if (!filter || !data || size == 0) return nullptr;
+  Cache& cache = TheCache();
+  const CacheKey key{filter->extension, size, ContentHash(data, size)};
+  std::shared_ptr<const Decoded> decoded;
+  auto found = cache.entries.find(key);
+  if (found != cache.entries.end()) {
+    decoded = found->second;
+    Touch(cache, key);
+  } else {
+    std::shared_ptr<const Decoded> made = DecodeThrough(*filter, data, size);
+    if (!made) return nullptr;
+    decoded = made;
+    cache.entries.emplace(key, decoded);
+    cache.order.push_front(key);
+    cache.bytes += decoded->pixels.size();
+    Evict(cache);
+  }
+  auto* image = new (std::nothrow) ImgImage;
+  if (!image) return nullptr;
+  image->decoded = decoded;
+  return image;
+}
+
+namespace {
+
+const BITMAPINFO* HeaderOf(const Decoded& d) {
+  return reinterpret_cast<const BITMAPINFO*>(d.header);
+}
+
+bool SourceRect(const Decoded& d, const RECT* src, RECT* out) {
+  const RECT all{0, 0, static_cast<LONG>(d.width), static_cast<LONG>(d.height)};
+  if (!src) {
+    *out = all;
+    return true;
+  }
+  if (src->left < 0 || src->top < 0 || src->right > all.right || src->bottom > all.bottom ||
+      src->right <= src->left || src->bottom <= src->top) {
+    return false;
+  }
+  *out = *src;
+  return true;
+}
+
+// The picture's pixels scaled to width × height: each pixel the average of the source pixels it
+// covers (at least one), so that shrinking keeps thin lines as a shade rather than dropping them.
+std::vector<BYTE> ScalePixels(const Decoded& d, LONG width, LONG height) {
+  std::vector<BYTE> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  std::vector<DWORD> columns(static_cast<size_t>(width) + 1);
+  for (LONG x = 0; x <= width; ++x)
+    columns[static_cast<size_t>(x)] = static_cast<DWORD>(static_cast<unsigned long long>(x) * d.width /
+                                                         static_cast<unsigned long long>(width));
+  for (LONG y = 0; y < height; ++y) {
+    const DWORD y0 = static_cast<DWORD>(static_cast<unsigned long long>(y) * d.height /
+                                        static_cast<unsigned long long>(height));
+    const DWORD y1 = std::max(y0 + 1, static_cast<DWORD>(static_cast<unsigned long long>(y + 1) * d.height /
+                                                         static_cast<unsigned long long>(height)));
+    BYTE* row = out.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+    for (LONG x = 0; x < width; ++x) {
+      const DWORD x0 = columns[static_cast<size_t>(x)];
+      const DWORD x1 = std::max(x0 + 1, columns[static_cast<size_t>(x) + 1]);
+      unsigned long b = 0;
+      unsigned long g = 0;
+      unsigned long r = 0;
+      for (DWORD sy = y0; sy < y1; ++sy) {
+        const BYTE* p = d.pixels.data() + (static_cast<size_t>(sy) * d.width + x0) * 4;
+        for (DWORD sx = x0; sx < x1; ++sx, p += 4) {
+          b += p[0];
+          g += p[1];
+          r += p[2];
+        }
+      }
+      const unsigned long n = static_cast<unsigned long>(x1 - x0) * (y1 - y0);
+      BYTE* o = row + static_cast<size_t>(x) * 4;
+      o[0] = static_cast<BYTE>((b + n / 2) / n);
+      o[1] = static_cast<BYTE>((g + n / 2) / n);
+      o[2] = static_cast<BYTE>((r + n / 2) / n);
+    }
+  }
+  return out;
+}
+
+// The whole picture at dst's device size, scaled once; null when no bitmap of that size can be
+// made.
+HBITMAP ScaledBitmap(const Decoded& d, HDC hdc, const RECT& dst) {
+  POINT corners[2] = {{dst.left, dst.top}, {dst.right, dst.bottom}};
+  LPtoDP(hdc, corners, 2);
+  const LONG width = std::abs(corners[1].x - corners[0].x);
+  const LONG height = std::abs(corners[1].y - corners[0].y);
+  if (width == 0 || height == 0 ||
+      static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 4 >
+          kMostPixelBytes) {
+    return nullptr;
+  }
+  for (const Decoded::Scaled& s : d.scaled)
+    if (s.width == width && s.height == height) return s.bitmap;
+  std::vector<BYTE> pixels;
+  try {
+    pixels = ScalePixels(d, width, height);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  BYTE header[kDibHeaderBytes] = {};
+  std::memcpy(header, d.header, kDibHeaderBytes);
+  WriteLE32(header + 4, static_cast<DWORD>(width));
+  WriteLE32(header + 8, static_cast<DWORD>(-height));
+  WriteLE32(header + 20, static_cast<DWORD>(pixels.size()));
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(header);
+  HBITMAP made = CreateDIBitmap(hdc, &info->bmiHeader, CBM_INIT, pixels.data(), info, DIB_RGB_COLORS);
+  if (!made) return nullptr;
+  if (d.scaled.size() >= kScaledSizes) {
+    DeleteObject(d.scaled.front().bitmap);
+    d.scaled.erase(d.scaled.begin());
+  }
+  d.scaled.push_back(Decoded::Scaled{width, height, made});
+  return made;
+}
+
+BOOL Stretch(HIMAGE image, HDC hdc, const RECT* dst, const RECT* src, bool keepScaled) {
+  if (!image || !dst || !hdc) return FALSE;
+  const Decoded& d = *image->decoded;
+  RECT from{};
+  if (!SourceRect(d, src, &from)) return FALSE;
+  const int width = dst->right - dst->left;
+  const int height = dst->bottom - dst->top;
+  // A metafile records the bits themselves; elsewhere the picture is kept as bitmaps: scaled to the
+  // sizes it is drawn at, or whole for parts of it and for printing.
+  const bool recording = GetObjectType(hdc) == OBJ_METADC;
+  const HBITMAP sized = recording || src || !keepScaled ? nullptr : ScaledBitmap(d, hdc, *dst);
+  if (!recording && !sized && !d.bitmap) {
+    d.bitmap =
+        CreateDIBitmap(hdc, &HeaderOf(d)->bmiHeader, CBM_INIT, d.pixels.data(), HeaderOf(d), DIB_RGB_COLORS);
+  }
+  if (recording || (!sized && !d.bitmap)) {
+    const int drawn =
+        StretchDIBits(hdc, dst->left, dst->top, width, height, from.left, from.top, from.right - from.left,
+                      from.bottom - from.top, d.pixels.data(), HeaderOf(d), DIB_RGB_COLORS, SRCCOPY);
+    return drawn > 0 ? TRUE : FALSE;
+  }
+  HDC memory = CreateCompatibleDC(hdc);
+  if (!memory) return FALSE;
+  BOOL drawn = FALSE;
+  HGDIOBJ old = nullptr;
+  if (sized) {
+    old = SelectObject(memory, sized);
+    BITMAP bm{};
+    GetObject(sized, sizeof bm, &bm);
+    drawn =
+        StretchBlt(hdc, dst->left, dst->top, width, height, memory, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+  } else {
+    old = SelectObject(memory, d.bitmap);
+    drawn = StretchBlt(hdc, dst->left, dst->top, width, height, memory, from.left, from.top,
+                       from.right - from.left, from.bottom - from.top, SRCCOPY);
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  return drawn;
+}
+
+}  // namespace
+
+BOOL ImgGetInfo(HIMAGE image, ImgInfo* info) {
+  if (!image || !info) return FALSE;
+  const Decoded& d = *image->decoded;
+  *info = ImgInfo{HeaderOf(d), kImgColour, d.width, d.height};
+  return TRUE;
+}
+
+BOOL ImgDraw(HIMAGE image, HDC hdc, const RECT* dst, const RECT* src) {
+  return Stretch(image, hdc, dst, src, true);
+}
+
+// A page is drawn once: nothing is kept for it.
+BOOL ImgPrint(HIMAGE image, HDC hdc, const RECT* dst, const RECT* src) {
+  return Stretch(image, hdc, dst, src, false);
+}
+
+HGLOBAL ImgGetDIB(HIMAGE image, const RECT* src) {
+  if (!image) return nullptr;
+  const Decoded& d = *image->decoded;
+  RECT from{};
+  if (!SourceRect(d, src, &from)) return nullptr;
+  const size_t rowBytes = static_cast<size_t>(from.right - from.left) * 4;
+  const size_t rows = static_cast<size_t>(from.bottom - from.top);
+  LPVOID locked = nullptr;
+  HGLOBAL block = GlobalAllocLocked(GMEM_MOVEABLE, static_cast<DWORD>(rowBytes * rows), &locked);
+  if (!block) return nullptr;
+  auto* out = static_cast<BYTE*>(locked);
+  for (size_t y = 0; y < rows; ++y) {
+    const BYTE* row = d.pixels.data() + ((static_cast<size_t>(from.top) + y) * d.width + from.left) * 4;
+    std::memcpy(out + y * rowBytes, row, rowBytes);
+  }
+  GlobalUnlock(block);
+  return block;
+}
+
+void ImgClose(HIMAGE image) {
+  delete image;
+}
+
+long ImgDecodeCount() {
+  return TheCache().decodes;
+}
+
+void ImgFlushCache() {
+  Cache& cache = TheCache();
+  cache.entries.clear();
+  cache.order.clear();
+  cache.bytes = 0;
+}

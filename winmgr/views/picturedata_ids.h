@@ -1,0 +1,5 @@
+// The messages of reading and writing picture files.
+#pragma once
+
+#define IDS_PICTURE_FILE_NOT_OPENED 55538
+#define IDS_PICTURE_NOT_LOCKED 33088
