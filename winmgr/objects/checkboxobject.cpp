@@ -10,6 +10,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewobjectcalls.h"
+#include "datamgr/records/memovalues.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/styles/stylevalues.h"
 #include "expr/velqexpr.h"
@@ -22,6 +23,7 @@
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/fieldobject.h"
+#include "winmgr/objects/heldrows.h"
 #include "winmgr/objects/objectarithmetic.h"
 #include "winmgr/objects/objectcolours.h"
 #include "winmgr/objects/objecthandlers.h"
@@ -156,11 +158,13 @@ LongRect NaturalRect(ViewObjectEntry* object, const LongRect& at) {
 std::string ValueText(DWORD fieldId, BYTE* record) {
   char text[kObjectTextRoom] = "";
   const FieldObjectData field{0, fieldId, 0};
-  if (HGLOBAL memo = GetObjectFieldText(&field, &record, text, 0)) {
+  const HeldRecordRows held(record, FieldTable(fieldId));
+  BYTE* reading = record;
+  if (HGLOBAL memo = GetObjectFieldText(&field, &reading, text, 0)) {
     std::string whole;
     if (const auto* bytes = static_cast<const char*>(GlobalLock(memo))) whole = bytes;
     GlobalUnlock(memo);
-    GlobalFree(memo);
+    FreeFieldValueBlock(memo, fieldId, record);
     return whole;
   }
   return text;

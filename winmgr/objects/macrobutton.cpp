@@ -46,7 +46,6 @@ constexpr int kPressTopStrip = 7;
 constexpr int kPressLeftStrip = 6;
 constexpr COLORREF kPressGrey = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF kLightGrey = RGB(0xC0, 0xC0, 0xC0);
-constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
 
 WORD Pool() {
   const DocumentData* d = GetCurrentDocumentData();
@@ -84,10 +83,11 @@ LRESULT Create(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   if (!BaseObjectHandler(object, kObjectCreate, 0, reinterpret_cast<LPARAM>(bounds))) return 0;
   SendObjectMessage(object, kObjectNonPrinting, kObjectSetFlag, 1);
   char caption[kCaptionRoom] = "Button";
+  char loaded[kCaptionRoom] = "";
   if (creation && creation->text)
     lstrcpyn(caption, creation->text, sizeof caption);
-  else
-    LoadStringChecked(IDS_DEFAULT_BUTTON_CAPTION, caption, sizeof caption);
+  else if (LoadStringChecked(IDS_DEFAULT_BUTTON_CAPTION, loaded, sizeof loaded) > 0 && loaded[0])
+    lstrcpyn(caption, loaded, sizeof caption);
   object->data = NewCaptionBlock(caption);
   if (!object->data) return 0;
   const SIZE text = CaptionExtent(object);
@@ -167,9 +167,60 @@ LRESULT Paint(ViewObjectEntry* object, DWORD flags) {
   return 0;
 }
 
-// The pressed look moves the face two pixels right and down, the released one moves it back and puts
-// the highlight and the shadow where they were, so that a press and its release leave the face as it
-// was drawn.
+// The face as it was before the press, in device pixels: the release puts it back exactly.
+struct KeptFace {
+  HDC memory = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ previous = nullptr;
+  RECT device{};
+};
+KeptFace g_kept;
+
+void ForgetFace() {
+  if (g_kept.memory) {
+    SelectObject(g_kept.memory, g_kept.previous);
+    DeleteDC(g_kept.memory);
+  }
+  if (g_kept.bitmap) DeleteObject(g_kept.bitmap);
+  g_kept = KeptFace{};
+}
+
+void KeepFace(HDC dc, const RECT& device) {
+  ForgetFace();
+  const int width = device.right - device.left;
+  const int height = device.bottom - device.top;
+  if (width <= 0 || height <= 0) return;
+  g_kept.memory = CreateCompatibleDC(dc);
+  g_kept.bitmap = CreateCompatibleBitmap(dc, width, height);
+  if (!g_kept.memory || !g_kept.bitmap) {
+    ForgetFace();
+    return;
+  }
+  g_kept.previous = SelectObject(g_kept.memory, g_kept.bitmap);
+  g_kept.device = device;
+  const int saved = SaveDC(dc);
+  SetMapMode(dc, MM_TEXT);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  BitBlt(g_kept.memory, 0, 0, width, height, dc, device.left, device.top, SRCCOPY);
+  RestoreDC(dc, saved);
+}
+
+void RestoreFace(HDC dc) {
+  if (!g_kept.memory) return;
+  const RECT& d = g_kept.device;
+  const int saved = SaveDC(dc);
+  SetMapMode(dc, MM_TEXT);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SelectClipRgn(dc, nullptr);
+  BitBlt(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, g_kept.memory, 0, 0, SRCCOPY);
+  RestoreDC(dc, saved);
+  ForgetFace();
+}
+
+// Pressed, the face moves two pixels right and down with light strips and a grey edge where it was;
+// released, it is put back as it was before the press.
 void PressFeedback(ViewObjectEntry* object, bool pressed) {
   if (CurrentViewWindow) UpdateWindow(CurrentViewWindow);
   HDC dc = DrawingDC;
@@ -178,34 +229,30 @@ void PressFeedback(ViewObjectEntry* object, bool pressed) {
   const RECT r = DeviceRounded(object);
   POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
   LPtoDP(dc, corners, 2);
+  const RECT device{corners[0].x, corners[0].y, corners[1].x + 1, corners[1].y + 1};
+  if (!pressed) {
+    RestoreFace(dc);
+    return;
+  }
+  KeepFace(dc, device);
   const int saved = SaveDC(dc);
   HRGN clip =
       CreateRoundRectRgn(corners[0].x + 1, corners[0].y + 1, corners[1].x, corners[1].y, kCorner, kCorner);
   SelectClipRgn(dc, clip);
   const RECT inside{r.left + p, r.top + p, r.right - p, r.bottom - p};
-  if (pressed) {
-    ScrollDC(dc, kPressShift * p, kPressShift * p, &inside, &inside, nullptr, nullptr);
-    HBRUSH grey = CreateSolidBrush(kLightGrey);
-    const RECT top{inside.left, inside.top, inside.right, inside.top + kPressTopStrip * p};
-    const RECT left{inside.left, inside.top, inside.left + kPressLeftStrip * p, inside.bottom};
-    FillRect(dc, &top, grey);
-    FillRect(dc, &left, grey);
-    DeleteObject(grey);
-    HPEN line = CreatePen(PS_SOLID, kFacePen * p, kPressGrey);
-    SelectObject(dc, line);
-    Line(dc, inside.left, inside.bottom, inside.left, inside.top);
-    LineTo(dc, inside.right, inside.top);
-    SelectObject(dc, GetStockObject(BLACK_PEN));
-    DeleteObject(line);
-  } else {
-    ScrollDC(dc, -kPressShift * p, -kPressShift * p, &inside, &inside, nullptr, nullptr);
-    RestoreDC(dc, saved);
-    DeleteObject(clip);
-    // Moving back leaves the strips the press drew along the far edges: the whole face is drawn again.
-    Paint(object, 0);
-    return;
-  }
+  ScrollDC(dc, kPressShift * p, kPressShift * p, &inside, &inside, nullptr, nullptr);
+  HBRUSH grey = CreateSolidBrush(kLightGrey);
+  const RECT top{inside.left, inside.top, inside.right, inside.top + kPressTopStrip * p};
+  const RECT left{inside.left, inside.top, inside.left + kPressLeftStrip * p, inside.bottom};
+  FillRect(dc, &top, grey);
+  FillRect(dc, &left, grey);
+  DeleteObject(grey);
+  HPEN line = CreatePen(PS_SOLID, kFacePen * p, kPressGrey);
+  SelectObject(dc, line);
+  Line(dc, inside.left, inside.bottom, inside.left, inside.top);
+  LineTo(dc, inside.right, inside.top);
   RestoreDC(dc, saved);
+  DeleteObject(line);
   DeleteObject(clip);
 }
 

@@ -21,6 +21,7 @@
 #include "utils/texttags.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/formattedpaint.h"
+#include "winmgr/objects/heldrows.h"
 #include "winmgr/objects/objectarithmetic.h"
 #include "winmgr/objects/objectcolours.h"
 #include "winmgr/objects/objecthandlers.h"
@@ -120,7 +121,8 @@ void StoreTypedReferences(LPVOID* block) {
 }
 
 LRESULT Create(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
-  const auto* creation = (flags & kTextCreateWithText) ? reinterpret_cast<const TextObjectCreation*>(parameter) : nullptr;
+  const auto* creation =
+      (flags & kTextCreateWithText) ? reinterpret_cast<const TextObjectCreation*>(parameter) : nullptr;
   const auto* bounds = creation ? &creation->rect : reinterpret_cast<const LongRect*>(parameter);
   BaseObjectHandler(object, kObjectCreate, 0, reinterpret_cast<LPARAM>(bounds));
   SelectDrawAttributes(object->attributes, 0, kSelectFont);
@@ -165,6 +167,7 @@ LRESULT Paint(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   if ((flags & kPaintRecordGiven) && parameter && !InDesign())
     record = *reinterpret_cast<BYTE* const*>(parameter);
   const TextRefContext context{record, 1, nullptr};
+  const HeldRecordRows held(record, 0);
   if (textFlags & kTextFlagFormatted) {
     WORD objectFlags = record ? kFormattedShowsValues : 0;
     if (printing) objectFlags |= kFormattedPrinting;

@@ -38,10 +38,11 @@ LRESULT Start(ViewObjectEntry* object, FieldEditContext* edit, const CheckBoxEdi
     LPtoDP(CurrentViewDC, &pen, 1);
     LPtoDP(CurrentViewDC, &origin, 1);
   }
-  CheckBoxCreation creation{0,
-                            0,
-                            static_cast<SHORT>(box.right - box.left),
-                            static_cast<SHORT>(box.bottom - box.top),
+  // The mark in the pane's logical units, as the window maps it onto itself.
+  CheckBoxCreation creation{static_cast<SHORT>(request.mark.left),
+                            static_cast<SHORT>(request.mark.top),
+                            static_cast<SHORT>(request.mark.right),
+                            static_cast<SHORT>(request.mark.bottom),
                             static_cast<SHORT>(std::max<LONG>(1, pen.x - origin.x)),
                             static_cast<SHORT>(on ? 1 : 0),
                             static_cast<SHORT>(request.isCheckBox ? 1 : 0),

@@ -455,6 +455,14 @@ LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB;
+    case WM_SETTEXT: {
+      const std::string plain = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      control.text.Erase(0, control.text.Length());
+      control.text.Insert(0, plain);
+      control.selStart = control.selEnd = 0;
+      InvalidateRect(control.window, nullptr, FALSE);
+      return 1;
+    }
     case WM_GETTEXTLENGTH:
       return control.text.Length();
     case WM_GETTEXT: {

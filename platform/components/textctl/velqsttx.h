@@ -40,6 +40,7 @@ inline constexpr UINT kTcmGetRotation = 1146;     // answers the rotation in ten
 // Answers the number of runs (stretches of one format) in the low word and, in the high word, 1 when
 // a paragraph is formatted otherwise than the first or than the default.
 inline constexpr UINT kTcmCountFormats = 2032;
+// WM_SETTEXT replaces the whole text by a plain one in the format at its start.
 // Typing: WM_CHAR replaces the selection by the character (Enter a line feed, Tab a tab), Backspace
 // takes the selection or the character before it.
 

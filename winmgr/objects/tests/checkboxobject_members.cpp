@@ -14,6 +14,7 @@
 #include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/views/checkboxwindow.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/recordinstances.h"
 
 namespace {
 
@@ -33,8 +34,14 @@ class CheckBoxes : public FormObjects {
   ViewObjectEntry* Box(DWORD field, bool checkBox, LONG top, WORD captionPlace = kDataLabelRight,
                        LPCSTR caption = nullptr) {
     LongRect rect{kInch, top, kInch, top};
-    FieldObjectCreation creation{field, 0, &rect, static_cast<WORD>((checkBox ? kCheckBoxForm : 0) | kDataLabelShown | captionPlace),
-                                 DrawAttributes{}, kNoNamedStyle, caption};
+    FieldObjectCreation creation{
+        field,
+        0,
+        &rect,
+        static_cast<WORD>((checkBox ? kCheckBoxForm : 0) | kDataLabelShown | captionPlace),
+        DrawAttributes{},
+        kNoNamedStyle,
+        caption};
     ViewObjectEntry* o = Object(Make(kObjectKindCheckBox, 1, reinterpret_cast<LPARAM>(&creation)));
     if (o) SelectObjectPanelOrigin(&o->placement);
     return o;
@@ -43,14 +50,41 @@ class CheckBoxes : public FormObjects {
     SetCurrentView(child_);
     SelectObjectPanelOrigin(&o->placement);
     LongRect mark{};
-    SendObjectMessage(o, kObjectBounds, kCheckBoundsMark | kObjectBoundsInDc, reinterpret_cast<LPARAM>(&mark));
+    SendObjectMessage(o, kObjectBounds, kCheckBoundsMark | kObjectBoundsInDc,
+                      reinterpret_cast<LPARAM>(&mark));
     POINT corners[2] = {{mark.left, mark.top}, {mark.right, mark.bottom}};
     LPtoDP(CurrentViewDC, corners, 2);
     return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
   }
   void ClickMark(ViewObjectEntry* o) {
     const RECT r = MarkPixels(o);
-    InjectClick(ScreenOf(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    const POINT at = ScreenOf(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    // The release comes once the press made the window, as a user's does.
+    UserInjectMouse(at.x, at.y, kMouseMove);
+    UserInjectMouse(at.x, at.y, kMouseLeftDown);
+    UserPumpUntilIdle();
+    UserInjectMouse(at.x, at.y, kMouseLeftUp);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+  }
+  // The edit begun from the keyboard (as Tab into the object begins it): no click reaches the window.
+  HWND StartEdit(ViewObjectEntry* o) {
+    SetCurrentView(child_);
+    SelectObjectPanelOrigin(&o->placement);
+    LongRect mark{};
+    SendObjectMessage(o, kObjectBounds, kCheckBoundsMark | kObjectBoundsInDc,
+                      reinterpret_cast<LPARAM>(&mark));
+    RecordHit hit{nullptr, nullptr, {}, kHitFromFront, 0, 0, 0};
+    const POINT middle{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2};
+    if (!HitTestRecordInstances(middle, &hit, &FindInstanceAt)) return nullptr;
+    hit.objectIndex = static_cast<SHORT>(o - Object(1) + 1);
+    hit.fieldId = static_cast<DWORD>(SendObjectMessage(o, kObjectAttachedField, kObjectQueryFlag, 0));
+    const int begun = BeginFieldEdit(&hit, 0, GetCurrentViewState());
+    FreeRecordHit(&hit);
+    if (!begun) return nullptr;
+    HWND editor = Editor();
+    if (editor) SetFocus(editor);
+    return editor;
   }
   HWND Editor() {
     SetCurrentView(child_);
@@ -73,31 +107,38 @@ TEST_F(CheckBoxes, MadeWithTheFieldsNameAndTheTrueAndFalseWords) {
   EXPECT_STREQ(caption, "PAID");
   EXPECT_STREQ(checked, "Yes");
   EXPECT_STREQ(unchecked, "No");
-  EXPECT_EQ(SendObjectMessage(o, kObjectAttachedField, kObjectQueryFlag, 0), static_cast<LRESULT>(kPaidField));
+  EXPECT_EQ(SendObjectMessage(o, kObjectAttachedField, kObjectQueryFlag, 0),
+            static_cast<LRESULT>(kPaidField));
   EXPECT_EQ(SendObjectMessage(o, kObjectGetKind, 0, 0), kObjectKindCheckBox);
 }
 
-TEST_F(CheckBoxes, ALogicalTrueShowsOnAndASpaceThenTheEndStoresNo) {
+TEST_F(CheckBoxes, AClickTogglesALogicalTrueAndASpaceThenTheEndStoresTheOtherValue) {
   ViewObjectEntry* o = Box(kPaidField, true, kInch);
   ASSERT_NE(o, nullptr);
   const RECT mark = MarkPixels(o);
   const int onInk = InkIn(Snapshot("on"), mark);
+  // A click toggles the mark and ends the edit with the value in the pending edit.
   ClickMark(o);
-  HWND editor = Editor();
-  ASSERT_NE(editor, nullptr);
-  char name[16] = "";
-  GetClassName(editor, name, sizeof name);
-  EXPECT_STREQ(name, "FSChk");
-  EXPECT_EQ(CheckBoxWord(editor, kCheckChecked), 0) << "the click toggled the mark the value gave";
-  InjectChars(" ");
-  EXPECT_EQ(CheckBoxWord(editor, kCheckChecked), 1) << "and the space bar back";
-  InjectChars(" ");
-  EndAndCommit();
-  EXPECT_FALSE(IsWindow(editor));
+  EXPECT_EQ(Editor(), nullptr);
+  InjectKey(VK_RETURN);
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread");
   EXPECT_EQ(OnFile("PAID", 1), "False");
   EXPECT_EQ(OnFile("PAID", 3), "True") << "another record untouched";
   EXPECT_LT(InkIn(Snapshot("off"), mark), onInk) << "the mark is off now";
+  // Edited from the keyboard: the space bar turns it on again, the end of the edit stores "Yes".
+  HWND editor = StartEdit(o);
+  ASSERT_NE(editor, nullptr);
+  char name[16] = "";
+  GetClassName(editor, name, sizeof name);
+  EXPECT_STREQ(name, "FSChk");
+  EXPECT_EQ(reinterpret_cast<UINT_PTR>(GetProp(editor, "IsFSObject")), 1u);
+  EXPECT_EQ(CheckBoxWord(editor, kCheckChecked), 0) << "the value gave the mark";
+  InjectChars(" ");
+  EXPECT_EQ(CheckBoxWord(editor, kCheckChecked), 1);
+  EXPECT_NE(EndFieldEdit(GetCurrentViewState(), FALSE), 0) << "the value was taken";
+  EXPECT_FALSE(IsWindow(editor));
+  InjectKey(VK_RETURN);
+  EXPECT_EQ(OnFile("PAID", 1), "True");
 }
 
 TEST_F(CheckBoxes, ARadioButtonClickedOnStoresNothingAndAnotherStoresItsValue) {
@@ -107,27 +148,32 @@ TEST_F(CheckBoxes, ARadioButtonClickedOnStoresNothingAndAnotherStoresItsValue) {
   ASSERT_NE(medium, nullptr);
   SetCheckBoxValues(small, nullptr, "S", "");
   SetCheckBoxValues(medium, nullptr, "M", "");
+  // The one on, clicked: a radio button only sets, nothing changes.
   ClickMark(small);
-  ASSERT_NE(Editor(), nullptr);
-  EXPECT_EQ(CheckBoxWord(Editor(), kCheckChecked), 1) << "a radio button only sets";
-  InjectChars(" ");
-  EndAndCommit();
+  InjectKey(VK_RETURN);
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread");
   EXPECT_EQ(OnFile("SIZE", 1), "S");
-  EXPECT_EQ(OnFile("SIZE", 2), "M");
   ClickMark(medium);
-  ASSERT_NE(Editor(), nullptr);
-  EXPECT_EQ(CheckBoxWord(Editor(), kCheckChecked), 1);
-  EndAndCommit();
+  InjectKey(VK_RETURN);
+  EXPECT_EQ(OnFile("SIZE", 1), "M");
+  EXPECT_EQ(OnFile("SIZE", 2), "M");
+  EXPECT_EQ(OnFile("SIZE", 3), "L");
+  // A radio button turned off from the keyboard stores nothing either.
+  HWND editor = StartEdit(medium);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(CheckBoxWord(editor, kCheckChecked), 1);
+  EndFieldEdit(GetCurrentViewState(), FALSE);
+  InjectKey(VK_RETURN);
   EXPECT_EQ(OnFile("SIZE", 1), "M");
 }
 
 TEST_F(CheckBoxes, ACancelledEditStoresNothingAndStillDestroysTheWindow) {
   ViewObjectEntry* o = Box(kPaidField, true, kInch);
   ASSERT_NE(o, nullptr);
-  ClickMark(o);
-  HWND editor = Editor();
+  HWND editor = StartEdit(o);
   ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(CheckBoxWord(editor, kCheckChecked), 1) << "Alder has paid";
+  InjectChars(" ");
   EXPECT_EQ(CheckBoxWord(editor, kCheckChecked), 0);
   SetCurrentView(child_);
   EndFieldEdit(GetCurrentViewState(), TRUE);

@@ -12,6 +12,7 @@
 #include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/program/viewcontext.h"
+#include "winmgr/views/printview.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ class MacroButtons : public FormObjects {
     return o;
   }
   fs::path Picture(const char* name) {
-    const fs::path path = picturetest::PictureOutputDir("velq-formobjects") / (std::string("button-") + name + ".png");
+    const fs::path path =
+        picturetest::PictureOutputDir("velq-formobjects") / (std::string("button-") + name + ".png");
     EXPECT_TRUE(UserSaveWindowPNG(Pane(), path.string().c_str()));
     return path;
   }
@@ -87,31 +89,18 @@ TEST_F(MacroButtons, AButtonDoesNotPrintButATextBesideItDoes) {
   VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "poppler-utils' pdftotext");
   ViewObjectEntry* button = Button(LongRect{kInch, kInch, 2 * kInch, kInch + kInch / 2});
   const TextObjectCreation creation{LongRect{kInch, 2 * kInch, 4 * kInch, 3 * kInch}, "Printed words"};
-  ViewObjectEntry* text = Object(Make(kObjectKindText, kTextCreateWithText, reinterpret_cast<LPARAM>(&creation)));
+  ViewObjectEntry* text =
+      Object(Make(kObjectKindText, kTextCreateWithText, reinterpret_cast<LPARAM>(&creation)));
   ASSERT_NE(button, nullptr);
   ASSERT_NE(text, nullptr);
   const auto print = [&](const fs::path& pdf) {
-    HDC printer = CreateDC("PDF", nullptr, pdf.c_str(), nullptr);
-    ASSERT_NE(printer, nullptr);
-    DOCINFO info{};
-    info.cbSize = sizeof info;
-    info.lpszDocName = "buttons";
-    ASSERT_GT(StartDoc(printer, &info), 0);
-    ASSERT_GT(StartPage(printer), 0);
-    SetMapMode(printer, MM_ANISOTROPIC);
-    SetWindowExtEx(printer, 1440, 1440, nullptr);
-    SetViewportExtEx(printer, GetDeviceCaps(printer, LOGPIXELSX), GetDeviceCaps(printer, LOGPIXELSY), nullptr);
+    SetPrintViewOutput(pdf.c_str());
+    SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
+    EXPECT_TRUE(PrintView(child_, 0, nullptr));
+    SetPrintDialogRunner(nullptr);
+    SetPrintViewOutput(nullptr);
+    UserPumpUntilIdle();
     SetCurrentView(child_);
-    HDC screen = DrawingDC;
-    DrawingDC = printer;
-    for (ViewObjectEntry* o : {button, text}) {
-      SelectObjectPanelOrigin(&o->placement);
-      SendObjectMessage(o, kObjectPaint, kObjectPaintSkipHidden, 0);
-    }
-    DrawingDC = screen;
-    EndPage(printer);
-    EndDoc(printer);
-    DeleteDC(printer);
   };
   print(folder_ / "hidden.pdf");
   std::string shown = dbftest::RunCommand("/usr/bin/pdftotext '" + (folder_ / "hidden.pdf").string() + "' -");

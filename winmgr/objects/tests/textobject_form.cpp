@@ -14,6 +14,7 @@
 #include "utils/submem.h"
 #include "utils/texttags.h"
 #include "winmgr/objects/drawattributes.h"
+#include "winmgr/objects/heldrows.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textfieldrefs.h"
@@ -97,8 +98,9 @@ TEST_F(TextObjects, ADrawnTextUnderOneWIsNotMadeAndANarrowOneBecomesTenCharacter
     LONG width;
     LONG lines;
   };
-  for (const Case& c : {Case{{0, 0, 10, line / 3}, 10 * average, 1}, Case{{0, 0, 10, line * 2 + line / 3}, 10 * average, 2},
-                        Case{{0, 0, 5 * kInch, line * 2 + 2 * line / 3}, 5 * kInch, 3}}) {
+  for (const Case& c :
+       {Case{{0, 0, 10, line / 3}, 10 * average, 1}, Case{{0, 0, 10, line * 2 + line / 3}, 10 * average, 2},
+        Case{{0, 0, 5 * kInch, line * 2 + 2 * line / 3}, 5 * kInch, 3}}) {
     LongRect rect = c.drawn;
     FitDrawnTextRect(&record, &rect);
     EXPECT_EQ(rect.right - rect.left, c.width);
@@ -127,7 +129,8 @@ TEST_F(TextObjects, AnEndedEditKeepsPlainTextUnlessTheTextNeedsItsFormats) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(GetDlgCtrlID(window), kTextEditWindowId);
     EXPECT_EQ(GetParent(window), Pane());
-    EXPECT_EQ(reinterpret_cast<UINT_PTR>(GetProp(window, kTextEditObjectProp)), static_cast<UINT_PTR>(o - Object(1) + 1));
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(GetProp(window, kTextEditObjectProp)),
+              static_cast<UINT_PTR>(o - Object(1) + 1));
     EXPECT_NE(GetProp(window, kTextEditScaleProp), nullptr);
     InjectChars(c.typed);
     EXPECT_EQ(WindowText(window), c.typed);
@@ -165,6 +168,11 @@ TEST_F(TextObjects, InsertPageNumberPutsInOneTagAndACancelledInsertFieldNothing)
   EXPECT_NE(WindowText(window).find("<<NAME>>"), std::string::npos) << WindowText(window);
   EndEdit(o);
   EXPECT_TRUE(Flags(o) & kTextFlagHasRefs);
+  char stored[128] = "";
+  EXPECT_GE(TcReadBlock(static_cast<const BYTE*>(o->data) + kTextBlockHeader,
+                        GetSubmemSize(o->data) - kTextBlockHeader, stored, sizeof stored),
+            1);
+  EXPECT_EQ(std::string(stored).rfind("Page <<#>> of <<", 0), 0u) << stored;
   // Opened again it shows the tags as they were typed.
   window = StartEdit(o);
   ASSERT_NE(window, nullptr);
@@ -214,6 +222,7 @@ TEST_F(TextObjects, BrowsePaintShowsTheRecordsValueAsDrawWrappedTextDrawsIt) {
     std::vector<BYTE> record(GetCompositeRecordSize(0));
     std::memcpy(record.data(), GetCurrentViewState()->currentRecord, record.size());
     const TextRefContext context{record.data(), 1, nullptr};
+    const HeldRecordRows held(record.data(), 0);
     RewriteTextFieldRefs(&block, nullptr, kTextRefsValues, &context, &out);
     ASSERT_NE(out, nullptr);
     lstrcpyn(date, static_cast<const char*>(out) + kTextBlockHeader, sizeof date);
@@ -262,7 +271,8 @@ TEST_F(TextObjects, StoredBlocksOfOtherWritersOrDamagedReadWithoutReadingPastThe
   for (char c : std::string("ABCD")) plainNoNul.push_back(static_cast<BYTE>(c));
   std::vector<BYTE> otherWriter = Header(kTextFlagFormatted);
   // Another writer's block: a header, its text, then runs of its own.
-  for (char c : std::string("\x01\x00\x02\x00\x00\x00Other text", 16)) otherWriter.push_back(static_cast<BYTE>(c));
+  for (char c : std::string("\x01\x00\x02\x00\x00\x00Other text", 16))
+    otherWriter.push_back(static_cast<BYTE>(c));
   otherWriter.push_back(0);
   for (int i = 0; i < 20; ++i) otherWriter.push_back(static_cast<BYTE>(0xF0 + i));
   std::vector<BYTE> truncated = Header(kTextFlagFormatted);
