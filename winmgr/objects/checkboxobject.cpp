@@ -28,6 +28,7 @@
 #include "winmgr/objects/objectcolours.h"
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/objectviewcalls.h"
+#include "winmgr/objects/storedblocks.h"
 #include "winmgr/objects/wrappedtext.h"
 #include "winmgr/program/viewcontext.h"
 
@@ -373,14 +374,8 @@ bool Decode(const std::string& block, CheckBoxData* d) {
 }
 
 LRESULT Read(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
-  WORD length = 0;
-  if (const int status = ReadStreamShort(&length)) return status;
-  const DWORD blockLeft = GetStreamBlockLeft();
-  if (blockLeft && length > blockLeft) return kStreamDamaged;
-  std::string block(length, '\0');
-  DWORD count = length;
-  if (length)
-    if (const int status = ReadStreamBytes(block.data(), &count)) return status;
+  std::string block;
+  if (const int status = ReadStoredBlock(&block)) return status;
   auto* d = static_cast<CheckBoxData*>(AllocZeroMemory(sizeof(CheckBoxData)));
   if (!d) return kStreamNoMemory;
   if (!Decode(block, d)) {
@@ -406,9 +401,8 @@ LRESULT Write(ViewObjectEntry* object, LPARAM parameter) {
     stream = &straight;
   }
   const std::string block = Encode(*d);
-  StreamWriteWord(stream, static_cast<WORD>(block.size()));
-  StreamWriteBytes(stream, block.data(), static_cast<DWORD>(block.size()));
-  if (stream->status) return stream->status;
+  if (const int status = WriteStoredBlock(stream, block.data(), static_cast<DWORD>(block.size())))
+    return status;
   return BaseObjectHandler(object, kObjectWrite, 0, reinterpret_cast<LPARAM>(stream));
 }
 
@@ -417,22 +411,13 @@ LRESULT CopyOut(ViewObjectEntry* object, LPARAM parameter) {
   const CheckBoxData* d = DataOf(object);
   if (!buffer || !d) return 0;
   const std::string block = Encode(*d);
-  BYTE head[2];
-  WriteLE16(head, static_cast<WORD>(block.size()));
-  AppendToGrowBuffer(buffer, head, 2);
-  AppendToGrowBuffer(buffer, block.data(), static_cast<DWORD>(block.size()));
+  if (!AppendClipboardBlock(buffer, block.data(), static_cast<DWORD>(block.size()))) return 0;
   return BaseObjectHandler(object, kObjectCopy, 0, parameter);
 }
 
 LRESULT Paste(ViewObjectEntry* object, LPARAM parameter) {
-  auto* reader = reinterpret_cast<MemoryReader*>(parameter);
-  if (!reader) return 0;
-  BYTE head[2];
-  if (!ReadMemoryStream(reader, head, 2)) return 0;
-  const WORD length = ReadLE16(head);
-  if (length > reader->size - reader->position) return 0;
-  const std::string block(reinterpret_cast<const char*>(reader->data + reader->position), length);
-  ReadMemoryStream(reader, nullptr, length);
+  std::string block;
+  if (!TakeClipboardBlock(reinterpret_cast<MemoryReader*>(parameter), &block)) return 0;
   auto* d = static_cast<CheckBoxData*>(AllocZeroMemory(sizeof(CheckBoxData)));
   if (!d) return 0;
   if (!Decode(block, d) || !BaseObjectHandler(object, kObjectPaste, 0, parameter)) {

@@ -25,6 +25,7 @@
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/objects/selectiontracking.h"
+#include "winmgr/objects/storedblocks.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/objects/wrappedtext.h"
 #include "winmgr/program/viewcontext.h"
@@ -272,14 +273,8 @@ LRESULT CreateByDrawing(ViewObjectEntry* object, DWORD flags, LPARAM parameter) 
 }
 
 LRESULT Read(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
-  WORD length = 0;
-  if (const int status = ReadStreamShort(&length)) return status;
-  const DWORD blockLeft = GetStreamBlockLeft();
-  if (blockLeft && length > blockLeft) return kStreamDamaged;
-  std::string bytes(length, '\0');
-  DWORD count = length;
-  if (length)
-    if (const int status = ReadStreamBytes(bytes.data(), &count)) return status;
+  std::string bytes;
+  if (const int status = ReadStoredBlock(&bytes)) return status;
   object->data = nullptr;
   if (const auto status = BaseObjectHandler(object, kObjectRead, flags, parameter)) return status;
   object->data = NewCaptionBlock(bytes.c_str());
@@ -287,14 +282,8 @@ LRESULT Read(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
 }
 
 LRESULT Paste(ViewObjectEntry* object, LPARAM parameter) {
-  auto* reader = reinterpret_cast<MemoryReader*>(parameter);
-  if (!reader) return 0;
-  BYTE head[2];
-  if (!ReadMemoryStream(reader, head, 2)) return 0;
-  const WORD length = ReadLE16(head);
-  if (length > reader->size - reader->position) return 0;
-  const std::string bytes(reinterpret_cast<const char*>(reader->data + reader->position), length);
-  ReadMemoryStream(reader, nullptr, length);
+  std::string bytes;
+  if (!TakeClipboardBlock(reinterpret_cast<MemoryReader*>(parameter), &bytes)) return 0;
   LPVOID block = NewCaptionBlock(bytes.c_str());
   if (!block) return 0;
   if (!BaseObjectHandler(object, kObjectPaste, 0, parameter)) {

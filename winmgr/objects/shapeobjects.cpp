@@ -288,21 +288,6 @@ LRESULT LineBounds(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   return 0;
 }
 
-int PenStyleOf(WORD lineStyle) {
-  switch (lineStyle) {
-    case kLineStyleDash:
-      return PS_DASH;
-    case kLineStyleDot:
-      return PS_DOT;
-    case kLineStyleDashDot:
-      return PS_DASHDOT;
-    case kLineStyleDashDotDot:
-      return PS_DASHDOTDOT;
-    default:
-      return PS_SOLID;
-  }
-}
-
 int OffsetStep(double component) {
   if (component > kSectorBound) return 1;
   if (component < -kSectorBound) return -1;

@@ -27,6 +27,7 @@
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/objects/selectiontracking.h"
+#include "winmgr/objects/storedblocks.h"
 #include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textfieldrefs.h"
 #include "winmgr/objects/wrappedtext.h"
@@ -220,14 +221,9 @@ LRESULT CreateByDrawing(ViewObjectEntry* object, DWORD flags, LPARAM parameter) 
 // The stored block: a 16-bit length and its bytes. One that holds no header is read as empty; a plain
 // text without its NUL gets one, so that nothing reads past it.
 LRESULT Read(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
-  WORD length = 0;
-  if (const int status = ReadStreamShort(&length)) return status;
-  const DWORD blockLeft = GetStreamBlockLeft();
-  if (blockLeft && length > blockLeft) return kStreamDamaged;
-  std::string bytes(length, '\0');
-  DWORD count = length;
-  if (length)
-    if (const int status = ReadStreamBytes(bytes.data(), &count)) return status;
+  std::string bytes;
+  if (const int status = ReadStoredBlock(&bytes)) return status;
+  const auto length = static_cast<WORD>(bytes.size());
   object->data = nullptr;
   if (const auto status = BaseObjectHandler(object, kObjectRead, flags, parameter)) return status;
   LPVOID block = nullptr;
@@ -270,10 +266,7 @@ LRESULT Write(ViewObjectEntry* object, LPARAM parameter) {
     stream = &straight;
   }
   const BYTE* block = BlockOf(object);
-  const DWORD size = block ? GetSubmemSize(block) : 0;
-  StreamWriteWord(stream, static_cast<WORD>(size));
-  if (size) StreamWriteBytes(stream, block, size);
-  if (stream->status) return stream->status;
+  if (const int status = WriteStoredBlock(stream, block, block ? GetSubmemSize(block) : 0)) return status;
   return BaseObjectHandler(object, kObjectWrite, 0, reinterpret_cast<LPARAM>(stream));
 }
 
@@ -281,24 +274,17 @@ LRESULT Copy(ViewObjectEntry* object, LPARAM parameter) {
   auto* buffer = reinterpret_cast<GrowBuffer*>(parameter);
   if (!buffer) return 0;
   const BYTE* block = BlockOf(object);
-  const DWORD size = block ? GetSubmemSize(block) : 0;
-  BYTE head[2];
-  WriteLE16(head, static_cast<WORD>(size));
-  const DWORD before = buffer->used;
-  AppendToGrowBuffer(buffer, head, 2);
-  if (size) AppendToGrowBuffer(buffer, block, size);
-  if (buffer->used != before + 2 + size) return 0;
+  if (!AppendClipboardBlock(buffer, block, block ? GetSubmemSize(block) : 0)) return 0;
   return BaseObjectHandler(object, kObjectCopy, 0, parameter);
 }
 
 LRESULT Paste(ViewObjectEntry* object, LPARAM parameter) {
-  auto* reader = reinterpret_cast<MemoryReader*>(parameter);
-  if (!reader) return 0;
-  BYTE head[2];
-  if (!ReadMemoryStream(reader, head, 2)) return 0;
-  const WORD length = ReadLE16(head);
-  if (length < kTextBlockHeader || length > reader->size - reader->position) return 0;
-  const BYTE* bytes = reader->data + reader->position;
+  std::string taken;
+  if (!TakeClipboardBlock(reinterpret_cast<MemoryReader*>(parameter), &taken) ||
+      taken.size() < kTextBlockHeader)
+    return 0;
+  const auto length = static_cast<WORD>(taken.size());
+  const auto* bytes = reinterpret_cast<const BYTE*>(taken.data());
   const bool formatted = (ReadLE16(bytes + kTextFlagsOffset) & kTextFlagFormatted) != 0;
   const bool ended = formatted || std::memchr(bytes + kTextBlockHeader, 0, length - kTextBlockHeader);
   const DWORD size = ended ? length : length + 1U;
@@ -306,7 +292,6 @@ LRESULT Paste(ViewObjectEntry* object, LPARAM parameter) {
   if (!block) return 0;
   std::memset(block, 0, size);
   std::memcpy(block, bytes, length);
-  ReadMemoryStream(reader, nullptr, length);
   if (!BaseObjectHandler(object, kObjectPaste, 0, parameter)) {
     FreeSubmem(block);
     return 0;

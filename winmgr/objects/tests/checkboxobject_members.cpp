@@ -22,14 +22,8 @@ using namespace formtest;
 
 constexpr WORD kCheckBoxForm = 0x0001;
 
-class CheckBoxes : public FormObjects {
+class CheckBoxes : public ShownForm {
  protected:
-  void SetUp() override {
-    FormObjects::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_TRUE(OpenMembers());
-    ShowForm();
-  }
   // A check box or radio button on the field at the rectangle's top left, its caption where asked.
   ViewObjectEntry* Box(DWORD field, bool checkBox, LONG top, WORD captionPlace = kDataLabelRight,
                        LPCSTR caption = nullptr) {
@@ -247,18 +241,8 @@ TEST_F(CheckBoxes, PositionsOrTextsOutsideTheBlockFailTheRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryStream* stream = CreateMemoryStreamFrom(c.bytes.data(), static_cast<DWORD>(c.bytes.size()));
-    ASSERT_NE(stream, nullptr);
-    SetDocumentInput(stream);
-    const DWORD version = GetStreamVersion();
-    SetStreamVersion(kCurrentDocumentVersion);
     ViewObjectEntry record{};
-    InitViewObject(&record);
-    SetObjectHandler(kObjectKindCheckBox, &record);
-    EXPECT_EQ(SendObjectMessage(&record, kObjectRead, 0, 0), c.status);
-    SetStreamVersion(version);
-    ClearDocumentInput();
-    FreeMemoryStream(stream);
+    EXPECT_EQ(ReadStoredObject(c.bytes, kObjectKindCheckBox, &record, nullptr), c.status);
     if (c.status == 0) {
       char checked[kCheckBoxTextRoom] = "";
       char unchecked[kCheckBoxTextRoom] = "";

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "testing/outsidetools.h"
 #include "testing/picturecompare.h"
+#include "utils/docstream.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
@@ -68,31 +70,12 @@ class FormObjects : public ReportWindow {
     SetCurrentView(child_);
     ViewRecord* view = CurrentViewRecord();
     if (!view) return 0;
-    ViewObjectTable* page = &view->pages[view->currentPage - 1];
-    ViewObjectEntry record{};
-    InitViewObject(&record);
-    record.placement = ObjectPlacement{kPlacementRepeatedBody, 1, view->mainLayout};
-    SelectObjectPanelOrigin(&record.placement);
-    SetObjectHandler(kind, &record);
-    if (!SendObjectMessage(&record, kObjectCreate, flags, parameter)) return 0;
-    const WORD index = LinkNewViewObject(page);
-    if (!index) {
-      SendObjectMessage(&record, kObjectDestroy, 0, 0);
-      return 0;
-    }
-    ViewObjectEntry& entry = page->entries[index - 1];
-    const ViewObjectEntry links = entry;
-    entry = record;
-    entry.previous = links.previous;
-    entry.next = links.next;
-    entry.kind = kind;
-    entry.tabPosition = links.tabPosition;
-    entry.previousTab = links.previousTab;
-    entry.nextTab = links.nextTab;
-    SendObjectMessage(&entry, kObjectTabOrder, 1, index);
-    return index;
+    return BuildViewObjectWith(kind, ObjectPlacement{kPlacementRepeatedBody, 1, view->mainLayout}, flags,
+                               parameter, nullptr, nullptr);
   }
-  WORD MakeAt(WORD kind, DWORD flags, LongRect rect) { return Make(kind, flags, reinterpret_cast<LPARAM>(&rect)); }
+  WORD MakeAt(WORD kind, DWORD flags, LongRect rect) {
+    return Make(kind, flags, reinterpret_cast<LPARAM>(&rect));
+  }
   ViewObjectEntry* Object(WORD index) {
     SetCurrentView(child_);
     ViewRecord* view = CurrentViewRecord();
@@ -133,6 +116,37 @@ class FormObjects : public ReportWindow {
     return out.substr(0, out.find_last_not_of("\r\n") + 1);
   }
 };
+
+// The form shown over MEMBERS, for the tests that need nothing else first.
+class ShownForm : public FormObjects {
+ protected:
+  void SetUp() override {
+    FormObjects::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(OpenMembers());
+    ShowForm();
+  }
+};
+
+// A stored object of the kind read from the bytes into a new record (the document's current version);
+// the status, with the bytes the read took in *taken.
+inline LRESULT ReadStoredObject(const std::vector<BYTE>& bytes, WORD kind, ViewObjectEntry* record,
+                                DWORD* taken) {
+  MemoryStream* stream = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
+  if (!stream) return -1;
+  SetDocumentInput(stream);
+  const DWORD version = GetStreamVersion();
+  SetStreamVersion(kCurrentDocumentVersion);
+  *record = ViewObjectEntry{};
+  InitViewObject(record);
+  SetObjectHandler(kind, record);
+  const LRESULT status = SendObjectMessage(record, kObjectRead, 0, 0);
+  if (taken) *taken = GetMemoryStreamPosition(stream);
+  SetStreamVersion(version);
+  ClearDocumentInput();
+  FreeMemoryStream(stream);
+  return status;
+}
 
 // The pixels darker than half grey in the rectangle of the picture.
 inline int InkIn(const fs::path& png, const RECT& r) {

@@ -18,14 +18,8 @@ namespace {
 
 using namespace formtest;
 
-class MacroButtons : public FormObjects {
+class MacroButtons : public ShownForm {
  protected:
-  void SetUp() override {
-    FormObjects::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_TRUE(OpenMembers());
-    ShowForm();
-  }
   ViewObjectEntry* Button(const LongRect& rect) {
     ViewObjectEntry* o = Object(MakeAt(kObjectKindMacroButton, 0, rect));
     if (o) SelectObjectPanelOrigin(&o->placement);

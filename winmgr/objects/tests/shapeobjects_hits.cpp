@@ -13,14 +13,8 @@ using namespace formtest;
 
 constexpr LONG kPixel = 16 * 15;
 
-class Shapes : public FormObjects {
+class Shapes : public ShownForm {
  protected:
-  void SetUp() override {
-    FormObjects::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_TRUE(OpenMembers());
-    ShowForm();
-  }
   // A shape two inches by one, its pen four pixels wide, filled or not.
   ViewObjectEntry* Shape(WORD kind, bool filled) {
     const WORD index = MakeAt(kind, 0, LongRect{kInch, kInch, 3 * kInch, 2 * kInch});
@@ -88,7 +82,8 @@ TEST_F(Shapes, ARubberBandOverOnlyARoundedRectanglesCutOffCornerMissesIt) {
 TEST_F(Shapes, ALineIsHitWithinHalfItsWidthAndTwentyUnits) {
   const LongRect flat{kInch, kInch, 3 * kInch, kInch};
   const LineCreation creation{flat, POINT{flat.left, flat.top}};
-  ViewObjectEntry* o = Object(Make(kObjectKindLine, kLineCreationWithStart, reinterpret_cast<LPARAM>(&creation)));
+  ViewObjectEntry* o =
+      Object(Make(kObjectKindLine, kLineCreationWithStart, reinterpret_cast<LPARAM>(&creation)));
   ASSERT_NE(o, nullptr);
   o->attributes.lineWidth = static_cast<WORD>(2 * kPixel);  // 30 twips: half of it 15
   SelectObjectPanelOrigin(&o->placement);
@@ -131,7 +126,8 @@ TEST_F(Shapes, ALineDrawnFromBottomLeftRisesAndItsTopEndIsHandleTwo) {
     EXPECT_EQ(SendObjectMessage(o, kObjectHandleHitTest, 0, MAKELONG((r.left + r.right) / 2, r.top)), 0)
         << "nothing where the box's other corners would be";
     // The line falls the other way: its middle is on it, the far corner not.
-    EXPECT_EQ(SendObjectMessage(o, kObjectHitTest, 0, MAKELONG((r.left + r.right) / 2, (r.top + r.bottom) / 2)), 1);
+    EXPECT_EQ(
+        SendObjectMessage(o, kObjectHitTest, 0, MAKELONG((r.left + r.right) / 2, (r.top + r.bottom) / 2)), 1);
     const POINT off = c.rising ? POINT{r.left, r.top} : POINT{r.right, r.top};
     EXPECT_EQ(SendObjectMessage(o, kObjectHitTest, 0, MAKELONG(off.x, off.y)), 0);
   }
@@ -139,12 +135,14 @@ TEST_F(Shapes, ALineDrawnFromBottomLeftRisesAndItsTopEndIsHandleTwo) {
 
 TEST_F(Shapes, ALineTakesNoBevelledFrameAndEveryShapeHasNoFont) {
   const LineCreation creation{LongRect{kInch, kInch, 2 * kInch, 2 * kInch}, POINT{kInch, kInch}};
-  ViewObjectEntry* line = Object(Make(kObjectKindLine, kLineCreationWithStart, reinterpret_cast<LPARAM>(&creation)));
+  ViewObjectEntry* line =
+      Object(Make(kObjectKindLine, kLineCreationWithStart, reinterpret_cast<LPARAM>(&creation)));
   ASSERT_NE(line, nullptr);
   for (WORD style : {WORD{1}, WORD{2}}) {
     DrawAttributes change{};
     change.lineStyle = style;
-    SendObjectMessage(line, kObjectAttributes, kObjectSetFlag | kChangeLineStyle, reinterpret_cast<LPARAM>(&change));
+    SendObjectMessage(line, kObjectAttributes, kObjectSetFlag | kChangeLineStyle,
+                      reinterpret_cast<LPARAM>(&change));
     EXPECT_EQ(line->attributes.lineStyle, 0) << style;
     line->attributes.lineStyle = style;
     DrawAttributes read{};

@@ -37,14 +37,8 @@ DWORD NameChooser(HWND) {
   return kNameField;
 }
 
-class TextObjects : public FormObjects {
+class TextObjects : public ShownForm {
  protected:
-  void SetUp() override {
-    FormObjects::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_TRUE(OpenMembers());
-    ShowForm();
-  }
   void TearDown() override {
     SetFieldTagChooser(nullptr);
     ReportWindow::TearDown();
@@ -286,19 +280,10 @@ TEST_F(TextObjects, StoredBlocksOfOtherWritersOrDamagedReadWithoutReadingPastThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<BYTE> bytes = StoredText(c.block);
-    MemoryStream* stream = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
-    ASSERT_NE(stream, nullptr);
-    SetDocumentInput(stream);
-    const DWORD version = GetStreamVersion();
-    SetStreamVersion(kCurrentDocumentVersion);
     ViewObjectEntry record{};
-    InitViewObject(&record);
-    SetObjectHandler(kObjectKindText, &record);
-    EXPECT_EQ(SendObjectMessage(&record, kObjectRead, 0, 0), 0);
-    EXPECT_EQ(GetMemoryStreamPosition(stream), bytes.size());
-    SetStreamVersion(version);
-    ClearDocumentInput();
-    FreeMemoryStream(stream);
+    DWORD taken = 0;
+    EXPECT_EQ(ReadStoredObject(bytes, kObjectKindText, &record, &taken), 0);
+    EXPECT_EQ(taken, bytes.size());
     ASSERT_NE(record.data, nullptr);
     if (c.text) {
       EXPECT_STREQ(TextObjectPlainText(&record), c.text);
