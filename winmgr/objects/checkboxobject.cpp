@@ -508,9 +508,8 @@ LRESULT CheckBoxHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPAR
       return Write(object, parameter);
     case kObjectDataSize: {
       const CheckBoxData* d = DataOf(object);
-      const DWORD block = d ? static_cast<DWORD>(Encode(*d).size()) : 0;
-      return static_cast<LRESULT>(2 + block +
-                                  static_cast<DWORD>(BaseObjectHandler(object, message, flags, parameter)));
+      const LRESULT block = d ? static_cast<LRESULT>(Encode(*d).size()) : 0;
+      return 2 + block + BaseObjectHandler(object, message, flags, parameter);
     }
     case kObjectCopy:
       return CopyOut(object, parameter);

@@ -64,7 +64,7 @@ LPVOID NewCaptionBlock(LPCSTR caption) {
   auto* block = static_cast<char*>(AllocSubmem(0, static_cast<WORD>(length + 2), Pool()));
   if (!block) return nullptr;
   std::memset(block, 0, length + 2);
-  std::memcpy(block, caption, length);
+  std::copy_n(caption, length, block);
   return block;
 }
 

@@ -420,8 +420,8 @@ LRESULT TextObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LP
       return Write(object, parameter);
     case kObjectDataSize: {
       const BYTE* block = BlockOf(object);
-      return static_cast<LRESULT>((block ? GetSubmemSize(block) : 0) + 2 +
-                                  static_cast<DWORD>(BaseObjectHandler(object, message, flags, parameter)));
+      const LRESULT size = block ? static_cast<LRESULT>(GetSubmemSize(block)) : 0;
+      return size + 2 + BaseObjectHandler(object, message, flags, parameter);
     }
     case kObjectCopy:
       return Copy(object, parameter);

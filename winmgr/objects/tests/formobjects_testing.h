@@ -86,7 +86,7 @@ class FormObjects : public ReportWindow {
   fs::path Snapshot(const std::string& name) {
     InvalidateRect(Pane(), nullptr, TRUE);
     UserPumpUntilIdle();
-    const fs::path path =
+    fs::path path =
         picturetest::PictureOutputDir("velq-formobjects") /
         (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name + ".png");
     EXPECT_TRUE(UserSaveWindowPNG(Pane(), path.string().c_str()));

@@ -26,7 +26,7 @@ class MacroButtons : public ShownForm {
     return o;
   }
   fs::path Picture(const char* name) {
-    const fs::path path =
+    fs::path path =
         picturetest::PictureOutputDir("velq-formobjects") / (std::string("button-") + name + ".png");
     EXPECT_TRUE(UserSaveWindowPNG(Pane(), path.string().c_str()));
     return path;

@@ -41,7 +41,7 @@ class TextObjects : public ShownForm {
  protected:
   void TearDown() override {
     SetFieldTagChooser(nullptr);
-    ReportWindow::TearDown();
+    ShownForm::TearDown();
   }
   // A text two inches by half an inch in twelve points; with text, holding it.
   ViewObjectEntry* Text(LPCSTR text = nullptr, DWORD size = kTwelvePoints) {
