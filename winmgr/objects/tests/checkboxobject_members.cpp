@@ -4,6 +4,7 @@
 // left, and stored blocks whose texts lie outside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -218,10 +219,9 @@ std::vector<BYTE> Stored(WORD checkedAt, WORD uncheckedAt, WORD captionAt, const
   WriteLE16(block.data() + 12, uncheckedAt);
   WriteLE16(block.data() + 14, captionAt);
   block.insert(block.end(), texts.begin(), texts.end());
-  std::vector<BYTE> bytes(2);
+  std::vector<BYTE> bytes(2 + block.size() + 56, 0);
   WriteLE16(bytes.data(), static_cast<WORD>(block.size()));
-  bytes.insert(bytes.end(), block.begin(), block.end());
-  bytes.resize(bytes.size() + 56, 0);
+  std::copy(block.begin(), block.end(), bytes.begin() + 2);
   return bytes;
 }
 

@@ -4,6 +4,7 @@
 // blocks of other writers and damaged ones read without reading past them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -241,10 +242,9 @@ TEST_F(TextObjects, BrowsePaintShowsTheRecordsValueAsDrawWrappedTextDrawsIt) {
 
 // A stored text object: its block's length and bytes, then the common part.
 std::vector<BYTE> StoredText(const std::vector<BYTE>& block) {
-  std::vector<BYTE> bytes(2);
+  std::vector<BYTE> bytes(2 + block.size() + 56, 0);
   WriteLE16(bytes.data(), static_cast<WORD>(block.size()));
-  bytes.insert(bytes.end(), block.begin(), block.end());
-  bytes.resize(bytes.size() + 56, 0);
+  std::copy(block.begin(), block.end(), bytes.begin() + 2);
   return bytes;
 }
 
@@ -259,7 +259,8 @@ TEST_F(TextObjects, StoredBlocksOfOtherWritersOrDamagedReadWithoutReadingPastThe
   struct Case {
     const char* what;
     std::vector<BYTE> block;
-    const char* text;  // what the control shows, or the plain text
+    const char* text;   // the plain text, for a plain block
+    const char* shown;  // what the control shows of a formatted one
   };
   std::vector<BYTE> plainNoNul = Header(0);
   for (char c : std::string("ABCD")) plainNoNul.push_back(static_cast<BYTE>(c));
@@ -272,10 +273,10 @@ TEST_F(TextObjects, StoredBlocksOfOtherWritersOrDamagedReadWithoutReadingPastThe
   std::vector<BYTE> truncated = Header(kTextFlagFormatted);
   for (char c : std::string("VQTX\x01\x00\xFF\xFF", 8)) truncated.push_back(static_cast<BYTE>(c));
   const Case cases[] = {
-      {"a plain text without its NUL", plainNoNul, "ABCD"},
-      {"a header alone", Header(0), ""},
-      {"another writer's block", otherWriter, nullptr},
-      {"counts past the end", truncated, nullptr},
+      {"a plain text without its NUL", plainNoNul, "ABCD", nullptr},
+      {"a header alone", Header(0), "", nullptr},
+      {"another writer's block", otherWriter, nullptr, "Other text"},
+      {"counts past the end", truncated, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -295,6 +296,13 @@ TEST_F(TextObjects, StoredBlocksOfOtherWritersOrDamagedReadWithoutReadingPastThe
     SetCurrentView(child_);
     SelectObjectPanelOrigin(&record.placement);
     CallObjectInViewDC(&record, kObjectPaint, 0, 0);
+    if (c.shown) {
+      HWND window = GetTextEditWindow();
+      ASSERT_NE(window, nullptr);
+      LoadTextBlockIntoControl(record.data, window);
+      EXPECT_EQ(WindowText(window), c.shown);
+      EmptyTextControl(window);
+    }
     SendObjectMessage(&record, kObjectDestroy, 0, 0);
   }
 }
