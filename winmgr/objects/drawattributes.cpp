@@ -20,21 +20,6 @@ DWORD IndexOnly(DWORD colour) {
   return colour & kDeviceColourBits;
 }
 
-int PenStyleOf(WORD lineStyle) {
-  switch (lineStyle) {
-    case kLineStyleDash:
-      return PS_DASH;
-    case kLineStyleDot:
-      return PS_DOT;
-    case kLineStyleDashDot:
-      return PS_DASHDOT;
-    case kLineStyleDashDotDot:
-      return PS_DASHDOTDOT;
-    default:
-      return PS_SOLID;
-  }
-}
-
 void SelectPen(HDC dc, const DrawAttributes& attributes, bool view, WORD scale) {
   DrawCache& cache = GetDrawCache();
   if (cache.penKnown && cache.penColour == attributes.lineColour && cache.penStyle == attributes.lineStyle &&
@@ -133,6 +118,21 @@ int PixelLength() {
 }
 
 }  // namespace
+
+int PenStyleOf(WORD lineStyle) {
+  switch (lineStyle) {
+    case kLineStyleDash:
+      return PS_DASH;
+    case kLineStyleDot:
+      return PS_DOT;
+    case kLineStyleDashDot:
+      return PS_DASHDOT;
+    case kLineStyleDashDotDot:
+      return PS_DASHDOTDOT;
+    default:
+      return PS_SOLID;
+  }
+}
 
 void WidenOldAttributes(DrawAttributes* widened, const OldAttributes& old) {
   if (!widened) return;

@@ -20,6 +20,9 @@ inline constexpr WORD kLineStyleDot = 4;
 inline constexpr WORD kLineStyleDashDot = 5;
 inline constexpr WORD kLineStyleDashDotDot = 6;
 
+// The pen style of a line style: dashed and dotted for 3 to 6, solid for the others.
+int PenStyleOf(WORD lineStyle);
+
 // Selection bits of an attribute change (the flags of object message 7 with kObjectSetFlag).
 inline constexpr WORD kChangeLineColour = 0x0001;
 inline constexpr WORD kChangeFillColour = 0x0002;

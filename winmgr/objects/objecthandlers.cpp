@@ -24,38 +24,8 @@ LRESULT AnswerKindRefuseDataOrHandOn(WORD kind, ObjectHandler next, ViewObjectEn
 
 }  // namespace
 
-LRESULT TextObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseDataOrHandOn(kObjectKindText, BaseObjectHandler, object, message, flags, parameter);
-}
-
-LRESULT RectangleHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindRectangle, BaseObjectHandler, object, message, flags, parameter);
-}
-
-LRESULT EllipseHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindEllipse, BaseObjectHandler, object, message, flags, parameter);
-}
-
-LRESULT RoundRectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindRoundRect, BaseObjectHandler, object, message, flags, parameter);
-}
-
-LRESULT LineHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindLine, BaseObjectHandler, object, message, flags, parameter);
-}
-
-LRESULT CheckBoxHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseDataOrHandOn(kObjectKindCheckBox, DataObjectHandler, object, message, flags,
-                                      parameter);
-}
-
 LRESULT PictureFieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return AnswerKindRefuseDataOrHandOn(kObjectKindPictureField, DataObjectHandler, object, message, flags,
-                                      parameter);
-}
-
-LRESULT MacroButtonHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseDataOrHandOn(kObjectKindMacroButton, TextObjectHandler, object, message, flags,
                                       parameter);
 }
 

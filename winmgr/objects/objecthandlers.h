@@ -48,6 +48,14 @@ LRESULT RectangleHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPA
 LRESULT EllipseHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 LRESULT RoundRectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 LRESULT LineHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
+// A line's creation from a drag (kObjectCreate with kLineCreationWithStart): the rectangle and the
+// corner the drag started at, which chooses the diagonal. Without the flag the parameter is the
+// rectangle alone and the line falls from the top-left corner.
+struct LineCreation {
+  LongRect rect;
+  POINT start;
+};
+inline constexpr DWORD kLineCreationWithStart = 0x0100;
 LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 LRESULT CheckBoxHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 LRESULT PictureFieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);

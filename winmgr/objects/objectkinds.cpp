@@ -108,6 +108,11 @@ void InstallObjectKinds() {
 
 WORD BuildViewObject(WORD kind, const ObjectPlacement& placement, LPARAM creation, ObjectAdjuster adjust,
                      void* context) {
+  return BuildViewObjectWith(kind, placement, 0, creation, adjust, context);
+}
+
+WORD BuildViewObjectWith(WORD kind, const ObjectPlacement& placement, DWORD createFlags, LPARAM creation,
+                         ObjectAdjuster adjust, void* context) {
   ViewRecord* view = CurrentViewRecord();
   if (!view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount) return 0;
   ViewObjectTable* page = &view->pages[view->currentPage - 1];
@@ -116,7 +121,7 @@ WORD BuildViewObject(WORD kind, const ObjectPlacement& placement, LPARAM creatio
   record.placement = placement;
   SelectObjectPanelOrigin(&placement);
   SetObjectHandler(kind, &record);
-  if (!SendObjectMessage(&record, kObjectCreate, 0, creation)) return 0;
+  if (!SendObjectMessage(&record, kObjectCreate, createFlags, creation)) return 0;
   if (adjust) adjust(&record, context);
   const WORD index = LinkNewViewObject(page);
   if (!index) {

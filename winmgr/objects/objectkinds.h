@@ -27,6 +27,10 @@ using ObjectAdjuster = void (*)(ViewObjectEntry* object, void* context);
 // the kind's data is then freed again).
 WORD BuildViewObject(WORD kind, const ObjectPlacement& placement, LPARAM creation, ObjectAdjuster adjust,
                      void* context);
+// The same with the flags of kObjectCreate (a text's or a macro button's kTextCreateWithText, a
+// line's kLineCreationWithStart, a check box's natural size).
+WORD BuildViewObjectWith(WORD kind, const ObjectPlacement& placement, DWORD createFlags, LPARAM creation,
+                         ObjectAdjuster adjust, void* context);
 
 // What the properties panel names the object by: "Field : %s" with the field's name ("Calculated
 // Field" for a calculated field or a variable), "Checkbox" or "Radio button", "Group", "Checkbox group"

@@ -1,5 +1,7 @@
 #include "winmgr/objects/objectviewcalls.h"
 
+#include "winmgr/objects/drawattributes.h"
+
 namespace {
 
 ObjectViewCalls g_calls;
@@ -109,4 +111,22 @@ LRESULT ObjectEditField(ViewObjectEntry* object, DWORD flags, LPARAM context) {
 
 int ObjectApplyFieldChange(BYTE* record, DWORD fieldId) {
   return g_calls.applyFieldChange ? g_calls.applyFieldChange(record, fieldId) : 0;
+}
+
+BOOL ObjectCheckMarkSize(LongSize* out, const LongRect* bounds) {
+  if (g_calls.checkMarkSize) return g_calls.checkMarkSize(out, bounds);
+  // A line of the selected font, drawn with lines.
+  const LONG line = SelectedLineHeight();
+  if (out) *out = LongSize{line, line};
+  return TRUE;
+}
+
+void ObjectDrawCheckMark(ViewObjectEntry* object, const RECT& rect, BOOL checked, BOOL pressed,
+                         BOOL isRadio) {
+  if (g_calls.drawCheckMark) g_calls.drawCheckMark(object, rect, checked, pressed, isRadio);
+}
+
+LRESULT ObjectEditCheckBox(ViewObjectEntry* object, DWORD flags, LPARAM context,
+                           const CheckBoxEditRequest& request) {
+  return g_calls.editCheckBox ? g_calls.editCheckBox(object, flags, context, request) : LRESULT{0};
 }

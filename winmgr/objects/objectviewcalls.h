@@ -66,6 +66,26 @@ struct ObjectViewCalls {
   // Opens the record's pending edit for a change of the field (as a started edit does): nonzero
   // when the field may be changed now. None: 0.
   int (*applyFieldChange)(BYTE* record, DWORD fieldId) = nullptr;
+  // The check box's mark: its size in view units (FALSE: one cell of the system's bitmap; TRUE: drawn
+  // with lines), and the mark drawn into the rectangle (view-DC units). None: a line high; nothing.
+  BOOL (*checkMarkSize)(LongSize* out, const LongRect* bounds) = nullptr;
+  void (*drawCheckMark)(ViewObjectEntry* object, const RECT& rect, BOOL checked, BOOL pressed,
+                        BOOL isRadio) = nullptr;
+  // The editing of a check box or radio button in its "FSChk" window (the flags of the edit, the field
+  // edit context, what the object tells of itself). None: 0, nothing edited.
+  LRESULT (*editCheckBox)
+  (ViewObjectEntry* object, DWORD flags, LPARAM context, const struct CheckBoxEditRequest& request) = nullptr;
+};
+
+// What a check box or radio button tells the view windows' editing: its mark (view-DC units), its
+// pen width (view-DC units), the values it stores and whether it is a check box.
+struct CheckBoxEditRequest {
+  RECT mark;
+  SHORT penWidth;
+  BOOL isCheckBox;
+  COLORREF colour;
+  LPCSTR checkedValue;
+  LPCSTR uncheckedValue;
 };
 
 // Copies the answers (null: none).
@@ -92,3 +112,7 @@ BOOL ObjectSelectedPanelBorders(WORD* sides);
 void ObjectRefreshRulers();
 LRESULT ObjectEditField(ViewObjectEntry* object, DWORD flags, LPARAM context);
 int ObjectApplyFieldChange(BYTE* record, DWORD fieldId);
+BOOL ObjectCheckMarkSize(LongSize* out, const LongRect* bounds);
+void ObjectDrawCheckMark(ViewObjectEntry* object, const RECT& rect, BOOL checked, BOOL pressed, BOOL isRadio);
+LRESULT ObjectEditCheckBox(ViewObjectEntry* object, DWORD flags, LPARAM context,
+                           const CheckBoxEditRequest& request);

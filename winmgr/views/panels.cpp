@@ -14,6 +14,7 @@
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
+#include "winmgr/views/checkboxedit.h"
 #include "winmgr/views/constrainmove.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/dragfeedback.h"
@@ -346,6 +347,7 @@ void InstallPanelServices() {
   objects.trackDragOutline = &TrackObjectDragOutline;
   objects.showOutlinePosition = [](const LongRect& rect) { ShowPositionInStatusBar(&rect); };
   objects.editFieldObject = &FieldObjectEdit;
+  InstallCheckBoxCalls(&objects);
   objects.applyFieldChange = [](BYTE* record, DWORD fieldId) -> int {
     WORD flags = 0;
     return ApplyFieldChange(record, fieldId, FALSE, &flags);

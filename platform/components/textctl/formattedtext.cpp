@@ -8,6 +8,9 @@ namespace velq::textctl {
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {'V', 'Q', 'T', 'X'};
+// The header before the plain text of the formatted blocks other writers made.
+constexpr std::size_t kForeignHeader = 6;
+constexpr std::size_t kForeignTableHead = 12;
 constexpr WORD kFormatVersion = 1;
 constexpr WORD kLargestTenths = 16380;
 constexpr std::size_t kLongestFace = 31;
@@ -90,9 +93,18 @@ int FormattedText::Load(const std::uint8_t* block, std::size_t length) {
   *this = FormattedText();
   if (!block) return 1;
   if (length < sizeof kMagic || std::memcmp(block, kMagic, sizeof kMagic) != 0) {
-    // Plain text: up to the first NUL, carriage returns dropped.
+    // Plain text: up to the first NUL, carriage returns dropped. Another writer's formatted block
+    // begins with a binary header of six bytes (a NUL among them), then its plain text and its NUL,
+    // then a table of at least its size and four counts: the text after the header is shown.
+    std::size_t from = 0;
+    if (length > kForeignHeader && std::memchr(block, 0, kForeignHeader)) {
+      const void* end = std::memchr(block + kForeignHeader, 0, length - kForeignHeader);
+      const std::size_t after =
+          end ? length - static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - block) - 1 : 0;
+      if (end && after >= kForeignTableHead) from = kForeignHeader;
+    }
     std::string plain;
-    for (std::size_t i = 0; i < length && block[i] != 0; ++i)
+    for (std::size_t i = from; i < length && block[i] != 0; ++i)
       if (block[i] != '\r') plain += static_cast<char>(block[i]);
     Insert(0, plain);
     return ParagraphCount();

@@ -305,6 +305,40 @@ LRESULT CopyOut(const Control& control, LPARAM buffer) {
   return static_cast<LRESULT>(block.size());
 }
 
+LRESULT CountFormats(const Control& control) {
+  const velq::textctl::FormattedText& text = control.text;
+  WORD runs = text.Length() ? 1 : 0;
+  for (int i = 1; i < text.Length(); ++i)
+    if (!(text.FormatAt(i) == text.FormatAt(i - 1)) && runs < 0xFFFF) ++runs;
+  WORD paragraphs = 0;
+  const ParagraphFormat standard{};
+  for (int p = 0; p < text.ParagraphCount(); ++p)
+    if (!(text.Paragraph(p) == text.Paragraph(0)) || !(text.Paragraph(p) == standard)) paragraphs = 1;
+  return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(runs, paragraphs)));
+}
+
+constexpr WPARAM kCharBackspace = 8;
+constexpr WPARAM kCharTab = 9;
+constexpr WPARAM kCharEnter = 13;
+constexpr WPARAM kCharFirstPrintable = 32;
+
+void Type(Control& control, WPARAM character, int start, int end) {
+  if (character == kCharBackspace) {
+    if (start == end && start > 0) --start;
+    control.text.Erase(start, end);
+    control.selStart = control.selEnd = start;
+  } else if (character == kCharTab || character == kCharEnter ||
+             (character >= kCharFirstPrintable && character < 256)) {
+    const std::string typed(1, character == kCharEnter ? '\n' : static_cast<char>(character));
+    control.text.Erase(start, end);
+    control.text.Insert(start, typed);
+    control.selStart = control.selEnd = start + 1;
+  } else {
+    return;
+  }
+  InvalidateRect(control.window, nullptr, FALSE);
+}
+
 LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
   int start = 0;
   int end = 0;
@@ -412,6 +446,23 @@ LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
       });
       InvalidateRect(control.window, nullptr, FALSE);
       return 1;
+    case kTcmGetRotation:
+      return control.rotation;
+    case kTcmCountFormats:
+      return CountFormats(control);
+    case WM_CHAR:
+      Type(control, wParam, start, end);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB;
+    case WM_SETTEXT: {
+      const std::string plain = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      control.text.Erase(0, control.text.Length());
+      control.text.Insert(0, plain);
+      control.selStart = control.selEnd = 0;
+      InvalidateRect(control.window, nullptr, FALSE);
+      return 1;
+    }
     case WM_GETTEXTLENGTH:
       return control.text.Length();
     case WM_GETTEXT: {

@@ -36,6 +36,13 @@ inline constexpr UINT kTcmGetStyle = 1126;        // answers the style bits at t
 inline constexpr UINT kTcmSetStyle = 1154;        // wParam style bits, with kTcStyleClear to clear
 inline constexpr UINT kTcmSetAlignment = 1155;    // wParam a kTcAlign value
 inline constexpr UINT kTcmSetLineSpacing = 1161;  // wParam hundredths of a line (0: single)
+inline constexpr UINT kTcmGetRotation = 1146;     // answers the rotation in tenths of a degree
+// Answers the number of runs (stretches of one format) in the low word and, in the high word, 1 when
+// a paragraph is formatted otherwise than the first or than the default.
+inline constexpr UINT kTcmCountFormats = 2032;
+// WM_SETTEXT replaces the whole text by a plain one in the format at its start.
+// Typing: WM_CHAR replaces the selection by the character (Enter a line feed, Tab a tab), Backspace
+// takes the selection or the character before it.
 
 // Set-up bits: the control paints no background, so that what lies under it shows.
 inline constexpr DWORD kTcSetUpTransparent = 0x0040;

@@ -122,7 +122,7 @@ TEST(ObjectKinds, AnObjectWithDataNoKindCanMakeYetIsRefusedAndItsStoredFormDamag
   const DWORD version = GetStreamVersion();
   SetStreamVersion(kCurrentDocumentVersion);
   // A field object reads its own (its stored block is tried where it is built).
-  for (WORD kind : {6, 12, 14, 15, 18, 100, 101, 102, 104}) {
+  for (WORD kind : {12, 15, 100, 101, 102, 104}) {
     ViewObjectEntry record{};
     SetObjectHandler(kind, &record);
     EXPECT_EQ(SendObjectMessage(&record, kObjectRead, 0, 0), kStreamDamaged) << kind;
@@ -247,12 +247,12 @@ TEST_F(ObjectsOnAView, ANewObjectIsCreatedThenAdjustedThenAddedInFront) {
 // document's other views are read.
 TEST_F(ObjectsOnAView, AViewWhoseObjectsCannotBeReadYetIsLeftOutWithOneMessage) {
   DocumentData* d = Document();
-  // The objects are written by the tests' own kind under the text object's number.
-  const ObjectHandler text = RegisterObjectKind(kObjectKindText, &viewtest::TestHandler);
+  // The objects are written by the tests' own kind under the illustration's number.
+  const ObjectHandler illustration = RegisterObjectKind(kObjectKindIllustration, &viewtest::TestHandler);
   HANDLE unread = viewtest::MakeView(d, "Unread", kViewForm, {{viewtest::ObjectSpec{1, 0, "text"}}});
   ASSERT_NE(unread, nullptr);
   ViewRecord* v = LockViewRecord(unread);
-  v->pages[0].entries[0].kind = kObjectKindText;
+  v->pages[0].entries[0].kind = kObjectKindIllustration;
   UnlockViewRecord(unread);
   HANDLE empty = CreateViewRecord(d, kViewForm, nullptr);
   ASSERT_NE(empty, nullptr);
@@ -265,7 +265,7 @@ TEST_F(ObjectsOnAView, AViewWhoseObjectsCannotBeReadYetIsLeftOutWithOneMessage) 
   UserPumpUntilIdle();
   SendMessage(child_, WM_CLOSE, 0, 0);
   UserPumpUntilIdle();
-  RegisterObjectKind(kObjectKindText, text);
+  RegisterObjectKind(kObjectKindIllustration, illustration);
   ResetShownMessages();
   ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, (folder_ / "SAMPLE.VLQ").string().c_str()), 1);
   UserPumpUntilIdle();

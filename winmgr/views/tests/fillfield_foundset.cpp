@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "datamgr/finds/conditionbuild.h"
+#include "resource/framework/progress.h"
+#include "user/testing.h"
 #include "utils/resource_ids.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/browsecommands.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fillfield.h"
 #include "winmgr/views/fillfield_ids.h"
+#include "winmgr/views/recordcommits.h"
 #include "winmgr/views/tests/browsing_testing.h"
 
 namespace {
@@ -199,6 +202,48 @@ TEST_F(FillField, AnEmptyMemoFillClearsTheMemoOfEveryRecordFound) {
     else
       EXPECT_EQ(memo.rfind("line 1 of ", 0), 0U) << id << ": " << memo;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Saves as the view windows save, the fake clock moved past the progress window's delay at the third
+// save and the window's Cancel pressed at the save after it showed.
+class CancellingAtFourth : public ViewRecordServices {
+ public:
+  int WriteTableRecord(WORD tableId, WORD parentId, ErrorInfo* error) override {
+    ++writes;
+    if (writes == 3) UserAdvanceClock(3500);
+    if (cancelledAt == 0 && IsProgressWindowShown() && GetProgressWindow()) {
+      cancelledAt = writes;
+      SendMessage(GetProgressWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    return ViewRecordServices::WriteTableRecord(tableId, parentId, error);
+  }
+  int writes = 0;
+  int cancelledAt = 0;
+};
+
+TEST_F(FillField, CancelInTheProgressWindowStopsAfterTheRecordInHand) {
+  ASSERT_TRUE(OpenPeople(30));
+  ShowEditing(kNameField, "Person 0");
+  CancellingAtFourth cancelling;
+  RecordServices* previous = SetRecordServices(&cancelling);
+  Fill("Filled");
+  SetRecordServices(previous);
+  EXPECT_FALSE(GetProgressWindow()) << "the window is gone";
+  ASSERT_GT(cancelling.cancelledAt, 3) << "the window showed once three seconds had passed";
+  EXPECT_EQ(cancelling.writes, cancelling.cancelledAt) << "the walk stopped after the record in hand";
+  const std::map<DWORD, std::string> names = OnFile("NAME");
+  ASSERT_EQ(names.size(), 30U);
+  int filled = 0;
+  for (const auto& [id, name] : names) {
+    const bool expected = static_cast<int>(id) <= cancelling.cancelledAt;
+    EXPECT_EQ(name, expected ? "Filled" : "Person " + std::to_string(id - 1)) << id;
+    filled += name == "Filled";
+  }
+  EXPECT_EQ(filled, cancelling.cancelledAt);
 }
 
 }  // namespace
