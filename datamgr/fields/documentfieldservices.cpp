@@ -1,6 +1,5 @@
 #include "datamgr/fields/documentfieldservices.h"
 
-#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/tablesetup.h"
 #include "datamgr/fields/fieldplaceholders.h"
@@ -20,17 +19,7 @@ class DocumentFieldServices : public NoFieldServices {
   LONG LookupFieldByName(LPCSTR text) override {
     const DocumentData* d = GetCurrentDocumentData();
     if (!d) return 0;
-    WORD table = 0;
-    char tableName[kTableNameSize];
-    char fieldName[kTableNameSize];
-    const LONG id = ParseFieldReference(text, d, &table, tableName, fieldName);
-    // A one-table document shows its table's fields by their bare names (the table is named only
-    // where a calculated field or variable shares the name), so a bare name typed back from what
-    // the program showed must find that table's field.
-    if (id != kFieldReferenceNoField || d->tableCount != 1 || tableName[0] != '\0' || fieldName[0] == '\0')
-      return id;
-    const DWORD field = FindFieldByName(d, fieldName, 1);
-    return field ? static_cast<LONG>(field) : id;
+    return LookupTypedFieldReference(text, d);
   }
   int FormatFieldReference(DocumentData* document, DWORD fieldId, LPSTR out, WORD flags) override {
     const DocumentData* d = document ? document : GetCurrentDocumentData();

@@ -47,26 +47,11 @@ DWORD ResolveTypedName(LPCSTR name) {
   if (IsTimeWord(name)) return kTimeTagFieldId;
   const DocumentData* d = GetCurrentDocumentData();
   if (!d) return kNoFieldId;
-  const auto found = [](LONG id) {
-    return !(id == 0 || id == kFieldReferenceSyntax || id == kFieldReferenceNoField ||
-             id == kFieldReferenceNoTable);
-  };
-  WORD table = 0;
-  const LONG id = ParseFieldReference(name, d, &table, nullptr, nullptr);
-  if (found(id)) return static_cast<DWORD>(id);
-  // A bare field name, as the display form shows a field of a document's only table (or of a table
-  // whose field names no other table has): the one table holding it.
-  if (!name || std::strchr(name, '.') || name[0] == '"') return kNoFieldId;
-  const std::string quoted = std::string("\"") + name + "\"";
-  DWORD only = kNoFieldId;
-  for (WORD t = 1; t <= d->tableCount; ++t) {
-    WORD in = t;
-    const LONG each = ParseFieldReference(quoted.c_str(), d, &in, nullptr, nullptr);
-    if (!found(each) || FieldTable(static_cast<DWORD>(each)) != t) continue;
-    if (only != kNoFieldId) return kNoFieldId;
-    only = static_cast<DWORD>(each);
-  }
-  return only;
+  const LONG id = LookupTypedFieldReference(name, d);
+  return id == 0 || id == kFieldReferenceSyntax || id == kFieldReferenceNoField ||
+                 id == kFieldReferenceNoTable
+             ? kNoFieldId
+             : static_cast<DWORD>(id);
 }
 
 DWORD CheckStoredId(DWORD id, bool carries, WORD mode) {

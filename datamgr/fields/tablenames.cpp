@@ -184,6 +184,22 @@ LONG ParseFieldReference(LPCSTR text, const DocumentData* d, WORD* table, LPSTR 
   return static_cast<LONG>(id);
 }
 
+LONG LookupTypedFieldReference(LPCSTR text, const DocumentData* d) {
+  WORD table = 0;
+  char tableName[kTableNameSize];
+  char fieldName[kTableNameSize];
+  const LONG id = ParseFieldReference(text, d, &table, tableName, fieldName);
+  if (id != kFieldReferenceNoField || tableName[0] != '\0' || fieldName[0] == '\0') return id;
+  DWORD only = 0;
+  for (WORD t = 1; t <= d->tableCount; ++t) {
+    const DWORD field = FindFieldByName(d, fieldName, t);
+    if (field == 0) continue;
+    if (only != 0) return kFieldReferenceNoField;
+    only = field;
+  }
+  return only != 0 ? static_cast<LONG>(only) : kFieldReferenceNoField;
+}
+
 WORD GetJoinPathParent(const DocumentData* d, WORD root, WORD tableId) {
   if (!d || !d->joinMatrix) return 0;
   const WORD n = d->tableCount;

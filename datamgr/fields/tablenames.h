@@ -25,5 +25,9 @@ WORD FindTableForSource(const DocumentData* document, LPCSTR path, OpenTableHead
 // The names read go to tableName and fieldName (kTableNameSize bytes each, null for none).
 LONG ParseFieldReference(LPCSTR text, const DocumentData* document, WORD* table, LPSTR tableName,
                          LPSTR fieldName);
+// ParseFieldReference of a name a user typed, perhaps back from what the program showed: a bare name
+// no calculated field or variable has is the field of the one table holding it, as a one-table
+// document shows its fields (none when several tables hold it). kFieldReferenceNoField when none.
+LONG LookupTypedFieldReference(LPCSTR text, const DocumentData* document);
 // The table through which the table is joined toward the root, 0 when none or without a join matrix.
 WORD GetJoinPathParent(const DocumentData* document, WORD rootTable, WORD tableId);
