@@ -125,15 +125,64 @@ int CompareStamps(const BYTE* a, const BYTE* b) {
   return 0;
 }
 
+namespace {
+
+// The start of the companion an open holds: whose it is, through which handle it was read, and how
+// many of its bytes it holds (none when nothing is kept).
+struct HeldStart {
+  const OpenTableRecord* table = nullptr;
+  HFILE handle = HFILE_ERROR;
+  UINT length = 0;
+  BYTE bytes[kCompanionStartSize] = {};
+} g_heldStart;
+
+// The held start of the current table's open companion, null when there is none.
+const BYTE* HeldStartOf(const OpenTableRecord* t) {
+  const HeldStart& h = g_heldStart;
+  return h.length > 0 && t != nullptr && h.table == t && h.handle == t->companionHandle ? h.bytes : nullptr;
+}
+
+}  // namespace
+
+void HoldCompanionStart(const OpenTableRecord* table) {
+  g_heldStart.table = table;
+  g_heldStart.length = 0;
+}
+
+BOOL HoldsCompanionStart(const OpenTableRecord* table) {
+  return table != nullptr && g_heldStart.table == table ? TRUE : FALSE;
+}
+
+void KeepCompanionStart(const OpenTableRecord* table, const BYTE* start, UINT length) {
+  HeldStart& h = g_heldStart;
+  if (table == nullptr || h.table != table || length < kCxHeaderSize) return;
+  // The index pages that follow the areas are written by the index code directly: they are not held.
+  const DWORD pages = DWORD{ReadLE16(start + kCxFirstPageBlock)} * ReadLE16(start + kCxBlockSize);
+  h.handle = table->companionHandle;
+  h.length = static_cast<UINT>(std::max<DWORD>(kCxHeaderSize, std::min<DWORD>(length, pages)));
+  std::memcpy(h.bytes, start, h.length);
+}
+
+void ReleaseCompanionStart() {
+  g_heldStart = HeldStart{};
+}
+
 SHORT ReadCompanion(DWORD offset, void* buffer, UINT count) {
   OpenTableRecord* t = Table();
   if (t == nullptr || t->companionHandle < 0) return kCompanionReadFailed;
+  if (const BYTE* held = HeldStartOf(t); held != nullptr && offset + DWORD{count} <= g_heldStart.length) {
+    std::memcpy(buffer, held + offset, count);
+    return kEngineOk;
+  }
   return ReadAt(t->companionHandle, offset, buffer, count) ? kEngineOk : kCompanionReadFailed;
 }
 
 SHORT WriteCompanion(DWORD offset, const void* buffer, UINT count) {
   OpenTableRecord* t = Table();
   if (t == nullptr || t->companionHandle < 0 || t->companionReadOnly) return kEngineWriteFailed;
+  // A write may move the areas the held start covers (a field table rewritten, the index area
+  // reset): the file tells from then on.
+  if (HeldStartOf(t) != nullptr) g_heldStart.length = 0;
   return WriteAt(t->companionHandle, offset, buffer, count) ? kEngineOk : kEngineWriteFailed;
 }
 

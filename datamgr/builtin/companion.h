@@ -130,6 +130,16 @@ SHORT CheckPageStore(BYTE* header);
 SHORT ReadCompanion(DWORD offset, void* buffer, UINT count);
 SHORT WriteCompanion(DWORD offset, const void* buffer, UINT count);
 
+// A table's open reads the start of its companion (the header and the areas behind it) once: from
+// HoldCompanionStart(table) until ReleaseCompanionStart(), the bytes that the opening of the table's
+// companion file read (KeepCompanionStart, when HoldsCompanionStart) serve every read within them,
+// until a write through WriteCompanion.
+constexpr UINT kCompanionStartSize = 4096;
+void HoldCompanionStart(const OpenTableRecord* table);
+BOOL HoldsCompanionStart(const OpenTableRecord* table);
+void KeepCompanionStart(const OpenTableRecord* table, const BYTE* start, UINT length);
+void ReleaseCompanionStart();
+
 // The header's three language letters: the first three of the "sLanguage" setting, zero-padded.
 void LanguageCode(char* code);
 // A stamp of the current DOS date and time (8 bytes, four words) and the comparison of two stamps

@@ -8,6 +8,7 @@
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/outsideindex.h"
 #include "datamgr/builtin/recordbuffer.h"
+#include "datamgr/builtin/tablelock.h"
 #include "datamgr/enginestatus.h"
 #include "kernel/file.h"
 #include "utils/dosfile.h"
@@ -72,10 +73,13 @@ void CloseMemoOf(OpenTableRecord* table) {
 // Checks the companion header just opened: 0 (kept), 1 (to be created under ".OYZ" in place of a
 // foreign file), 2 (an old layout to be replaced), or kCompanionTooNew.
 SHORT CheckCompanionHeader(OpenTableRecord* t) {
-  BYTE header[kCxHeaderSize];
-  if (_llseek(t->companionHandle, 0, FILE_BEGIN) != 0 ||
-      _lread(t->companionHandle, header, sizeof header) != sizeof header)
-    return 1;
+  // An open that holds the companion's start reads its areas with the header.
+  BYTE start[kCompanionStartSize];
+  const UINT wanted = HoldsCompanionStart(t) ? kCompanionStartSize : kCxHeaderSize;
+  UINT got = 0;
+  const SHORT read = ReadAtWithWait(t->companionHandle, 0, start, wanted, &got, TRUE);
+  if ((read != kEngineOk && read != kEngineNothingDone) || got < kCxHeaderSize) return 1;
+  const BYTE* header = start;
   WORD version = ReadLE16(header + kCxVersion);
   if (version > 256) return 1;
   if (version >= 3 && std::memcmp(header + kCxSignature, "VELQ", 4) != 0) return 1;
@@ -84,6 +88,7 @@ SHORT CheckCompanionHeader(OpenTableRecord* t) {
   t->branchPageSize = ReadLE16(header + kCxBlockSize);
   t->leafPageSize = ReadLE16(header + kCxLeafSize);
   t->companionSlotCount = ReadLE16(header + kCxSlotCount);
+  KeepCompanionStart(t, start, got);
   return 0;
 }
 
@@ -290,7 +295,9 @@ SHORT OpenCompanionFile() {
   for (int e = 0; e < 2 && status == kEngineOk && !create && t->companionHandle < 0; ++e) {
     t->companionExtension = kExtensions[e];
     ReplaceFileExtension(name, base, t->companionExtension);
-    HFILE file = _lopen(name, OF_READWRITE | OF_SHARE_DENY_NONE);
+    // Most tables have no ".OYZ": its folder's listing tells so without an open.
+    HFILE file = e == 0 ? DosOpenOftenMissing(name, OF_READWRITE | OF_SHARE_DENY_NONE)
+                        : _lopen(name, OF_READWRITE | OF_SHARE_DENY_NONE);
     if (file != HFILE_ERROR) {
       t->companionReadOnly = 0;
       t->companionHandle = file;

@@ -35,16 +35,28 @@ struct EngineState {
 constexpr BYTE kTablePasswordMask = 0x5A;
 constexpr BYTE kEmptyPasswordLength = 255;
 
-BOOL FileIdentity(LPCSTR name, std::uint64_t* device, std::uint64_t* inode, std::string* systemPath) {
-  std::string resolved;
-  struct stat st;
+// The table file a name comes to, as a look found it: its system name, and its status when it exists.
+struct FoundFile {
+  std::string dosName;
+  std::string systemPath;
+  struct stat status {};
   bool exists = false;
-  if (ResolveDosPathStatus(name, &resolved, &st, &exists) != 0) return FALSE;
-  if (systemPath != nullptr) *systemPath = resolved;
-  if (!exists) return FALSE;
-  *device = st.st_dev;
-  *inode = st.st_ino;
-  return TRUE;
+};
+
+// The file OpenTable looked for among the open tables, for the open of it that follows: deciding how
+// it is shared asks the system nothing more. Kept for that one open only.
+struct FoundForOpen {
+  const OpenTableRecord* table = nullptr;
+  FoundFile file;
+} g_foundForOpen;
+
+BOOL FileIdentity(LPCSTR name, FoundFile* found) {
+  found->exists = false;
+  if (ResolveDosPathStatus(name, &found->systemPath, &found->status, &found->exists) != 0) {
+    found->systemPath.clear();
+    return FALSE;
+  }
+  return found->exists ? TRUE : FALSE;
 }
 
 void WithExtension(char* out, LPCSTR path, LPCSTR extension) {
@@ -114,20 +126,14 @@ SHORT OpenErrorStatus(UINT error, LPCSTR name) {
   }
 }
 
-// Reads count bytes from the start of the table file, under a lock of them when shared.
-SHORT ReadHeaderBytes(OpenTableRecord* t, BYTE* buffer, UINT count, UINT* got) {
-  if (t->openedShared && LockWithWait(t->dbfHandle, 0, count) != 0) return kEngineBusy;
+// Reads count bytes from the start of the table file, under a lock of the first locked of them
+// when shared.
+SHORT ReadHeaderBytes(OpenTableRecord* t, BYTE* buffer, UINT locked, UINT count, UINT* got) {
+  if (t->openedShared && LockWithWait(t->dbfHandle, 0, locked) != 0) return kEngineBusy;
   *got = 0;
-  SHORT status = ReadAtWithWait(t->dbfHandle, 0, buffer, count, got);
-  if (t->openedShared) UnlockRegion(t->dbfHandle, 0, count);
+  SHORT status = ReadAtWithWait(t->dbfHandle, 0, buffer, count, got, TRUE);
+  if (t->openedShared) UnlockRegion(t->dbfHandle, 0, locked);
   return status == kEngineNothingDone ? kEngineOk : status;
-}
-
-// One byte of the table file, -1 at its end or when it cannot be read.
-int ByteAt(OpenTableRecord* t, LONG offset) {
-  BYTE byte = 0;
-  if (offset < 0 || DosReadAt(t->dbfHandle, static_cast<DWORD>(offset), &byte, 1) != 1) return -1;
-  return byte;
 }
 
 void FreeTableBlocks(OpenTableRecord* t) {
@@ -225,6 +231,10 @@ SHORT SyncFieldTable(OpenTableRecord* t, const BYTE* header) {
   WORD n = t->fieldCount;
   short found[kMaxDbfFields];
   BOOL inPlace = stored == n;
+  // The stored entries are decoded once, not once for each of the table's fields.
+  FieldEntry storedEntries[kMaxDbfFields];
+  for (WORD j = 0; j < stored; ++j)
+    LoadFieldEntry(oldEntries + static_cast<std::size_t>(j) * kFieldEntrySize, &storedEntries[j]);
   for (WORD i = 0; i < n; ++i) {
     found[i] = -1;
     FieldEntry f;
@@ -232,13 +242,12 @@ SHORT SyncFieldTable(OpenTableRecord* t, const BYTE* header) {
     char fileName[kDbfNameSize + 1] = {};
     std::memcpy(fileName, t->dbfNames + static_cast<std::size_t>(i) * kDbfNameSize, kDbfNameSize);
     for (WORD j = 0; j < stored && found[i] < 0; ++j) {
-      FieldEntry s;
-      LoadFieldEntry(oldEntries + static_cast<std::size_t>(j) * kFieldEntrySize, &s);
+      const FieldEntry& s = storedEntries[j];
+      if (s.type != f.type || s.width != f.width || (f.type == kValueText && s.decimals != f.decimals))
+        continue;
       char storedName[kDbfNameSize + 1] = {};
       std::memcpy(storedName, oldNames + static_cast<std::size_t>(j) * kDbfNameSize, kDbfNameSize);
-      if (s.type == f.type && s.width == f.width && (f.type != kValueText || s.decimals == f.decimals) &&
-          lstrcmpi(storedName, fileName) == 0)
-        found[i] = static_cast<short>(j);
+      if (lstrcmpi(storedName, fileName) == 0) found[i] = static_cast<short>(j);
     }
     if (found[i] != static_cast<short>(i)) inPlace = FALSE;
   }
@@ -404,13 +413,16 @@ bool MayNameSameFile(LPCSTR a, LPCSTR b) {
 
 }  // namespace
 
-OpenTableRecord* FindOpenTable(LPCSTR path) {
+namespace {
+
+OpenTableRecord* FindOpenTableOf(LPCSTR path, FoundFile* found) {
   char name[kDosMaxPath + 8];
   WithExtension(name, path, ".DBF");
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::string resolved;
-  BOOL exists = FileIdentity(name, &device, &inode, &resolved);
+  found->dosName = name;
+  BOOL exists = FileIdentity(name, found);
+  const std::uint64_t device = found->status.st_dev;
+  const std::uint64_t inode = found->status.st_ino;
+  const std::string& resolved = found->systemPath;
   // The identity resolved the name already; only an unresolvable one leaves it empty.
   if (!exists && resolved.empty()) return nullptr;
   LPCSTR part = FindFileNamePart(name);
@@ -431,10 +443,18 @@ OpenTableRecord* FindOpenTable(LPCSTR path) {
   return nullptr;
 }
 
+}  // namespace
+
+OpenTableRecord* FindOpenTable(LPCSTR path) {
+  FoundFile found;
+  return FindOpenTableOf(path, &found);
+}
+
 SHORT OpenTable(DWORD /*databaseType*/, LPCSTR path, OpenTableRecord** table, TableOpenOptions* options,
                 HINSTANCE /*instance*/) {
   *table = nullptr;
-  OpenTableRecord* t = FindOpenTable(path);
+  FoundFile found;
+  OpenTableRecord* t = FindOpenTableOf(path, &found);
   if (t != nullptr) {
     ++t->openCount;
     t->openOption8 = (options->flags & kOpenAllowConvert) ? 1 : 0;
@@ -447,7 +467,9 @@ SHORT OpenTable(DWORD /*databaseType*/, LPCSTR path, OpenTableRecord** table, Ta
     t->openOption8 = (options->flags & kOpenAllowConvert) ? 1 : 0;
     t->tableType = BuiltinTableType(options->type);
     t->temporary = 0;
+    g_foundForOpen = FoundForOpen{t, std::move(found)};
     SHORT status = OpenTableFiles(t, options, TRUE);
+    g_foundForOpen = FoundForOpen{};
     if (status != kEngineOk) {
       FreeGlobalBlock(t);
       return status;
@@ -483,11 +505,20 @@ void ClearFileHandles(OpenTableRecord* t) {
 // Other programs may reach the file when it lies on a network drive, or when local sharing is on:
 // then every change is locked and written through. FoxPro tables are never shared.
 void DecideSharing(OpenTableRecord* t) {
-  std::string systemPath;
-  ResolveDosPath(t->path, &systemPath);
   const EngineSharing& sharing = g_engine.sharing;
-  BOOL shared = t->tableType != kTableFoxPro && sharing.method != kNoSharing &&
-                ((sharing.shareLocal && IsFileSharingLoaded()) || IsRemoteFileSystem(systemPath));
+  BOOL shared = t->tableType != kTableFoxPro && sharing.method != kNoSharing;
+  if (shared && !(sharing.shareLocal && IsFileSharingLoaded())) {
+    // The file as the look among the open tables found it lies in the same folder, on the same file
+    // system, under whichever spelling of its extension.
+    FoundFile found;
+    if (g_foundForOpen.table == t && !g_foundForOpen.file.systemPath.empty()) {
+      found = g_foundForOpen.file;
+    } else {
+      ResolveDosPathStatus(t->path, &found.systemPath, &found.status, &found.exists);
+    }
+    shared = found.exists ? IsRemoteFileSystem(found.systemPath, found.status)
+                          : IsRemoteFileSystem(found.systemPath);
+  }
   t->openedShared = shared ? 1 : 0;
   t->lockingActive = t->openedShared;
 }
@@ -498,7 +529,12 @@ SHORT OpenDbfFile(OpenTableRecord* t, DWORD asked, TableOpenOptions* options) {
   int share = t->openedShared ? OF_SHARE_DENY_NONE : OF_SHARE_DENY_WRITE;
   OFSTRUCT of{};
   BOOL readOnly = (asked & kOpenReadOnly) != 0;
-  HFILE file = OpenFile(t->path, &of, (readOnly ? OF_READ : OF_READWRITE) | share);
+  // The name as OpenTable's look found it a moment before is not resolved again.
+  const FoundFile& found = g_foundForOpen.file;
+  const BOOL known = g_foundForOpen.table == t && found.exists && found.dosName == t->path;
+  HFILE file =
+      known ? OpenFileResolved(t->path, found.systemPath, &of, (readOnly ? OF_READ : OF_READWRITE) | share)
+            : OpenFile(t->path, &of, (readOnly ? OF_READ : OF_READWRITE) | share);
   if (file == HFILE_ERROR && of.nErrCode == kDosAccessDenied && !readOnly) {
     readOnly = TRUE;
     file = OpenFile(t->path, &of, OF_READ | share);
@@ -512,10 +548,11 @@ SHORT OpenDbfFile(OpenTableRecord* t, DWORD asked, TableOpenOptions* options) {
   char fullName[OFS_MAXPATHNAME];
   OemToAnsi(of.szPathName, fullName);
   lstrcpyn(t->path, fullName, kTablePathSize);
-  struct stat st;
-  if (fstat(file, &st) == 0) {
-    t->fileDevice = st.st_dev;
-    t->fileInode = st.st_ino;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  if (DosGetFileIdentity(file, &device, &inode) == 0) {
+    t->fileDevice = device;
+    t->fileInode = inode;
   }
   return kEngineOk;
 }
@@ -533,13 +570,18 @@ void KeepSharingSettings(OpenTableRecord* t) {
 }
 
 // The header: its first 16 bytes tell the table's type and whether a memo file belongs to it (one
-// that is missing is reported in the options); the whole header then gives the fields.
+// that is missing is reported in the options); the whole header then gives the fields, and the byte
+// after it whether it ends there. A table no other program reaches is read a page at a time, which
+// holds most headers whole; a shared one is read under a lock of its header's bytes alone, so its
+// start comes first.
 SHORT ReadTableHeader(OpenTableRecord* t, TableOpenOptions* options) {
-  BYTE start[kDbfHeaderStartSize];
+  constexpr UINT kFirstPage = 4096;
+  BYTE page[kFirstPage];
   UINT got = 0;
-  SHORT status = ReadHeaderBytes(t, start, sizeof start, &got);
+  const UINT first = t->openedShared ? kDbfHeaderStartSize : kFirstPage;
+  SHORT status = ReadHeaderBytes(t, page, first, first, &got);
   DbfHeaderStart head{};
-  if (status == kEngineOk) status = ParseDbfHeaderStart(start, got, t->tableType, &head);
+  if (status == kEngineOk) status = ParseDbfHeaderStart(page, got, t->tableType, &head);
   if (status == kEngineOk && head.hasMemoFile) {
     t->tableType = head.tableType;
     char memoName[kDosMaxPath + 8];
@@ -548,16 +590,17 @@ SHORT ReadTableHeader(OpenTableRecord* t, TableOpenOptions* options) {
   }
   DbfFieldLayout layout{};
   if (status == kEngineOk) {
-    auto* header = static_cast<BYTE*>(AllocGlobalBlock(head.headerLength + 1u));
+    const UINT wanted = head.headerLength + 1u;
+    BYTE* header = got >= wanted ? page : static_cast<BYTE*>(AllocGlobalBlock(wanted));
     if (header == nullptr) {
       status = kOutOfMemory;
     } else {
-      status = ReadHeaderBytes(t, header, head.headerLength, &got);
+      if (header != page) status = ReadHeaderBytes(t, header, head.headerLength, wanted, &got);
       if (status == kEngineOk && got < head.headerLength) status = kEngineDamaged;
       if (status == kEngineOk)
         status = ParseDbfFields(header, head.headerLength, head.recordLength, &layout,
-                                ByteAt(t, head.headerLength));
-      FreeGlobalBlock(header);
+                                got > head.headerLength ? header[head.headerLength] : -1);
+      if (header != page) FreeGlobalBlock(header);
     }
   }
   if (status != kEngineOk) return status;
@@ -668,6 +711,7 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
   // The companion is synchronised before the table file takes its entry, so that the entry the
   // companion used can serve the table file: 50 tables fit in the table of open files.
   SelectTable(t);
+  HoldCompanionStart(t);
   status = OpenCompanionOfTable(t, options, full);
   if (status == kEngineOk) status = TakeTableFileSlot(t);
   // The table that fills the table of open files took its companion's entry: the companion opens
@@ -675,6 +719,7 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
   if (status == kEngineOk && t->companionHandle < 0 && !t->companionUnusable) OpenCompanionFile();
   // An attached outside index file that cannot be opened stays listed for next time.
   if (status == kEngineOk && t->companionHandle >= 0 && !t->companionUnusable) AttachIndexList(nullptr, 0);
+  ReleaseCompanionStart();
   if (status == kEngineOk) status = GrowCompanionScratch(t);
   if (status != kEngineOk) {
     AbandonOpen(t);
@@ -729,15 +774,29 @@ SHORT ReadRecordCount(OpenTableRecord* t, DWORD* count) {
   DWORD headerCount = ReadLE32(numbers);
   WORD headerLength = ReadLE16(numbers + 4);
   WORD recordLength = ReadLE16(numbers + 6);
-  std::uint64_t fileSize = 0;
+  const DWORD end = headerLength + headerCount * DWORD{recordLength};
+  const BOOL endKnown = recordLength != 0 && headerCount < 0x7FFFFFFF / recordLength;
+  // The two bytes after the counted records: most files end one byte after them, with the end mark,
+  // and that one read then tells the file's size too.
+  BYTE after2[2] = {};
+  UINT afterGot = 0;
+  if (endKnown &&
+      ReadAtWithWait(t->dbfHandle, end, after2, sizeof after2, &afterGot, TRUE) == kEngineFileError)
+    afterGot = 0;
+  std::uint64_t fileSize = DWORD{end} + 1;
   // A file past what a position reaches counts as unreadable, as seeking to its end would.
-  if (DosGetFileSize(t->dbfHandle, &fileSize) != 0 || fileSize > 0x7FFFFFFF) return kEngineFileError;
+  if ((afterGot != 1 || fileSize > 0x7FFFFFFF) &&
+      (DosGetFileSize(t->dbfHandle, &fileSize) != 0 || fileSize > 0x7FFFFFFF))
+    return kEngineFileError;
   const auto size = static_cast<LONG>(fileSize);
   int after = -1;
-  DWORD end = headerLength + headerCount * DWORD{recordLength};
-  if (recordLength != 0 && headerCount < 0x7FFFFFFF / recordLength && end < static_cast<DWORD>(size)) {
+  if (endKnown && end < static_cast<DWORD>(size)) {
     BYTE mark = 0;
-    if (DosReadAt(t->dbfHandle, end, &mark, 1) == 1) after = mark;
+    if (afterGot >= 1) {
+      after = after2[0];
+    } else if (DosReadAt(t->dbfHandle, end, &mark, 1) == 1) {
+      after = mark;
+    }
   }
   *count = ReconcileRecordCount(headerCount, static_cast<DWORD>(size), headerLength, recordLength, after);
   // Records appended into record buffers are not in the file yet: the table's own count stands.
@@ -774,7 +833,10 @@ BOOL UpdateLastWriteStamp(DWORD before, DWORD after) {
 SHORT CloseDbfFile() {
   OpenTableRecord* t = g_engine.current;
   if (t == nullptr || t->dbfHandle < 0) return kEngineOk;
-  DWORD before = DosGetFileTime(t->dbfHandle);
+  // Only a table with indexes, or one others reach, has its last write stamped in the companion: the
+  // file's times are taken, and the companion opened, for those alone.
+  const BOOL stamped = t->indexCount > 0 || t->lockingActive;
+  DWORD before = stamped ? DosGetFileTime(t->dbfHandle) : 0;
   if (before == 0xFFFFFFFF) before = 0;
   SHORT status = _lclose(t->dbfHandle) == 0 ? kEngineOk : kEngineCloseFailed;
   t->dbfHandle = HFILE_ERROR;
@@ -782,8 +844,7 @@ SHORT CloseDbfFile() {
   t->lockedRecord = 0;
   t->markerBits = 0;
   t->indexGroupAreaLocked = 0;
-  DWORD after = FoundFileTime(t->path);
-  UpdateLastWriteStamp(before, after);
+  if (stamped) UpdateLastWriteStamp(before, FoundFileTime(t->path));
   return status;
 }
 

@@ -143,6 +143,9 @@ SHORT AttachIndexList(BYTE* newList, WORD length) {
     list = newList;
     size = length;
   }
+  // A list of no files (most tables have none) attaches nothing: no count is read for it.
+  const std::vector<size_t> names = NameStarts(list, size);
+  if (names.empty()) return kEngineOk;
   // A module makes a file again when it lacks records of the table or its last change was cut short:
   // it is told the record count as it stands, with other programs' appends held off meanwhile.
   BOOL locked = FALSE;
@@ -152,7 +155,7 @@ SHORT AttachIndexList(BYTE* newList, WORD length) {
   DWORD records = kUnknownCount;
   if ((!t->lockingActive || locked) && ReadRecordCount(t, &records) == kEngineOk) counted.records = records;
   SHORT result = kEngineOk;
-  for (size_t at : NameStarts(list, size)) {
+  for (size_t at : names) {
     LPCSTR name = reinterpret_cast<LPCSTR>(list + at);
     WORD m = OutsideModuleFor(name, FALSE);
     ModuleAttachProc attach = m == kNoOutsideModule ? nullptr : Bound<ModuleAttachProc>(m, 2);

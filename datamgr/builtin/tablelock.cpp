@@ -141,7 +141,7 @@ SHORT ReadWithWait(HFILE file, void* buffer, UINT count, UINT* got) {
   }
 }
 
-SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* got) {
+SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* got, BOOL shortIsEnd) {
   std::optional<Stopwatch> since;
   auto* bytes = static_cast<BYTE*>(buffer);
   UINT done = 0;
@@ -149,6 +149,7 @@ SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* g
     ssize_t n = pread(file, bytes + done, count - done, static_cast<off_t>(offset) + done);
     if (n > 0) {
       done += static_cast<UINT>(n);
+      if (shortIsEnd) break;
       continue;
     }
     if (n == 0) break;

@@ -38,8 +38,11 @@ WORD UnlockRegion(HFILE file, DWORD offset, DWORD length);
 // 0 for a full read, kEngineNothingDone for a short one (the bytes read in *got), kEngineBusy when a lock
 // kept the read from the bytes past the lock wait, kEngineFileError for another failure.
 SHORT ReadWithWait(HFILE file, void* buffer, UINT count, UINT* got = nullptr);
-// The same at a position of the file (pread: the handle's own position stays where it was).
-SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* got = nullptr);
+// The same at a position of the file (pread: the handle's own position stays where it was). With
+// shortIsEnd a read that comes back short is taken as the file's end, as it is for a file on disk,
+// without asking once more: for a first page that may be longer than the file.
+SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* got = nullptr,
+                     BOOL shortIsEnd = FALSE);
 // Tells the system that the bytes at offset will be read soon, so that it can fetch them meanwhile.
 void ReadAheadHint(HFILE file, DWORD offset, DWORD count);
 

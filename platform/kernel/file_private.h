@@ -44,10 +44,12 @@ bool ClaimShare(int fd, const struct stat& st, int access, int share, bool reada
 // Gives back a claim; the locks of a handle go with its descriptor.
 void ReleaseShare(const ShareClaim& claim);
 
-// Registers a descriptor opened by the layer.
-void AddHandle(int fd, HandleAccess access, const ShareClaim& claim = {});
+// Registers a descriptor opened by the layer, with the device and inode of the file it opened.
+void AddHandle(int fd, HandleAccess access, const ShareClaim& claim, const struct stat& st);
 // Looks a handle up: FALSE (and error 6) when it is not one of the layer's.
 bool FindHandle(HFILE file, HandleAccess* access);
+// The device and inode of the file a handle opened: FALSE (and error 6) as FindHandle.
+bool FindHandleFile(HFILE file, std::uint64_t* device, std::uint64_t* inode);
 // Forgets a handle and the locks recorded for it, and gives back its sharing claim: FALSE (and
 // error 6) when it is not one of the layer's.
 bool RemoveHandle(int fd);
@@ -58,8 +60,11 @@ bool ForgetLock(int fd, DWORD offset, DWORD length);
 
 // ResolveDosPath's answer; without lookUp the name as given, not looked for (what a file that
 // opens by it is found by, without the look). With missing the name as given is known not to exist
-// (a file that did not open by it): it is not looked at again.
-UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath, bool missing = false);
+// (a file that did not open by it): it is not looked at again. *folderFound (when given) tells
+// whether the look found the folder of the last part (so it exists as a folder), and *entryFound
+// whether that folder holds an entry of the last part's name in some case.
+UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath, bool missing = false,
+               bool* folderFound = nullptr, bool* entryFound = nullptr);
 
 // Records the failure and returns its code.
 UINT Fail(UINT error);
@@ -74,6 +79,10 @@ UINT FailForPath(int error, const std::string& systemPath);
 // locks, and one for reading alone of an existing regular file is read-only underneath.
 int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode,
                  std::uint64_t* size = nullptr, bool regionLocks = true);
+// The same, with the file's status as the open found it in *status (false in *statusTaken when the
+// open cut the file, which changed it).
+int OpenResolvedWithStatus(const std::string& systemPath, int access, int share, int flags, mode_t mode,
+                           struct stat* status, bool* statusTaken);
 
 // The folder of temporary files as a system name, without a trailing separator.
 std::string TempDirectory();

@@ -25,6 +25,9 @@ struct OpenHandle {
   HandleAccess access;
   ShareClaim share;
   std::vector<Region> locks;
+  // The file the descriptor opened, which stays its file whatever happens to its name.
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 
 struct HandleTable {
@@ -47,11 +50,11 @@ bool Overlaps(const Region& r, DWORD offset, DWORD length) {
 
 }  // namespace
 
-void AddHandle(int fd, HandleAccess access, const ShareClaim& claim) {
+void AddHandle(int fd, HandleAccess access, const ShareClaim& claim, const struct stat& st) {
   HandleTable& t = Table();
   std::lock_guard<std::mutex> lock(t.mutex);
   if (t.spare.empty()) {
-    t.handles[fd] = OpenHandle{access, claim, {}};
+    t.handles[fd] = OpenHandle{access, claim, {}, st.st_dev, st.st_ino};
     return;
   }
   t.spare.key() = fd;
@@ -59,14 +62,21 @@ void AddHandle(int fd, HandleAccess access, const ShareClaim& claim) {
   entry.access = access;
   entry.share = claim;
   entry.locks.clear();
+  entry.device = st.st_dev;
+  entry.inode = st.st_ino;
   auto placed = t.handles.insert(std::move(t.spare));
   if (!placed.inserted) {
-    placed.position->second = OpenHandle{access, claim, {}};
+    placed.position->second = OpenHandle{access, claim, {}, st.st_dev, st.st_ino};
     t.spare = std::move(placed.node);
   }
 }
 
-bool FindHandle(HFILE file, HandleAccess* access) {
+namespace {
+
+// Hands the handle's entry to take under the table's lock: false (and error 6) when the handle is not
+// one of the layer's.
+template <class Take>
+bool WithHandle(HFILE file, Take take) {
   HandleTable& t = Table();
   std::lock_guard<std::mutex> lock(t.mutex);
   auto it = t.handles.find(file);
@@ -74,8 +84,21 @@ bool FindHandle(HFILE file, HandleAccess* access) {
     Fail(kDosInvalidHandle);
     return false;
   }
-  *access = it->second.access;
+  take(it->second);
   return true;
+}
+
+}  // namespace
+
+bool FindHandleFile(HFILE file, std::uint64_t* device, std::uint64_t* inode) {
+  return WithHandle(file, [&](const OpenHandle& handle) {
+    *device = handle.device;
+    *inode = handle.inode;
+  });
+}
+
+bool FindHandle(HFILE file, HandleAccess* access) {
+  return WithHandle(file, [&](const OpenHandle& handle) { *access = handle.access; });
 }
 
 bool RemoveHandle(int fd) {
@@ -143,10 +166,13 @@ int OpenForReadingOnly(const std::string& systemPath, struct stat* st) {
   return fd;
 }
 
-}  // namespace
-
-int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode,
-                 std::uint64_t* size, bool regionLocks) {
+// OpenResolved, with the status the open found when it did not cut the file. Without folderCheck a
+// file that is not there fails with error 2 whether or not its folder is: the caller, about to look
+// in the folder, tells the two apart itself.
+int OpenWithStatus(const std::string& systemPath, int access, int share, int flags, mode_t mode,
+                   std::uint64_t* size, bool regionLocks, struct stat* status, bool* statusTaken,
+                   bool folderCheck = true) {
+  *statusTaken = false;
   HandleAccess granted;
   granted.read = access != OF_WRITE;
   granted.write = access != OF_READ;
@@ -173,7 +199,11 @@ int OpenResolved(const std::string& systemPath, int access, int share, int flags
       granted.lockable = fd >= 0;
     }
     if (fd < 0) {
-      FailForPath(errno, systemPath);
+      if (folderCheck) {
+        FailForPath(errno, systemPath);
+      } else {
+        Fail(DosErrorFromErrno(errno));
+      }
       return -1;
     }
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -197,9 +227,27 @@ int OpenResolved(const std::string& systemPath, int access, int share, int flags
     Fail(DosErrorFromErrno(error));
     return -1;
   }
-  AddHandle(fd, granted, claim);
+  AddHandle(fd, granted, claim, st);
   if (size != nullptr) *size = cut ? 0 : static_cast<std::uint64_t>(st.st_size);
+  if (!cut) {
+    *status = st;
+    *statusTaken = true;
+  }
   return fd;
+}
+
+}  // namespace
+
+int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode,
+                 std::uint64_t* size, bool regionLocks) {
+  struct stat st;
+  bool taken = false;
+  return OpenWithStatus(systemPath, access, share, flags, mode, size, regionLocks, &st, &taken);
+}
+
+int OpenResolvedWithStatus(const std::string& systemPath, int access, int share, int flags, mode_t mode,
+                           struct stat* status, bool* statusTaken) {
+  return OpenWithStatus(systemPath, access, share, flags, mode, nullptr, true, status, statusTaken);
 }
 
 }  // namespace velq_file
@@ -314,12 +362,20 @@ HFILE OpenNamed(LPCSTR name, int mode, int flags, std::uint64_t* size = nullptr,
   }
   if (creating) access = access == OF_WRITE ? OF_WRITE : OF_READWRITE;
   const int share = mode & kShareModeMask;
-  int fd = OpenResolved(path, access, share, flags, creating ? 0666 : 0, size, regionLocks);
+  struct stat st;
+  bool taken = false;
+  // A name that does not open as given is looked for in its folder, which tells a missing file from
+  // a missing folder too: the first try does not look at the folder for that.
+  int fd = OpenWithStatus(path, access, share, flags, creating ? 0666 : 0, size, regionLocks, &st, &taken,
+                          creating);
   const UINT error = fd < 0 ? GetLastDosError() : kDosOk;
   if (!creating && (error == kDosFileNotFound || error == kDosPathNotFound)) {
     std::string resolved;
-    if (DosPathOf(name, true, &resolved, true) == kDosOk && resolved != path) {
+    bool folderFound = false;
+    if (DosPathOf(name, true, &resolved, true, &folderFound) == kDosOk && resolved != path) {
       fd = OpenResolved(resolved, access, share, flags, 0, size, regionLocks);
+    } else if (error == kDosFileNotFound && !folderFound) {
+      FailForPath(ENOENT, path);
     } else {
       Fail(error);
     }
@@ -335,6 +391,25 @@ HFILE _lopen(LPCSTR name, int mode) {
 
 HFILE DosOpenExisting(LPCSTR name, int mode, std::uint64_t* size) {
   return OpenNamed(name, mode, 0, size, false);
+}
+
+HFILE DosOpenOftenMissing(LPCSTR name, int mode) {
+  if ((mode & 0x0F) > OF_READWRITE) {
+    Fail(kDosInvalidAccess);
+    return HFILE_ERROR;
+  }
+  std::string path;
+  bool folderFound = false;
+  bool entryFound = false;
+  // Looked for as a name known not to open as given: the look goes to its folder at once.
+  if (DosPathOf(name, true, &path, true, &folderFound, &entryFound) != kDosOk || !folderFound)
+    return _lopen(name, mode);
+  if (!entryFound) {
+    Fail(kDosFileNotFound);
+    return HFILE_ERROR;
+  }
+  // There after all: opened the usual way, the name as given before any other case of it.
+  return _lopen(name, mode);
 }
 
 HFILE DosCreateFile(LPCSTR name, int mode) {
@@ -476,4 +551,8 @@ void ResetFileReadCount() {
 
 long FileReadCount() {
   return Faults().reads.load();
+}
+
+UINT DosGetFileIdentity(HFILE file, std::uint64_t* device, std::uint64_t* inode) {
+  return FindHandleFile(file, device, inode) ? kDosOk : kDosInvalidHandle;
 }

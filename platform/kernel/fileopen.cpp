@@ -27,18 +27,24 @@ bool FillRecordName(LPOFSTRUCT record, const std::string& path) {
   return true;
 }
 
-void StampRecord(LPOFSTRUCT record, int fd) {
+// The file's date and time into the record, from the status the open found when it has one.
+void StampRecord(LPOFSTRUCT record, int fd, const struct stat* status) {
   WORD date = 0;
   WORD time = 0;
-  if (DosGetFileStamp(fd, &date, &time) == kDosOk) {
-    record->Reserved1 = date;
-    record->Reserved2 = time;
+  if (status != nullptr) {
+    UnixTimeToDosDateTime(status->st_mtim.tv_sec, &date, &time);
+  } else if (DosGetFileStamp(fd, &date, &time) != kDosOk) {
+    return;
   }
+  record->Reserved1 = date;
+  record->Reserved2 = time;
 }
 
 }  // namespace
 
-HFILE OpenFile(LPCSTR name, LPOFSTRUCT record, UINT style) {
+namespace {
+
+HFILE OpenFileAs(LPCSTR name, const std::string* resolved, LPOFSTRUCT record, UINT style) {
   if (record == nullptr) {
     Fail(kDosInvalidParameter);
     return HFILE_ERROR;
@@ -59,7 +65,11 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT record, UINT style) {
   record->fFixedDisk = 1;
   record->nErrCode = 0;
   std::string path;
-  if (UINT error = ResolveDosPath(given.c_str(), &path)) return FailOpen(record, error);
+  if (resolved != nullptr) {
+    path = *resolved;
+  } else if (UINT error = ResolveDosPath(given.c_str(), &path)) {
+    return FailOpen(record, error);
+  }
   if (!FillRecordName(record, path)) return FailOpen(record, kDosPathNotFound);
   if (style & OF_PARSE) return 0;
   if (style & OF_DELETE) {
@@ -70,16 +80,19 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT record, UINT style) {
   if (access > OF_READWRITE) return FailOpen(record, kDosInvalidAccess);
   int share = static_cast<int>(style) & kShareModeMask;
   int fd;
+  struct stat status {};
+  bool statusTaken = false;
   if (style & OF_CREATE) {
     // Creating gives read-write access unless writing alone was asked for.
-    fd = OpenResolved(path, access == OF_WRITE ? OF_WRITE : OF_READWRITE, share, O_CREAT | O_TRUNC, 0666);
+    fd = OpenResolvedWithStatus(path, access == OF_WRITE ? OF_WRITE : OF_READWRITE, share, O_CREAT | O_TRUNC,
+                                0666, &status, &statusTaken);
   } else {
-    fd = OpenResolved(path, access, share, 0, 0);
+    fd = OpenResolvedWithStatus(path, access, share, 0, 0, &status, &statusTaken);
   }
   if (fd < 0) return FailOpen(record, GetLastDosError());
   record->Reserved1 = 0;
   record->Reserved2 = 0;
-  StampRecord(record, fd);
+  StampRecord(record, fd, statusTaken ? &status : nullptr);
   if ((style & OF_VERIFY) && (record->Reserved1 != verifyDate || record->Reserved2 != verifyTime)) {
     _lclose(fd);
     return FailOpen(record, kDosFileNotFound);
@@ -89,6 +102,16 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT record, UINT style) {
     return 1;
   }
   return fd;
+}
+
+}  // namespace
+
+HFILE OpenFile(LPCSTR name, LPOFSTRUCT record, UINT style) {
+  return OpenFileAs(name, nullptr, record, style);
+}
+
+HFILE OpenFileResolved(LPCSTR name, const std::string& systemPath, LPOFSTRUCT record, UINT style) {
+  return OpenFileAs(name, (style & OF_REOPEN) ? nullptr : &systemPath, record, style);
 }
 
 UINT GetTempFileName(BYTE, LPCSTR prefix, UINT unique, LPSTR tempFileName) {

@@ -117,7 +117,8 @@ std::string JoinComponents(const std::string& text, bool absolute, bool lookUp, 
 // without regard to case: the usual miss (a file named in another case, or not there at all) costs
 // one look at the folder rather than one at each folder on the way. False when the last part is no
 // name or its folder must itself be looked for part by part.
-bool JoinWithLastLookedUp(const std::string& text, bool absolute, std::string* path, size_t* count) {
+bool JoinWithLastLookedUp(const std::string& text, bool absolute, std::string* path, size_t* count,
+                          bool* folderFound, bool* entryFound) {
   size_t leafStart = 0;
   for (size_t at = 0; at < text.size(); at = StepCharacter(text, at)) {
     if (IsSeparator(text[at])) leafStart = at + 1;
@@ -130,6 +131,8 @@ bool JoinWithLastLookedUp(const std::string& text, bool absolute, std::string* p
   bool listed = false;
   const std::string found = velq_file::FindEntryIgnoringCase(folder, leaf, &listed);
   if (folderCount > 0 && !listed) return false;
+  *folderFound = listed;
+  *entryFound = !found.empty();
   *path = folder;
   if (folderCount > 0 && path->back() != '/') *path += '/';
   *path += found.empty() ? AnsiToUtf8(leaf) : found;
@@ -151,8 +154,15 @@ bool IsPlainSystemPath(const std::string& text) {
 
 namespace velq_file {
 
-UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath, bool missing) {
+UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath, bool missing, bool* folderFound,
+               bool* entryFound) {
   systemPath->clear();
+  bool ignoredFolder = false;
+  bool ignoredEntry = false;
+  bool& found = folderFound != nullptr ? *folderFound : ignoredFolder;
+  bool& entry = entryFound != nullptr ? *entryFound : ignoredEntry;
+  found = false;
+  entry = false;
   if (name == nullptr || *name == '\0') return kDosFileNotFound;
   std::string text = name;
   if (text.size() >= 2 && text[1] == ':') {
@@ -172,7 +182,7 @@ UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath, bool missing) 
   size_t count = 0;
   std::string path = JoinComponents(text, absolute, false, &count);
   if (lookUp && count > 0 && (missing || !Exists(path)) &&
-      !JoinWithLastLookedUp(text, absolute, &path, &count))
+      !JoinWithLastLookedUp(text, absolute, &path, &count, &found, &entry))
     path = JoinComponents(text, absolute, true, &count);
   if (count == 0 && !absolute) path = ".";
   if (trailing && count > 0) path += '/';

@@ -27,17 +27,19 @@ namespace velq_file {
 namespace {
 
 // The bytes of the reserved range, near the top of the file offsets. Their order makes the bytes
-// an open takes, and those it tests, neighbours for most modes, so that each set is taken or
-// tested in few calls (a read denying writes: one of each).
+// an open takes, and those it tests, one run each for the modes tables and their companions open
+// in (reading and writing denying writes or nothing, reading denying nothing): one call takes the
+// marks and one tests. Reading denying writes (a document file's open, once a document) takes two
+// of each.
 constexpr off_t kShareBase = std::numeric_limits<off_t>::max() - 15;
 enum ShareByte : off_t {
-  kWriting = 0,
-  kDenyingRead = 1,
-  kCompatMode = 2,  // held by the anchors of programs with compatibility-mode handles
+  kReading = 0,
+  kSharingMode = 1,  // held by every handle not in compatibility mode
+  kWriting = 2,
   kDenyingWrite = 3,
-  kReading = 4,
-  kSharingMode = 5,  // held by every handle not in compatibility mode
-  kGate = 6,         // held exclusively while an open takes and tests its bytes
+  kCompatMode = 4,  // held by the anchors of programs with compatibility-mode handles
+  kDenyingRead = 5,
+  kGate = 6,  // held exclusively while an open takes and tests its bytes
 };
 
 enum SetResult { kSet, kTaken, kUnsupported };

@@ -1,4 +1,6 @@
 // The file systems files lie on: which of them other machines reach.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 
 #include "file_private.h"
@@ -36,4 +38,10 @@ bool IsNetworkFileSystemType(unsigned long type) {
 BOOL IsRemoteFileSystem(const std::string& systemPath) {
   unsigned long type = 0;
   return velq_file::FileSystemTypeOf(systemPath, &type) && velq_file::IsNetworkFileSystemType(type);
+}
+
+BOOL IsRemoteFileSystem(const std::string& systemPath, const struct stat& status) {
+  // Network file systems are given anonymous devices (major number 0), never a block device's.
+  if (major(status.st_dev) != 0) return FALSE;
+  return IsRemoteFileSystem(systemPath);
 }

@@ -103,6 +103,10 @@ HFILE _lopen(LPCSTR name, int mode);
 // offsets that locks no region: DosLockFile refuses the handle (5), and one for reading alone of a
 // regular file is read-only underneath.
 HFILE DosOpenExisting(LPCSTR name, int mode, std::uint64_t* size);
+// Opens as _lopen does a file that is more often missing than there (a file one kind of program
+// keeps beside another's): the look in its folder, which a missing name takes anyway, comes first,
+// and a name the folder lacks in any case fails with 2 without trying to open it.
+HFILE DosOpenOftenMissing(LPCSTR name, int mode);
 // Creates (or truncates) a file and opens it for reading and writing in compatibility mode; a file
 // another handle refuses is left as it was. Attribute ATTR_READONLY makes the file read-only for
 // later opens; the other attribute bits are accepted and ignored.
@@ -157,6 +161,9 @@ using LPOFSTRUCT = OFSTRUCT*;
 // with nErrCode set. A name is taken as given, relative to the current directory; no other folders
 // are searched.
 HFILE OpenFile(LPCSTR name, LPOFSTRUCT record, UINT style);
+// OpenFile (without OF_REOPEN) of a name whose system name the caller had from
+// ResolveDosPathStatus a moment before and found existing: the name is not resolved again.
+HFILE OpenFileResolved(LPCSTR name, const std::string& systemPath, LPOFSTRUCT record, UINT style);
 
 // --- Temporary files -----------------------------------------------------------------------------
 
@@ -239,6 +246,9 @@ BOOL LocalTimeToUnixTime(const struct tm& local, std::int64_t* unixTime);
 
 // The last-write date and time of an open file: 0 or the DOS error.
 UINT DosGetFileStamp(HFILE file, WORD* date, WORD* time);
+// The device and inode of the file an open handle opened (kept from its open, whatever has become of
+// the name since): 0, or 6 for no handle of the layer's.
+UINT DosGetFileIdentity(HFILE file, std::uint64_t* device, std::uint64_t* inode);
 UINT DosSetFileStamp(HFILE file, WORD date, WORD time);
 
 // The local date and time of day.
@@ -271,6 +281,9 @@ UINT GetFullDosName(LPCSTR name, std::string* full);
 // Whether the file system holding a system name is one other machines reach (NFS, SMB, CIFS, NCP,
 // AFS); a name that does not exist is judged by the nearest folder on its way that does.
 BOOL IsRemoteFileSystem(const std::string& systemPath);
+// The same for a file whose status gives its device: a file on a block device lies on a file system
+// of this machine's own (the remote ones have none), which is told without asking the system again.
+BOOL IsRemoteFileSystem(const std::string& systemPath, const struct stat& status);
 
 // Renames or moves a file or directory; fails with 5 when the new name exists (unless it is the same
 // file under another case), and with 32 when a handle of this program or another holds the file

@@ -266,6 +266,83 @@ TEST_F(FolderLookups, AForkedChildsLooksLeaveTheParentsListingRight) {
   EXPECT_EQ(Resolved("parent", "a.txt"), "A.TXT");
 }
 
+// A file more often missing than there: the folder's look answers first, and whatever opens is
+// what _lopen opens; the errors tell a missing file from a missing folder, whoever made the files.
+TEST_F(FolderLookups, AnOftenMissingFileOpensAsLopenOpensIt) {
+  std::filesystem::create_directory(In("beside"));
+  Make("beside/Exact.OYZ", "exact");
+  Make("beside/exact.oyz", "lower");
+  Make("beside/Other.OYZ", "other");
+  struct Case {
+    const char* name;
+    const char* contents;  // nullptr: the open fails with the error
+    UINT error;
+  };
+  const Case cases[] = {
+      {"beside/Exact.OYZ", "exact", 0},  // as given, before another case of it
+      {"beside/exact.oyz", "lower", 0},
+      {"beside/OTHER.oyz", "other", 0},  // found in another case
+      {"beside/None.OYZ", nullptr, kDosFileNotFound},
+      {"nowhere/None.OYZ", nullptr, kDosPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool often : {true, false}) {
+      SetLastDosError(0);
+      const HFILE file = often ? DosOpenOftenMissing(In(c.name).c_str(), OF_READ | OF_SHARE_DENY_NONE)
+                               : _lopen(In(c.name).c_str(), OF_READ | OF_SHARE_DENY_NONE);
+      if (c.contents == nullptr) {
+        EXPECT_EQ(file, HFILE_ERROR);
+        EXPECT_EQ(GetLastDosError(), c.error);
+        continue;
+      }
+      ASSERT_NE(file, HFILE_ERROR);
+      char buffer[16] = {};
+      EXPECT_EQ(std::string(buffer, _lread(file, buffer, sizeof buffer)), c.contents);
+      _lclose(file);
+    }
+  }
+  // Made by another process after the folder was looked at: found at the next look.
+  const pid_t child = fork();
+  if (child == 0) {
+    close(open(In("beside/LATE.OYZ").c_str(), O_CREAT | O_WRONLY, 0644));
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const HFILE late = DosOpenOftenMissing(In("beside/late.oyz").c_str(), OF_READ | OF_SHARE_DENY_NONE);
+  EXPECT_NE(late, HFILE_ERROR);
+  if (late != HFILE_ERROR) _lclose(late);
+}
+
+// A handle's file stays the one it opened, whatever becomes of its name.
+TEST_F(FileNames, AHandleKnowsTheFileItOpened) {
+  Make("First.TXT", "1");
+  Make("Second.TXT", "2");
+  struct stat first {};
+  struct stat second {};
+  ASSERT_EQ(stat(In("First.TXT").c_str(), &first), 0);
+  ASSERT_EQ(stat(In("Second.TXT").c_str(), &second), 0);
+  OFSTRUCT of{};
+  const HFILE file = OpenFile(In("first.txt").c_str(), &of, OF_READ | OF_SHARE_DENY_NONE);
+  ASSERT_NE(file, HFILE_ERROR);
+  WORD date = 0;
+  WORD time = 0;
+  ASSERT_EQ(DosGetFileStamp(file, &date, &time), 0u);
+  EXPECT_EQ(of.Reserved1, date);
+  EXPECT_EQ(of.Reserved2, time);
+  std::filesystem::rename(In("First.TXT"), In("Moved.TXT"));
+  std::filesystem::rename(In("Second.TXT"), In("First.TXT"));
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  ASSERT_EQ(DosGetFileIdentity(file, &device, &inode), 0u);
+  EXPECT_EQ(device, first.st_dev);
+  EXPECT_EQ(inode, first.st_ino);
+  EXPECT_NE(inode, second.st_ino);
+  _lclose(file);
+  EXPECT_EQ(DosGetFileIdentity(file, &device, &inode), kDosInvalidHandle);
+}
+
 TEST_F(FileNames, OtherDrivesDoNotExist) {
   std::string path;
   EXPECT_EQ(ResolveDosPath("D:\\x.txt", &path), 15u);
