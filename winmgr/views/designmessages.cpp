@@ -19,6 +19,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designkeys.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/designpage.h"
 #include "winmgr/views/designselection.h"
@@ -85,7 +86,8 @@ enum class Row {
   kSnap,
   kShowGrid,
   kDeselect,
-  kOleVerb
+  kOleVerb,
+  kObjectCommand
 };
 
 struct CommandRow {
@@ -97,7 +99,11 @@ struct CommandRow {
 // The design commands, each with what this handler does with it; the rows whose routines are not
 // built answer handled and change nothing.
 constexpr CommandRow kCommandRows[] = {
-    {IDM_COLUMNS, IDM_COLUMNS_ALT, Row::kNothing},
+    {IDM_COLUMNS, IDM_COLUMNS_ALT, Row::kObjectCommand},
+    {IDM_SHOW_RULER, IDM_SHOW_RULER, Row::kObjectCommand},
+    {IDM_SHOW_RULER_ALT, IDM_SHOW_RULER_ALT, Row::kObjectCommand},
+    {IDM_BRING_TO_FRONT, IDM_UNGROUP, Row::kObjectCommand},
+    {IDM_FIRST_FILL_COLOR, IDM_LAST_LINE_COLOR, Row::kObjectCommand},
     {IDM_TOOL_ARROW, IDM_TOOL_CHECK_BOX_ALT, Row::kTool},
     {IDM_TOOL_ARROW + IDM_TOOL_SECOND_PICTURE + 1, IDM_TOOL_CHECK_BOX_ALT + IDM_TOOL_SECOND_PICTURE,
      Row::kTool},
@@ -374,6 +380,9 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case Row::kDeselect:
       DeselectAllObjects();
       break;
+    case Row::kObjectCommand:
+      RunDesignObjectCommand(pane, id);
+      break;
     case Row::kNothing:
       break;
   }
@@ -423,6 +432,10 @@ BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, L
       return OnScroll(pane, message, wParam, lParam, result);
     case WM_MOUSEMOVE:
       return DesignMouseMove(pane, lParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      return HandleDesignKey(pane, message, wParam, lParam);
     // The design press that starts drags, the double clicks and the context menu come with the
     // objects' design press; until then a press starts nothing and the window goes on.
     case WM_LBUTTONDOWN:
