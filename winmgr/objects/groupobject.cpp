@@ -258,7 +258,8 @@ LRESULT Read(ViewObjectEntry* group, DWORD flags, LPARAM parameter) {
   GroupData found{};
   const bool placements = VersionAtLeast(kRevisionMemberPlacement);
   for (WORD m = 0; m < count; ++m) {
-    if (!page || !ReserveViewObjects(page, 1)) return kStreamNoMemory;
+    // The page grows by its usual step when full; the reader makes room for what follows.
+    if (!page || (page->count == page->capacity && !GrowViewObjects(page))) return kStreamNoMemory;
     WORD kind = 0;
     WORD tab = 0;
     WORD layoutNumber = 0;
