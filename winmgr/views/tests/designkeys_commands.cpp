@@ -302,6 +302,15 @@ TEST_F(DesignKeys, ShownOnARealDisplay) {
   ASSERT_NE(backend, nullptr);
   DisplaySetBackend(backend);
   ASSERT_TRUE(OpenDesign(false, false));
+  // The objects paint where a move places them, as the real kinds do (the rectangle they answer for
+  // their bounds is the one they paint).
+  for (auto* b : boxes_)
+    b->answer = [](ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+      const LRESULT answer = designtest::DesignObjectAnswer(object, message, flags, parameter);
+      if (message == kObjectPlaceInPanel && parameter)
+        object->rect = reinterpret_cast<const ObjectPlaceRequest*>(parameter)->rect;
+      return answer;
+    };
   const auto settle = [](int rounds) {
     for (int i = 0; i < rounds; ++i) {
       DisplayWaitEvents(100);
@@ -323,14 +332,30 @@ TEST_F(DesignKeys, ShownOnARealDisplay) {
   SelectOnly({3});
   settle(2);
   std::string shot = png;
+  // The tests' objects do not invalidate their own areas as they move or go: the pane is painted
+  // again whole before each picture.
   const auto take = [&](const char* suffix) {
+    InvalidateRect(Pane(), nullptr, TRUE);
+    settle(2);
     std::string name = shot;
     name.insert(name.size() - 4, suffix);
     EXPECT_EQ(std::system(("import -window root " + name).c_str()), 0);
   };
   take("");
-  for (int i = 0; i < 8; ++i) Key(VK_RIGHT);
-  settle(2);
+  // The keys come from the X server as a user's would, to the pane that has the focus.
+  const auto realKey = [&](const char* key, int times) {
+    SetFocus(Pane());
+    settle(1);
+    const std::string command =
+        "xdotool search --name 'Velquist' windowfocus --sync key --delay 30 --repeat " +
+        std::to_string(times) + " " + key;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    settle(4);
+    SetCurrentView(child_);
+  };
+  const LONG left = boxes_[2]->bounds.left;
+  realKey("Right", 8);
+  EXPECT_EQ(boxes_[2]->bounds.left - left, 8 * kPixel);
   take("-nudged");
   SelectOnly({6, 7});
   Command(IDM_GROUP);
@@ -340,8 +365,9 @@ TEST_F(DesignKeys, ShownOnARealDisplay) {
   settle(2);
   take("-ungrouped");
   SelectOnly({9});
-  Key(VK_DELETE);
   settle(2);
+  realKey("Delete", 1);
+  EXPECT_EQ(ChainFromFront().size(), 9u);
   take("-deleted");
   DisplaySetBackend(nullptr);
 }
