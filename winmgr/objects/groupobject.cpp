@@ -528,6 +528,29 @@ WORD CountGroupMembers(const ViewObjectEntry* group) {
   return count;
 }
 
+WORD RemoveFromGroup(ViewObjectEntry* group, ViewObjectEntry* member) {
+  ViewObjectTable* page = Page();
+  GroupData* data = group && group->handler == GroupHandler ? DataOf(group) : nullptr;
+  if (!page || !data || !member) return 0;
+  WORD index = 0;
+  ForEachMember(group, [&](WORD i, ViewObjectEntry* m) {
+    if (m == member) index = i;
+    return index == 0;
+  });
+  if (index == 0) return 0;
+  // The older neighbour lies along next, the newer along previous.
+  ViewObjectEntry* older = EntryOf(page, member->next);
+  ViewObjectEntry* newer = EntryOf(page, member->previous);
+  if (older) older->previous = member->previous;
+  if (newer) newer->next = member->next;
+  if (data->oldest == index) data->oldest = member->previous;
+  if (data->newest == index) data->newest = member->next;
+  if (data->oldest == 0) group->flagWord &= static_cast<WORD>(~kGroupBoundBit);
+  AttachAtDrawingHead(page, index);
+  member->selected = 0;
+  return FindObjectIndex(group);
+}
+
 LRESULT GroupHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   if (!object) return 0;
   switch (message) {

@@ -28,3 +28,6 @@ struct GroupMembers {
 GroupMembers GetGroupMembers(const ViewObjectEntry* group);
 // The number of members.
 WORD CountGroupMembers(const ViewObjectEntry* group);
+// Takes the member out of the group's chain and puts it at the front of the drawing chain, not
+// selected: the group's index (0 when the member is not one of the group's).
+WORD RemoveFromGroup(ViewObjectEntry* group, ViewObjectEntry* member);

@@ -4,6 +4,8 @@
 // keeping the selected words and the view's count as they are, since the objects only change places.
 #include "winmgr/views/designkeys.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "datamgr/documents/objectmessages.h"
@@ -13,6 +15,7 @@
 #include "gdi.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/groupobject.h"
+#include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/program/command_ids.h"
@@ -107,7 +110,101 @@ const PanelEntry* HighlightedPanelEntry() {
   return &view->panelTable[view->currentPanel - 1];
 }
 
+AlignDialogRunner g_alignDialog = nullptr;
+MacroPickerRunner g_macroPicker = nullptr;
+
+// The option word's parts.
+constexpr WORD kAlignHorizontalBits = 0xFC;
+constexpr WORD kAlignNoHorizontalGap = 0x80;
+constexpr WORD kAlignDistributeHorizontally = 0x40;
+constexpr WORD kAlignVerticalBits = 0x1F;
+constexpr WORD kAlignNoVerticalGap = 0x10;
+
+// One gap of a distribution: what the union leaves beside the sizes, shared by the spaces between.
+LONG DistributionGap(LONG unionExtent, LONG sizes, WORD count, bool none) {
+  const LONG spaces = count < 2 ? 1 : static_cast<LONG>(count - 1);
+  const LONG gap = static_cast<LONG>((std::int64_t{unionExtent} - sizes) / spaces);
+  return none || gap < 0 ? 0 : gap;
+}
+
+// The attached macro (1-based, 0 none) given to every selected object.
+void AttachMacroToSelection(int macro) {
+  WalkDrawingChain(ShownDesignPage(), true, [macro](WORD, ViewObjectEntry* entry) {
+    if (entry->selected) {
+      SelectObjectPanelOrigin(&entry->placement);
+      SendObjectMessage(entry, kObjectAttachedMacros, kObjectSetFlag, macro + 1);
+    }
+    return true;
+  });
+}
+
 }  // namespace
+
+AlignDialogRunner SetAlignDialogRunner(AlignDialogRunner runner) {
+  const AlignDialogRunner previous = g_alignDialog;
+  g_alignDialog = runner;
+  return previous;
+}
+
+MacroPickerRunner SetMacroPickerRunner(MacroPickerRunner runner) {
+  const MacroPickerRunner previous = g_macroPicker;
+  g_macroPicker = runner;
+  return previous;
+}
+
+void AlignSelection() {
+  if (AlignOptions == 0) AlignOptions = kAlignOptionsFirst;
+  if (CountSelectedObjects() == 0 || !g_alignDialog || !g_alignDialog(&AlignOptions)) return;
+  AlignSelectionWith(AlignOptions);
+}
+
+WORD AlignSelectionWith(WORD options) {
+  LongRect united{};
+  LongSize sizes{};
+  const WORD n = GetSelectedObjectsBounds(&united, &sizes, 0);
+  if (n == 0) return 0;
+  TakeUndoSnapshot();
+  const BYTE across = static_cast<BYTE>(LOBYTE(options) & kAlignHorizontalBits);
+  const BYTE down = static_cast<BYTE>(HIBYTE(options) & kAlignVerticalBits);
+  const LONG gapX = DistributionGap(united.right - united.left, sizes.cx, n,
+                                    (LOBYTE(options) & kAlignNoHorizontalGap) != 0);
+  const LONG gapY =
+      DistributionGap(united.bottom - united.top, sizes.cy, n, (HIBYTE(options) & kAlignNoVerticalGap) != 0);
+  // By the top edge for a vertical choice unless distributing across, else by the left edge.
+  const bool byTop = (down & kAlignVerticalBits) != 0 && !(LOBYTE(options) & kAlignDistributeHorizontally);
+  struct Keyed {
+    WORD index;
+    LONG key;
+  };
+  std::vector<Keyed> order;
+  WalkDrawingChain(ShownDesignPage(), true, [&](WORD index, ViewObjectEntry* entry) {
+    if (!entry->selected) return true;
+    SelectObjectPanelOrigin(&entry->placement);
+    LongRect b{};
+    SendObjectMessage(entry, kObjectBounds, 0, reinterpret_cast<LPARAM>(&b));
+    order.push_back(Keyed{index, byTop ? b.top : b.left});
+    return true;
+  });
+  std::stable_sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  POINT running{united.left - gapX, united.top - gapY};
+  WORD aligned = 0;
+  for (const Keyed& k : order) {
+    ViewObjectEntry* entry = ShownDesignEntry(k.index);
+    if (!entry) continue;
+    SelectObjectPanelOrigin(&entry->placement);
+    ObjectAlignRequest request{united, across, down, &running, 1, LongRect{0, 0, gapX, gapY}};
+    if (!SendObjectMessage(entry, kObjectAlign, 0, reinterpret_cast<LPARAM>(&request))) continue;
+    ObjectPlaceRequest place{request.result, entry->placement};
+    if (SendObjectMessage(entry, kObjectPlaceInPanel, kObjectPlaceAtRectFlag,
+                          reinterpret_cast<LPARAM>(&place)))
+      entry->placement = place.placement;
+    running = POINT{request.result.right, request.result.bottom};
+    ++aligned;
+  }
+  MarkChanged();
+  RepaintPane(CurrentViewWindow);
+  return aligned;
+}
 
 BOOL NudgeSelection(UINT key) {
   if (GetSelectedObjectsBounds(&SelectionBounds, nullptr, 0) == 0) return FALSE;
@@ -386,6 +483,18 @@ BOOL RunDesignObjectCommand(HWND pane, UINT id) {
     case IDM_UNGROUP:
       UngroupSelection();
       return TRUE;
+    case IDM_ALIGN:
+      AlignSelection();
+      return TRUE;
+    case IDM_ATTACH_MACRO_MORE: {
+      const int choice = g_macroPicker ? g_macroPicker(MacroPickerFirstChoice()) : -1;
+      if (choice != -1) {
+        TakeUndoSnapshot();
+        AttachMacroToSelection(choice);
+        MarkChanged();
+      }
+      return TRUE;
+    }
     // Line spacing of one and a half lines has no value of the line-spacing property: nothing changes.
     case IDM_SPACING_ONE_AND_HALF:
       return TRUE;

@@ -44,6 +44,19 @@ WORD SelectionHasColumnBodyObject();
 // The first selected object from the front of the drawing chain, 0 when none.
 WORD FirstSelectedObject();
 
+// The Align dialog (template 32418), which edits the option word; FALSE when cancelled. Until the
+// dialog is built no runner is set and Align is cancelled.
+using AlignDialogRunner = BOOL (*)(WORD* options);
+AlignDialogRunner SetAlignDialogRunner(AlignDialogRunner runner);
+// Align: the options 3 before their first use, the dialog, then AlignSelectionWith.
+void AlignSelection();
+// Aligns the selected objects by the option word (low byte: 0x02 to each other, 0x04 to the grid,
+// 8 left, 16 centre, 32 right, 64 to 71 distributed, 0x80 no horizontal spacing; high byte: 1 top,
+// 2 middle, 4 bottom, 8 distributed, 16 no vertical spacing). Distributing spaces the objects by
+// (union - sum of sizes) / (n - 1), 0 when negative; objects with equal keys keep their order. The
+// number of objects aligned.
+WORD AlignSelectionWith(WORD options);
+
 // A colour command (fill, line or shadow ranges): to the highlighted panel, else (line and shadow)
 // an object edited in place, else with nothing selected the view's defaults (no undo record), else
 // the selection with an undo record.
@@ -51,6 +64,10 @@ void ApplyColourCommand(UINT id);
 // The colour a colour command names, from the frame's colour table; black without one.
 DWORD ColourOfCommand(UINT id);
 
+// The macro list dialog (template 32708) over the document's macros with a first choice (-1 none):
+// the chosen macro, -1 when cancelled. Until the dialog is built no runner is set: cancelled.
+using MacroPickerRunner = int (*)(int firstChoice);
+MacroPickerRunner SetMacroPickerRunner(MacroPickerRunner runner);
 // The macro picker's first choice for the selection: the attached macro of the only selected
 // object (its index, 0-based), else -1.
 int MacroPickerFirstChoice();

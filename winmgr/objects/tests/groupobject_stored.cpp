@@ -235,6 +235,21 @@ TEST(GroupObject, UngroupPutsTheMembersInTheGroupsPlaceAndFreeingTakesThemAlong)
   view.At(again).handler(&view.At(again), kObjectDestroy, 0, 0);
   EXPECT_EQ(view.At(a).handler, nullptr);
   EXPECT_EQ(view.At(c).handler, nullptr);
+  // A member taken out of a group goes to the front of the chain, not selected; the group keeps
+  // the others.
+  const WORD d = view.AddRectangle({0, 0, 50, 50}, kPlacementRepeatedBody, true);
+  const WORD e = view.AddRectangle({60, 0, 90, 50}, kPlacementRepeatedBody, true);
+  view.At(back).selected = 1;
+  const WORD third = view.AddGroup({0, 0, 90, 50});
+  ViewObjectEntry* made = &view.At(third);
+  ASSERT_EQ(CountGroupMembers(made), 3);
+  EXPECT_EQ(RemoveFromGroup(made, &view.At(d)), third);
+  EXPECT_EQ(CountGroupMembers(made), 2);
+  EXPECT_EQ(GetGroupMembers(made).oldest, back);
+  EXPECT_EQ(GetGroupMembers(made).newest, e);
+  EXPECT_EQ(view.Chain().front(), d);
+  EXPECT_EQ(view.At(d).selected, 0);
+  EXPECT_EQ(RemoveFromGroup(made, &view.At(front)), 0);
   // An empty group is never hit and answers 0 for its members.
   ViewObjectEntry empty{};
   SetObjectHandler(kObjectKindGroup, &empty);

@@ -15,6 +15,7 @@
 #include "user.h"
 #include "winmgr/menus/cmdstates.h"
 #include "winmgr/objects/groupobject.h"
+#include "winmgr/objects/objecthandlers.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/designkeys.h"
 #include "winmgr/views/tests/designwindow_testing.h"
@@ -228,6 +229,84 @@ TEST_F(DesignKeys, OneAndAHalfLineSpacingAndAColourWithNothingSelectedChangeNoOb
   EXPECT_EQ(CurrentViewRecord()->defaults.lineColour, defaults.lineColour);
   EXPECT_EQ(CurrentViewRecord()->pages[0].entries[1].attributes.fillColour, objectBefore.fillColour);
   EXPECT_EQ(State()->undoHandle, nullptr);
+}
+
+// The tests' objects aligned by the base's rule, placed where Align puts them.
+LRESULT AligningObject(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+  if (message == kObjectAlign) return BaseObjectHandler(object, message, flags, parameter);
+  const LRESULT answer = designtest::DesignObjectAnswer(object, message, flags, parameter);
+  if (message == kObjectPlaceInPanel && parameter)
+    object->rect = reinterpret_cast<const ObjectPlaceRequest*>(parameter)->rect;
+  return answer;
+}
+
+TEST_F(DesignKeys, AlignLinesUpOrSpacesTheSelectionAndOneObjectGetsNoGap) {
+  ASSERT_TRUE(OpenDesign(false));
+  for (auto* b : boxes_) b->answer = &AligningObject;
+  constexpr WORD kLeft = 0x0008;
+  constexpr WORD kTop = 0x0100;
+  constexpr WORD kAcross = 0x0040;
+  struct Case {
+    const char* name;
+    std::set<WORD> selected;
+    WORD options;
+    bool sameLeft;
+    bool sameTop;
+    bool evenGaps;
+  } cases[] = {
+      {"left edges of a column and a row", {1, 2, 6, 7}, kLeft, true, false, false},
+      {"top edges", {1, 7}, kTop, false, true, false},
+      {"four spread across", {1, 2, 4, 5}, kAcross, false, false, true},
+      {"one object spread across keeps its place", {3}, kAcross, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The objects back where they were made, as their rectangles were.
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+      const LONG x = kInch / 4 + static_cast<LONG>(i % 5) * 80 * kPixel;
+      const LONG y = kInch / 4 + static_cast<LONG>(i / 5) * 60 * kPixel;
+      boxes_[i]->bounds = LongRect{x, y, x + 60 * kPixel, y + 40 * kPixel};
+      CurrentViewRecord()->pages[0].entries[i].rect = boxes_[i]->bounds;
+    }
+    SelectOnly(c.selected);
+    std::vector<LongRect> before;
+    for (WORD i : c.selected) before.push_back(boxes_[i - 1]->bounds);
+    SetCurrentView(child_);
+    EXPECT_EQ(AlignSelectionWith(c.options), c.selected.size());
+    std::vector<LongRect> after;
+    for (WORD i : c.selected) after.push_back(boxes_[i - 1]->bounds);
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].right - after[i].left, before[i].right - before[i].left);
+      if (c.sameLeft) {
+        EXPECT_EQ(after[i].left, after[0].left);
+      }
+      if (c.sameTop) {
+        EXPECT_EQ(after[i].top, after[0].top);
+      }
+      if (c.evenGaps && i >= 2) {
+        EXPECT_EQ(after[i].left - after[i - 1].right, after[1].left - after[0].right);
+      }
+    }
+    if (c.selected.size() == 1) {
+      EXPECT_EQ(after[0].left - before[0].left, after[0].right - before[0].right);
+    }
+  }
+}
+
+int g_pickerFirstChoice = -2;
+
+TEST_F(DesignKeys, MoreMacrosWithTwoObjectsSelectedStartsWithNoMacroChosen) {
+  ASSERT_TRUE(OpenDesign(false));
+  const MacroPickerRunner previous = SetMacroPickerRunner([](int first) {
+    g_pickerFirstChoice = first;
+    return -1;
+  });
+  SelectOnly({2, 3});
+  Command(IDM_ATTACH_MACRO_MORE);
+  EXPECT_EQ(g_pickerFirstChoice, -1);
+  // Cancelled: nothing recorded for Undo.
+  EXPECT_EQ(State()->undoHandle, nullptr);
+  SetMacroPickerRunner(previous);
 }
 
 class DesignRulers : public DesignKeys {
