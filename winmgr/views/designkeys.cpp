@@ -24,6 +24,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/designpage.h"
+#include "winmgr/views/designpanels.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/objectclipboard.h"
@@ -521,5 +522,5 @@ BOOL RunDesignObjectCommand(HWND pane, UINT id) {
     RepaintPane(pane);
     return TRUE;
   }
-  return FALSE;
+  return RunDesignPanelCommand(pane, id);
 }

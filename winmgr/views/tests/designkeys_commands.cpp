@@ -18,6 +18,7 @@
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/designkeys.h"
+#include "winmgr/views/designpanels.h"
 #include "winmgr/views/tests/designwindow_testing.h"
 #include "winmgr/views/viewrulers.h"
 #include "winmgr/views/viewwndproc.h"
@@ -307,6 +308,99 @@ TEST_F(DesignKeys, MoreMacrosWithTwoObjectsSelectedStartsWithNoMacroChosen) {
   // Cancelled: nothing recorded for Undo.
   EXPECT_EQ(State()->undoHandle, nullptr);
   SetMacroPickerRunner(previous);
+}
+
+TEST_F(DesignKeys, APanelBorderIsTakenWithinFivePixelsAndASecondPressTakesTheNextPanel) {
+  ASSERT_TRUE(OpenDesign(false));
+  const LongRect r{100 * kPixel, 100 * kPixel, 300 * kPixel, 200 * kPixel};
+  struct Case {
+    const char* name;
+    LONG x;
+    LONG y;
+    WORD near;
+  } cases[] = {
+      {"on the border", r.left, 150 * kPixel, 1},
+      {"five pixels outside", r.left - 5 * kPixel, 150 * kPixel, 1},
+      {"six pixels outside", r.left - 6 * kPixel, 150 * kPixel, 0},
+      {"four pixels inside", r.left + 4 * kPixel, 150 * kPixel, 1},
+      // The inner rectangle's edge counts as inside it.
+      {"five pixels inside", r.left + 5 * kPixel, 150 * kPixel, 0},
+      {"in the middle", 200 * kPixel, 150 * kPixel, 0},
+      {"near the bottom", 200 * kPixel, r.bottom + 3 * kPixel, 1},
+  };
+  SetCurrentView(child_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PointNearRectBorder(r, c.x, c.y), c.near);
+  }
+  // Narrowed past its middle a rectangle keeps both edges there.
+  LongRect narrow{0, 0, 10, 100};
+  InflateViewRect(&narrow, -20, 0);
+  EXPECT_EQ(narrow.left, 5);
+  EXPECT_EQ(narrow.right, 5);
+  // At a corner shared by panels a second press goes on to the one before in the table.
+  const ViewRecord* v = CurrentViewRecord();
+  ASSERT_GE(v->panelCount, 2);
+  const LongRect line = v->panelTable[v->panelCount - 1].rect;
+  PanelPlacement found{};
+  const WORD first = CyclePanelAtPoint(ViewPoint{line.left, line.top}, &found, 0);
+  ASSERT_NE(first, 0);
+  const WORD second = CyclePanelAtPoint(ViewPoint{line.left, line.top}, &found, first);
+  EXPECT_NE(second, first);
+}
+
+class DesignReport : public DesignKeys {
+ protected:
+  bool OpenReport() {
+    if (!OpenDesign(false)) return false;
+    SetCurrentView(child_);
+    HANDLE report = AddView(kViewReport, 11 * kInch, kInch / 2);
+    if (!report) return false;
+    Show(report);
+    State()->displayFlags |= kViewNoDataInDesign;
+    if (SetViewMode(kViewModeDesign, TRUE) == 0) return false;
+    SetCurrentView(child_);
+    return true;
+  }
+  LONG AreaHeight(WORD kind) {
+    SetCurrentView(child_);
+    const LongRect& a = CurrentViewRecord()->pageAreas[kind - kPlacementPageHeader];
+    return a.bottom - a.top;
+  }
+};
+
+TEST_F(DesignReport, AddHeaderAddsHalfAnInchOfTwipsAndASecondPressTakesItAway) {
+  ASSERT_TRUE(OpenReport());
+  struct Case {
+    const char* name;
+    bool titlePage;
+    UINT command;
+    WORD kind;
+  } cases[] = {
+      {"Add Header", false, IDM_ADD_HEADER, kPlacementPageHeader},
+      {"Add Footer", false, IDM_ADD_FOOTER, kPlacementPageFooter},
+      {"Add Header with the title page shown", true, IDM_ADD_HEADER, kPlacementTitleHeader},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentView(child_);
+    ViewRecord* v = CurrentViewRecord();
+    LongRect& area = v->pageAreas[c.kind - kPlacementPageHeader];
+    area.bottom = area.top;
+    if (c.titlePage != ((v->kindFlags & kViewDesignShowsTitlePage) != 0)) Command(IDM_SHOW_TITLE_PAGE);
+    const LongRect pageHeader = CurrentViewRecord()->pageAreas[0];
+    Command(c.command);
+    EXPECT_EQ(AreaHeight(c.kind), kAddedAreaHeight);
+    // The new area is highlighted.
+    v = CurrentViewRecord();
+    ASSERT_NE(v->currentPanel, 0);
+    EXPECT_EQ(v->panelTable[v->currentPanel - 1].kind, c.kind);
+    if (c.titlePage) {
+      EXPECT_EQ(CurrentViewRecord()->pageAreas[0].bottom, pageHeader.bottom);
+    }
+    Command(c.command);
+    EXPECT_EQ(AreaHeight(c.kind), 0);
+  }
 }
 
 class DesignRulers : public DesignKeys {
