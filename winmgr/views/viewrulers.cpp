@@ -40,7 +40,7 @@ constexpr int kMinorTick = 6;
 // Where a vertical ruler's numbers start, and how far below the middle a horizontal ruler's do.
 constexpr int kVerticalNumberLeft = 5;
 constexpr int kHorizontalNumberDrop = 3;
-// How far a number's clip reaches beyond its box and the update area.
+// How far the area a cut number is painted again in reaches beyond its box and the update area.
 constexpr int kNumberClipLead = 10;
 constexpr int kNumberClipTrail = 20;
 constexpr int kCentimetresPerFiftyInches = 127;
@@ -179,7 +179,11 @@ void PaintVertical(HDC dc, const RECT& client, const RECT& update, WORD units, c
   }
 }
 
-void PaintHorizontal(HDC dc, const RECT& client, const RECT& update, WORD units, const RulerPens& pens) {
+// The numbers lying partly outside the update area are drawn whole by a second paint: the paint's
+// clip cannot reach past the update area, so the area each such number needs (its box joined to the
+// update area, with room around) is added to *redo, to be invalidated once this paint ends.
+void PaintHorizontal(HDC dc, const RECT& client, const RECT& update, WORD units, const RulerPens& pens,
+                     RECT* redo) {
   const int middle = (client.top + client.bottom) / 2;
   const int bottom = client.bottom - 2;
   Line(dc, pens.black, client.left, middle, client.right, middle);
@@ -188,7 +192,6 @@ void PaintHorizontal(HDC dc, const RECT& client, const RECT& update, WORD units,
   Line(dc, pens.black, client.left, client.top, client.right, client.top);
   Line(dc, pens.light, client.left, client.top + 1, client.right, client.top + 1);
   const UnitPlaces places{MeasureUnit(units), false};
-  HRGN updateRegion = CreateRectRgnIndirect(&update);
   for (LONG k = FirstUnit(places, update.left);; ++k) {
     const int left = places.Place(k);
     if (left > update.right + kNumberClipTrail || left >= client.right) break;
@@ -207,24 +210,17 @@ void PaintHorizontal(HDC dc, const RECT& client, const RECT& update, WORD units,
     RECT box{left - extent.cx - 1, middle + kHorizontalNumberDrop, left - 1,
              middle + kHorizontalNumberDrop + extent.cy};
     RECT inside{};
-    IntersectRect(&inside, &box, &update);
-    const bool whole = EqualRect(&inside, &box) != 0;
-    if (!IsRectEmpty(&inside) && !whole) {
-      // Part of the number lies outside the update area: widen the clip so it is drawn whole.
-      RECT reach{};
-      UnionRect(&reach, &box, &update);
-      reach.left -= kNumberClipLead;
-      reach.top -= kNumberClipLead;
-      reach.right += kNumberClipTrail;
-      reach.bottom += kNumberClipTrail;
-      HRGN wide = CreateRectRgnIndirect(&reach);
-      SelectClipRgn(dc, wide);
-      DeleteObject(wide);
-    }
-    if (!IsRectEmpty(&inside)) DrawText(dc, number, length, &box, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP);
-    if (!whole) SelectClipRgn(dc, updateRegion);
+    if (!IntersectRect(&inside, &box, &update)) continue;
+    DrawText(dc, number, length, &box, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP);
+    if (EqualRect(&inside, &box)) continue;
+    RECT reach{};
+    UnionRect(&reach, &box, &update);
+    reach.left -= kNumberClipLead;
+    reach.top -= kNumberClipLead;
+    reach.right += kNumberClipTrail;
+    reach.bottom += kNumberClipTrail;
+    UnionRect(redo, redo, &reach);
   }
-  DeleteObject(updateRegion);
 }
 
 void PaintCorner(HDC dc, const RECT& client, const RulerPens& pens) {
@@ -257,19 +253,22 @@ void PaintRuler(HWND ruler) {
   HFONT font = CreateFontIndirect(&spec);
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
+  RECT redo{};
   {
     const RulerPens pens;
     const WORD units = GetRulerUnits(GetParent(ruler));
     if (id == kVerticalRulerId && view.State())
       PaintVertical(dc, client, paint.rcPaint, units, pens);
     else if (id == kHorizontalRulerId && view.State())
-      PaintHorizontal(dc, client, paint.rcPaint, units, pens);
+      PaintHorizontal(dc, client, paint.rcPaint, units, pens, &redo);
     else if (id == kRulerCornerId)
       PaintCorner(dc, client, pens);
   }
   if (oldFont) SelectObject(dc, oldFont);
   if (font) DeleteObject(font);
   EndPaint(ruler, &paint);
+  // The next paint holds the cut numbers whole, so it asks for nothing more.
+  if (!IsRectEmpty(&redo)) InvalidateRect(ruler, &redo, FALSE);
 }
 
 HWND MakeRuler(HWND viewWindow, int id) {

@@ -18,6 +18,7 @@
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/designkeys.h"
+#include "winmgr/views/designmessages.h"
 #include "winmgr/views/designpanels.h"
 #include "winmgr/views/tests/designwindow_testing.h"
 #include "winmgr/views/viewrulers.h"
@@ -451,6 +452,55 @@ TEST_F(DesignRulers, RulersShowInchesAndCentimetresAtTheZoomAndMarksDrawnTwiceLe
     EraseRulerMarks();
     EXPECT_EQ(Differing(horizontal, RulerPicture(kHorizontalRulerId, "unmarked")), 0);
   }
+}
+
+TEST_F(DesignRulers, AHorizontalScrollRepaintsOnlyTheHorizontalRulerAndItsNumbersStayOnThePage) {
+  ASSERT_TRUE(OpenDesign(false));
+  ASSERT_TRUE(ShowRulers(16, true));
+  const auto vertical = RulerPicture(kVerticalRulerId, "vertical-before");
+  SetCurrentView(child_);
+  ScrollDesignView(WM_HSCROLL, SB_LINEDOWN, 0);
+  SetCurrentView(child_);
+  ASSERT_GT(State()->scrollPosition.x, 0);
+  EXPECT_FALSE(GetUpdateRect(GetDlgItem(child_, kVerticalRulerId), nullptr, FALSE));
+  EXPECT_EQ(Differing(vertical, RulerPicture(kVerticalRulerId, "vertical-after")), 0);
+  // What the scroll left equals the ruler painted afresh at the new position.
+  const auto scrolled = RulerPicture(kHorizontalRulerId, "scrolled");
+  RedrawWindow(GetDlgItem(child_, kHorizontalRulerId), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(Differing(scrolled, RulerPicture(kHorizontalRulerId, "repainted")), 0);
+}
+
+TEST_F(DesignRulers, ANumberAcrossTheEdgeOfTheUpdateAreaIsDrawnWhole) {
+  ASSERT_TRUE(OpenDesign(false));
+  ASSERT_TRUE(ShowRulers(16, true));
+  HWND ruler = GetDlgItem(child_, kHorizontalRulerId);
+  const auto whole = RulerPicture(kHorizontalRulerId, "whole");
+  // The mark of inch 2 in the ruler's pixels: the number ends just left of it.
+  SetCurrentView(child_);
+  POINT mark = ViewToWindowPoint(ViewPoint{2 * kInch, 0});
+  LPtoDP(CurrentViewDC, &mark, 1);
+  // The ruler wiped, then only a strip through the number's right end painted again.
+  HDC dc = GetDC(ruler);
+  RECT all{};
+  GetClientRect(ruler, &all);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(ruler, dc);
+  RECT strip{mark.x - 3, 0, mark.x + 4, kRulerBandHeight};
+  InvalidateRect(ruler, &strip, FALSE);
+  UpdateWindow(ruler);
+  const auto partly = RulerPicture(kHorizontalRulerId, "partly");
+  const picturetest::Picture a(whole);
+  const picturetest::Picture b(partly);
+  ASSERT_TRUE(a.Ok() && b.Ok());
+  int differing = 0;
+  int dark = 0;
+  for (int y = kRulerBandHeight / 2 + 2; y < kRulerBandHeight - 3; ++y)
+    for (int x = mark.x - 16; x < mark.x - 3; ++x) {
+      differing += a.At(x, y) != b.At(x, y) ? 1 : 0;
+      dark += (a.At(x, y) & 0xFF) < 0x40 ? 1 : 0;
+    }
+  EXPECT_GT(dark, 0);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(DesignRulers, AGridOfOneUnitDrawsNoDots) {
