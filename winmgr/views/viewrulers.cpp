@@ -6,7 +6,6 @@
 #include "winmgr/views/viewrulers.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "datamgr/documents/viewrecord.h"
 #include "gdi.h"
@@ -245,11 +244,11 @@ void PaintRuler(HWND ruler) {
   DeleteObject(face);
   char faceName[LF_FACESIZE] = {};
   if (LoadString(ProgramInstance, IDS_RULER_FONT, faceName, sizeof faceName) <= 0)
-    std::strncpy(faceName, "Helvetica", sizeof faceName - 1);
+    std::snprintf(faceName, sizeof faceName, "%s", "Helvetica");
   LOGFONT spec{};
   spec.lfHeight = -MulDivRound(kRulerFontTwips, ScreenPixelsY(), kTwipsPerInch);
   spec.lfWeight = FW_NORMAL;
-  std::strncpy(spec.lfFaceName, faceName, sizeof spec.lfFaceName - 1);
+  std::snprintf(spec.lfFaceName, sizeof spec.lfFaceName, "%s", faceName);
   HFONT font = CreateFontIndirect(&spec);
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
