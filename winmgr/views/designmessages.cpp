@@ -166,12 +166,26 @@ Row RowOf(UINT id) {
   return Row::kNotHandled;
 }
 
+// The kind the selection tool answers for (the arrow's), which selects objects of every kind.
+constexpr WORD kSelectionToolKind = 4;
+
+// Select All: an object edited in place selects its own text; otherwise the objects of the current
+// tool's kind (every object with the selection tool), back to front, alone.
 void SelectAll() {
-  ViewObjectTable* page = ShownDesignPage();
-  if (!page || !page->entries) return;
-  for (WORD i = 1; i <= page->count; ++i)
-    if (page->entries[i - 1].handler && !page->entries[i - 1].selected)
-      ToggleObjectSelection(i, kSelectExtendShift);
+  ViewState* state = GetCurrentViewState();
+  if (ViewObjectEntry* edited = state ? ShownDesignEntry(state->currentObject) : nullptr) {
+    FieldEditContext context = GetFieldEditContext(state);
+    SendObjectMessage(edited, kObjectCommand, IDM_SELECT_ALL, reinterpret_cast<LPARAM>(&context));
+    return;
+  }
+  DeselectAllObjects();
+  const WORD toolKind = GetToolObjectKind(0);
+  WalkDrawingChain(ShownDesignPage(), true, [toolKind](WORD index, ViewObjectEntry* entry) {
+    if (entry->handler &&
+        (toolKind == kSelectionToolKind || SendObjectMessage(entry, kObjectGetKind, 0, 0) == toolKind))
+      ToggleObjectSelection(index, kSelectExtendShift);
+    return true;
+  });
 }
 
 void ToggleShowGrid(HWND pane) {

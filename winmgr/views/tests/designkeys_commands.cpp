@@ -295,6 +295,29 @@ TEST_F(DesignKeys, AlignLinesUpOrSpacesTheSelectionAndOneObjectGetsNoGap) {
   }
 }
 
+TEST_F(DesignKeys, SelectAllTakesTheObjectsOfTheCurrentToolsKind) {
+  ASSERT_TRUE(OpenDesign(false));
+  // Three of the objects stand for rectangles.
+  for (int i : {1, 4, 8}) boxes_[i]->kind = kObjectKindRectangle;
+  struct Case {
+    const char* name;
+    WORD tool;
+    int selected;
+  } cases[] = {{"the selection tool", IDM_TOOL_ARROW, 10},
+               {"the rectangle tool", IDM_TOOL_RECTANGLE, 3},
+               {"the line tool", IDM_TOOL_LINE, 0}};
+  const WORD saved = DesignTool;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectOnly({6});
+    DesignTool = c.tool;
+    Command(IDM_SELECT_ALL);
+    EXPECT_EQ(Count(), c.selected);
+    EXPECT_EQ(CountSelectedObjects(), c.selected);
+  }
+  DesignTool = saved;
+}
+
 int g_pickerFirstChoice = -2;
 
 TEST_F(DesignKeys, MoreMacrosWithTwoObjectsSelectedStartsWithNoMacroChosen) {
