@@ -484,7 +484,8 @@ void GatherViewTerms(const ViewState& state, const ViewRecord& view, CommandTerm
         },
         nullptr);
     t.selectedKind16 = AnySelectedObject(
-        [](ViewObjectEntry* object, void*) { return object->kind == kObjectKind16; }, nullptr);
+        [](ViewObjectEntry* object, void*) { return object->placement.kind == kPlacementRepeatedBody; },
+        nullptr);
   }
   const DocumentData* d = state.document;
   if (!d) return;

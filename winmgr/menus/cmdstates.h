@@ -69,7 +69,7 @@ struct CommandTerms {
   WORD focusedSheetAnswer = 0;  // the focused object's answer to message 92 with 0x4000
   bool answers68 = false;       // the single selected (design) or focused (browse) object answers 68
   bool selectedGroup = false;   // a selected object is a group (message 25 answers 102)
-  bool selectedKind16 = false;  // a selected object is of object kind 16
+  bool selectedKind16 = false;  // a selected object lies in the repeated record body
   bool sortableField = false;   // the field concerned can be sorted on
   // Other subsystems.
   bool canPasteOleClipboard = false;

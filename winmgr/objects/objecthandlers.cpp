@@ -38,10 +38,6 @@ LRESULT OleObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPA
   return AnswerKindRefuseDataOrHandOn(kObjectKindOle, BaseObjectHandler, object, message, flags, parameter);
 }
 
-LRESULT GroupHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseDataOrHandOn(kObjectKindGroup, BaseObjectHandler, object, message, flags, parameter);
-}
-
 LRESULT EmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return AnswerKindRefuseDataOrHandOn(kObjectKindEmbeddedGrid, BaseObjectHandler, object, message, flags,
                                       parameter);

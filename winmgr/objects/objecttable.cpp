@@ -433,3 +433,50 @@ WORD CountTabBodyObjects(WORD index) {
   }
   return count;
 }
+
+ViewObjectTable* CurrentObjectPage() {
+  return CurrentPage();
+}
+
+ViewObjectEntry* ObjectPageEntry(ViewObjectTable* page, WORD index) {
+  return EntryAt(page, index);
+}
+
+void DetachFromDrawingChain(ViewObjectTable* page, WORD index) {
+  ViewObjectEntry* e = EntryAt(page, index);
+  if (!e) return;
+  if (ViewObjectEntry* behind = EntryAt(page, e->next))
+    behind->previous = e->previous;
+  else
+    page->drawTail = e->previous;
+  if (ViewObjectEntry* inFront = EntryAt(page, e->previous))
+    inFront->next = e->next;
+  else
+    page->drawHead = e->next;
+  e->previous = 0;
+  e->next = 0;
+}
+
+void AttachAtDrawingHead(ViewObjectTable* page, WORD index) {
+  ViewObjectEntry* e = EntryAt(page, index);
+  if (!e) return;
+  e->previous = 0;
+  e->next = page->drawHead;
+  if (ViewObjectEntry* head = EntryAt(page, page->drawHead))
+    head->previous = index;
+  else
+    page->drawTail = index;
+  page->drawHead = index;
+}
+
+void AttachAtDrawingTail(ViewObjectTable* page, WORD index) {
+  ViewObjectEntry* e = EntryAt(page, index);
+  if (!e) return;
+  e->next = 0;
+  e->previous = page->drawTail;
+  if (ViewObjectEntry* tail = EntryAt(page, page->drawTail))
+    tail->next = index;
+  else
+    page->drawHead = index;
+  page->drawTail = index;
+}

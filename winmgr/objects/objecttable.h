@@ -35,6 +35,14 @@ WORD FindObjectAtPoint(POINT dcPoint);
 // redraw its area is invalidated first, with free its kind frees its data and the entry is free
 // again. Index 0, or one the page does not hold, does nothing. The document is marked changed.
 void UnlinkViewObject(WORD index, BOOL redraw, BOOL free);
+// The current view's shown page, null without one, and its entry at a 1-based index (null for none).
+ViewObjectTable* CurrentObjectPage();
+ViewObjectEntry* ObjectPageEntry(ViewObjectTable* page, WORD index);
+// The drawing chain relinked without touching the selection: the entry taken out of it, or put at
+// its head (the front) or its tail (the back).
+void DetachFromDrawingChain(ViewObjectTable* page, WORD index);
+void AttachAtDrawingHead(ViewObjectTable* page, WORD index);
+void AttachAtDrawingTail(ViewObjectTable* page, WORD index);
 // Takes out and frees, without redrawing, every object of the current page placed in the panel
 // (its kind and its layout), or, without a placement, every object placed anywhere in the layout.
 void RemoveObjectsOfPlacement(const PanelPlacement* placement, const BandLayout* layout);

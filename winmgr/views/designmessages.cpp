@@ -20,6 +20,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designcreate.h"
+#include "winmgr/views/designkeys.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/designpage.h"
 #include "winmgr/views/designpress.h"
@@ -89,7 +90,8 @@ enum class Row {
   kDeselect,
   kOleVerb,
   kSymbol,
-  kShowSize
+  kShowSize,
+  kObjectCommand
 };
 
 struct CommandRow {
@@ -104,7 +106,15 @@ constexpr CommandRow kCommandRows[] = {
     {IDM_INSERT_PAGE_NUMBER, IDM_INSERT_DATE, Row::kSymbol},
     {IDM_INSERT_TIME, IDM_INSERT_TIME, Row::kSymbol},
     {IDM_SHOW_SIZE, IDM_SHOW_SIZE, Row::kShowSize},
-    {IDM_COLUMNS, IDM_COLUMNS_ALT, Row::kNothing},
+    {IDM_COLUMNS, IDM_COLUMNS_ALT, Row::kObjectCommand},
+    {IDM_SHOW_RULER, IDM_SHOW_RULER, Row::kObjectCommand},
+    {IDM_SHOW_RULER_ALT, IDM_SHOW_RULER_ALT, Row::kObjectCommand},
+    {IDM_BRING_TO_FRONT, IDM_ALIGN, Row::kObjectCommand},
+    {IDM_ATTACH_MACRO_MORE, IDM_ATTACH_MACRO_MORE, Row::kObjectCommand},
+    {IDM_SHOW_PANEL_LABELS, IDM_SHOW_PANEL_LABELS, Row::kObjectCommand},
+    {IDM_SHOW_PANEL_LABELS_ALT, IDM_SHOW_PANEL_LABELS_ALT, Row::kObjectCommand},
+    {IDM_ADD_HEADER, IDM_SHOW_TITLE_PAGE, Row::kObjectCommand},
+    {IDM_FIRST_FILL_COLOR, IDM_LAST_LINE_COLOR, Row::kObjectCommand},
     {IDM_TOOL_ARROW, IDM_TOOL_CHECK_BOX_ALT, Row::kTool},
     {IDM_TOOL_ARROW + IDM_TOOL_SECOND_PICTURE + 1, IDM_TOOL_CHECK_BOX_ALT + IDM_TOOL_SECOND_PICTURE,
      Row::kTool},
@@ -163,12 +173,26 @@ Row RowOf(UINT id) {
   return Row::kNotHandled;
 }
 
+// The kind the selection tool answers for (the arrow's), which selects objects of every kind.
+constexpr WORD kSelectionToolKind = 4;
+
+// Select All: an object edited in place selects its own text; otherwise the objects of the current
+// tool's kind (every object with the selection tool), back to front, alone.
 void SelectAll() {
-  ViewObjectTable* page = ShownDesignPage();
-  if (!page || !page->entries) return;
-  for (WORD i = 1; i <= page->count; ++i)
-    if (page->entries[i - 1].handler && !page->entries[i - 1].selected)
-      ToggleObjectSelection(i, kSelectExtendShift);
+  ViewState* state = GetCurrentViewState();
+  if (ViewObjectEntry* edited = state ? ShownDesignEntry(state->currentObject) : nullptr) {
+    FieldEditContext context = GetFieldEditContext(state);
+    SendObjectMessage(edited, kObjectCommand, IDM_SELECT_ALL, reinterpret_cast<LPARAM>(&context));
+    return;
+  }
+  DeselectAllObjects();
+  const WORD toolKind = GetToolObjectKind(0);
+  WalkDrawingChain(ShownDesignPage(), true, [toolKind](WORD index, ViewObjectEntry* entry) {
+    if (entry->handler &&
+        (toolKind == kSelectionToolKind || SendObjectMessage(entry, kObjectGetKind, 0, 0) == toolKind))
+      ToggleObjectSelection(index, kSelectExtendShift);
+    return true;
+  });
 }
 
 void ToggleShowGrid(HWND pane) {
@@ -387,6 +411,9 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case Row::kShowSize:
       ToggleSizeDisplay();
       break;
+    case Row::kObjectCommand:
+      RunDesignObjectCommand(pane, id);
+      break;
     case Row::kNothing:
       break;
   }
@@ -436,6 +463,10 @@ BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, L
       return OnScroll(pane, message, wParam, lParam, result);
     case WM_MOUSEMOVE:
       return DesignMouseMove(pane, lParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      return HandleDesignKey(pane, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
       return DesignButtonPress(pane, wParam, lParam);

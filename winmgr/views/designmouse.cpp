@@ -26,6 +26,7 @@
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewframe.h"
+#include "winmgr/views/viewrulers.h"
 #include "winmgr/views/viewunits.h"
 
 namespace {
@@ -207,6 +208,7 @@ void UpdateRulerMarks(DWORD first, DWORD second) {
   if (!state || !(state->displayFlags & kViewShowRulers)) return;
   LastRulerMarks[0] = first;
   if (second != 0) LastRulerMarks[1] = second;
+  ShowRulerMarks(POINT{static_cast<SHORT>(LOWORD(first)), static_cast<SHORT>(HIWORD(first))});
 }
 
 void ShowPositionInStatusBar(const LongRect* rect) {
@@ -446,6 +448,7 @@ BOOL DesignButtonRelease(HWND pane, WPARAM wParam, LPARAM lParam) {
     DesignMouseState = kDesignMouseIdle;
     ReleaseCapture();
     SetDragInProgress(0);
+    EraseRulerMarks();
   } else if (IsDrawingToolKind(tool)) {
     FinishNewObject(pane, wParam, tool);
   }

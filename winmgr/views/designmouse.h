@@ -25,8 +25,7 @@ extern BOOL PositionShowsSize;
 void ToggleSizeDisplay();
 
 // The ruler markers at the mouse (device points packed x low, y high; 0 none), while the view shows
-// its rulers. The rulers themselves are drawn by the ruler windows; until they take the marks, the
-// last pair is kept here (LastRulerMarks), which is the one place the marks reach the rulers.
+// its rulers: the ruler windows mark the first point, and the last pair is kept (LastRulerMarks).
 void UpdateRulerMarks(DWORD first, DWORD second);
 extern DWORD LastRulerMarks[2];
 

@@ -13,6 +13,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designdecorations.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
@@ -796,18 +797,7 @@ void DrawDesignGrid(const RECT& area, ViewPoint origin) {
   if (!dc || !view || !state || !(state->modeWord & kViewModeDesign) ||
       !(state->displayFlags & kViewShowDesignGrid) || state->gridSpacingX <= 0 || state->gridSpacingY <= 0)
     return;
-  const LongRect body = Moved(view->bodyRect, origin.x, origin.y);
-  const LongRect shown = ScaleDcRectToView(area);
-  const LONG firstX =
-      body.left + std::max<LONG>(0, (shown.left - body.left) / state->gridSpacingX) * state->gridSpacingX;
-  const LONG firstY =
-      body.top + std::max<LONG>(0, (shown.top - body.top) / state->gridSpacingY) * state->gridSpacingY;
-  const int px = Pixel();
-  for (LONG y = firstY; y < body.bottom && y <= shown.bottom; y += state->gridSpacingY)
-    for (LONG x = firstX; x < body.right && x <= shown.right; x += state->gridSpacingX) {
-      const RECT dot = ScaleViewRectToDc(LongRect{x, y, x, y});
-      FillDcRect(dc, RECT{dot.left, dot.top, dot.left + px, dot.top + px}, kFrameBlack);
-    }
+  DrawGridDots(Moved(view->bodyRect, origin.x, origin.y), area);
 }
 
 }  // namespace
@@ -843,6 +833,7 @@ void PaintViewWindow(HWND pane) {
       g_mainLabelled = false;
       PaintViewArea(area, &PanelLabelCallback, kWalkPanelLevel | kWalkWithPagePanels, design ? FALSE : TRUE);
     }
+    if (design) PaintDesignDecorations();
     if (design) PaintViewArea(area, &HandlesCallback, kWalkSpreadColumns, FALSE);
     DrawingDC = previous;
     if (previousPalette) SelectPalette(dc, previousPalette, FALSE);

@@ -29,6 +29,7 @@
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewunits.h"
 #include "winmgr/views/viewwindow.h"
+#include "winmgr/views/viewwndproc.h"
 
 namespace {
 
@@ -84,7 +85,11 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
       UpdateViewOrigin();
     }
   }
-  if (state->window) InvalidateRect(state->window, nullptr, TRUE);
+  if (state->window) {
+    // The rulers show in design only: the pane moves aside for them or takes their room back.
+    LayoutViewWindow(state->window);
+    InvalidateRect(state->window, nullptr, TRUE);
+  }
   RequestMenuUpdate(state->modeWord, state->view);
   if (const auto select = GetViewFrameServices().selectIconBars) select(state->modeWord);
   SetStatusBarMode();

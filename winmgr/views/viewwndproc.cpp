@@ -20,6 +20,7 @@
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewpalette.h"
+#include "winmgr/views/viewrulers.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
@@ -83,6 +84,7 @@ void CreateChildWindows(HWND child) {
       CreateWindow(kViewWindowClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 10, 10, child,
                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewPaneId)), ProgramInstance, nullptr);
   if (pane) SetProp(pane, kViewChildProperty, child);
+  CreateViewRulers(child);
 }
 
 // WM_CLOSE: the question first, then the document's "Close" macro in browse; a macro that leaves
@@ -195,6 +197,7 @@ void LayoutViewWindow(HWND child) {
   const int findBar = LayoutFindBar(child, client.top);
   top += findBar;
   MoveWindow(pane, left, top, client.right - left, client.bottom - top > 0 ? client.bottom - top : 0, TRUE);
+  LayoutViewRulers(child);
 }
 
 LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

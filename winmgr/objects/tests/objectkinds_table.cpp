@@ -122,7 +122,7 @@ TEST(ObjectKinds, AnObjectWithDataNoKindCanMakeYetIsRefusedAndItsStoredFormDamag
   const DWORD version = GetStreamVersion();
   SetStreamVersion(kCurrentDocumentVersion);
   // A field object reads its own (its stored block is tried where it is built).
-  for (WORD kind : {12, 15, 100, 101, 102, 104}) {
+  for (WORD kind : {12, 15, 100, 101, 104}) {
     ViewObjectEntry record{};
     SetObjectHandler(kind, &record);
     EXPECT_EQ(SendObjectMessage(&record, kObjectRead, 0, 0), kStreamDamaged) << kind;

@@ -1,0 +1,4 @@
+// The rulers' font name.
+#pragma once
+
+#define IDS_RULER_FONT 8200
