@@ -671,10 +671,15 @@ int SelectViewObjectList(ViewRecord* view, WORD page);
 // blocks leaves its room to the view.
 void FreeBandLayoutTree(BandLayout* layout);
 
+// The most sheets across beyond the first a read view is taken to have: page areas reaching further
+// are damaged, and the view is one sheet wide.
+inline constexpr long long kMostExtraPagesAcross = 99;
 // The sheets across a view takes beyond its first, as its page areas show: each widens them by the
-// body's width past the body's right edge.
+// body's width past the body's right edge. Any stored values give an answer.
 inline WORD ExtraPagesAcrossOf(const ViewRecord& v) {
-  const LONG width = v.bodyRect.right - v.bodyRect.left;
-  const LONG past = v.pageAreas[0].right - v.bodyRect.right;
-  return width > 0 && past > 0 ? static_cast<WORD>((past + width / 2) / width) : WORD{0};
+  const long long width = static_cast<long long>(v.bodyRect.right) - v.bodyRect.left;
+  const long long past = static_cast<long long>(v.pageAreas[0].right) - v.bodyRect.right;
+  if (width <= 0 || past <= 0) return 0;
+  const long long sheets = (past + width / 2) / width;
+  return sheets <= kMostExtraPagesAcross ? static_cast<WORD>(sheets) : WORD{0};
 }

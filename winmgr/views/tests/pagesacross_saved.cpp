@@ -55,4 +55,28 @@ TEST_F(PagesAcross, TwoWideningsMakeThreeSheetsThatTheSavedDocumentKeeps) {
   EXPECT_EQ(RightEdges(v), expected);
 }
 
+// The count a read view takes from its rectangles, damaged ones among them.
+TEST(PagesAcrossRead, TheCountComesFromThePageAreasAndDamagedRectanglesGiveOneSheet) {
+  const struct {
+    LONG bodyLeft, bodyRight, areaRight;
+    WORD extra;
+  } cases[] = {
+      {0, 1000, 1000, 0},
+      {0, 1000, 3000, 2},
+      {0, 1000, 500, 0},
+      {0, 0, 5000, 0},
+      {0, 1000, 99000, 98},
+      {0, 10, 2000000, 0},
+      {-2000000000, 2000000000, -2000000000, 0},
+      {2000000000, -2000000000, 2000000000, 0},
+      {-2147483647, 2147483647, 2147483647, 0},
+  };
+  for (const auto& c : cases) {
+    ViewRecord v{};
+    v.bodyRect = LongRect{c.bodyLeft, 0, c.bodyRight, 100};
+    v.pageAreas[0] = LongRect{c.bodyLeft, 0, c.areaRight, 10};
+    EXPECT_EQ(ExtraPagesAcrossOf(v), c.extra) << c.bodyLeft << " " << c.bodyRight << " " << c.areaRight;
+  }
+}
+
 }  // namespace
