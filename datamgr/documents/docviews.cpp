@@ -1247,6 +1247,7 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
     ReadViewFields(in, v);
     status = in.status;
   }
+  v->extraPagesAcross = ExtraPagesAcrossOf(*v);
   if (status == 0) status = SetUpReadView(d, v, context, zeroed, &layoutRoom);
   {
     ViewCurrentForIo current(view, v);

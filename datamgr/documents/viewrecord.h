@@ -430,7 +430,8 @@ struct ViewRecord {
   LONG currentPanelOriginY;
   WORD selectionCount;  // the objects of the current page whose selected word is nonzero
   WORD openFlag;        // 1 once the record is made or read
-  // A view wider than its paper prints each page on this many more sheets across (0: one sheet).
+  // A view wider than its paper prints each page on this many more sheets across (0: one sheet); not
+  // stored of its own, a read view takes it from its page areas (ExtraPagesAcrossOf).
   WORD extraPagesAcross;
   WORD repairs;  // kViewRepaired...: what the reader found past the record's room
   LPCSTR documentPath;
@@ -669,3 +670,16 @@ int SelectViewObjectList(ViewRecord* view, WORD page);
 // Frees a layout with its children and unlinks it from its parent; a layout in its view's
 // blocks leaves its room to the view.
 void FreeBandLayoutTree(BandLayout* layout);
+
+// The most sheets across beyond the first a read view is taken to have: page areas reaching further
+// are damaged, and the view is one sheet wide.
+inline constexpr long long kMostExtraPagesAcross = 99;
+// The sheets across a view takes beyond its first, as its page areas show: each widens them by the
+// body's width past the body's right edge. Any stored values give an answer.
+inline WORD ExtraPagesAcrossOf(const ViewRecord& v) {
+  const long long width = static_cast<long long>(v.bodyRect.right) - v.bodyRect.left;
+  const long long past = static_cast<long long>(v.pageAreas[0].right) - v.bodyRect.right;
+  if (width <= 0 || past <= 0) return 0;
+  const long long sheets = (past + width / 2) / width;
+  return sheets <= kMostExtraPagesAcross ? static_cast<WORD>(sheets) : WORD{0};
+}

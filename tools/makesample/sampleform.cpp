@@ -1,6 +1,6 @@
 // velq_makesampleform FOLDER: gives the sample document of the folder its default form, made and
 // saved by the program's own frame, view windows and document writer (run without a display): the
-// form over CONTACTS that the program opens into.
+// form over CONTACTS that the program opens into, laid out on the PDF printer's page.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/newviews.h"
+#include "winmgr/views/printersetup.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   char settings[] = "/tmp/velq-makesampleform-XXXXXX";
   if (!mkdtemp(settings)) return 1;
   setenv("VELQUIST_HOME", settings, 1);
+  // The form takes its page from the PDF printer, whatever printers this machine has.
+  WriteProfileString("windows", "device", kPdfPrinterEntry);
   const std::string path = (std::filesystem::absolute(argv[1]) / "SAMPLE.VLQ").string();
   SetHeadlessStart(true);
   ProgramInstance = GetModuleHandle(nullptr);

@@ -91,6 +91,18 @@ void ResetViewDrawCache() {
   ClearDrawCache(DrawingDC, TextReferenceDC, CurrentViewDC);
 }
 
+BOOL ReleaseTextReferenceDc(HDC dc) {
+  if (!dc || (TextReferenceDC != dc && DrawCacheDC != dc)) return FALSE;
+  ClearDrawCache(DrawingDC, DrawCacheDC, CurrentViewDC);
+  DrawCacheDC = nullptr;
+  TextReferenceDC = nullptr;
+  return TRUE;
+}
+
+void RetakeTextReferenceDc() {
+  TakeReferenceDc();
+}
+
 void EnterOwnViewRecord(BOOL check, OwnViewRecord* owner) {
   ViewState* state = GetCurrentViewState();
   if (!owner || (check && (!state || !owner->view))) return;

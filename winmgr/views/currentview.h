@@ -26,6 +26,10 @@ void ReleaseCurrentView();
 int SetCurrentGridWindow(HWND window);
 // Forgets every drawing object the draw cache holds, the DCs left with stock objects.
 void ResetViewDrawCache();
+// A printer information context about to be deleted: when text is measured on it, the draw cache
+// lets go of it while it lives (TRUE), and RetakeTextReferenceDc then measures on its successor.
+BOOL ReleaseTextReferenceDc(HDC dc);
+void RetakeTextReferenceDc();
 // The least the mode handlers need: TRUE when the window's class is "tvGrid".
 BOOL IsGridWindow(HWND window);
 

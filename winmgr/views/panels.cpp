@@ -22,6 +22,7 @@
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/fieldpermissions.h"
 #include "winmgr/views/panels_ids.h"
+#include "winmgr/views/statuswindow.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
@@ -357,5 +358,6 @@ void InstallPanelServices() {
   SetObjectViewCalls(&objects);
   SetViewObjectCalls(&calls);
   InstallBandSummaryHooks();
+  InstallStatusWindowHook();
   InstallFieldFlow();
 }

@@ -227,6 +227,8 @@ void SetupDefaultPrinter(int keepDc, int reread) {
     PrinterKind = kPrinterKindUnknown;
     ReadPrinterEntry(&PrinterIdentity);
   }
+  // Text measured on the old context moves to the new one, never to a deleted context.
+  const BOOL measured = !keepDc && ReleaseTextReferenceDc(PrinterInfoContext);
   if (!keepDc && PrinterInfoContext) DeleteDC(PrinterInfoContext);
   HGLOBAL temporary = nullptr;
   PrinterInfoContext = CreatePrinterDC(&temporary, FALSE);
@@ -236,6 +238,7 @@ void SetupDefaultPrinter(int keepDc, int reread) {
     ReleaseDC(MainFrameWindow, screen);
   }
   if (temporary) GlobalFree(temporary);
+  if (measured) RetakeTextReferenceDc();
 }
 
 SIZE GetFallbackPaperSize(int resolutionX, int resolutionY) {

@@ -394,6 +394,10 @@ void ClosePrintStatusDialog() {
   g_statusDialog = nullptr;
 }
 
+HWND GetPrintStatusDialog() {
+  return g_statusDialog;
+}
+
 int PumpPrintMessages() {
   MSG msg;
   while (!GetCancelFlag() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

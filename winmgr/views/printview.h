@@ -57,6 +57,8 @@ void DrawDesignPageObjects(const LongRect& rect, DWORD paintFlags);
 // The modeless status dialog: nonzero when a modeless dialog is open afterwards.
 BOOL OpenPrintStatusDialog(WORD templateId, DLGPROC function, HWND owner);
 void ClosePrintStatusDialog();
+// The status dialog while a job runs, else null.
+HWND GetPrintStatusDialog();
 // The abort procedure: nonzero to go on printing.
 BOOL CALLBACK PrintAbortProc(HDC dc, int code);
 // Dispatches the messages waiting while the job runs (no accelerators: nothing closes or changes a

@@ -20,6 +20,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/printersetup.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewunits.h"
 
@@ -29,6 +30,8 @@ namespace {
 inline constexpr LONG kLabelPageOffset = 3200;
 inline constexpr WORD kMainLayoutKind = 1;
 inline constexpr WORD kMainLayoutLines = 256;
+// The resolution a view's screen takes before the main frame has a screen to ask.
+inline constexpr int kScreenPixelsPerInch = 96;
 
 void TakeObjectDefaults(ViewRecord* v) {
   ObjectDefaults d{};
@@ -57,6 +60,16 @@ void TakeLabelPage(ViewRecord* v, const LabelSheet& sheet) {
   page.bottom = page.top + (units(sheet.height) + units(sheet.verticalGap)) * sheet.rows;
   v->pageRect = page;
   v->printableRect = page;
+}
+
+// The page and its printable area as the current printer has them (the fallback paper, all of it
+// printable, without a printer); continuous labels keep the page their sheet gives.
+void TakePrinterPage(ViewRecord* v) {
+  const WORD screen[2] = {static_cast<WORD>(v->pixelsX ? v->pixelsX : kScreenPixelsPerInch),
+                          static_cast<WORD>(v->pixelsY ? v->pixelsY : kScreenPixelsPerInch)};
+  LongSize extent{};
+  ComputePageMetrics(v->kindFlags, &v->printerSetup, screen, v->printerResolution, &v->pageRect, &extent,
+                     &v->printableRect, FALSE);
 }
 
 // The body: the page inset each way by the larger unprintable margin; the columns and page areas
@@ -124,16 +137,17 @@ HANDLE CreateViewRecord(DocumentData* document, WORD kindFlags, const LabelSpeci
     v->pixelsY = GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(MainFrameWindow, dc);
   }
-  // No printer is set up yet: the view takes the fallback paper, all of it printable.
-  v->pageRect = kFallbackPageRect;
-  v->printableRect = kFallbackPageRect;
   if (labels) {
     v->printerSetup = labels->printerSetup;
     if (labels->sheet.continuousFeed == 1) {
       v->kindFlags |= kViewCustomLabelPage;
       TakeLabelPage(v, labels->sheet);
     }
+  } else {
+    GetPrinterDevMode(&v->printerSetup);
   }
+  v->printerSetupSize = v->printerSetup ? static_cast<DWORD>(GlobalSize(v->printerSetup)) : 0;
+  TakePrinterPage(v);
   v->pagePitch = LongSize{v->pageRect.right - v->pageRect.left, v->pageRect.bottom - v->pageRect.top};
   TakeBody(v);
   v->mainLayout = CreateBandLayout(kMainLayoutKind, kMainLayoutLines, nullptr, &v->bodyRect);

@@ -38,7 +38,7 @@ HANDLE CreateViewRecord(DocumentData* document, WORD kindFlags, const LabelSpeci
                         NewViewPlace place = NewViewPlace::kAddToDocument);
 // View units of a length in a Measure unit (2 1/100 cm, 3 1/1000 cm, 4 1/100 inch, 5 1/1000 inch).
 LONG MeasureToViewUnits(WORD unit, LONG value);
-// The paper a view takes while no printer is set up: US Letter, 8.5 by 11 inches.
+// The paper a view takes while no printer is set up: US Letter, 8.5 by 11 inches, all printable.
 inline constexpr LongRect kFallbackPageRect{960, 0, 196800, 253440};
 
 // The states showing the view are left without one, and the current view record with it.

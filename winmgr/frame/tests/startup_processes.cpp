@@ -196,6 +196,13 @@ TEST_F(ProcessTest, APrintFromTheCommandLineWritesThePdfTheDeviceNamesAndEnds) {
     at = found + name.size();
   }
   EXPECT_GT(count, 1u) << "python3-dbfread reads the contacts";
+  // The labels above the fields, at the top of the form's body, lie inside what the printer prints:
+  // each page has them.
+  size_t labels = 0;
+  for (size_t found = text.find("CONTACTNO"); found != std::string::npos;
+       found = text.find("CONTACTNO", found + 1))
+    ++labels;
+  EXPECT_EQ(labels, count) << text;
   const std::string info = velqtest::ShellOutput("/usr/bin/pdfinfo '" + pdf + "'");
   const size_t pages = info.find("Pages:");
   ASSERT_NE(pages, std::string::npos) << info;

@@ -178,10 +178,15 @@ TEST_F(ObjectTable, TheTopmostObjectUnderAPointWinsInBothWaysOfHitTesting) {
   const LongRect above{320 * 50, 320 * 50, 320 * 150, 320 * 150};
   const WORD first = Add(below);
   const WORD second = Add(above);
-  // In the overlap, in the older object alone, and beside both.
-  const RECT overlap = ScaleViewRectToDc(LongRect{320 * 60, 320 * 60, 320 * 60, 320 * 60});
-  const RECT older = ScaleViewRectToDc(LongRect{320 * 20, 320 * 20, 320 * 20, 320 * 20});
-  const RECT beside = ScaleViewRectToDc(LongRect{320 * 200, 320 * 200, 320 * 200, 320 * 200});
+  // In the overlap, in the older object alone, and beside both, from the body's top left.
+  const LongRect& body = CurrentViewRecord()->bodyRect;
+  auto at = [&body](LONG offset) {
+    return ScaleViewRectToDc(
+        LongRect{body.left + offset, body.top + offset, body.left + offset, body.top + offset});
+  };
+  const RECT overlap = at(320 * 60);
+  const RECT older = at(320 * 20);
+  const RECT beside = at(320 * 200);
   for (bool objectByObject : {false, true}) {
     SCOPED_TRACE(objectByObject);
     ViewState* state = GetCurrentViewState();

@@ -619,3 +619,82 @@ TEST_F(FieldForm, InRowsTheFirstFieldPastTheBottomStopsTheLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new view keeps the printer's own settings; saved, a stored setup whose sizes claim 2000 bytes in
+// its block of 68 (python3-olefile writes it into the document) is read as it lies but printed with
+// the printer's settings, never copied past its block.
+TEST_F(FieldForm, AStoredPrinterSetupClaimingMoreThanItHoldsPrintsWithThePrintersOwn) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("olefile"), "python3-olefile is not installed");
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  WriteProfileString("windows", "device", kPdfPrinterEntry);
+  SetupDefaultPrinter(0, 1);
+  SetCurrentView(child_);
+  ASSERT_NE(FillNewView(kViewForm, 0, nullptr), nullptr);
+  ViewRecord* made = CurrentViewRecord();
+  const std::string name = made->name;
+  DEVMODE mode{};
+  ASSERT_TRUE(ReadDevModeBlock(made->printerSetup, &mode)) << "the new view holds the printer's settings";
+  EXPECT_STREQ(mode.dmDeviceName, "Velquist PDF");
+  ASSERT_NE(SaveDocument(child_), 0);
+  ASSERT_NE(CloseViewWindow(child_), 0);
+  UserPumpUntilIdle();
+  const fs::path file = folder_ / "SAMPLE.VLQ";
+  const std::string patched = tablework::Python(
+      "import olefile, struct\n"
+      "o = olefile.OleFileIO('" +
+      file.string() +
+      "', write_mode=True)\n"
+      "data = bytearray(o.openstream('DOCUMENT').read())\n"
+      "name = b'Velquist PDF'.ljust(32, b'\\0')\n"
+      "count = 0\n"
+      "at = data.find(name)\n"
+      "while at >= 0:\n"
+      "    if struct.unpack_from('<HH', data, at + 36) == (68, 0):\n"
+      "        struct.pack_into('<H', data, at + 38, 2000 - 68)\n"
+      "        count += 1\n"
+      "    at = data.find(name, at + 1)\n"
+      "o.write_stream('DOCUMENT', bytes(data))\n"
+      "o.close()\n"
+      "print(count)\n");
+  ASSERT_GE(std::atoi(patched.c_str()), 1) << patched;
+  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, file.string().c_str()), 1);
+  UserPumpUntilIdle();
+  child_ = ActiveViewWindow;
+  ASSERT_NE(child_, nullptr);
+  SetCurrentView(child_);
+  ASSERT_EQ(SwitchToNamedView(name.c_str()), 1);
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  ASSERT_STREQ(v->name, name.c_str());
+  ASSERT_NE(v->printerSetup, nullptr) << "the stored block is read";
+  EXPECT_EQ(GlobalSize(v->printerSetup), 68u);
+  EXPECT_FALSE(ReadDevModeBlock(v->printerSetup, &mode)) << "its sizes claim more than it holds";
+  const std::string pdf = (folder_ / "claimed.pdf").string();
+  SetPrintViewOutput(pdf.c_str());
+  SetPrintDialogRunner([](PRINTDLG* pd) -> BOOL {
+    pd->Flags |= PD_SELECTION;
+    return TRUE;
+  });
+  EXPECT_NE(PrintView(child_, 0, nullptr), 0);
+  SetPrintDialogRunner(nullptr);
+  SetPrintViewOutput(nullptr);
+  SetCurrentView(child_);
+  v = CurrentViewRecord();
+  ASSERT_TRUE(ReadDevModeBlock(v->printerSetup, &mode)) << "replaced by the printer's settings";
+  EXPECT_STREQ(mode.dmDeviceName, "Velquist PDF");
+  EXPECT_LE(static_cast<size_t>(mode.dmSize + mode.dmDriverExtra), GlobalSize(v->printerSetup));
+  const std::string names = tablework::Python("import dbfread\nprint(next(iter(dbfread.DBF('" +
+                                              (folder_ / "CONTACTS.dbf").string() + "')))['NAME'])\n");
+  const std::string first = names.substr(0, names.find('\n'));
+  const std::string printed =
+      tablework::Python("import subprocess\nprint(subprocess.run(['/usr/bin/pdftotext', '" + pdf +
+                        "', '-'], capture_output=True, text=True).stdout)\n");
+  EXPECT_NE(printed.find(first), std::string::npos) << first << " in:\n" << printed;
+  std::error_code ignored;
+  fs::copy_file(pdf, picturetest::PictureOutputDir("velq-fieldform") / "claimed.pdf",
+                fs::copy_options::overwrite_existing, ignored);
+}
+
+}  // namespace

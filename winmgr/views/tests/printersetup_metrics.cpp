@@ -101,6 +101,39 @@ TEST_F(PrinterSetup, WithoutGetPhysPageSizeThePageIsLetterAndAllOfItPrints) {
   EXPECT_EQ(Text(printable), Text(page));
 }
 
+// A new view takes the current printer's page and printable area, its body inset by the larger
+// unprintable margin, and a copy of the printer's settings when the driver hands them out.
+TEST_F(PrinterSetup, ANewViewTakesItsPageAndSettingsFromTheCurrentPrinter) {
+  ASSERT_TRUE(OpenPeople(3));
+  const LONG quarter = kInch / 4;
+  const LongRect letter{960, 0, 960 + 195840, 253440};
+  const struct {
+    LPCSTR printer;
+    LongRect printable;
+    bool settings;
+  } cases[] = {
+      {kPdfPrinterEntry, LongRect{960 + quarter, quarter, letter.right - quarter, letter.bottom - quarter},
+       true},
+      {"No size,NOSIZE,PDF:", letter, false},
+  };
+  for (const auto& c : cases) {
+    Use(c.printer);
+    SetCurrentView(child_);
+    HANDLE handle = CreateViewRecord(Document(), kViewReport, nullptr);
+    ASSERT_NE(handle, nullptr) << c.printer;
+    const ViewRecord* v = LockViewRecord(handle);
+    EXPECT_EQ(Text(v->pageRect), Text(letter)) << c.printer;
+    EXPECT_EQ(Text(v->printableRect), Text(c.printable)) << c.printer;
+    EXPECT_EQ(Text(v->bodyRect), Text(c.printable)) << c.printer;
+    DEVMODE mode{};
+    EXPECT_EQ(ReadDevModeBlock(v->printerSetup, &mode) != FALSE, c.settings) << c.printer;
+    if (c.settings) {
+      EXPECT_STREQ(mode.dmDeviceName, "Velquist PDF");
+    }
+    UnlockViewRecord(handle);
+  }
+}
+
 TEST_F(PrinterSetup, AViewKeepsItsSettingsOnItsPrinterAndOnlyItsOrientationOnAnother) {
   Use(kPdfPrinterEntry);
   DEVMODE mine{};

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "commdlg/ids.h"
+#include "datamgr/records/summaryview.h"
 #include "display.h"
 #include "kernel/profile.h"
 #include "resource/framework/progress.h"
@@ -85,6 +86,20 @@ PrinterDriverEntry FewerEntry(LPCSTR entry) {
 PrinterDriverEntry RefusingEntry(LPCSTR entry) {
   return std::string(entry) == "Control" ? reinterpret_cast<PrinterDriverEntry>(&RefusesJobs) : nullptr;
 }
+// The test printer whose driver takes DEVMODEs (the PDF printer's "EXTDEVICEMODE") but can set no
+// paper size, length or width.
+DWORD NoPaperCapabilities(LPCSTR, LPCSTR, WORD capability, LPSTR, const DEVMODE*) {
+  return capability == DC_FIELDS ? DWORD{DM_ORIENTATION | DM_COPIES} : capability == DC_COPIES ? 1 : 0;
+}
+PrinterDriverEntry NoPaperEntry(LPCSTR entry) {
+  if (std::string(entry) == "DeviceCapabilities")
+    return reinterpret_cast<PrinterDriverEntry>(&NoPaperCapabilities);
+  if (std::string(entry) != "EXTDEVICEMODE") return nullptr;
+  HMODULE pdf = LoadPrinterDriver("PDF.drv");
+  PrinterDriverEntry modes = GetPrinterDriverEntry(pdf, "EXTDEVICEMODE");
+  FreePrinterDriver(pdf);
+  return modes;
+}
 
 struct Answer {
   WORD copies;
@@ -99,6 +114,7 @@ class PrintReport : public ReportWindow {
     ReportWindow::SetUp();
     RegisterPrinterDriver("FEWER.DRV", &FewerEntry);
     RegisterPrinterDriver("REFUSE.DRV", &RefusingEntry);
+    RegisterPrinterDriver("NOPAPER.DRV", &NoPaperEntry);
     UsePrinter(kPdfPrinterEntry);
   }
   void TearDown() override {
@@ -106,6 +122,7 @@ class PrintReport : public ReportWindow {
     UsePrinter(kPdfPrinterEntry);
     RegisterPrinterDriver("FEWER.DRV", nullptr);
     RegisterPrinterDriver("REFUSE.DRV", nullptr);
+    RegisterPrinterDriver("NOPAPER.DRV", nullptr);
     ReportWindow::TearDown();
   }
   static void UsePrinter(LPCSTR entry) {
@@ -451,8 +468,8 @@ TEST_F(PrintReport, LabelCopiesFillConsecutiveLabelsInOneJob) {
 }
 
 // Continuous-feed labels take paper of their own length from a driver that can set it; a driver
-// without "EXTDEVICEMODE" or the paper-metrics escape says it cannot (55640) and the job prints on
-// the paper it has.
+// that takes DEVMODEs but sets no paper size says so (55643), one without "EXTDEVICEMODE" or the
+// paper-metrics escape says it cannot (55640), and the job prints on the paper it has.
 TEST_F(PrintReport, ContinuousLabelsOnADriverThatCannotSetThePaperSaySoAndStillPrint) {
   VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
   ASSERT_TRUE(OpenOrders(3));
@@ -463,7 +480,9 @@ TEST_F(PrintReport, ContinuousLabelsOnADriverThatCannotSetThePaperSaySoAndStillP
   const struct {
     LPCSTR printer;
     std::vector<UINT> shown;
-  } cases[] = {{kPdfPrinterEntry, {}}, {"Fewer copies,FEWER,PDF:", {IDS_CONTINUOUS_LABELS_WINDOWS}}};
+  } cases[] = {{kPdfPrinterEntry, {}},
+               {"No paper sizes,NOPAPER,PDF:", {IDS_CONTINUOUS_LABELS_DRIVER}},
+               {"Fewer copies,FEWER,PDF:", {IDS_CONTINUOUS_LABELS_WINDOWS}}};
   for (const auto& c : cases) {
     UsePrinter(c.printer);
     ResetShownMessages();
@@ -501,6 +520,69 @@ TEST_F(PrintReport, CancelMidJobLeavesTheOlderFileAndTheViewAsTheyWere) {
   EXPECT_EQ(State()->scaleWord, scale);
   EXPECT_EQ(State()->scrollOriginY, originY);
   EXPECT_EQ(GetCancelFlag(), 0);
+}
+
+// Ctrl+F4 pressed while a job runs reaches no accelerator: the window stays, the job prints every
+// page. The same keys pumped through the MDI client's accelerators close it, so they are a real
+// Ctrl+F4.
+TEST_F(PrintReport, CtrlF4MidJobNeitherClosesTheWindowNorCutsTheJobShort) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(120));
+  Show(AddReport());
+  const int pages = PredictedPages();
+  ASSERT_GT(pages, 2);
+  auto pressCtrlF4 = [] {
+    UserInjectKey(VK_CONTROL, true);
+    UserInjectKey(VK_F4, true);
+    UserInjectKey(VK_F4, false);
+    UserInjectKey(VK_CONTROL, false);
+  };
+  bool pressed = false;
+  onPaint_ = [&pressed, &pressCtrlF4](DWORD id) {
+    if (id == 60 && !pressed) {
+      pressed = true;
+      pressCtrlF4();
+    }
+  };
+  EXPECT_TRUE(Print());
+  onPaint_ = nullptr;
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(IsWindow(child_)) << "the window outlives the job";
+  EXPECT_EQ(static_cast<int>(FirstRecords().size()), pages) << "every page printed";
+  UserPumpUntilIdle();
+  EXPECT_TRUE(IsWindow(child_)) << "the keys were not kept for after the job";
+  GetViewWindowDocument(child_)->modified = 0;
+  pressCtrlF4();
+  MSG msg;
+  for (int i = 0; i < 100 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (TranslateMDISysAccel(GetParent(child_), &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  UserPumpUntilIdle();
+  EXPECT_FALSE(IsWindow(child_)) << "outside a job the keys close the window";
+  child_ = nullptr;
+}
+
+// A question the summaries ask mid-job (whether to sort the groups together) hides the status
+// dialog while it is up; the answer shows it again, and the job goes on.
+TEST_F(PrintReport, AQuestionMidJobHidesTheStatusDialogUntilItIsAnswered) {
+  ASSERT_TRUE(OpenOrders(60));
+  Show(AddReport());
+  std::vector<int> seen;
+  onPaint_ = [&seen](DWORD id) {
+    if (id != 30 || !seen.empty()) return;
+    HWND dialog = GetPrintStatusDialog();
+    seen.push_back(dialog && IsWindowVisible(dialog));
+    ShowSummaryStatusWindow(FALSE);
+    seen.push_back(dialog && IsWindowVisible(dialog));
+    ShowSummaryStatusWindow(TRUE);
+    seen.push_back(dialog && IsWindowVisible(dialog));
+  };
+  EXPECT_TRUE(Print());
+  onPaint_ = nullptr;
+  EXPECT_EQ(seen, (std::vector<int>{1, 0, 1})) << "shown, hidden for the question, shown again";
+  EXPECT_EQ(GetPrintStatusDialog(), nullptr) << "closed with the job";
 }
 
 TEST_F(PrintReport, APrinterThatCannotStartTheJobSaysSoAndWritesNothing) {

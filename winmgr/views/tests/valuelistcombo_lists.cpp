@@ -95,11 +95,9 @@ class ValueLists : public ReportWindow {
     LongRect box{};
     SelectObjectPanelOrigin(&object->placement);
     SendObjectMessage(object, kObjectBounds, 0x02, reinterpret_cast<LPARAM>(&box));
-    RecordPoint origin{State()->scrollPosition.page, 0, 0, 0};
-    POINT bottomRight{};
-    GetRecordInstanceRect(&origin, &bottomRight, nullptr, nullptr);
+    // The box is where the panel origin puts it on the page already.
     POINT dc = RecordPointToWindow(
-        RecordPoint{origin.page, 0, origin.x + box.left + 200, origin.y + (box.top + box.bottom) / 2});
+        RecordPoint{State()->scrollPosition.page, 0, box.left + 200, (box.top + box.bottom) / 2});
     if (CurrentViewDC) LPtoDP(CurrentViewDC, &dc, 1);
     ClientToScreen(GetViewPane(child_), &dc);
     return dc;
