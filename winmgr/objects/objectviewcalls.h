@@ -73,7 +73,7 @@ struct ObjectViewCalls {
                         BOOL isRadio) = nullptr;
   // The editing of a check box or radio button in its "FSChk" window (the flags of the edit, the field
   // edit context, what the object tells of itself). None: 0, nothing edited.
-  LRESULT (*editCheckBox)
+  LRESULT(*editCheckBox)
   (ViewObjectEntry* object, DWORD flags, LPARAM context, const struct CheckBoxEditRequest& request) = nullptr;
 };
 
