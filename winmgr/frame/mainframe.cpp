@@ -259,6 +259,10 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
     case IDM_SHOW_DRAWING_TOOLS:
       ToggleDrawingTools(frame);
       return true;
+    // The rulers are the active view's: it toggles them and lays itself out again.
+    case IDM_SHOW_RULER:
+      if (ActiveViewWindow) *result = SendMessage(ActiveViewWindow, WM_COMMAND, IDM_SHOW_RULER, lParam);
+      return true;
     case IDM_NO_ACTION:
       return true;
     // The active view prints unless it answers the command itself.

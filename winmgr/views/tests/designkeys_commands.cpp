@@ -477,6 +477,21 @@ TEST_F(DesignRulers, RulersShowInchesAndCentimetresAtTheZoomAndMarksDrawnTwiceLe
   }
 }
 
+// Show Ruler comes to the frame (its id is below the view commands the frame hands on): the active
+// view shows its rulers, and the same command hides them again.
+TEST_F(DesignRulers, TheFramesShowRulerCommandShowsAndHidesTheActiveViewsRulers) {
+  ASSERT_TRUE(OpenDesign(false));
+  for (bool shown : {true, false}) {
+    SendMessage(MainFrameWindow, WM_COMMAND, IDM_SHOW_RULER, 0);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    EXPECT_EQ((State()->displayFlags & kViewShowRulers) != 0, shown);
+    HWND ruler = GetDlgItem(child_, kHorizontalRulerId);
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_EQ(IsWindowVisible(ruler) != 0, shown);
+  }
+}
+
 TEST_F(DesignRulers, AHorizontalScrollRepaintsOnlyTheHorizontalRulerAndItsNumbersStayOnThePage) {
   ASSERT_TRUE(OpenDesign(false));
   ASSERT_TRUE(ShowRulers(16, true));
