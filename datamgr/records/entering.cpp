@@ -144,10 +144,11 @@ SHORT FillNewRecord(DocumentData* d, TableDescriptor* td, WORD t, WORD parent, B
   return 0;
 }
 
-// The undo block of one value: the used size, the field id, its flag byte and value.
-HGLOBAL MakeUndo(const TableDescriptor* td, DWORD fieldId, const FieldDescriptor& f, const BYTE* slot) {
+}  // namespace
+
+HGLOBAL MakeFieldUndo(const TableDescriptor* td, DWORD fieldId, const BYTE* value, WORD bytes) {
   const DWORD size = 4u * td->fieldCount + td->recordLength + kUndoHeaderSize;
-  const DWORD entry = 4u + f.valueSize + 1u;
+  const DWORD entry = 4u + bytes;
   if (kUndoHeaderSize + entry > size) return nullptr;
   HGLOBAL undo = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   auto* block = undo ? static_cast<BYTE*>(GlobalLock(undo)) : nullptr;
@@ -157,12 +158,10 @@ HGLOBAL MakeUndo(const TableDescriptor* td, DWORD fieldId, const FieldDescriptor
   }
   PutWord(block, static_cast<WORD>(entry));
   PutLong(block + kUndoHeaderSize, fieldId);
-  std::memcpy(block + kUndoHeaderSize + 4, slot, f.valueSize + 1u);
+  std::memcpy(block + kUndoHeaderSize + 4, value, bytes);
   GlobalUnlock(undo);
   return undo;
 }
-
-}  // namespace
 
 int ForEachAliasTable(DWORD fieldId, WORD marks, const BYTE* slice, const BYTE* value,
                       AliasTableProc callback) {
@@ -241,7 +240,7 @@ int StoreFieldText(BYTE* record, DWORD fieldId, LPCSTR text, BOOL* changed) {
   BYTE* slot = pending + f->valueOffset;
   // The value as it was, to put back when the text is refused.
   const std::vector<BYTE> before(slot, slot + f->valueSize + 1);
-  HGLOBAL undo = MakeUndo(td, fieldId, *f, slot);
+  HGLOBAL undo = MakeFieldUndo(td, fieldId, slot, static_cast<WORD>(f->valueSize + 1));
   // A failed index search is shown by its code rather than the rule's message.
   SHORT failure = 0;
   auto refuse = [&](WORD message) {

@@ -17,6 +17,10 @@ inline constexpr WORD kMarksEntered = 0xC000;
 // 0 when it was refused (reported once; the value stays as it was). *changed tells whether it changed.
 int StoreFieldText(BYTE* record, DWORD fieldId, LPCSTR text, BOOL* changed);
 
+// The undo block of one field's change (kind 4, the block recordservices.h lays out), sized for the
+// table: the used size, the field id and the value's bytes before the change. Null when memory runs out.
+HGLOBAL MakeFieldUndo(const TableDescriptor* td, DWORD fieldId, const BYTE* value, WORD bytes);
+
 // A callback of ForEachAliasTable: (alias table, field number, source table, mark bits, slice, value).
 using AliasTableProc = int (*)(WORD aliasTable, WORD fieldNumber, WORD sourceTable, WORD marks,
                                const BYTE* slice, const BYTE* value);

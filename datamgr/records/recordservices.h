@@ -82,8 +82,11 @@ RecordServices* SetRecordServices(RecordServices* services);
 RecordServices& GetRecordServices();
 
 // The undo block of entered values (kind 4, moveable global memory): a 16-bit used size, then entries
-// of a 32-bit field id, the field's flag byte and value.
+// of a 32-bit field id, the field's flag byte and value. A memo or picture field's entry holds instead
+// the earlier value's memo handle number (16-bit) and length (32-bit), as its memo record holds them:
+// that value's block belongs to the undo.
 inline constexpr WORD kUndoKindValues = 4;
 inline constexpr WORD kUndoHeaderSize = 2;
+inline constexpr WORD kUndoMemoValueBytes = 6;
 // Puts an undo block's values back into the edit buffer's pending images.
 void RestoreUndoValues(HGLOBAL undo);

@@ -318,13 +318,25 @@ int StoreMemoFieldValue(DWORD fieldId, BYTE* record, HGLOBAL value, LONG length)
   stored.handle = value;
   stored.length = newLength;
   if (changed) stored.mustWrite = 1;
-  ReleaseMemoHandle(oldNumber);
-  if (!StoreMemoRecord(memoRecord, stored)) {
-    // No number is left for the new block: the value goes, as a refusal leaves it to the caller.
-    stored.handle = nullptr;
-    stored.length = 0;
-    StoreMemoRecord(memoRecord, stored);
-    return 0;
+  // A change keeps the earlier value, its number and length as the memo record held them, for Undo;
+  // a value marked changed whatever it holds keeps none.
+  HGLOBAL undo = nullptr;
+  if (changed && length >= 0 && value != old.handle)
+    undo = MakeFieldUndo(t, fieldId, memoRecord + kMemoRecordHandleOffset, kUndoMemoValueBytes);
+  if (undo && !StoreMemoRecord(memoRecord, stored)) {
+    // No number is left for the new block beside the kept one: the earlier value is not kept.
+    GlobalFree(undo);
+    undo = nullptr;
+  }
+  if (!undo) {
+    ReleaseMemoHandle(oldNumber);
+    if (!StoreMemoRecord(memoRecord, stored)) {
+      // No number is left for the new block: the value goes, as a refusal leaves it to the caller.
+      stored.handle = nullptr;
+      stored.length = 0;
+      StoreMemoRecord(memoRecord, stored);
+      return 0;
+    }
   }
   if (!changed) return 1;
   *flag |= kEditTableChanged;
@@ -334,9 +346,9 @@ int StoreMemoFieldValue(DWORD fieldId, BYTE* record, HGLOBAL value, LONG length)
   ForEachAliasTable(fieldId, kMarksEntered, slice, reinterpret_cast<const BYTE*>(&blob),
                     &CopyBlobToAliasTable);
   services.PropagateJoinEdit(FieldNumber(fieldId), table);
-  // The undo of entered values holds fixed-size values only: a memo's old text is not kept, so an
-  // older undo must not put back values from before this change.
-  services.ClearUndo();
+  if (undo) services.SetUndo(undo);
+  // Without its earlier value, an older undo must not put back values from before this change.
+  if (!undo || !(*flag & kEditTablePending)) services.ClearUndo();
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "datamgr/records/entering.h"
 #include "datamgr/records/findsort_ids.h"
 #include "datamgr/records/joinedslices.h"
+#include "datamgr/records/memovalues.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/tableaccess.h"
@@ -24,6 +25,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/fieldpermissions.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/recordcommits_ids.h"
@@ -43,7 +45,6 @@ constexpr DWORD kUnknownRecordNumber = 0xFFFFFFFF;
 // Memo and picture fields: their undo entry holds the earlier value's block and length.
 constexpr BYTE kFieldTypeMemo = 4;
 constexpr BYTE kFieldTypePicture = 6;
-constexpr DWORD kMemoUndoValueBytes = 6;
 
 bool IsFormView(const ViewRecord* view) {
   return view && (view->kindFlags & kViewForm) != 0;
@@ -93,12 +94,20 @@ void ForEachUndoEntry(HGLOBAL undo, Visit visit) {
     FieldDescriptor* f = GetFieldDescriptor(d, ReadLE32(block + at));
     if (!f) break;
     const bool memo = f->type == kFieldTypeMemo || f->type == kFieldTypePicture;
-    const DWORD bytes = memo ? kMemoUndoValueBytes : f->valueSize + 1u;
+    const DWORD bytes = memo ? kUndoMemoValueBytes : f->valueSize + 1u;
     if (at + 4 + bytes > size) break;
     visit(f, block + at + 4, memo);
     at += 4 + bytes;
   }
   GlobalUnlock(undo);
+}
+
+// Frees an undo block of entered values with the memo and picture values it holds.
+void FreeValuesUndo(HGLOBAL undo) {
+  ForEachUndoEntry(undo, [](FieldDescriptor*, BYTE* value, bool memo) {
+    if (memo) ReleaseMemoHandle(ReadLE16(value));
+  });
+  GlobalFree(undo);
 }
 
 }  // namespace
@@ -221,15 +230,10 @@ void ClearUndo() {
 
 void ClearStateUndo(ViewState* state) {
   if (!state) return;
-  if (state->undoHandle && state->undoKind == kUndoKindValues) {
-    // A memo or picture value's block belongs to the undo too.
-    ForEachUndoEntry(state->undoHandle, [](FieldDescriptor*, BYTE* value, bool memo) {
-      if (!memo) return;
-      HGLOBAL block = reinterpret_cast<HGLOBAL>(static_cast<UINT_PTR>(ReadLE16(value)));
-      if (block) GlobalFree(block);
-    });
-  }
-  if (state->undoHandle) GlobalFree(state->undoHandle);
+  if (state->undoHandle && state->undoKind == kUndoKindValues)
+    FreeValuesUndo(state->undoHandle);
+  else if (state->undoHandle)
+    GlobalFree(state->undoHandle);
   state->undoHandle = nullptr;
   state->undoKind = 0;
   state->undoExtra = 0;
@@ -246,10 +250,11 @@ void UndoFieldChange(HGLOBAL undo) {
     if (memo) {
       BYTE* memoRecord = GetEditMemoRecord(pending, DocumentTable(d, table), FieldNumber(f->fieldId) - 1);
       if (!memoRecord) return;
-      BYTE swap[kMemoUndoValueBytes];
-      std::memcpy(swap, memoRecord + kMemoRecordHandleOffset, kMemoUndoValueBytes);
-      std::memcpy(memoRecord + kMemoRecordHandleOffset, value, kMemoUndoValueBytes);
-      std::memcpy(value, swap, kMemoUndoValueBytes);
+      BYTE swap[kUndoMemoValueBytes];
+      std::memcpy(swap, memoRecord + kMemoRecordHandleOffset, kUndoMemoValueBytes);
+      std::memcpy(memoRecord + kMemoRecordHandleOffset, value, kUndoMemoValueBytes);
+      std::memcpy(value, swap, kUndoMemoValueBytes);
+      WriteLE16(memoRecord + kMemoRecordEnteredOffset, 1);
     } else {
       std::vector<BYTE> swap(pending + f->valueOffset, pending + f->valueOffset + f->valueSize + 1);
       std::memcpy(pending + f->valueOffset, value, swap.size());
@@ -258,7 +263,16 @@ void UndoFieldChange(HGLOBAL undo) {
     f->marks |= kMarksEntered;
     if (BYTE* flags = GetEditTableFlags()) flags[table - 1] |= kEditTableChanged;
     BYTE* slice = GetCurrentRecordSlice(GetPendingEditRecord(), table);
-    ForEachAliasTable(f->fieldId, kMarksEntered, slice, pending + f->valueOffset, &CopyValueToAlias);
+    if (memo) {
+      // The tables sharing the file get the value that came back, not the field's memo reference.
+      MemoValue back{};
+      LoadMemoRecord(GetEditMemoRecord(pending, DocumentTable(d, table), FieldNumber(f->fieldId) - 1), &back);
+      const BlobValue blob{back.handle, back.length};
+      ForEachAliasTable(f->fieldId, kMarksEntered, slice, reinterpret_cast<const BYTE*>(&blob),
+                        &CopyBlobToAliasTable);
+    } else {
+      ForEachAliasTable(f->fieldId, kMarksEntered, slice, pending + f->valueOffset, &CopyValueToAlias);
+    }
   });
   // Records joined through a field whose value came back are read again along the whole tree.
   if (state->currentRecord) InvalidateJoinedSlices(state->currentRecord, GetViewRootTable(state));
@@ -417,7 +431,7 @@ void ViewRecordServices::SetUndo(HGLOBAL undo) {
   ::ClearUndo();
   ViewState* state = GetCurrentViewState();
   if (!state) {
-    if (undo) GlobalFree(undo);
+    if (undo) FreeValuesUndo(undo);
     return;
   }
   state->undoKind = kUndoKindValues;

@@ -24,6 +24,7 @@
 #include "utils/resource_ids.h"
 #include "utils/submem.h"
 #include "winmgr/objects/objectviewcalls.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldedits_ids.h"
@@ -486,6 +487,46 @@ TEST_F(FieldEditing, AnEmptyMemoClearsTheValueAndTheSameTextAgainLeavesTheUndoAl
   EXPECT_EQ(NameOnFile(1), "Undone");
   EXPECT_EQ(NotesLengthOnFile(2), static_cast<long>(NoteOf(1).size()));
 }
+
+struct MemoUndoCase {
+  const char* name;
+  bool otherRecordFirst;  // another record is shown (the first one committed) before Undo
+  int undos;
+  bool oldTextBack;
+};
+
+class MemoUndo : public FieldEditing, public ::testing::WithParamInterface<MemoUndoCase> {};
+
+TEST_P(MemoUndo, UndoBringsBackTheOldMemoText) {
+  const MemoUndoCase& c = GetParam();
+  ASSERT_TRUE(OpenCustomer(5));
+  ShowCustomers();
+  const std::string typed = "A memo typed over the old one.";
+  Click(BoxPixel(0, kNotesBox));
+  Retype(typed);
+  // The memo's edit ends with a click on another field of the same record: nothing is written yet.
+  Click(BoxPixel(0, kNameBox));
+  ASSERT_EQ(State()->undoKind, kUndoKindValues) << "the memo's change can be undone";
+  if (c.otherRecordFirst) {
+    Click(BoxPixel(1, kNameBox));
+    EXPECT_EQ(OnFile("NOTES", 1), typed);
+    EXPECT_EQ(State()->undoKind, 0) << "the commit took the undo with it";
+  }
+  for (int i = 0; i < c.undos; ++i) SendMessage(child_, WM_COMMAND, IDM_UNDO, 0);
+  Click(BoxPixel(2, kNameBox));
+  EXPECT_EQ(OnFile("NOTES", 1), c.oldTextBack ? NoteOf(0) : typed);
+  EXPECT_EQ(OnFile("NOTES", 2), NoteOf(1));
+  EXPECT_EQ(State()->undoKind, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemoUndo,
+                         ::testing::Values(MemoUndoCase{"NoUndoWritesTheTyped", false, 0, false},
+                                           MemoUndoCase{"OneUndoBringsItBack", false, 1, true},
+                                           MemoUndoCase{"ASecondUndoRedoes", false, 2, false},
+                                           MemoUndoCase{"NothingOnceAnotherRecordShown", true, 1, false}),
+                         [](const ::testing::TestParamInfo<MemoUndoCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(FieldEditing, AnObjectWithoutHeightMakesNoEditorYetTheEditStarts) {
   ASSERT_TRUE(OpenCustomer(5));
