@@ -4,6 +4,7 @@
 // object does and note the macros they are asked to queue.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldedits_ids.h"
 #include "winmgr/views/fieldtabbing.h"
+#include "winmgr/views/recordcommits.h"
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/tests/ordersitems_testing.h"
 
@@ -265,5 +267,56 @@ TEST_F(FieldTabbing, AViewWithoutTabOrderOnlyEndsTheEdit) {
   EXPECT_EQ(State()->currentObject, 0);
   EXPECT_EQ(RecordOf(State()->currentRecord, kOrders), 1U);
 }
+
+// The ITEM column of an order's lines in file order, as python3-dbfread reads ITEMS.
+std::vector<std::string> ItemsOnFile(const std::filesystem::path& folder, int order) {
+  const std::string out = dbftest::RunCommand(
+      "/usr/bin/python3 -c \"import dbfread,sys\n"
+      "for r in dbfread.DBF(sys.argv[1]+'/ITEMS.DBF'):\n"
+      "  if int(r['ORDNO'])==int(sys.argv[2]): print(r['ITEM'])\" " +
+      folder.string() + " " + std::to_string(order));
+  std::vector<std::string> items;
+  std::size_t from = 0;
+  for (std::size_t end = out.find('\n'); end != std::string::npos; end = out.find('\n', from)) {
+    items.push_back(out.substr(from, end - from));
+    from = end + 1;
+  }
+  return items;
+}
+
+struct PanelLineCase {
+  const char* name;
+  int line;  // the panel line typed into, from 1; the fourth lies below the three the panel shows
+};
+
+class PanelLineEdit : public FieldTabbing, public ::testing::WithParamInterface<PanelLineCase> {};
+
+TEST_P(PanelLineEdit, TheTypedItemReachesItsOwnLinesRecord) {
+  const PanelLineCase& c = GetParam();
+  ASSERT_TRUE(OpenOrders());
+  ASSERT_EQ(ItemsOf(kFiveItems), 5);
+  ShowOrdersForm();
+  GoToOrder(kFiveItems);
+  // ORDNO, CUST, then ITEM and QTY of each line in turn.
+  for (int i = 0; i < 3 + 2 * (c.line - 1); ++i) Key(VK_TAB);
+  ASSERT_EQ(Where(), (At{kItemObject, kFiveItems, c.line}));
+  SendMessage(State()->editWindow, EM_SETSEL, 0, -1);
+  for (const char ch : std::string("Bolt")) UserInjectChar(static_cast<BYTE>(ch));
+  UserPumpUntilIdle();
+  Key(VK_TAB);
+  SetCurrentView(child_);
+  ASSERT_EQ(CommitRecord(1, 0), 1);
+  std::vector<std::string> expected;
+  for (int r = 1; r <= 5; ++r)
+    expected.push_back(r == c.line ? "Bolt" : "Item " + std::to_string(kFiveItems) + "." + std::to_string(r));
+  EXPECT_EQ(ItemsOnFile(folder_, kFiveItems), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PanelLineEdit,
+                         ::testing::Values(PanelLineCase{"SecondLine", 2},
+                                           PanelLineCase{"ScrolledFourth", 4}),
+                         [](const ::testing::TestParamInfo<PanelLineCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
