@@ -29,9 +29,11 @@
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/recordcommits.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewrulers.h"
 #include "winmgr/views/viewstatus.h"
+#include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewunits.h"
 #include "winmgr/views/viewwndproc.h"
 
@@ -137,6 +139,34 @@ void AttachMacroToSelection(int macro) {
     }
     return true;
   });
+}
+
+// --- Show Data ---------------------------------------------------------------------------------------
+
+// Show Data: the records' data on the design page, or the plain design without it. Editing a text in
+// place or a highlighted panel ends first, as their outline is drawn over the data. Hiding first ends
+// data entry; when its commit is refused the data stays shown.
+void ToggleDesignData(HWND pane) {
+  ViewState* state = GetCurrentViewState();
+  ViewObjectEntry* edited = ShownDesignEntry(state->currentObject);
+  if ((edited && SendObjectMessage(edited, kObjectGetKind, 0, 0) == kObjectKindText) ||
+      HighlightedPanelEntry())
+    DeselectAllObjects();
+  if (state->displayFlags & kViewNoDataInDesign) {
+    state->displayFlags &= static_cast<WORD>(~kViewNoDataInDesign);
+    const ViewRecord* view = CurrentViewRecord();
+    if (view && view->mainLayout && (view->mainLayout->layoutFlags & kLayoutColumns))
+      state->displayFlags |= kViewColumnArrangement;
+    SetViewMode(state->modeWord, TRUE);
+  } else {
+    if (!EndDataEntry()) return;
+    state->displayFlags |= kViewNoDataInDesign;
+    state->displayFlags &= static_cast<WORD>(~(kViewFixedCopy | kViewColumnArrangement));
+    LeaveTableCopyMode();
+    state->modeWord &= static_cast<WORD>(~(kViewModeBrowse | kViewModePreview));
+  }
+  InvalidateRect(pane, nullptr, TRUE);
+  RequestCommandUiUpdate();
 }
 
 }  // namespace
@@ -505,6 +535,10 @@ BOOL RunDesignObjectCommand(HWND pane, UINT id) {
       state->displayFlags ^= kViewColumnArrangement;
       DrawSelectionHandles(TRUE);
       RequestCommandUiUpdate();
+      return TRUE;
+    case IDM_SHOW_DATA:
+    case IDM_SHOW_DATA_ALT:
+      ToggleDesignData(pane);
       return TRUE;
     case IDM_SHOW_RULER:
     case IDM_SHOW_RULER_ALT:

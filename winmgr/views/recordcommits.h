@@ -24,6 +24,11 @@ int CommitRecord(WORD redisplay, WORD how);
 // the pending edit and the undo kept). With a record, a record-level change is copied into it.
 int SaveCurrentRecord(BYTE* record, WORD* outState);
 
+// Puts the live tables back while the view works on a copy of its main table: the copy-in-use bit
+// of the flag word is cleared; the mode word (and with it find mode) is not touched. No view keeps a
+// copy's save block yet, so there are no saved tables to put back: 0 (nothing laid out again).
+int LeaveTableCopyMode();
+
 // In find mode: leaves find mode and applies the request; 1 when the view may leave find mode, 0
 // when it stays in it with the request. Outside find mode 1.
 int RunFindRequest();

@@ -22,6 +22,7 @@
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/recordinstances.h"
+#include "winmgr/views/recordselection.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewrecords.h"
@@ -271,6 +272,11 @@ void SetSnapToGrid(ViewState* state, BOOL toggle) {
 }
 
 // No record of a view is edited yet: there is nothing to commit or to refuse.
+int EndDataEntry() {
+  ClearRecordSelection(FALSE);
+  return CommitRecord(1, kCommitAbandonFind);
+}
+
 int CommitViewChanges(WORD, WORD, WORD) {
   return 1;
 }

@@ -32,6 +32,9 @@ int DeleteCurrentView();
 // over its divisions. With toggle, snapping is turned off (spacing 1) or on; without, a state
 // snapping takes the view's spacing.
 void SetSnapToGrid(ViewState* state, BOOL toggle);
+// Ends data entry in the current view: the record selection is let go and the current record
+// committed, a find request abandoned. 0 when the commit is refused (the record stays as it is).
+int EndDataEntry();
 // Commits the current view's record and pending changes: 0 when refused.
 int CommitViewChanges(WORD how, WORD flags, WORD extra);
 // The flags of CheckDesignAccess: ask the user (messages and the password prompt); let a transfer file
