@@ -58,13 +58,14 @@ class JoinedFill : public ReportWindow {
     ReportWindow::TearDown();
   }
 
-  // Five customers, the fourth's code (Z999) matching no company; three companies, B200 no one's.
+  // Five customers, the second's code (Z999) matching no company, C300 first met after it; three
+  // companies, B200 no one's.
   bool OpenJoined() {
     const std::string script =
         "/usr/bin/python3 -c \"import dbf,sys\n"
         "c=dbf.Table(sys.argv[1]+'/CUSTOMER.DBF', 'CUSTNO N(4,0); NAME C(10); COMPCODE C(4)',"
         " dbf_type='db3'); c.open(dbf.READ_WRITE)\n"
-        "for i, k in enumerate(('A100','C300','A100','Z999','C300')): c.append((i+1, 'Name %d' % i, k))\n"
+        "for i, k in enumerate(('A100','Z999','C300','A100','C300')): c.append((i+1, 'Name %d' % i, k))\n"
         "c.close()\n"
         "k=dbf.Table(sys.argv[1]+'/COMPANY.DBF', 'CODE C(4); CNAME C(12)', dbf_type='db3')\n"
         "k.open(dbf.READ_WRITE)\n"
