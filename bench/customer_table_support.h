@@ -82,4 +82,21 @@ inline bool MakeCustomerSqlite(const std::string& path, DWORD records, const cha
                     });
 }
 
+// The table of records at path and its SQLite copy at sqlitePath, made when either is missing:
+// false (both gone, the reason printed) when they could not be.
+inline bool EnsurePeopleTables(const std::string& path, const std::string& sqlitePath, DWORD records) {
+  namespace fs = std::filesystem;
+  if (fs::exists(path) && fs::exists(sqlitePath)) return true;
+  std::printf("making %u records ...\n", records);
+  if (MakeCustomerTable(path, records) &&
+      MakeCustomerSqlite(sqlitePath, records,
+                         "CREATE TABLE people(ID INTEGER PRIMARY KEY, NAME TEXT, CITY TEXT, AMOUNT REAL)",
+                         "INSERT INTO people VALUES(?,?,?,?)"))
+    return true;
+  fs::remove(path);
+  fs::remove(sqlitePath);
+  std::fprintf(stderr, "the tables could not be made\n");
+  return false;
+}
+
 }  // namespace bench

@@ -94,23 +94,7 @@ class EditedForm {
   bool Open(const std::string& path) {
     child_ = bench::OpenTableInFrame(path);
     if (!child_) return false;
-    RegisterObjectKind(kFieldKind, &FieldHandler);
-    const ViewState* state = GetCurrentViewState();
-    HANDLE view = CreateViewRecord(state->document, kViewForm, nullptr);
-    if (!view) return false;
-    ViewRecord* v = LockViewRecord(view);
-    v->mainLayout->tableId = 1;
-    const WORD index = LinkNewViewObject(&v->pages[0]);
-    ViewObjectEntry& entry = v->pages[0].entries[index - 1];
-    entry.kind = kFieldKind;
-    entry.handler = &FieldHandler;
-    entry.placement = ObjectPlacement{kPlacementRepeatedBody, 1, v->mainLayout};
-    entry.rect = kNameBox;
-    UnlockViewRecord(view);
-    RebuildPanelTable(view);
-    SetViewWindowView(child_, view);
-    UserPumpUntilIdle();
-    return true;
+    return bench::ShowOneObjectForm(child_, kFieldKind, &FieldHandler, kNameBox) != 0;
   }
 
   void Close() { TearDownMainFrame(); }
@@ -205,15 +189,7 @@ int main(int argc, char** argv) {
   const std::string stem = dir + "/E" + std::to_string(records);
   const std::string path = stem + ".DBF";
   const std::string sqlitePath = stem + ".sqlite";
-  std::printf("making %u records ...\n", records);
-  if (!bench::MakeCustomerTable(path, records) ||
-      !bench::MakeCustomerSqlite(
-          sqlitePath, records,
-          "CREATE TABLE people(ID INTEGER PRIMARY KEY, NAME TEXT, CITY TEXT, AMOUNT REAL)",
-          "INSERT INTO people VALUES(?,?,?,?)")) {
-    std::fprintf(stderr, "the tables could not be made\n");
-    return 1;
-  }
+  if (!bench::EnsurePeopleTables(path, sqlitePath, records)) return 1;
   EditedForm form;
   sqlite3* db = bench::OpenSqlite(sqlitePath);
   bool ok = db != nullptr && form.Open(path);

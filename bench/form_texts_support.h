@@ -22,23 +22,6 @@ inline constexpr int kFormTexts = 10;
 inline constexpr WORD kFormFields = 4;
 inline constexpr int kFormLine = 36, kFormBoxWidth = 400, kFormBoxHeight = 24;
 
-// The table of records at path and its SQLite copy at sqlitePath, made when either is missing:
-// false (both gone, the reason printed) when they could not be.
-inline bool EnsurePeopleTables(const std::string& path, const std::string& sqlitePath, DWORD records) {
-  namespace fs = std::filesystem;
-  if (fs::exists(path) && fs::exists(sqlitePath)) return true;
-  std::printf("making %u records ...\n", records);
-  if (MakeCustomerTable(path, records) &&
-      MakeCustomerSqlite(sqlitePath, records,
-                         "CREATE TABLE people(ID INTEGER PRIMARY KEY, NAME TEXT, CITY TEXT, AMOUNT REAL)",
-                         "INSERT INTO people VALUES(?,?,?,?)"))
-    return true;
-  fs::remove(path);
-  fs::remove(sqlitePath);
-  std::fprintf(stderr, "the tables could not be made\n");
-  return false;
-}
-
 // The files a run of records works on in its settings folder: the table (stem.DBF), its SQLite copy
 // (stem.sqlite) and the document's path (stem.vlq).
 struct PeopleFiles {

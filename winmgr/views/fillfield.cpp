@@ -122,10 +122,13 @@ void Ok(HWND dialog, FillParameters* fill) {
   if (converts) EndDialog(dialog, 1);
 }
 
-// Whether the record holds a record of the table (one the pending edit holds counts).
+// Whether the record holds a record of the table (one the pending edit holds counts). The step to
+// the next record leaves the joined slices unread: read now, or a record without a partner would
+// be taken for one with it.
 bool HasTableRecord(BYTE* record, WORD table) {
   const BYTE* slice = GetCurrentRecordSlice(record, table);
-  return slice && slice[0] != kSliceEmpty && slice[0] != kSliceNoRecord;
+  if (slice && slice[0] == kSliceNotRead && !ReadJoinedSlice(record, table)) return false;
+  return slice && slice[0] != kSliceEmpty && slice[0] != kSliceNoRecord && slice[0] != kSliceNotRead;
 }
 
 // Stores the value into the record's field and saves the record: false when either was refused.

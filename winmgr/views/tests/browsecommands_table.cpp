@@ -599,22 +599,12 @@ TEST_F(BrowseCommands, ShownOnARealDisplay) {
   DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
   ASSERT_NE(backend, nullptr);
   DisplaySetBackend(backend);
-  const auto settle = [&](const std::function<bool()>& done) {
-    // The frame's clock is the tests' own: it moves on as the real one does.
-    for (int i = 0; i < 60 && !done(); ++i) {
-      DisplayWaitEvents(100);
-      UserAdvanceClock(100);
-      UserPumpUntilIdle();
-      DisplayPresent(nullptr);
-      SetCurrentView(child_);
-    }
-  };
   ASSERT_TRUE(OpenPeople(60));
   ShowReport(4 * kInch);
   ShowWindow(child_, SW_SHOWMAXIMIZED);
   RedrawWindow(MainFrameWindow, nullptr, nullptr,
                RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  settle([] { return false; });
+  SettleOnDisplay([] { return false; });
   // Find: the find bar comes; the condition goes into the request; the bar's OK is clicked.
   Command(IDM_FIND);
   ASSERT_TRUE(IsFindMode(State()));
@@ -622,14 +612,14 @@ TEST_F(BrowseCommands, ShownOnARealDisplay) {
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(IsWindowVisible(bar));
   TypeRequest(kAmountField, ">100");
-  settle([] { return false; });
+  SettleOnDisplay([] { return false; });
   HWND ok = GetDlgItem(bar, IDOK);
   ASSERT_NE(ok, nullptr);
   const POINT at = CentreOnScreen(ok);
   const std::string click = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
                             "; sleep 0.3; xdotool click 1";
   ASSERT_EQ(std::system((click + " &").c_str()), 0);
-  settle([&] { return !IsFindMode(State()); });
+  SettleOnDisplay([&] { return !IsFindMode(State()); });
   ASSERT_FALSE(IsFindMode(State()));
   const std::vector<DWORD> found = SqliteIds("where AMOUNT > 100");
   EXPECT_EQ(ShownIds(), found);
@@ -639,7 +629,7 @@ TEST_F(BrowseCommands, ShownOnARealDisplay) {
   int high = 0;
   GetScrollRange(Pane(), SB_VERT, &low, &high);
   SendMessage(Pane(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, high / 2), 0);
-  settle([] { return false; });
+  SettleOnDisplay([] { return false; });
   SetCurrentView(child_);
   const WORD page = State()->scrollPosition.page;
   // Three instances that lie wholly in the pane, none of them the current one.
@@ -666,9 +656,9 @@ TEST_F(BrowseCommands, ShownOnARealDisplay) {
   ASSERT_EQ(chosen, 3);
   clicks += "; xdotool keyup shift";
   ASSERT_EQ(std::system(("(" + clicks + ") &").c_str()), 0);
-  settle([] { return CountSelectedRecords() == 3; });
+  SettleOnDisplay([] { return CountSelectedRecords() == 3; });
   EXPECT_EQ(CountSelectedRecords(), 3);
-  settle([] { return false; });
+  SettleOnDisplay([] { return false; });
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
   DisplaySetBackend(nullptr);
 }

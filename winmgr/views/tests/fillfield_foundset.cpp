@@ -61,27 +61,6 @@ class FillField : public BrowsingWindow {
     if (hook_) UnhookWindowsHookEx(hook_);
     BrowsingWindow::TearDown();
   }
-  // A report whose record line holds an object showing the field, the view's edited object, whose
-  // editor holds the proposal.
-  void ShowEditing(DWORD field, const char* proposal) {
-    HANDLE view = AddView(kViewReport, kThreeInches, kInch);
-    TestObject* o = AddObject(view, kPlacementRepeatedBody, LongRect{2 * kInch, 0, 3 * kInch, kInch / 2});
-    proposal_ = proposal;
-    o->answer = [this, field](ViewObjectEntry*, WORD message, DWORD flags, LPARAM) -> LRESULT {
-      if (message == kObjectAttachedField) return static_cast<LRESULT>(field);
-      if (message == kObjectEndEditing && (flags & kEditTextOnly)) {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, proposal_.size() + 1);
-        std::memcpy(GlobalLock(block), proposal_.c_str(), proposal_.size() + 1);
-        GlobalUnlock(block);
-        return reinterpret_cast<LRESULT>(block);
-      }
-      return 0;
-    };
-    Show(view);
-    SetCurrentView(child_);
-    State()->currentObject = View()->pages[0].count;
-    State()->editedField = field;
-  }
   void FindAmountsOver100() {
     Command(IDM_FIND);
     ASSERT_TRUE(IsFindMode(State()));
@@ -120,7 +99,6 @@ class FillField : public BrowsingWindow {
     }
     return values;
   }
-  std::string proposal_;
   HHOOK hook_ = nullptr;
 };
 

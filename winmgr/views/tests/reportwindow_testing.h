@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,8 +16,11 @@
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
+#include "display.h"
 #include "kernel.h"
 #include "testing/outsidetools.h"
 #include "user.h"
@@ -29,6 +33,7 @@
 #include "winmgr/frame/tests/testhome.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/fieldedits.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
@@ -209,6 +214,66 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
       if (GetPageRowRecord(page, i, record.data())) rows[i].id = IdOf(record.data());
     return rows;
   }
+  // The object of the view's current page showing the field; null when none does.
+  ViewObjectEntry* FieldObject(DWORD fieldId) {
+    ViewRecord* v = CurrentViewRecordOf();
+    ViewObjectTable& page = v->pages[v->currentPage - 1];
+    for (WORD i = 0; i < page.count; ++i)
+      if (page.entries[i].handler &&
+          static_cast<DWORD>(
+              SendObjectMessage(&page.entries[i], kObjectAttachedField, kObjectQueryFlag, 0)) == fieldId)
+        return &page.entries[i];
+    return nullptr;
+  }
+
+  // The middle of the object's value box on the screen, a little in from its left.
+  POINT ObjectPixel(ViewObjectEntry* object) {
+    SetCurrentView(child_);
+    LongRect box{};
+    SelectObjectPanelOrigin(&object->placement);
+    SendObjectMessage(object, kObjectBounds, 0x02, reinterpret_cast<LPARAM>(&box));
+    // The box is where the panel origin puts it on the page already.
+    POINT dc = RecordPointToWindow(
+        RecordPoint{State()->scrollPosition.page, 0, box.left + 200, (box.top + box.bottom) / 2});
+    if (CurrentViewDC) LPtoDP(CurrentViewDC, &dc, 1);
+    ClientToScreen(GetViewPane(child_), &dc);
+    return dc;
+  }
+
+  // A report over the table whose record line holds an object showing the field, the view's edited
+  // object, its editor holding the proposal.
+  void ShowEditing(DWORD field, const char* proposal) {
+    HANDLE view = AddView(kViewReport, 3 * kInch, kInch);
+    TestObject* o = AddObject(view, kPlacementRepeatedBody, LongRect{2 * kInch, 0, 3 * kInch, kInch / 2});
+    proposal_ = proposal;
+    o->answer = [this, field](ViewObjectEntry*, WORD message, DWORD flags, LPARAM) -> LRESULT {
+      if (message == kObjectAttachedField) return static_cast<LRESULT>(field);
+      if (message == kObjectEndEditing && (flags & kEditTextOnly)) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, proposal_.size() + 1);
+        std::memcpy(GlobalLock(block), proposal_.c_str(), proposal_.size() + 1);
+        GlobalUnlock(block);
+        return reinterpret_cast<LRESULT>(block);
+      }
+      return 0;
+    };
+    Show(view);
+    SetCurrentView(child_);
+    State()->currentObject = View()->pages[0].count;
+    State()->editedField = field;
+  }
+
+  // A window on the real display: events waited for, the frame's clock (the tests' own) moved on
+  // as the real one does, and the screen presented, until done answers true or six seconds passed.
+  void SettleOnDisplay(const std::function<bool()>& done) {
+    for (int i = 0; i < 60 && !done(); ++i) {
+      DisplayWaitEvents(100);
+      UserAdvanceClock(100);
+      UserPumpUntilIdle();
+      DisplayPresent(nullptr);
+      SetCurrentView(child_);
+    }
+  }
+
   // Input as the user gives it, each pumped until idle, the window's view current again after.
   void InjectClick(POINT screen) {
     UserInjectMouse(screen.x, screen.y, kMouseMove);
@@ -231,6 +296,7 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
   static DWORD IdOf(BYTE* record) { return ReadLE32(GetCurrentRecordSlice(record, kPeople) + 1); }
 
   fs::path folder_;
+  std::string proposal_;
   bool frameUp_ = false;
   // Outlive the document, whose views send their objects the free message as it goes.
   std::vector<std::unique_ptr<TestObject>> objects_;

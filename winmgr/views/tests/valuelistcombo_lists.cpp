@@ -78,31 +78,6 @@ class ValueLists : public ReportWindow {
     return GetFieldValueListFlags(object_) == entryStyle;
   }
 
-  ViewObjectEntry* FieldObject(DWORD fieldId) {
-    ViewRecord* v = CurrentViewRecordOf();
-    ViewObjectTable& page = v->pages[v->currentPage - 1];
-    for (WORD i = 0; i < page.count; ++i)
-      if (page.entries[i].handler &&
-          static_cast<DWORD>(
-              SendObjectMessage(&page.entries[i], kObjectAttachedField, kObjectQueryFlag, 0)) == fieldId)
-        return &page.entries[i];
-    return nullptr;
-  }
-
-  // The middle of the object's value box on the screen, a little in from its left.
-  POINT ObjectPixel(ViewObjectEntry* object) {
-    SetCurrentView(child_);
-    LongRect box{};
-    SelectObjectPanelOrigin(&object->placement);
-    SendObjectMessage(object, kObjectBounds, 0x02, reinterpret_cast<LPARAM>(&box));
-    // The box is where the panel origin puts it on the page already.
-    POINT dc = RecordPointToWindow(
-        RecordPoint{State()->scrollPosition.page, 0, box.left + 200, (box.top + box.bottom) / 2});
-    if (CurrentViewDC) LPtoDP(CurrentViewDC, &dc, 1);
-    ClientToScreen(GetViewPane(child_), &dc);
-    return dc;
-  }
-
   void Click(POINT screen) { InjectClick(screen); }
   void Key(UINT vk) { InjectKey(vk); }
   void Chars(const std::string& text) { InjectChars(text); }
