@@ -7,6 +7,25 @@
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/panels.h"
 
+namespace {
+
+// The repeating panels inside a layout lie in the view's own units, not against their parent, so
+// they are moved with it or they would be left outside it.
+void ShiftChildLayouts(BandLayout* layout, LONG dx, LONG dy) {
+  if (dx == 0 && dy == 0) return;
+  for (WORD i = 0; i < layout->childCount; ++i) {
+    BandLayout* child = layout->children ? layout->children[i] : nullptr;
+    if (!child) continue;
+    child->rect.left += dx;
+    child->rect.right += dx;
+    child->rect.top += dy;
+    child->rect.bottom += dy;
+    ShiftChildLayouts(child, dx, dy);
+  }
+}
+
+}  // namespace
+
 bool SetPanelRect(const PanelPlacement& placement, const LongRect& rect) {
   BandLayout* layout = placement.layout;
   if (!layout || !CurrentViewRecord()) return false;
@@ -14,13 +33,17 @@ bool SetPanelRect(const PanelPlacement& placement, const LongRect& rect) {
     const LONG dx = rect.left - layout->rect.left;
     const LONG dy = rect.top - layout->rect.top;
     layout->rect = LongRect{rect.left, rect.top, layout->rect.right + dx, layout->rect.bottom + dy};
+    ShiftChildLayouts(layout, dx, dy);
   } else if (placement.kind == kPlacementRepeatedBody) {
     LongRect line = layout->rect;
     GetBandRect(layout, kPlacementRepeatedBody, kAllBandsShown, &line);
-    layout->rect.left += rect.left - line.left;
-    layout->rect.top += rect.top - line.top;
+    const LONG dx = rect.left - line.left;
+    const LONG dy = rect.top - line.top;
+    layout->rect.left += dx;
+    layout->rect.top += dy;
     layout->rect.right += rect.right - line.right;
     layout->rect.bottom += rect.bottom - line.bottom;
+    ShiftChildLayouts(layout, dx, dy);
   } else {
     return false;
   }

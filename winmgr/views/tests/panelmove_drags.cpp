@@ -148,6 +148,37 @@ TEST_F(PanelMove, PressesMovesAndReleasesMoveOnlyARepeatingPanelWithinItsArea) {
   }
 }
 
+TEST_F(PanelMove, APanelInsideAnotherKeepsToItsRecordLineAndMovesWithIt) {
+  SetCurrentView(child_);
+  // A panel of one fixed line, 60 by 20 pixels, in the first line of the repeating panel.
+  const LongRect inner{kPanel.left + 20 * kPixel, kPanel.top + 10 * kPixel, kPanel.left + 80 * kPixel,
+                       kPanel.top + 30 * kPixel};
+  BandLayout* nested = CreateBandLayout(kItemsTable, 1 | (kLayoutFixedLines << 8), child_layout_, &inner);
+  ASSERT_NE(nested, nullptr);
+  RebuildPanelTable(nullptr);
+  // Dragged far right it stops at the right of its parent's record line.
+  const LONG x = inner.left + 30 * kPixel;
+  const LONG y = inner.top + 10 * kPixel;
+  ASSERT_FALSE(Offer(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(x, y)));
+  ASSERT_EQ(DesignMouseState, kDesignMovingPanel);
+  EXPECT_EQ(DragPanel.layout, nested);
+  EXPECT_FALSE(Offer(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, At(x + 1000 * kPixel, y)));
+  EXPECT_FALSE(Offer(WM_LBUTTONUP, 0, At(x + 1000 * kPixel, y)));
+  EXPECT_EQ(nested->rect.right, kPanel.right);
+  EXPECT_EQ(nested->rect.top, inner.top);
+  // The outer panel moved takes the inner one along.
+  const LongRect before = nested->rect;
+  const LONG ox = kPanel.left + 10 * kPixel;
+  const LONG oy = kPanel.top + 60 * kPixel;
+  ASSERT_FALSE(Offer(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(ox, oy)));
+  ASSERT_EQ(DragPanel.layout, child_layout_);
+  EXPECT_FALSE(Offer(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, At(ox - 40 * kPixel, oy + 20 * kPixel)));
+  EXPECT_FALSE(Offer(WM_LBUTTONUP, 0, At(ox - 40 * kPixel, oy + 20 * kPixel)));
+  EXPECT_EQ(child_layout_->rect.left, kPanel.left - 40 * kPixel);
+  EXPECT_EQ(nested->rect.left, before.left - 40 * kPixel);
+  EXPECT_EQ(nested->rect.top, before.top + 20 * kPixel);
+}
+
 TEST_F(PanelMove, TheTimerScrollsUnderAMovingPanelOnlyWithThePointerOutsideAndTheOutlineFollows) {
   const LONG x = kPageLeft + 250 * kPixel;
   const LONG y = 160 * kPixel;
