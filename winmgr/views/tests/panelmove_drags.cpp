@@ -179,6 +179,25 @@ TEST_F(PanelMove, APanelInsideAnotherKeepsToItsRecordLineAndMovesWithIt) {
   EXPECT_EQ(nested->rect.top, before.top + 20 * kPixel);
 }
 
+TEST_F(PanelMove, APanelThatGrowsWithItsRecordsIsHighlightedByItsRecordLineWhileItMoves) {
+  SetCurrentView(child_);
+  child_layout_->layoutFlags = static_cast<BYTE>(child_layout_->layoutFlags & ~kLayoutFixedLines);
+  RebuildPanelTable(nullptr);
+  const LONG x = kPageLeft + 250 * kPixel;
+  const LONG y = 160 * kPixel;
+  ASSERT_FALSE(Offer(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(x, y)));
+  ASSERT_EQ(DesignMouseState, kDesignMovingPanel);
+  EXPECT_FALSE(Offer(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, At(x + 20 * kPixel, y + 10 * kPixel)));
+  const ViewRecord* v = View();
+  ASSERT_NE(v->currentPanel, 0);
+  EXPECT_EQ(v->panelTable[v->currentPanel - 1].layout, child_layout_);
+  EXPECT_EQ(v->panelTable[v->currentPanel - 1].kind, kPlacementRepeatedBody);
+  EXPECT_FALSE(Offer(WM_LBUTTONUP, 0, At(x + 20 * kPixel, y + 10 * kPixel)));
+  EXPECT_EQ(child_layout_->rect.left, kPanel.left + 20 * kPixel);
+  EXPECT_EQ(child_layout_->rect.top, kPanel.top + 10 * kPixel);
+  EXPECT_EQ(child_layout_->rect.bottom - child_layout_->rect.top, kPanel.bottom - kPanel.top);
+}
+
 TEST_F(PanelMove, TheTimerScrollsUnderAMovingPanelOnlyWithThePointerOutsideAndTheOutlineFollows) {
   const LONG x = kPageLeft + 250 * kPixel;
   const LONG y = 160 * kPixel;
