@@ -24,6 +24,8 @@
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/modehandlers.h"
+#include "winmgr/views/panelmove.h"
+#include "winmgr/views/panelrect.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewrulers.h"
@@ -177,6 +179,33 @@ void ChooseDesignCursor(POINT dcPoint) {
   SetCursor(LoadCursor(nullptr, cursor));
 }
 
+// A record line moved whole takes its repeating panel along from the first step.
+void MovePanelOutline(HWND pane, POINT dcPoint) {
+  MoveWholeRepeatingPanel(&DragPanel);
+  TrackPanelMove(pane, DragPanel, dcPoint, kPanelMoveDrag);
+}
+
+// The moved panel's outline given to the panel: a summary band takes its place among the bands of
+// its side, any other panel the outline's rectangle.
+void CommitPanelMove(HWND pane, POINT dcPoint) {
+  const LongRect* outline = TrackPanelMove(pane, DragPanel, dcPoint, kPanelMoveEnd);
+  if (outline) {
+    const LongRect moved = *outline;
+    if (DragPanel.kind & kSummaryBandBit)
+      ReorderSummaryPanel(DragPanel, moved);
+    else
+      SetPanelRect(DragPanel, moved);
+    InvalidateRect(pane, nullptr, TRUE);
+    MarkDesignChanged();
+  }
+  ResetViewDrawCache();
+  if (CurrentViewDC) SelectObject(CurrentViewDC, GetStockObject(BLACK_PEN));
+  if (DragPen) {
+    DeleteObject(DragPen);
+    DragPen = nullptr;
+  }
+}
+
 void EndStep(bool nothingSelected, POINT dcPoint) {
   DesignMouseState = kDesignMouseIdle;
   ViewRecord* view = CurrentViewRecord();
@@ -299,7 +328,7 @@ LongRect PackRectFromColumns(const LongRect& rect) {
   return LongRect{pack(rect.left), rect.top, pack(rect.right), rect.bottom};
 }
 
-BOOL DesignMouseMove(HWND, LPARAM lParam) {
+BOOL DesignMouseMove(HWND pane, LPARAM lParam) {
   const POINT point = ToViewDc(lParam);
   LastMousePoint = point;
   if (DesignMouseState == kDesignMouseIdle) {
@@ -343,8 +372,10 @@ BOOL DesignMouseMove(HWND, LPARAM lParam) {
         TrackDragOutline(&DrawSelectionOutline, nullptr, &track, kDragMove, SelectionBounds);
         DragOutline = OutlineRect;
         break;
+      case kDesignMovingPanel:
+        MovePanelOutline(pane, point);
+        break;
       default:
-        // The panel drags have trackers of their own.
         break;
     }
   } else if (IsDrawingToolKind(tool) && NewObjectRecord.handler) {
@@ -442,6 +473,9 @@ BOOL DesignButtonRelease(HWND pane, WPARAM wParam, LPARAM lParam) {
         MarkDesignChanged();
         break;
       }
+      case kDesignMovingPanel:
+        CommitPanelMove(pane, point);
+        break;
       default:
         break;
     }
@@ -467,13 +501,19 @@ BOOL DesignAutoScroll(HWND pane) {
   InflateRect(&client, -kAutoScrollMargin, -kAutoScrollMargin);
   const bool outside =
       cursor.x < client.left || cursor.x > client.right || cursor.y < client.top || cursor.y > client.bottom;
-  const bool panelDrag = DesignMouseState == kDesignMovingPanel || DesignMouseState == kDesignSizingPanel;
+  const WORD tool = GetToolObjectKind(0);
+  const bool panelDrag = tool == kSelectionToolKind &&
+                         (DesignMouseState == kDesignMovingPanel || DesignMouseState == kDesignSizingPanel);
   if (!outside || panelDrag) {
     // A panel drag's own tracker scrolls for it.
+    if (outside && DesignMouseState == kDesignMovingPanel) {
+      POINT at = cursor;
+      if (CurrentViewDC) DPtoLP(CurrentViewDC, &at, 1);
+      TrackPanelMove(pane, DragPanel, at, kPanelMoveScroll);
+    }
     DragInProgress = saved;
     return FALSE;
   }
-  const WORD tool = GetToolObjectKind(0);
   const ViewState* state = GetCurrentViewState();
   const RecordPoint before = state ? state->scrollPosition : RecordPoint{};
   const bool dragging = DesignMouseState != kDesignMouseIdle;

@@ -23,6 +23,7 @@
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/panelmove.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/viewstates.h"
@@ -45,6 +46,7 @@ constexpr WORD kRadioGroupBits = 0x06;
 constexpr WORD kSummaryBandBit = 0x100;
 // The beep of a style painter the object refuses, and the flags of a whole object's area.
 constexpr UINT kRefusedBeep = 16;
+constexpr COLORREF kPanelMovePenColour = RGB(255, 0, 0);
 constexpr DWORD kHandlesWhole = 0x100;
 // Message 22's flags for an object opened by a double click.
 constexpr DWORD kActivateFlags = 8;
@@ -274,7 +276,26 @@ bool IsDrawingKind(WORD kind) {
          kind != kPlacementRepeatedBody && kind != kPlacementRepeatingPanel;
 }
 
-// Ctrl with the press: the selection tool, and the panel under the point highlighted.
+// A repeating panel or summary band taken whole: its outline follows the mouse from here, drawn with
+// a red pen two pixels wide over a transparent background.
+void StartPanelMove(HWND pane, const PanelPlacement& found) {
+  DragPanel = found;
+  DesignMouseState = kDesignMovingPanel;
+  ResetViewDrawCache();
+  if (CurrentViewDC) {
+    SelectObject(CurrentViewDC, GetStockObject(NULL_BRUSH));
+    if (DragPen) DeleteObject(DragPen);
+    DragPen = CreatePen(PS_SOLID, 2 * TwipsPerPixel, kPanelMovePenColour);
+    if (DragPen) SelectObject(CurrentViewDC, DragPen);
+    SetBkMode(CurrentViewDC, TRANSPARENT);
+  }
+  TrackPanelMove(pane, DragPanel, LastMousePoint, kPanelMoveStart);
+  StartCapture(pane);
+  SetTimer(pane, kDesignAutoScrollTimer, kDesignAutoScrollPeriod, nullptr);
+}
+
+// Ctrl with the press: the selection tool, and the panel under the point highlighted; a repeating
+// panel or summary band starts to move.
 void ControlPress(HWND pane, LPARAM lParam) {
   LastMousePoint = DcPointOf(lParam);
   SelectDesignTool(IDM_TOOL_ARROW, TRUE);
@@ -284,8 +305,8 @@ void ControlPress(HWND pane, LPARAM lParam) {
   if (const WORD panel = FindPanelForRect(v.x, v.y, &found)) {
     DeselectAllObjects();
     HighlightDropPanel(static_cast<WORD>(panel - 1), TRUE);
+    if (PanelMovesWhole(found)) StartPanelMove(pane, found);
   }
-  (void)pane;
   if (MainFrameWindow) SendMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
 }
 

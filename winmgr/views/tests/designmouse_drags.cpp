@@ -31,13 +31,6 @@ class DesignMouse : public DesignWindow {
     EndDesignDrag();
     DesignWindow::TearDown();
   }
-  BOOL Offer(UINT message, WPARAM wParam, LPARAM lParam) {
-    SetCurrentView(child_);
-    LRESULT ignored = 0;
-    const BOOL handled = ViewMessageHandler(Pane(), message, wParam, lParam, &ignored);
-    SetCurrentView(child_);
-    return handled;
-  }
   // The device point of a view point in the pane.
   static LPARAM At(LONG x, LONG y) {
     const RECT r = ScaleViewRectToDc(LongRect{x, y, x, y});

@@ -13,6 +13,7 @@
 #include "gdi.h"
 #include "testing/picturecompare.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designmessages.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
@@ -77,9 +78,9 @@ inline LRESULT DesignObjectAnswer(ViewObjectEntry* object, WORD message, DWORD f
 
 class DesignWindow : public reporttest::ReportWindow {
  protected:
-  // The CUSTOMER table opened and the form of ten objects shown in design (or left in browse), with
-  // its data shown (showData) or in the plain design. False when it could not be.
-  bool OpenDesign(bool showData = false, bool design = true) {
+  // The CUSTOMER table opened and the form (or view of the kind) of ten objects shown in design (or
+  // left in browse), with its data shown (showData) or in the plain design. False when it could not be.
+  bool OpenDesign(bool showData = false, bool design = true, WORD kind = kViewForm) {
     constexpr WORD count = 10;
     const auto path = folder_ / "CUSTOMER.DBF";
     if (!reporttest::MakePeopleTable(path, 10, false)) return false;
@@ -87,7 +88,7 @@ class DesignWindow : public reporttest::ReportWindow {
     UserPumpUntilIdle();
     child_ = ActiveViewWindow;
     if (!child_) return false;
-    view_ = AddView(kViewForm, 11 * kInch, 3 * kInch);
+    view_ = AddView(kind, 11 * kInch, 3 * kInch);
     if (!view_) return false;
     for (WORD i = 0; i < count; ++i) {
       // Two rows of five, 60 by 40 pixels, 20 apart.
@@ -112,6 +113,14 @@ class DesignWindow : public reporttest::ReportWindow {
   }
 
   HWND Pane() { return GetViewPane(child_); }
+  // A message handed to the pane's design handler as the pane does, with the view made current.
+  BOOL Offer(UINT message, WPARAM wParam, LPARAM lParam) {
+    SetCurrentView(child_);
+    LRESULT ignored = 0;
+    const BOOL handled = ViewMessageHandler(Pane(), message, wParam, lParam, &ignored);
+    SetCurrentView(child_);
+    return handled;
+  }
 
   // The selected words of the page, and the view record's count.
   int SelectedWords() {
