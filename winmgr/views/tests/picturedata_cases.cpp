@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,7 +69,7 @@ std::vector<BYTE> MakeBmp(int width, int height) {
   WriteLE16(&f[28], 24);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      BYTE* p = &f[54 + static_cast<size_t>(y) * stride + x * 3];
+      BYTE* p = &f[54 + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3];
       if (x < width / 2) {
         p[2] = 255;
       } else {
@@ -360,7 +361,7 @@ TEST_F(PictureData, AMetafileWithoutExtentsIsWrittenWithAFourInchPlaceableHeader
   EXPECT_EQ(ReadLE16(file.data() + 12), 5760);
   EXPECT_EQ(ReadLE16(file.data() + 14), 1440);
   WORD sum = 0;
-  for (int i = 0; i < 10; ++i) sum ^= ReadLE16(file.data() + 2 * i);
+  for (std::size_t i = 0; i < 10; ++i) sum ^= ReadLE16(file.data() + 2 * i);
   EXPECT_EQ(ReadLE16(file.data() + 20), sum);
   // Read back, the picture is 4 inches square: 10160 hundredths of a millimetre.
   HGLOBAL back = ReadPictureFile(path.c_str(), nullptr);
