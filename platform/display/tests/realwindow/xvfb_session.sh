@@ -88,11 +88,29 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
-# Starts openbox on that display (its settings in $HOME) and waits until it manages the screen.
+# Starts openbox on that display (its settings in $HOME) and waits until it manages the screen. On a
+# machine loaded by the whole suite a window manager now and then never takes the screen (or dies
+# starting): it is started again, three times in all, before the check gives up.
 start_window_manager() {
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  wait_until 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start"
+  local attempt
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+    wm_pid=
+    echo "attempt $attempt: openbox did not manage $DISPLAY" >>"$work/wm.attempts"
+  done
+  cat "$work/wm.attempts"
+  kill -0 "$xvfb_pid" 2>/dev/null || echo "Xvfb ended:"
+  cat "$work/xvfb.log"
+  xdpyinfo >/dev/null 2>&1 || echo "$DISPLAY cannot be opened"
+  fail "openbox did not start"
 }
 
 # Waits for the probe (started with its output in $work/log) to end, and for its exit code 0.
