@@ -53,6 +53,11 @@ bool FindHandleFile(HFILE file, std::uint64_t* device, std::uint64_t* inode);
 // Forgets a handle and the locks recorded for it, and gives back its sharing claim: FALSE (and
 // error 6) when it is not one of the layer's.
 bool RemoveHandle(int fd);
+// Inside a commit group: marks the handle to be synced at the group's end and answers true; false
+// when no group is open (the commit is the caller's to make now).
+bool DeferCommit(int fd);
+// Syncs a handle a group marked, before it is closed; nothing for one not marked.
+void CommitBeforeClose(int fd);
 // The regions a handle has locked: adding fails when one overlaps, removing when no region has
 // exactly this offset and length.
 bool RecordLock(int fd, DWORD offset, DWORD length);

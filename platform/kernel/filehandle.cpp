@@ -518,6 +518,7 @@ UINT DosGetFileSize(HFILE file, std::uint64_t* size) {
 
 HFILE _lclose(HFILE file) {
   if (!RemoveHandle(file)) return HFILE_ERROR;
+  CommitBeforeClose(file);
   if (close(file) != 0 && errno != EINTR) {
     Fail(DosErrorFromErrno(errno));
     return HFILE_ERROR;
@@ -529,6 +530,7 @@ UINT DosCommit(HFILE file) {
   HandleAccess access;
   if (!FindHandle(file, &access)) return kDosInvalidHandle;
   if (FaultHere()) return Fail(kDosDiskFull);
+  if (DeferCommit(file)) return kDosOk;
   if (fsync(file) != 0) return Fail(DosErrorFromErrno(errno));
   return kDosOk;
 }

@@ -227,6 +227,8 @@ int FillFieldInFoundSet(ViewState* state, ViewObjectEntry* edited) {
   const ViewPartSlice part{GetViewRootTable(state), FALSE, TRUE};
   const auto* value = static_cast<LPCSTR>(GlobalLock(text));
   bool complete = value != nullptr && count > 0 && ReadObjectSlice(record.data(), &part) != 0;
+  // Each record's save asks for its files to reach the disk; over the whole walk once is enough.
+  BeginFileCommitGroup();
   for (LONG n = 0; complete && n < count; ++n) {
     if (HasTableRecord(record.data(), HIWORD(fieldId)) && !FillRecord(record.data(), fieldId, memo, value)) {
       complete = false;
@@ -235,6 +237,7 @@ int FillFieldInFoundSet(ViewState* state, ViewObjectEntry* edited) {
     if (n + 1 == count || !FetchLayoutRecord(record.data(), view->mainLayout)) break;
     if (progress && StepProgressDialog()) complete = false;
   }
+  if (EndFileCommitGroup() != 0) complete = false;
   ResetRecordSet();
   RelayoutView();
   if (value) GlobalUnlock(text);

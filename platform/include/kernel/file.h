@@ -132,8 +132,13 @@ UINT DosGetFileSize(HFILE file, std::uint64_t* size);
 // 0, or HFILE_ERROR for a handle that is not open. Closing releases the handle's region locks.
 HFILE _lclose(HFILE file);
 
-// Writes the file's data and directory entry to disk: 0 or the DOS error.
+// Writes the file's data and directory entry to disk: 0 or the DOS error. Inside a commit group
+// the write to disk waits for the group's end (or the handle's close).
 UINT DosCommit(HFILE file);
+// Opens a commit group, for a command that commits many records in a row: groups nest, and the
+// outermost end syncs every file committed inside once. The end answers 0 or the first DOS error.
+void BeginFileCommitGroup();
+UINT EndFileCommitGroup();
 
 // --- OpenFile ------------------------------------------------------------------------------------
 

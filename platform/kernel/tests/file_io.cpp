@@ -378,4 +378,34 @@ TEST_F(FileIo, CommitsOpenFiles) {
   EXPECT_EQ(DosCommit(f), 6u);
 }
 
+// Inside a group a commit only marks its handle; a marked handle closed (and its number taken by
+// another file) before the group ends is synced at its close, never through the number afterwards.
+TEST_F(FileIo, ACommitGroupSyncsAtItsEndOrAtAHandlesClose) {
+  BeginFileCommitGroup();
+  BeginFileCommitGroup();
+  HFILE f = _lcreat(In("a.bin").c_str(), 0);
+  ASSERT_NE(f, HFILE_ERROR);
+  _lwrite(f, "abc", 3);
+  EXPECT_EQ(DosCommit(f), 0u);
+  EXPECT_EQ(DosCommit(f), 0u);
+  EXPECT_EQ(DosCommit(f + 1000), 6u);  // not a handle: refused inside a group as outside
+  EXPECT_EQ(_lclose(f), 0);
+  HFILE g = _lcreat(In("b.bin").c_str(), 0);
+  ASSERT_NE(g, HFILE_ERROR);
+  EXPECT_EQ(DosCommit(g), 0u);
+  EXPECT_EQ(EndFileCommitGroup(), 0u);  // the inner end syncs nothing yet
+  EXPECT_EQ(EndFileCommitGroup(), 0u);
+  EXPECT_EQ(EndFileCommitGroup(), 0u);  // an end without a group changes nothing
+  EXPECT_EQ(DosCommit(g), 0u);          // and commits are made at once again
+  _lclose(g);
+
+  // A handle closed inside the group leaves no mark the end would sync through a dead number.
+  BeginFileCommitGroup();
+  HFILE h = _lcreat(In("c.bin").c_str(), 0);
+  ASSERT_NE(h, HFILE_ERROR);
+  EXPECT_EQ(DosCommit(h), 0u);
+  _lclose(h);
+  EXPECT_EQ(EndFileCommitGroup(), 0u);
+}
+
 }  // namespace
