@@ -51,7 +51,10 @@ function(velq_tests prefix)
     set(target ${prefix}_${stem})
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    # A test that needs a real X screen runs through its Xvfb wrapper (a *_xvfb test, which starts
+    # the screen and the window manager first); listed on its own it could only skip.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_PREFIX "${target}."
+                         TEST_FILTER "-*OnARealDisplay:*OnARealScreen.*"
                          PROPERTIES ENVIRONMENT "VELQ_TEST_DATA=${folder}/tests/data")
   endforeach()
 endfunction()
