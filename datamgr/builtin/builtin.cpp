@@ -82,13 +82,16 @@ SHORT BuiltinExecEnd() {
     }
     if (!t->headerDirty) continue;
     SelectTable(t);
-    DWORD before = DosGetFileTime(t->dbfHandle);
+    // As at closing, only a table with indexes or one others reach has its last write stamped in the
+    // companion: the file's times are taken for those alone (a save a record otherwise pays for two
+    // looks at the file it never uses).
+    const BOOL stamped = t->lockingActive || t->indexCount > 0;
+    DWORD before = stamped ? DosGetFileTime(t->dbfHandle) : 0;
     DosCommitFile(t->dbfHandle);
-    DWORD after = DosGetFileTime(t->dbfHandle);
+    DWORD after = stamped ? DosGetFileTime(t->dbfHandle) : 0;
     if (before == 0xFFFFFFFF) before = 0;
     if (after == 0xFFFFFFFF) after = 0;
-    if ((t->lockingActive || t->indexCount > 0) && UpdateLastWriteStamp(before, after))
-      DosCommitFile(t->companionHandle);
+    if (stamped && UpdateLastWriteStamp(before, after)) DosCommitFile(t->companionHandle);
     t->headerDirty = 0;
   }
   return kEngineOk;

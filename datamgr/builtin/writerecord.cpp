@@ -341,9 +341,8 @@ SHORT AppendRecordImage(DWORD* position) {
   BOOL inDoubt = SetIndexesInDoubt(t, locks, &counter);
   // The record and the end-of-file mark in one write: the file never ends without its mark.
   t->recordImage[length] = kDbfEndOfFile;
-  LONG at = RecordOffset(t, p);
-  if (_llseek(t->dbfHandle, at, FILE_BEGIN) != at ||
-      _lwrite(t->dbfHandle, t->recordImage, length + 1u) != length + 1u) {
+  const LONG at = RecordOffset(t, p);
+  if (DosWriteAt(t->dbfHandle, static_cast<DWORD>(at), t->recordImage, length + 1) != length + 1) {
     if (inDoubt) EndIndexesInDoubt(counter);
     locks.Release();
     return kAppendWriteFailed;
@@ -439,9 +438,8 @@ SHORT WriteRecordAt(DWORD p, BOOL keepLock) {
     }
   }
   if (status == kEngineOk && !written) {
-    LONG at = RecordOffset(t, p);
-    if (_llseek(t->dbfHandle, at, FILE_BEGIN) != at ||
-        _lwrite(t->dbfHandle, t->recordImage, length) != length)
+    const LONG at = RecordOffset(t, p);
+    if (DosWriteAt(t->dbfHandle, static_cast<DWORD>(at), t->recordImage, length) != length)
       status = kRecordWriteFailed;
   }
   if (status != kEngineOk && !replaced.empty()) UpdateOutsideKeys(t->recordImage, replaced.data(), p);
