@@ -1,10 +1,12 @@
 // Fill Field beside SQLite updating the same column, in the same run. The program's frame opens a
-// table of 100,000 records (or the count given as the first argument) into its window, which shows a
-// form with one field of NAME, the view's edited object; Fill Field is sent to the window as its
-// menu item sends it, the dialog answered with the round's value, and every record of the found set
-// (all of them) is filled and saved on its own through the engine. The peer runs one
-// `UPDATE people SET NAME=?` over the same rows in one transaction, with SQLite's default journal
-// and sync. Best of three rounds; prints the times and the ratio (aim: within 10x). Not run by CTest.
+// table of 1,000,000 records (or the count given as the first argument) into its window, which shows
+// a form with one field of NAME, the view's edited object; a find of AMOUNT below 100,000 (a tenth of
+// the records, spread over the file) is applied as the Find command applies it, Fill Field is sent to
+// the window as its menu item sends it, the dialog answered with the round's value, and every record
+// of the found set is filled and saved on its own through the engine. The peer runs one
+// `UPDATE people SET NAME=? WHERE AMOUNT<100000` over the same rows in one transaction, with SQLite's
+// default journal and sync, through an index on AMOUNT and by a scan: the faster is the ratio's. Best of
+// three rounds; prints the times and the ratio (aim: within 10x). Not run by CTest.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -14,12 +16,14 @@
 
 #include "bench/customer_table_support.h"
 #include "bench/engine_bench_support.h"
+#include "bench/findview_bench_support.h"
 #include "bench/frame_view_support.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/engine/dbtypes.h"
+#include "datamgr/finds/applyfind.h"
 #include "kernel.h"
 #include "user.h"
 #include "user/testing.h"
@@ -32,6 +36,7 @@
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
+#include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewwindow.h"
 
@@ -93,6 +98,19 @@ class FilledForm {
     return object_ != 0;
   }
 
+  // The found set of AMOUNT below 100,000: its count, or -1 when the find failed.
+  LONG FindLowAmounts() {
+    SetCurrentView(child_);
+    ViewState* state = GetCurrentViewState();
+    const WORD find =
+        state ? findbench::MakeStoredFind(state->document, {{findbench::kAmount, "<100000"}}) : 0;
+    if (find == 0 || ApplyFindAndSort({static_cast<SHORT>(find), nullptr, 0, nullptr}) != kFindSortDone)
+      return -1;
+    LONG count = 0;
+    GetViewRecordCount(&count, TRUE);
+    return count;
+  }
+
   void Close() { TearDownMainFrame(); }
 
   // One Fill Field of the round's value over the found set: its seconds, negative when the
@@ -120,17 +138,17 @@ class FilledForm {
 
 // One UPDATE of NAME over the records in one transaction, as SQLite keeps it by default (a rollback
 // journal, synced at the commit): its seconds, negative on a failure or when a row was missed.
-double SqliteFill(sqlite3* db, int round, DWORD records) {
+double SqliteFill(sqlite3* db, int round, LONG records) {
   if (!bench::Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) return -1;
   char text[16];
   std::snprintf(text, sizeof text, "Filled %d", round);
   sqlite3_stmt* s = nullptr;
   const auto start = Clock::now();
-  bool ok = bench::Exec(db, "BEGIN") &&
-            sqlite3_prepare_v2(db, "UPDATE people SET NAME=? WHERE ID<=?", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_bind_text(s, 1, text, -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-            sqlite3_bind_int64(s, 2, records) == SQLITE_OK && sqlite3_step(s) == SQLITE_DONE &&
-            sqlite3_changes(db) == static_cast<int>(records);
+  bool ok =
+      bench::Exec(db, "BEGIN") &&
+      sqlite3_prepare_v2(db, "UPDATE people SET NAME=? WHERE AMOUNT<100000", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(s, 1, text, -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(s) == SQLITE_DONE &&
+      sqlite3_changes(db) == static_cast<int>(records);
   sqlite3_finalize(s);
   ok = bench::Exec(db, "COMMIT") && ok;
   const double seconds = Seconds(start);
@@ -140,7 +158,7 @@ double SqliteFill(sqlite3* db, int round, DWORD records) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const DWORD records = bench::BenchRecordCount(argc, argv, 100000);
+  const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
   const std::string dir = bench::BenchSettingsFolder("velq-bench-fill-field");
   const std::string stem = dir + "/F" + std::to_string(records);
   const std::string path = stem + ".DBF";
@@ -148,25 +166,38 @@ int main(int argc, char** argv) {
   if (!bench::EnsurePeopleTables(path, sqlitePath, records)) return 1;
   FilledForm form;
   sqlite3* db = bench::OpenSqlite(sqlitePath);
-  bool ok = db != nullptr && form.Open(path);
-  double ours = 1e30, theirs = 1e30;
+  bool ok = db != nullptr && bench::Exec(db, "CREATE INDEX IF NOT EXISTS people_amount ON people(AMOUNT)") &&
+            form.Open(path);
+  const LONG found = ok ? form.FindLowAmounts() : -1;
+  ok = ok && found > 0;
+  double ours = 1e30, indexed = 1e30, scanned = 1e30;
   for (int i = 0; i < kRounds && ok; ++i) {
     const double round = form.Run(i);
-    const double peer = SqliteFill(db, i, records);
+    const double peer = SqliteFill(db, i, found);
     ok = round >= 0 && peer >= 0;
     ours = std::min(ours, round);
-    theirs = std::min(theirs, peer);
+    indexed = std::min(indexed, peer);
   }
+  // A scan of the whole table may beat the index for a tenth of the rows: the faster is the peer.
+  ok = ok && bench::Exec(db, "DROP INDEX people_amount");
+  for (int i = 0; i < kRounds && ok; ++i) {
+    const double peer = SqliteFill(db, i, found);
+    ok = peer >= 0;
+    scanned = std::min(scanned, peer);
+  }
+  const double theirs = std::min(indexed, scanned);
   form.Close();
   if (db) sqlite3_close(db);
   if (!ok) {
-    std::fprintf(stderr, "the fill or SQLite's update failed\n");
+    std::fprintf(stderr, "the find, the fill or SQLite's update failed\n");
     return 1;
   }
-  std::printf("Fill Field of NAME over the %u records of the found set, best of %d rounds\n", records,
-              kRounds);
   std::printf(
-      "  Fill Field %9.3f ms   SQLite UPDATE in one transaction %9.3f ms   %6.2fx  (aim: within 10x)\n",
-      ours * 1e3, theirs * 1e3, ours / theirs);
+      "Fill Field of NAME over the %ld found records (AMOUNT below 100,000) of %u, best of %d rounds\n",
+      static_cast<long>(found), records, kRounds);
+  std::printf("  SQLite's UPDATE in one transaction: %.3f ms through an index on AMOUNT, %.3f ms scanning\n",
+              indexed * 1e3, scanned * 1e3);
+  std::printf("  Fill Field %9.3f ms   SQLite %9.3f ms   %6.2fx  (aim: within 10x)\n", ours * 1e3,
+              theirs * 1e3, ours / theirs);
   return 0;
 }

@@ -177,6 +177,36 @@ inline FindBench StartFindBench(int argc, char** argv) {
   return b;
 }
 
+// The link after a condition set's last condition.
+inline void SetLastConditionLink(HGLOBAL set, WORD link) {
+  auto* bytes = static_cast<BYTE*>(GlobalLock(set));
+  ConditionAt(bytes, static_cast<WORD>(ConditionCount(bytes) - 1))->link = link;
+  GlobalUnlock(set);
+}
+
+// A stored find of the document's first table: one request of (field, text) pairs typed as find
+// mode takes them, in field order; 0 on a failure.
+inline WORD MakeStoredFind(DocumentData* doc,
+                           std::initializer_list<std::pair<WORD, const char*>> conditions) {
+  HGLOBAL set = NewConditionSet(1, static_cast<WORD>(doc->tableCount + 2));
+  if (!set) return 0;
+  WORD first = 0;
+  WORD n = 0;
+  for (const auto& [field, text] : conditions) {
+    if (n++ > 0) SetLastConditionLink(set, kLinkNextField);
+    if (ParseFindText(&set, text, MakeFieldId(1, field), 0, &first) != 0) return 0;
+  }
+  SetLastConditionLink(set, kLinkEndOfTable);
+  const WORD find = NewStoredFind(doc, FALSE);
+  if (find == 0) return 0;
+  doc->finds[find - 1].conditions = set;
+  auto* ids = static_cast<DWORD*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(4 * (n + 1)), doc->pool));
+  WORD i = 0;
+  for (const auto& c : conditions) ids[i++] = MakeFieldId(1, c.first);
+  doc->finds[find - 1].keyBlock = reinterpret_cast<BYTE*>(ids);
+  return find;
+}
+
 // A one-table document over the table with a browsing view state made current, finds and sorts
 // applied to it as the view's commands apply them.
 class FindView {
@@ -192,26 +222,9 @@ class FindView {
     bench::CloseTableView(&state_, &doc_);
   }
 
-  // A stored find of one request of (field, text) pairs typed as find mode takes them, in field
-  // order; 0 on a failure.
+  // A stored find of the document (MakeStoredFind).
   WORD MakeFind(std::initializer_list<std::pair<WORD, const char*>> conditions) {
-    HGLOBAL set = NewConditionSet(1, static_cast<WORD>(doc_->tableCount + 2));
-    if (!set) return 0;
-    WORD first = 0;
-    WORD n = 0;
-    for (const auto& [field, text] : conditions) {
-      if (n++ > 0) SetLink(set, kLinkNextField);
-      if (ParseFindText(&set, text, MakeFieldId(1, field), 0, &first) != 0) return 0;
-    }
-    SetLink(set, kLinkEndOfTable);
-    const WORD find = NewStoredFind(doc_, FALSE);
-    if (find == 0) return 0;
-    doc_->finds[find - 1].conditions = set;
-    auto* ids = static_cast<DWORD*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(4 * (n + 1)), doc_->pool));
-    WORD i = 0;
-    for (const auto& c : conditions) ids[i++] = MakeFieldId(1, c.first);
-    doc_->finds[find - 1].keyBlock = reinterpret_cast<BYTE*>(ids);
-    return find;
+    return MakeStoredFind(doc_, conditions);
   }
   // A key list of (field, ascending) pairs.
   ExprList* Keys(std::initializer_list<std::pair<WORD, WORD>> keys) {
@@ -235,12 +248,6 @@ class FindView {
   }
 
  private:
-  static void SetLink(HGLOBAL set, WORD link) {
-    auto* bytes = static_cast<BYTE*>(GlobalLock(set));
-    ConditionAt(bytes, static_cast<WORD>(ConditionCount(bytes) - 1))->link = link;
-    GlobalUnlock(set);
-  }
-
   DocumentData* doc_ = nullptr;
   ViewState state_{};
   std::vector<BYTE> record_;
