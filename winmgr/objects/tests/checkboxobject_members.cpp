@@ -261,7 +261,7 @@ TEST_F(CheckBoxes, TheFocusRingGoesRoundTheCaptionAndDrawnAgainLeavesThePaneAsIt
   ASSERT_NE(o, nullptr);
   const fs::path before = Snapshot("before");
   const auto save = [&](const char* name) {
-    const fs::path path =
+    fs::path path =
         picturetest::PictureOutputDir("velq-formobjects") / (std::string("ring-") + name + ".png");
     EXPECT_TRUE(UserSaveWindowPNG(Pane(), path.string().c_str()));
     return path;
