@@ -310,11 +310,9 @@ LRESULT Edit(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   CheckBoxData* d = DataOf(object);
   const LongRect b = ObjectBounds(object);
   if (!d || (flags & kEditNever) || b.bottom == b.top) return 0;
-  if (flags & kEditFocusRing) {
-    ToggleFocusRing(object);
-    return 1;
-  }
-  if (!(flags & (kEditStart | kEditEnd))) return 0;
+  // The ring comes and goes with the edit's start and end as well as on its own.
+  if (flags & kEditFocusRing) ToggleFocusRing(object);
+  if (!(flags & (kEditStart | kEditEnd))) return (flags & kEditFocusRing) ? 1 : 0;
   const RECT mark = DcOf(GeometryOf(object).mark);
   const CheckBoxEditRequest request{mark,
                                     ObjectViewLengthToDc(object->attributes.lineWidth),
