@@ -12,10 +12,12 @@
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/recordreads.h"
+#include "datamgr/records/viewstate.h"
 #include "datamgr/styles/stylevalues.h"
 #include "expr/velqexpr.h"
 #include "gdi.h"
 #include "kernel.h"
+#include "user.h"
 #include "utils/buffers.h"
 #include "utils/docstream.h"
 #include "utils/memory.h"
@@ -46,6 +48,9 @@ constexpr DWORD kPaintRecordGiven = 0x0010;
 constexpr DWORD kEditStart = 0x0001;
 constexpr DWORD kEditEnd = 0x0004;
 constexpr DWORD kEditNever = 0x0008 | 0x0040;
+constexpr DWORD kEditFocusRing = 0x0080;
+constexpr COLORREF kFocusRingColour = RGB(0, 0, 255);
+constexpr int kFocusRingCorner = 6;
 // kObjectRefresh: quiet.
 constexpr DWORD kRefreshQuiet = 0x0010;
 constexpr WPARAM kRedisplayCommand = 1540;
@@ -275,11 +280,39 @@ LRESULT Bounds(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   return 0;
 }
 
+// The focus ring: a rounded rectangle one pixel outside the caption (the mark without one), in a
+// one-pixel blue pen that inverts what it crosses, so that drawing it again takes it away.
+void ToggleFocusRing(ViewObjectEntry* object) {
+  if (!DrawingDC) return;
+  const Geometry g = GeometryOf(object);
+  const RECT r = DcOf(CaptionShown(object) ? g.caption : g.mark);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  LPtoDP(DrawingDC, corners, 2);
+  const int saved = SaveDC(DrawingDC);
+  SetMapMode(DrawingDC, MM_TEXT);
+  SetWindowOrgEx(DrawingDC, 0, 0, nullptr);
+  SetViewportOrgEx(DrawingDC, 0, 0, nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, kFocusRingColour);
+  SelectObject(DrawingDC, pen);
+  SelectObject(DrawingDC, GetStockObject(NULL_BRUSH));
+  SetROP2(DrawingDC, R2_NOTXORPEN);
+  RoundRect(DrawingDC, std::min(corners[0].x, corners[1].x) - 1, std::min(corners[0].y, corners[1].y) - 1,
+            std::max(corners[0].x, corners[1].x) + 1, std::max(corners[0].y, corners[1].y) + 1,
+            kFocusRingCorner, kFocusRingCorner);
+  RestoreDC(DrawingDC, saved);
+  DeleteObject(pen);
+  const ViewState* state = GetCurrentViewState();
+  if (state && state->editWindow && IsWindow(state->editWindow))
+    InvalidateRect(state->editWindow, nullptr, TRUE);
+}
+
 LRESULT Edit(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   CheckBoxData* d = DataOf(object);
   const LongRect b = ObjectBounds(object);
   if (!d || (flags & kEditNever) || b.bottom == b.top) return 0;
-  if (!(flags & (kEditStart | kEditEnd))) return 0;
+  // The ring comes and goes with the edit's start and end as well as on its own.
+  if (flags & kEditFocusRing) ToggleFocusRing(object);
+  if (!(flags & (kEditStart | kEditEnd))) return (flags & kEditFocusRing) ? 1 : 0;
   const RECT mark = DcOf(GeometryOf(object).mark);
   const CheckBoxEditRequest request{mark,
                                     ObjectViewLengthToDc(object->attributes.lineWidth),

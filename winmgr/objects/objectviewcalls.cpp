@@ -25,6 +25,10 @@ RECT ObjectViewRectToDc(const LongRect& rect) {
   return RECT{Unzoomed(rect.left), Unzoomed(rect.top), Unzoomed(rect.right), Unzoomed(rect.bottom)};
 }
 
+WORD ObjectToolKind() {
+  return g_calls.toolObjectKind ? g_calls.toolObjectKind() : 0;
+}
+
 SHORT ObjectViewLengthToDc(LONG length) {
   if (g_calls.viewLengthToDc) return g_calls.viewLengthToDc(length);
   return static_cast<SHORT>(Unzoomed(length));

@@ -58,6 +58,8 @@ struct ObjectViewCalls {
   BOOL (*selectedPanelBorders)(WORD* sides) = nullptr;
   // Shows a tracked outline's position and size (view units) in the status bar. None: nothing.
   void (*showOutlinePosition)(const LongRect& rect) = nullptr;
+  // The kind of object the current design tool makes (GetToolObjectKind of the current tool). None: 0.
+  WORD (*toolObjectKind)() = nullptr;
   // Redraws the rulers of the view window. None: nothing.
   void (*refreshRulers)() = nullptr;
   // The field editing of the view windows answering a field object's edit message (the flags of the
@@ -110,6 +112,7 @@ WORD ObjectHitTestAtPoint(POINT dcPoint);
 void ObjectApplyToSelectedPanel(const DrawAttributes& change, WORD selectionLow, WORD selectionHigh);
 BOOL ObjectSelectedPanelBorders(WORD* sides);
 void ObjectRefreshRulers();
+WORD ObjectToolKind();
 LRESULT ObjectEditField(ViewObjectEntry* object, DWORD flags, LPARAM context);
 int ObjectApplyFieldChange(BYTE* record, DWORD fieldId);
 BOOL ObjectCheckMarkSize(LongSize* out, const LongRect* bounds);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "datamgr/documents/viewobjectcalls.h"
+#include "datamgr/records/viewstate.h"
 #include "gdi.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/objectarithmetic.h"
@@ -371,10 +372,22 @@ LRESULT LineHandleHit(ViewObjectEntry* object, LPARAM parameter) {
   return 0;
 }
 
+// While records are laid out across and the rectangle tool is chosen, every shape's outline is the
+// plain rectangle the tool will make. Answers whether it drew that.
+bool OutlineAsToolRectangle(const RECT& r) {
+  const ViewState* state = GetCurrentViewState();
+  if (!state || !(state->displayFlags & kViewColumnArrangement) || ObjectToolKind() != kObjectKindRectangle)
+    return false;
+  Rectangle(DrawingDC, r.left, r.top, r.right, r.bottom);
+  return true;
+}
+
 void LineOutline(ViewObjectEntry* object, const LongRect* rect) {
   if (!rect || !DrawingDC) return;
   OutlinePen(object->attributes, 0);
-  DrawLineObject(DrawingDC, ObjectViewRectToDc(*rect), Rising(object), kLineStyleSolid);
+  const RECT r = ObjectViewRectToDc(*rect);
+  if (OutlineAsToolRectangle(r)) return;
+  DrawLineObject(DrawingDC, r, Rising(object), kLineStyleSolid);
 }
 
 void OutlineLineByMessage(ViewObjectEntry* object, const LongRect& rect) {
@@ -474,7 +487,7 @@ LRESULT EllipseHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARA
       if (const auto* rect = reinterpret_cast<const LongRect*>(parameter); rect && DrawingDC) {
         OutlinePen(object->attributes, 0);
         const RECT r = ObjectViewRectToDc(*rect);
-        Ellipse(DrawingDC, r.left, r.top, r.right, r.bottom);
+        if (!OutlineAsToolRectangle(r)) Ellipse(DrawingDC, r.left, r.top, r.right, r.bottom);
       }
       return 0;
     case kObjectGetKind:
@@ -498,7 +511,7 @@ LRESULT RoundRectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPA
         OutlinePen(object->attributes, 0);
         const RECT r = ObjectViewRectToDc(*rect);
         const LONG c = CornerSize(r);
-        RoundRect(DrawingDC, r.left, r.top, r.right, r.bottom, c, c);
+        if (!OutlineAsToolRectangle(r)) RoundRect(DrawingDC, r.left, r.top, r.right, r.bottom, c, c);
       }
       return 0;
     case kObjectGetKind:

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "datamgr/documents/blockvalues.h"
 #include "datamgr/documents/documentdata.h"
@@ -17,6 +18,7 @@
 #include "utils/texttags.h"
 #include "winmgr/objects/addfield.h"
 #include "winmgr/objects/drawattributes.h"
+#include "winmgr/objects/formattedblock.h"
 #include "winmgr/objects/objectarithmetic.h"
 #include "winmgr/objects/objectcolours.h"
 #include "winmgr/objects/objecthandlers.h"
@@ -86,14 +88,6 @@ WORD FlagsOf(const BYTE* block) {
   return block && GetSubmemSize(block) >= kTextBlockHeader ? ReadLE16(block + kTextFlagsOffset) : WORD{0};
 }
 
-std::string WindowText(HWND window) {
-  const auto length = static_cast<std::size_t>(SendMessage(window, WM_GETTEXTLENGTH, 0, 0));
-  std::string text(length + 1, '\0');
-  SendMessage(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
-
 // The rectangle in the pane's pixels.
 RECT PanePixels(const RECT& dc) {
   POINT corners[2] = {{dc.left, dc.top}, {dc.right, dc.bottom}};
@@ -124,6 +118,20 @@ void SetPlainFormat(HWND window, const DrawAttributes& a) {
   SendMessage(window, kTcmSetAlignment, align, 0);
   if (IsValidColour(a.textColour))
     SendMessage(window, kTcmSetColour, 0, static_cast<LPARAM>(DeviceColour(a.textColour)));
+  SendMessage(window, kTcmSelect, 0, 0);
+}
+
+// Fourteen left stops every half inch on the whole text, the caret at its start.
+void SetDefaultTabStops(HWND window) {
+  constexpr int kStops = 14;
+  BYTE table[3 * kStops] = {};
+  const int spacing = PerInch() / 2;
+  for (std::ptrdiff_t t = 0; t < kStops; ++t) {
+    table[3 * t] = 1;
+    WriteLE16(table + 3 * t + 1, static_cast<WORD>(spacing * (t + 1)));
+  }
+  SendMessage(window, kTcmSelect, 0, -1);
+  SendMessage(window, kTcmSetTabStops, 0, reinterpret_cast<LPARAM>(table));
   SendMessage(window, kTcmSelect, 0, 0);
 }
 
@@ -168,7 +176,10 @@ LRESULT StartEdit(ViewObjectEntry* object) {
   const int height = std::max<int>(box.bottom - box.top, HIWORD(needed));
   SendMessage(window, kTcmSetZoom, static_cast<WPARAM>(1600 / std::max<WORD>(1, scale)), 0);
   SetWindowPos(window, HWND_TOP, box.left, box.top, width, height, SWP_NOACTIVATE | SWP_NOREDRAW);
-  SendMessage(window, kTcmSelect, 0, 0);
+  if (flags & kTextFlagFormatted)
+    SendMessage(window, kTcmSelect, 0, 0);
+  else
+    SetDefaultTabStops(window);
   SetWindowPos(window, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOREDRAW);
   SetProp(window, kTextEditObjectProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(index)));
@@ -181,40 +192,29 @@ LRESULT StartEdit(ViewObjectEntry* object) {
   return 1;
 }
 
-bool HasTab(const std::string& text) {
-  return text.find('\t') != std::string::npos;
-}
-
-// The flags the control's text needs, and whether they call for the formatted block.
-WORD FormatFlags(HWND window, const std::string& text) {
-  WORD flags = 0;
-  if (HasTab(text)) flags |= kTextFlagHasTab;
-  const auto counts = static_cast<DWORD>(SendMessage(window, kTcmCountFormats, 0, 0));
-  if (LOWORD(counts) > 1) flags |= kTextFlagSeveralRuns;
-  if (HIWORD(counts)) flags |= kTextFlagOwnParagraphs;
-  return flags;
-}
-
-// The block the control's text ends as: the formatted one, or the plain text.
+// The block the control's text ends as: the formatted one when the text needs it (several runs,
+// fonts or paragraphs, a tab, paragraph settings, a field tag, a rotation), otherwise the plain text.
 BYTE* BlockFromWindow(HWND window, const BYTE* old, WORD refFlags, bool* kept) {
   const WORD pool = Pool(old);
-  const std::string text = WindowText(window);
-  WORD flags = FormatFlags(window, text);
+  const std::string text = TextControlText(window);
+  std::vector<BYTE> formatted(static_cast<std::size_t>(SendMessage(window, kTcmGetSize, 0, 0)));
+  if (!formatted.empty()) SendMessage(window, kTcmCopyOut, 0, reinterpret_cast<LPARAM>(formatted.data()));
+  WORD flags = FormattedBlockFlags(formatted.data(), formatted.size());
   if (refFlags & kTextRefResolved) flags |= kTextFlagFieldTag;
   if (refFlags & kTextRefsFound) flags |= kTextFlagHasRefs;
   const int rotation = static_cast<int>(SendMessage(window, kTcmGetRotation, 0, 0));
   if (rotation % kStraightAngle == kRightAngle) flags |= kTextFlagRotated;
-  const bool formatted =
+  const bool keepFormatted =
       (flags & (kTextFlagSeveralRuns | kTextFlagFieldTag | kTextFlagHasTab | kTextFlagOwnParagraphs)) ||
       (flags & kTextFlagRotated);
   BYTE* block = nullptr;
-  if (formatted) {
-    const auto size = static_cast<DWORD>(SendMessage(window, kTcmGetSize, 0, 0));
-    if (kTextBlockHeader + size <= 0xFFF0)
-      block = static_cast<BYTE*>(AllocSubmem(0, static_cast<WORD>(kTextBlockHeader + size), pool));
+  if (keepFormatted) {
+    if (kTextBlockHeader + formatted.size() <= 0xFFF0)
+      block =
+          static_cast<BYTE*>(AllocSubmem(0, static_cast<WORD>(kTextBlockHeader + formatted.size()), pool));
     if (block) {
       std::memset(block, 0, kTextBlockHeader);
-      SendMessage(window, kTcmCopyOut, 0, reinterpret_cast<LPARAM>(block + kTextBlockHeader));
+      std::copy(formatted.begin(), formatted.end(), block + kTextBlockHeader);
       flags |= kTextFlagFormatted;
     }
   } else {
@@ -288,7 +288,7 @@ void PaintEditFrame(HWND window) {
 
 // The stretch around the caret between two stops (the sentence, or the line).
 void SelectBetween(HWND window, const char* stops) {
-  const std::string text = WindowText(window);
+  const std::string text = TextControlText(window);
   DWORD range[2] = {0, 0};
   SendMessage(window, kTcmGetSelection, 0, reinterpret_cast<LPARAM>(range));
   const std::size_t at = std::min<std::size_t>(range[0], text.size());

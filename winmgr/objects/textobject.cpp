@@ -30,6 +30,7 @@
 #include "winmgr/objects/storedblocks.h"
 #include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textfieldrefs.h"
+#include "winmgr/objects/textobjectmessages.h"
 #include "winmgr/objects/wrappedtext.h"
 #include "winmgr/program/viewcontext.h"
 
@@ -38,6 +39,8 @@ namespace {
 // The revisions the stored block changed at: a plain text before the first got its header; the line
 // colour of a text meant nothing before the second.
 constexpr WORD kRevisionTextHeader = 20;
+// Before this revision a text's date tags were the bare word and took the object's display format.
+constexpr WORD kRevisionTagFormats = 23;
 constexpr WORD kRevisionTextLineColour = 28;
 // The display format of the field tags: the flag word's low 12 bits.
 constexpr WORD kTagFormatBits = 0x0FFF;
@@ -253,6 +256,12 @@ LRESULT Read(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
     }
   }
   if (!block) return kStreamNoMemory;
+  if (!VersionAtLeast(kRevisionTagFormats) &&
+      ConvertOldDateTags(&block, static_cast<WORD>(object->flagWord & kTagFormatBits)) == 1) {
+    // A formatted text's old tags are rewritten where its text is, in the control.
+    const TextRefContext context{nullptr, 1, nullptr};
+    RewriteTextFieldRefs(&block, nullptr, kTextRefsOldDates, &context, nullptr);
+  }
   object->data = block;
   if (!VersionAtLeast(kRevisionTextLineColour)) object->attributes.lineColour = kNoColour;
   return 0;
@@ -442,7 +451,22 @@ LRESULT TextObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LP
       return object->flagWord & kTagFormatBits;
     case kObjectFonts:
       if (flags & kFontsLabel) return 0;
+      if (!(flags & (kObjectQueryFlag | kObjectSetFlag)) && parameter)
+        return FitTextObjectToFont(object, reinterpret_cast<const FontSpec*>(parameter));
       return BaseObjectHandler(object, message, flags, parameter);
+    case kObjectClick:
+      return PassTextEditClick(object, parameter);
+    case kObjectDataAvailable:
+      return TextFieldDataAvailable(object, reinterpret_cast<BYTE*>(parameter));
+    case kObjectCommand:
+      return TextObjectCommand(object, flags);
+    case kObjectFollowFields:
+    case kObjectRemapFormats:
+      return RemapTextObjectTags(object, message, parameter);
+    case kObjectSpellText:
+      return TextSpellText(object, parameter);
+    case kObjectSpellReplace:
+      return TextSpellReplace(object, parameter);
     case kObjectPrintExtent:
       return PrintExtent(object, parameter);
     case kObjectSizeForWidth: {

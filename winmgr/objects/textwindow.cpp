@@ -1,6 +1,7 @@
 #include "winmgr/objects/textwindow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -94,6 +95,14 @@ HWND GetTextEditWindow() {
 
 WNDPROC GetTextEditWindowProc() {
   return g_textWindowProc;
+}
+
+std::string TextControlText(HWND window) {
+  const auto length = static_cast<std::size_t>(SendMessage(window, WM_GETTEXTLENGTH, 0, 0));
+  std::string text(length + 1, '\0');
+  SendMessage(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(std::strlen(text.c_str()));
+  return text;
 }
 
 int GetTextControlError() {

@@ -4,6 +4,8 @@
 // within one call.
 #pragma once
 
+#include <string>
+
 #include "user.h"
 #include "wintypes.h"
 
@@ -21,5 +23,7 @@ HWND GetTextEditWindow();
 WNDPROC GetTextEditWindowProc();
 // The library's error code, 0 when it is not loaded.
 int GetTextControlError();
+// The plain text a control window holds.
+std::string TextControlText(HWND window);
 // Destroys the shared window and frees the library (shut-down).
 void UnloadTextControlLibrary();

@@ -17,6 +17,7 @@
 #include "winmgr/views/checkboxedit.h"
 #include "winmgr/views/constrainmove.h"
 #include "winmgr/views/designmouse.h"
+#include "winmgr/views/designselection.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldflow.h"
@@ -348,6 +349,7 @@ void InstallPanelServices() {
   objects.trackDragOutline = &TrackObjectDragOutline;
   objects.showOutlinePosition = [](const LongRect& rect) { ShowPositionInStatusBar(&rect); };
   objects.editFieldObject = &FieldObjectEdit;
+  objects.toolObjectKind = [] { return GetToolObjectKind(0); };
   InstallCheckBoxCalls(&objects);
   objects.applyFieldChange = [](BYTE* record, DWORD fieldId) -> int {
     WORD flags = 0;

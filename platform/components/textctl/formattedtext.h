@@ -1,5 +1,15 @@
 // The text a control holds: its characters with a run format each, paragraphs separated by line
 // feeds with a paragraph format each, and the block format it is loaded from and copied out as.
+//
+// The block: a six-byte header ("VQ", the format word 2, a spare word), the plain text ending in a
+// NUL, then a table that programs holding the block may read without this component: its total size
+// (32 bits), four counts (16-byte character runs, 50-byte font records, 6-byte records this control
+// writes none of, 56-byte paragraph records), the end's run format and spares up to 22 bytes, then
+// the records in that order. A run is its start and length (32 bits each), its font record, style
+// and colour; a font record its face (32 bytes) and size in tenths of a point; a paragraph record
+// six words (its style, 0 the normal one; left, right and first-line indents in twips; line spacing;
+// alignment from 0 left) and 14 tab stops of three bytes (kind 1 for a left stop, 0 unused, and the
+// position in twips). Blocks of the first format ("VQTX", paragraphs of runs) still load.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +32,33 @@ struct RunFormat {
   bool operator==(const RunFormat&) const = default;
 };
 
+// A paragraph holds at most this many tab stops; a new one has them every half inch.
+inline constexpr int kMostTabStops = 14;
+inline constexpr WORD kDefaultTabSpacing = 720;  // twips
+// Indents and stops lie within 22 inches.
+inline constexpr WORD kLargestIndent = 31680;
+
+struct TabStops {
+  TabStops();
+  int count = 0;
+  WORD twips[kMostTabStops] = {};  // ascending
+  bool operator==(const TabStops&) const = default;
+};
+
+// Sets the stops to positions in twips, in order, without repeats, at most kMostTabStops.
+void SetTabStops(TabStops* tabs, std::vector<WORD> twips);
+
+// The alignments a paragraph keeps (kTcAlign... of velqsttx.h, from 1).
+inline constexpr WORD kTcAlignmentsKept = 4;
+
 struct ParagraphFormat {
   WORD alignment = 1;
   WORD spacing = 0;  // hundredths of a line, 0 single
+  // Indents in twips: the left and right ones from the edges, the first line's from the left one.
+  WORD leftIndent = 0;
+  WORD rightIndent = 0;
+  SHORT firstLine = 0;
+  TabStops tabs;
   bool operator==(const ParagraphFormat&) const = default;
 };
 
@@ -69,6 +103,9 @@ class FormattedText {
   }
 
  private:
+  int LoadFirstFormat(const std::uint8_t* block, std::size_t length);
+  int LoadTable(const std::uint8_t* block, std::size_t length);
+  void LoadPlain(const std::uint8_t* block, std::size_t from, std::size_t length);
   WORD Intern(const RunFormat& format);
   void AppendRun(const RunFormat& format, const std::string& text);
 

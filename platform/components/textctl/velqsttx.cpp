@@ -24,6 +24,7 @@ using velq::textctl::RunFormat;
 namespace {
 
 constexpr int kScreenDpi = 96;
+constexpr int kTwipsPerInch = 1440;
 constexpr double kPi = 3.14159265358979323846;
 
 int g_lastError = kTcErrNone;
@@ -91,9 +92,40 @@ void AddAttribute(PangoAttrList* list, PangoAttribute* attribute, std::size_t st
   pango_attr_list_insert(list, attribute);
 }
 
-// One paragraph's layout: each run's characters in its own face, size, style and colour.
+int TwipsToPixels(int twips, int dpi, int zoom) {
+  return static_cast<int>(std::lround(twips * static_cast<double>(dpi) * zoom / (kTwipsPerInch * 100.0)));
+}
+
+// Where a paragraph's layout starts: at its left indent, or further left where the first line
+// hangs out of it.
+int ParagraphLeft(const ParagraphFormat& paragraph, int dpi, int zoom) {
+  return TwipsToPixels(paragraph.leftIndent + std::min<int>(0, paragraph.firstLine), dpi, zoom);
+}
+
+// The tab stops, measured from the text's left edge, as positions in a layout starting at `left`.
+void SetLayoutTabs(PangoLayout* layout, const ParagraphFormat& paragraph, int dpi, int zoom, int left) {
+  PangoTabArray* tabs = pango_tab_array_new(0, FALSE);
+  int kept = 0;
+  for (int t = 0; t < paragraph.tabs.count; ++t) {
+    const int at = TwipsToPixels(paragraph.tabs.twips[t], dpi, zoom) - left;
+    if (at <= 0) continue;
+    pango_tab_array_resize(tabs, kept + 1);
+    pango_tab_array_set_tab(tabs, kept++, PANGO_TAB_LEFT, at * PANGO_SCALE);
+  }
+  // Without stops a tab still goes to the next half inch rather than Pango's eight spaces.
+  if (kept == 0) {
+    pango_tab_array_resize(tabs, 1);
+    pango_tab_array_set_tab(tabs, 0, PANGO_TAB_LEFT,
+                            TwipsToPixels(velq::textctl::kDefaultTabSpacing, dpi, zoom) * PANGO_SCALE);
+  }
+  pango_layout_set_tabs(layout, tabs);
+  pango_tab_array_free(tabs);
+}
+
+// One paragraph's layout: each run's characters in its own face, size, style and colour, wrapped
+// between its indents; `bytes` receives where each character (and the end) lies in the layout's text.
 PangoLayout* LayoutParagraph(PangoContext* context, const FormattedText& text, int index, int zoom,
-                             int wrapWidth) {
+                             int wrapWidth, int dpi, std::vector<int>* bytes) {
   int start = 0;
   int end = 0;
   text.ParagraphRange(index, &start, &end);
@@ -140,19 +172,27 @@ PangoLayout* LayoutParagraph(PangoContext* context, const FormattedText& text, i
     if (i < end && text.FormatAt(i) == text.FormatAt(runStart)) continue;
     if (i > runStart) {
       const std::size_t from = utf8.size();
-      utf8 += AnsiToUtf8(std::string_view(text.Text()).substr(runStart, i - runStart));
+      for (int c = runStart; c < i; ++c) {
+        bytes->push_back(static_cast<int>(utf8.size()));
+        utf8 += AnsiToUtf8(std::string_view(text.Text()).substr(c, 1));
+      }
       addRun(text.FormatAt(runStart), from, utf8.size());
     }
     runStart = i;
   }
+  bytes->push_back(static_cast<int>(utf8.size()));
   pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
   pango_layout_set_attributes(layout, attributes);
   pango_attr_list_unref(attributes);
   const ParagraphFormat& paragraph = text.Paragraph(index);
+  const int left = ParagraphLeft(paragraph, dpi, zoom);
   if (wrapWidth > 0) {
-    pango_layout_set_width(layout, wrapWidth * PANGO_SCALE);
+    const int inside = wrapWidth - left - TwipsToPixels(paragraph.rightIndent, dpi, zoom);
+    pango_layout_set_width(layout, std::max(1, inside) * PANGO_SCALE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   }
+  pango_layout_set_indent(layout, TwipsToPixels(paragraph.firstLine, dpi, zoom) * PANGO_SCALE);
+  SetLayoutTabs(layout, paragraph, dpi, zoom, left);
   pango_layout_set_alignment(layout, paragraph.alignment == kTcAlignRight    ? PANGO_ALIGN_RIGHT
                                      : paragraph.alignment == kTcAlignCentre ? PANGO_ALIGN_CENTER
                                                                              : PANGO_ALIGN_LEFT);
@@ -174,6 +214,10 @@ struct LaidOut {
   PangoContext* context = nullptr;
   std::vector<PangoLayout*> layouts;
   std::vector<int> tops;
+  std::vector<int> lefts;
+  std::vector<int> heights;
+  std::vector<int> starts;              // each paragraph's first character in the text
+  std::vector<std::vector<int>> bytes;  // each character's place in its layout's text
   int width = 0;
   int height = 0;
 };
@@ -184,13 +228,23 @@ void Lay(const Control& control, int dpi, int wrapWidth, LaidOut* out, cairo_t* 
   out->context = NewContext(dpi);
   if (cr) pango_cairo_update_context(cr, out->context);
   for (int p = 0; p < control.text.ParagraphCount(); ++p) {
-    PangoLayout* layout = LayoutParagraph(out->context, control.text, p, control.zoom, wrapWidth);
+    std::vector<int> bytes;
+    PangoLayout* layout =
+        LayoutParagraph(out->context, control.text, p, control.zoom, wrapWidth, dpi, &bytes);
     int width = 0;
     int height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
+    const int left = ParagraphLeft(control.text.Paragraph(p), dpi, control.zoom);
+    int start = 0;
+    int end = 0;
+    control.text.ParagraphRange(p, &start, &end);
     out->layouts.push_back(layout);
     out->tops.push_back(out->height);
-    out->width = std::max(out->width, wrapWidth > 0 ? std::min(width, wrapWidth) : width);
+    out->lefts.push_back(left);
+    out->heights.push_back(height);
+    out->starts.push_back(start);
+    out->bytes.push_back(std::move(bytes));
+    out->width = std::max(out->width, left + (wrapWidth > 0 ? std::min(width, wrapWidth) : width));
     out->height += height;
   }
 }
@@ -234,9 +288,74 @@ SIZE Extent(const Control& control) {
   return SIZE{turned.width, turned.height};
 }
 
+// The selection as positions in the text, start before end.
+void Selection(const Control& control, int* start, int* end) {
+  *start = std::clamp(std::min(control.selStart, control.selEnd), 0, control.text.Length());
+  *end = std::clamp(std::max(control.selStart, control.selEnd), 0, control.text.Length());
+}
+
+// The paragraph of the layout holding a character position, and the position's byte in it.
+int LaidParagraph(const LaidOut& laid, int position, int* byte) {
+  int p = 0;
+  while (p + 1 < static_cast<int>(laid.starts.size()) && laid.starts[p + 1] <= position) ++p;
+  const std::vector<int>& bytes = laid.bytes[p];
+  const int at = std::clamp(position - laid.starts[p], 0, static_cast<int>(bytes.size()) - 1);
+  *byte = bytes[at];
+  return p;
+}
+
+// The selected stretches of each line inverted, or the caret drawn where nothing is selected; in the
+// layout's own (unturned) coordinates.
+void MarkSelection(const Control& control, const LaidOut& laid, cairo_t* cr) {
+  int start = 0;
+  int end = 0;
+  Selection(control, &start, &end);
+  if (start == end) {
+    int byte = 0;
+    const int p = LaidParagraph(laid, start, &byte);
+    PangoRectangle caret{};
+    pango_layout_get_cursor_pos(laid.layouts[p], byte, &caret, nullptr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, laid.lefts[p] + caret.x / static_cast<double>(PANGO_SCALE),
+                    laid.tops[p] + caret.y / static_cast<double>(PANGO_SCALE), 1,
+                    std::max(1, caret.height / PANGO_SCALE));
+    cairo_fill(cr);
+    return;
+  }
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  for (std::size_t p = 0; p < laid.layouts.size(); ++p) {
+    const std::vector<int>& bytes = laid.bytes[p];
+    const int from = std::clamp(start - laid.starts[p], 0, static_cast<int>(bytes.size()) - 1);
+    const int to = std::clamp(end - laid.starts[p], 0, static_cast<int>(bytes.size()) - 1);
+    if (from >= to) continue;
+    PangoLayoutIter* iter = pango_layout_get_iter(laid.layouts[p]);
+    do {
+      PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+      int top = 0;
+      int bottom = 0;
+      pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+      int* ranges = nullptr;
+      int count = 0;
+      pango_layout_line_get_x_ranges(line, bytes[from], bytes[to], &ranges, &count);
+      for (int r = 0; r < count; ++r)
+        cairo_rectangle(cr, laid.lefts[p] + ranges[std::ptrdiff_t{2} * r] / static_cast<double>(PANGO_SCALE),
+                        laid.tops[p] + top / static_cast<double>(PANGO_SCALE),
+                        (ranges[std::ptrdiff_t{2} * r + 1] - ranges[std::ptrdiff_t{2} * r]) /
+                            static_cast<double>(PANGO_SCALE),
+                        (bottom - top) / static_cast<double>(PANGO_SCALE));
+      g_free(ranges);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+  }
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 // Draws the text with its top-left at a device point of a context, laid out for the device's
-// resolution and wrapped to a width in device units (0: unwrapped).
-void DrawAt(const Control& control, HDC dc, int x, int y, int wrapWidth) {
+// resolution and wrapped to a width in device units (0: unwrapped); `marked` shows the selection.
+void DrawAt(const Control& control, HDC dc, int x, int y, int wrapWidth, bool marked = false) {
   cairo_t* cr = GetDCCairoContext(dc);
   if (!cr) return;
   const int dpi = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
@@ -250,9 +369,10 @@ void DrawAt(const Control& control, HDC dc, int x, int y, int wrapWidth) {
   cairo_translate(cr, x + turned.originX, y + turned.originY);
   cairo_rotate(cr, turned.radians);
   for (std::size_t p = 0; p < laid.layouts.size(); ++p) {
-    cairo_move_to(cr, 0, laid.tops[p]);
+    cairo_move_to(cr, laid.lefts[p], laid.tops[p]);
     pango_cairo_show_layout(cr, laid.layouts[p]);
   }
+  if (marked) MarkSelection(control, laid, cr);
   cairo_restore(cr);
 }
 
@@ -265,14 +385,9 @@ void Paint(const Control& control) {
     GetClientRect(control.window, &client);
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
-  DrawAt(control, dc, 0, 0, control.rotation % 900 == 0 ? WrapWidth(control) : 0);
+  DrawAt(control, dc, 0, 0, control.rotation % 900 == 0 ? WrapWidth(control) : 0,
+         GetFocus() == control.window);
   EndPaint(control.window, &ps);
-}
-
-// The selection as positions in the text, start before end.
-void Selection(const Control& control, int* start, int* end) {
-  *start = std::clamp(std::min(control.selStart, control.selEnd), 0, control.text.Length());
-  *end = std::clamp(std::max(control.selStart, control.selEnd), 0, control.text.Length());
 }
 
 void Select(Control& control, WPARAM start, LPARAM end) {
@@ -339,6 +454,290 @@ void Type(Control& control, WPARAM character, int start, int end) {
   InvalidateRect(control.window, nullptr, FALSE);
 }
 
+// ---- What the user does in the window: the caret and selection moved by keys and the mouse, the
+// clipboard. The selection's start is where it was anchored, its end where the caret is.
+
+// The text laid out as the window shows it.
+void LayForWindow(const Control& control, LaidOut* laid) {
+  Lay(control, kScreenDpi, control.rotation % 900 == 0 ? WrapWidth(control) : 0, laid);
+}
+
+// The character position nearest a point of the layout's own coordinates.
+int PositionAt(const LaidOut& laid, double x, double y) {
+  std::size_t p = 0;
+  while (p + 1 < laid.layouts.size() && y >= laid.tops[p + 1]) ++p;
+  const double inside = std::clamp(y - laid.tops[p], 0.0, std::max(0.0, laid.heights[p] - 1.0));
+  int index = 0;
+  int trailing = 0;
+  pango_layout_xy_to_index(laid.layouts[p], static_cast<int>((x - laid.lefts[p]) * PANGO_SCALE),
+                           static_cast<int>(inside * PANGO_SCALE), &index, &trailing);
+  const std::vector<int>& bytes = laid.bytes[p];
+  const auto character = std::upper_bound(bytes.begin(), bytes.end(), index) - bytes.begin() - 1;
+  return laid.starts[p] + std::min<int>(static_cast<int>(character) + (trailing > 0 ? 1 : 0),
+                                        static_cast<int>(bytes.size()) - 1);
+}
+
+// The position under a point of the window, the text's turn undone.
+int PositionAtPoint(const Control& control, int x, int y) {
+  LaidOut laid;
+  LayForWindow(control, &laid);
+  const Turned turned = Turn(laid.width, laid.height, control.rotation);
+  const double dx = x - turned.originX;
+  const double dy = y - turned.originY;
+  const double c = std::cos(-turned.radians);
+  const double s = std::sin(-turned.radians);
+  return PositionAt(laid, dx * c - dy * s, dx * s + dy * c);
+}
+
+// The caret's rectangle in the layout's coordinates.
+PangoRectangle CaretBox(const LaidOut& laid, int position, int* paragraph) {
+  int byte = 0;
+  *paragraph = LaidParagraph(laid, position, &byte);
+  PangoRectangle caret{};
+  pango_layout_get_cursor_pos(laid.layouts[*paragraph], byte, &caret, nullptr);
+  return PangoRectangle{laid.lefts[*paragraph] + caret.x / PANGO_SCALE,
+                        laid.tops[*paragraph] + caret.y / PANGO_SCALE, 0,
+                        std::max(1, caret.height / PANGO_SCALE)};
+}
+
+// The start or end of the wrapped line holding a position.
+int LineEdge(const LaidOut& laid, int position, bool end) {
+  int byte = 0;
+  const int p = LaidParagraph(laid, position, &byte);
+  int line = 0;
+  int x = 0;
+  pango_layout_index_to_line_x(laid.layouts[p], byte, FALSE, &line, &x);
+  PangoLayoutLine* l = pango_layout_get_line_readonly(laid.layouts[p], line);
+  if (!l) return position;
+  const int edge = end ? l->start_index + l->length : l->start_index;
+  const std::vector<int>& bytes = laid.bytes[p];
+  auto at = static_cast<int>(std::lower_bound(bytes.begin(), bytes.end(), edge) - bytes.begin());
+  // A wrapped line's end is before the space it broke at, except on the paragraph's last line.
+  if (end && at < static_cast<int>(bytes.size()) - 1 && at > 0) --at;
+  return laid.starts[p] + std::min(at, static_cast<int>(bytes.size()) - 1);
+}
+
+bool IsWordCharacter(char c) {
+  return c != ' ' && c != '\t' && c != '\n';
+}
+
+int WordStart(const std::string& text, int at) {
+  while (at > 0 && !IsWordCharacter(text[at - 1])) --at;
+  while (at > 0 && IsWordCharacter(text[at - 1])) --at;
+  return at;
+}
+
+int WordEnd(const std::string& text, int at) {
+  const int length = static_cast<int>(text.size());
+  while (at < length && IsWordCharacter(text[at])) ++at;
+  while (at < length && !IsWordCharacter(text[at])) ++at;
+  return at;
+}
+
+void MoveCaret(Control& control, int to, bool extend) {
+  control.selEnd = std::clamp(to, 0, control.text.Length());
+  if (!extend) control.selStart = control.selEnd;
+  InvalidateRect(control.window, nullptr, FALSE);
+}
+
+bool Copy(const Control& control) {
+  int start = 0;
+  int end = 0;
+  Selection(control, &start, &end);
+  if (start == end || !OpenClipboard(control.window)) return false;
+  // Other programs take lines ended by a carriage return and a line feed.
+  std::string copied;
+  for (char c : std::string_view(control.text.Text()).substr(start, end - start)) {
+    if (c == '\n') copied += '\r';
+    copied += c;
+  }
+  EmptyClipboard();
+  bool given = false;
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(copied.size() + 1))) {
+    if (auto* bytes = static_cast<char*>(GlobalLock(memory))) {
+      std::copy(copied.begin(), copied.end(), bytes);
+      bytes[copied.size()] = '\0';
+      GlobalUnlock(memory);
+      given = SetClipboardData(CF_TEXT, memory) != nullptr;
+    }
+    if (!given) GlobalFree(memory);
+  }
+  CloseClipboard();
+  return given;
+}
+
+void ReplaceSelection(Control& control, const std::string& text) {
+  int start = 0;
+  int end = 0;
+  Selection(control, &start, &end);
+  const int before = control.text.Length();
+  control.text.Erase(start, end);
+  control.text.Insert(start, text);
+  control.selStart = control.selEnd = start + control.text.Length() - (before - (end - start));
+  InvalidateRect(control.window, nullptr, FALSE);
+}
+
+void Paste(Control& control) {
+  if (!OpenClipboard(control.window)) return;
+  std::string text;
+  if (HGLOBAL memory = GetClipboardData(CF_TEXT)) {
+    if (const auto* bytes = static_cast<const char*>(GlobalLock(memory))) {
+      text.assign(bytes, strnlen(bytes, GlobalSize(memory)));
+      GlobalUnlock(memory);
+    }
+  }
+  CloseClipboard();
+  if (!text.empty()) ReplaceSelection(control, text);
+}
+
+void Cut(Control& control) {
+  if (Copy(control)) ReplaceSelection(control, "");
+}
+
+constexpr UINT kKeyCopy = 'C';
+constexpr UINT kKeyCut = 'X';
+constexpr UINT kKeyPaste = 'V';
+constexpr UINT kKeySelectAll = 'A';
+
+// A key pressed: the caret moved (with Shift the selection's end only), Delete, and the clipboard
+// and select-all keys with Ctrl. Answers whether the key was the control's.
+bool PressKey(Control& control, UINT key) {
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  int start = 0;
+  int end = 0;
+  Selection(control, &start, &end);
+  const int caret = std::clamp(control.selEnd, 0, control.text.Length());
+  const std::string& text = control.text.Text();
+  if (ctrl) {
+    switch (key) {
+      case kKeyCopy:
+        Copy(control);
+        return true;
+      case kKeyCut:
+        Cut(control);
+        return true;
+      case kKeyPaste:
+        Paste(control);
+        return true;
+      case kKeySelectAll:
+        control.selStart = 0;
+        MoveCaret(control, control.text.Length(), true);
+        return true;
+      default:
+        break;
+    }
+  }
+  switch (key) {
+    case VK_LEFT:
+      if (ctrl)
+        MoveCaret(control, WordStart(text, caret), shift);
+      else
+        MoveCaret(control, !shift && start != end ? start : caret - 1, shift);
+      return true;
+    case VK_RIGHT:
+      if (ctrl)
+        MoveCaret(control, WordEnd(text, caret), shift);
+      else
+        MoveCaret(control, !shift && start != end ? end : caret + 1, shift);
+      return true;
+    case VK_UP:
+    case VK_DOWN: {
+      LaidOut laid;
+      LayForWindow(control, &laid);
+      int paragraph = 0;
+      const PangoRectangle box = CaretBox(laid, caret, &paragraph);
+      const double y = key == VK_UP ? box.y - 1.0 : box.y + box.height + 1.0;
+      int to = caret;
+      if (y < 0)
+        to = 0;
+      else if (y >= laid.height)
+        to = control.text.Length();
+      else
+        to = PositionAt(laid, box.x, y);
+      MoveCaret(control, to, shift);
+      return true;
+    }
+    case VK_HOME:
+    case VK_END: {
+      if (ctrl) {
+        MoveCaret(control, key == VK_HOME ? 0 : control.text.Length(), shift);
+        return true;
+      }
+      LaidOut laid;
+      LayForWindow(control, &laid);
+      MoveCaret(control, LineEdge(laid, caret, key == VK_END), shift);
+      return true;
+    }
+    case VK_DELETE:
+      if (start == end && end < control.text.Length()) ++end;
+      control.text.Erase(start, end);
+      control.selStart = control.selEnd = start;
+      InvalidateRect(control.window, nullptr, FALSE);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PressButton(Control& control, LPARAM point, bool twice) {
+  const int at =
+      PositionAtPoint(control, static_cast<SHORT>(LOWORD(point)), static_cast<SHORT>(HIWORD(point)));
+  if (GetFocus() != control.window) SetFocus(control.window);
+  if (twice) {
+    const std::string& text = control.text.Text();
+    int start = at;
+    while (start > 0 && IsWordCharacter(text[start - 1])) --start;
+    int end = at;
+    while (end < control.text.Length() && IsWordCharacter(text[end])) ++end;
+    control.selStart = start;
+    MoveCaret(control, end, true);
+    return;
+  }
+  SetCapture(control.window);
+  MoveCaret(control, at, GetKeyState(VK_SHIFT) < 0);
+}
+
+void DragTo(Control& control, LPARAM point) {
+  if (GetCapture() != control.window) return;
+  const int at =
+      PositionAtPoint(control, static_cast<SHORT>(LOWORD(point)), static_cast<SHORT>(HIWORD(point)));
+  if (at != control.selEnd) MoveCaret(control, at, true);
+}
+
+// Tab stops from a table of kMostTabStops three-byte entries (a kind byte, 0 for an unused entry, and
+// the position in pixels of the screen), on the selected paragraphs; no table puts the defaults back.
+void SetTabs(Control& control, LPARAM table, int start, int end) {
+  velq::textctl::TabStops stops;
+  if (const auto* entries = reinterpret_cast<const std::uint8_t*>(table)) {
+    std::vector<WORD> twips;
+    for (int t = 0; t < velq::textctl::kMostTabStops; ++t) {
+      const std::uint8_t* entry = entries + std::ptrdiff_t{3} * t;
+      const int pixels = entry[1] | (entry[2] << 8);
+      if (entry[0] != 0 && pixels > 0)
+        twips.push_back(static_cast<WORD>(
+            std::min(pixels * kTwipsPerInch / kScreenDpi, int{velq::textctl::kLargestIndent})));
+    }
+    velq::textctl::SetTabStops(&stops, twips);
+  }
+  control.text.ChangeParagraphs(start, end, [&](ParagraphFormat& p) { p.tabs = stops; });
+  InvalidateRect(control.window, nullptr, FALSE);
+}
+
+// Indents from a record of three words (left, right, first line; kTcNotGiven leaves one as it is).
+void SetIndents(Control& control, LPARAM record, int start, int end) {
+  const auto* words = reinterpret_cast<const WORD*>(record);
+  if (!words) return;
+  control.text.ChangeParagraphs(start, end, [&](ParagraphFormat& p) {
+    if (words[0] != kTcNotGiven) p.leftIndent = std::min<WORD>(words[0], velq::textctl::kLargestIndent);
+    if (words[1] != kTcNotGiven) p.rightIndent = std::min<WORD>(words[1], velq::textctl::kLargestIndent);
+    if (words[2] != kTcNotGiven)
+      p.firstLine = static_cast<SHORT>(std::clamp<int>(
+          static_cast<SHORT>(words[2]), -velq::textctl::kLargestIndent, velq::textctl::kLargestIndent));
+  });
+  InvalidateRect(control.window, nullptr, FALSE);
+}
+
 LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
   int start = 0;
   int end = 0;
@@ -377,15 +776,9 @@ LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
       control.selStart = control.selEnd = start;
       InvalidateRect(control.window, nullptr, FALSE);
       return 0;
-    case kTcmReplace: {
-      const std::string inserted = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-      const int before = control.text.Length();
-      control.text.Erase(start, end);
-      control.text.Insert(start, inserted);
-      control.selStart = control.selEnd = start + control.text.Length() - (before - (end - start));
-      InvalidateRect(control.window, nullptr, FALSE);
+    case kTcmReplace:
+      ReplaceSelection(control, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
       return 1;
-    }
     case kTcmGetExtent: {
       const SIZE size = Extent(control);
       return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(size.cx, size.cy)));
@@ -453,12 +846,57 @@ LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       Type(control, wParam, start, end);
       return 0;
+    case WM_KEYDOWN:
+      if (PressKey(control, static_cast<UINT>(wParam))) return 0;
+      return DefWindowProc(control.window, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      PressButton(control, lParam, message == WM_LBUTTONDBLCLK);
+      return 0;
+    case WM_MOUSEMOVE:
+      DragTo(control, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == control.window) ReleaseCapture();
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(control.window, nullptr, FALSE);
+      return 0;
+    case WM_COPY:
+      Copy(control);
+      return 0;
+    case WM_CUT:
+      Cut(control);
+      return 0;
+    case WM_PASTE:
+      Paste(control);
+      return 0;
+    case kTcmSetTabStops:
+      SetTabs(control, lParam, start, end);
+      return 1;
+    case kTcmSetIndents:
+      SetIndents(control, lParam, start, end);
+      return lParam != 0;
+    case kTcmGetIndents: {
+      auto* words = reinterpret_cast<WORD*>(lParam);
+      if (!words) return 0;
+      const ParagraphFormat& p = control.text.Paragraph(control.text.ParagraphOf(start));
+      words[0] = p.leftIndent;
+      words[1] = p.rightIndent;
+      words[2] = static_cast<WORD>(p.firstLine);
+      return 1;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB;
     case WM_SETTEXT: {
       const std::string plain = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
       control.text.Erase(0, control.text.Length());
       control.text.Insert(0, plain);
+      // A text set whole starts from the paragraph defaults, so that one shown before leaves none of
+      // its stops or indents behind.
+      control.text.ChangeParagraphs(0, control.text.Length(),
+                                    [](ParagraphFormat& p) { p = ParagraphFormat{}; });
       control.selStart = control.selEnd = 0;
       InvalidateRect(control.window, nullptr, FALSE);
       return 1;
@@ -509,6 +947,7 @@ BOOL RegisterTextControlClass() {
   WNDCLASS existing{};
   if (GetClassInfo(nullptr, kTextControlClass, &existing)) return TRUE;
   WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = TextControlProc;
   wc.lpszClassName = kTextControlClass;
   return RegisterClass(&wc) != 0;

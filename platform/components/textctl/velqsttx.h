@@ -1,12 +1,13 @@
 // The text-control component: a window holding formatted text (paragraphs of runs, each run with its
-// own face, size, style and colour) laid out and drawn with Pango over cairo. The program binds its
-// two entries by name ("CreateTextControl", "GetErrorCode") and drives the control with messages.
+// own face, size, style and colour; each paragraph with its alignment, spacing, indents and tab
+// stops) laid out and drawn with Pango over cairo. The program binds its two entries by name
+// ("CreateTextControl", "GetErrorCode") and drives the control with messages.
 //
-// The formatted text crosses the messages as a block of the component's own format: "VQTX", a
-// format word, the paragraph count, then each paragraph (alignment, line spacing, its runs) and each
-// run (style, size, colour, face, text), all little-endian. A block that does not begin so is taken
-// as plain ANSI text; a block that begins so but does not hold together keeps the runs read whole
-// before the fault. No load reads past the length it is given.
+// The formatted text crosses the messages as a block whose layout formattedtext.h gives: a header,
+// the plain text and its NUL, then a table of runs, fonts and paragraphs, all little-endian. Blocks
+// of the first format ("VQTX", paragraphs of runs) still load. A block in neither is taken as plain
+// ANSI text (after the header when another writer's table follows its text); a table that does not
+// hold together leaves the plain text. No load reads past the length it is given.
 #pragma once
 
 #include <cstddef>
@@ -37,12 +38,46 @@ inline constexpr UINT kTcmSetStyle = 1154;        // wParam style bits, with kTc
 inline constexpr UINT kTcmSetAlignment = 1155;    // wParam a kTcAlign value
 inline constexpr UINT kTcmSetLineSpacing = 1161;  // wParam hundredths of a line (0: single)
 inline constexpr UINT kTcmGetRotation = 1146;     // answers the rotation in tenths of a degree
+// The selected paragraphs' tab stops: lParam a table of 14 three-byte entries (a kind byte, 1 a left
+// stop and 0 an unused entry, then the position in pixels of the screen from the text's left edge);
+// null puts back the 14 stops every half inch a new paragraph has.
+inline constexpr UINT kTcmSetTabStops = 1159;
+// The selected paragraphs' indents: lParam three words, the left and right indents and the first
+// line's offset from the left one (signed), in twips; kTcNotGiven leaves one as it is.
+inline constexpr UINT kTcmSetIndents = 1163;
+// lParam three words receiving the indents of the paragraph at the selection's start.
+inline constexpr UINT kTcmGetIndents = 1144;
+inline constexpr WORD kTcNotGiven = 0x8000;
 // Answers the number of runs (stretches of one format) in the low word and, in the high word, 1 when
 // a paragraph is formatted otherwise than the first or than the default.
 inline constexpr UINT kTcmCountFormats = 2032;
-// WM_SETTEXT replaces the whole text by a plain one in the format at its start.
+// WM_SETTEXT replaces the whole text by a plain one in the run format at its start, its paragraphs
+// in the defaults.
 // Typing: WM_CHAR replaces the selection by the character (Enter a line feed, Tab a tab), Backspace
-// takes the selection or the character before it.
+// takes the selection or the character before it. The arrow keys, Home and End move the caret (with
+// Ctrl by words, or to the text's ends), with Shift the selection's end; a press of the mouse puts the
+// caret at the character under it, a drag selects, a double click selects the word. WM_COPY, WM_CUT
+// and WM_PASTE (and Ctrl+C, X, V; Ctrl+A selects all) take the clipboard's CF_TEXT, lines ended by
+// a carriage return and a line feed. The window shows its caret and selection while it has the focus.
+
+// The formatted block as others may read it: a header of kTcBlockHeader bytes, the plain text and
+// its NUL, then a table: its size (32 bits) and the counts of its runs, font records, other records
+// and paragraph records (16 bits each), a head of kTcTableHead bytes in all, then the records of each
+// kind in that order. A paragraph record is kTcParagraphWords words (the first its style reference,
+// kTcNoStyle none) and kTcTabStops stops of three bytes (a kind byte, kTcLeftStop or 0 unused, then
+// the position in twips).
+inline constexpr std::size_t kTcBlockHeader = 6;
+inline constexpr std::size_t kTcTableHead = 22;
+inline constexpr std::size_t kTcLeastTable = 12;
+inline constexpr std::size_t kTcRunRecord = 16;
+inline constexpr std::size_t kTcFontRecord = 50;
+inline constexpr std::size_t kTcOtherRecord = 6;
+inline constexpr std::size_t kTcParagraphRecord = 56;
+inline constexpr std::size_t kTcParagraphWords = 6;
+inline constexpr int kTcTabStops = 14;
+inline constexpr WORD kTcTabSpacing = 720;
+inline constexpr BYTE kTcLeftStop = 1;
+inline constexpr WORD kTcNoStyle = 0xC000;
 
 // Set-up bits: the control paints no background, so that what lies under it shows.
 inline constexpr DWORD kTcSetUpTransparent = 0x0040;

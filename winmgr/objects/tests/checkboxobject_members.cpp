@@ -256,4 +256,53 @@ TEST_F(CheckBoxes, PositionsOrTextsOutsideTheBlockFailTheRead) {
   }
 }
 
+TEST_F(CheckBoxes, TheFocusRingGoesRoundTheCaptionAndDrawnAgainLeavesThePaneAsItWas) {
+  ViewObjectEntry* o = Box(kPaidField, true, kInch, kDataLabelRight, "Paid up");
+  ASSERT_NE(o, nullptr);
+  const fs::path before = Snapshot("before");
+  const auto save = [&](const char* name) {
+    fs::path path =
+        picturetest::PictureOutputDir("velq-formobjects") / (std::string("ring-") + name + ".png");
+    EXPECT_TRUE(UserSaveWindowPNG(Pane(), path.string().c_str()));
+    return path;
+  };
+  SetCurrentView(child_);
+  SelectObjectPanelOrigin(&o->placement);
+  CallObjectInViewDC(o, kObjectEndEditing, 0x80, 0);
+  const fs::path ringed = save("on");
+  SetCurrentView(child_);
+  SelectObjectPanelOrigin(&o->placement);
+  CallObjectInViewDC(o, kObjectEndEditing, 0x80, 0);
+  const fs::path again = save("off");
+  SetCurrentView(child_);
+  SelectObjectPanelOrigin(&o->placement);
+  LongRect caption{};
+  SendObjectMessage(o, kObjectBounds, kCheckBoundsCaption | kObjectBoundsInDc,
+                    reinterpret_cast<LPARAM>(&caption));
+  POINT corners[2] = {{caption.left, caption.top}, {caption.right, caption.bottom}};
+  LPtoDP(CurrentViewDC, corners, 2);
+  const picturetest::Picture a(before);
+  const picturetest::Picture b(ringed);
+  const picturetest::Picture c(again);
+  ASSERT_TRUE(a.Ok() && b.Ok() && c.Ok());
+  int changed = 0;
+  int outside = 0;
+  int restored = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      if (a.At(x, y) != b.At(x, y)) {
+        ++changed;
+        const bool onEdge =
+            x >= corners[0].x - 2 && x <= corners[1].x + 1 && y >= corners[0].y - 2 &&
+            y <= corners[1].y + 1 &&
+            (x < corners[0].x + 3 || x > corners[1].x - 4 || y < corners[0].y + 3 || y > corners[1].y - 4);
+        if (!onEdge) ++outside;
+      }
+      if (a.At(x, y) != c.At(x, y)) ++restored;
+    }
+  EXPECT_GT(changed, 2 * (corners[1].x - corners[0].x)) << "a ring all round the caption";
+  EXPECT_EQ(outside, 0) << "only just outside the caption's edges";
+  EXPECT_EQ(restored, 0) << "drawn twice, it is gone";
+}
+
 }  // namespace

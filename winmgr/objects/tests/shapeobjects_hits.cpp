@@ -3,8 +3,11 @@
 // shape has.
 #include <gtest/gtest.h>
 
+#include "datamgr/records/viewstate.h"
+#include "testing/picturecompare.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/objecthandlers.h"
+#include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
 
 namespace {
@@ -158,6 +161,59 @@ TEST_F(Shapes, ALineTakesNoBevelledFrameAndEveryShapeHasNoFont) {
     ASSERT_NE(o, nullptr);
     for (DWORD flags : {DWORD{0}, kObjectQueryFlag, kObjectSetFlag})
       EXPECT_EQ(SendObjectMessage(o, kObjectFonts, flags, 0), 0) << kind;
+  }
+}
+
+WORD RectangleTool() {
+  return kObjectKindRectangle;
+}
+WORD EllipseTool() {
+  return kObjectKindEllipse;
+}
+
+TEST_F(Shapes, UnderRecordsAcrossTheRectangleToolOutlinesEveryShapeAsARectangle) {
+  const ObjectViewCalls saved = GetObjectViewCalls();
+  struct Case {
+    bool across;
+    WORD (*tool)();
+    bool rectangle;
+  };
+  for (WORD kind : {kObjectKindEllipse, kObjectKindRoundRect, kObjectKindLine}) {
+    ViewObjectEntry* made = Shape(kind, false);
+    ASSERT_NE(made, nullptr);
+    // Painted red, so that the outline's black shows over the shape as well as beside it.
+    made->attributes.lineColour = RGB(255, 0, 0);
+    const WORD index = static_cast<WORD>(made - Object(1) + 1);
+    for (const Case& c : {Case{false, &RectangleTool, false}, Case{true, &EllipseTool, false},
+                          Case{true, &RectangleTool, true}}) {
+      SCOPED_TRACE(::testing::Message() << "kind " << kind << (c.across ? ", across" : "")
+                                        << (c.tool == &RectangleTool ? ", rectangle tool" : ""));
+      ViewObjectEntry* o = Object(index);
+      ObjectViewCalls calls = saved;
+      calls.toolObjectKind = c.tool;
+      SetObjectViewCalls(&calls);
+      ViewState* state = GetCurrentViewState();
+      const WORD flags = state->displayFlags;
+      if (c.across) state->displayFlags |= kViewColumnArrangement;
+      const fs::path before = Snapshot("before");
+      SetCurrentView(child_);
+      o = Object(index);
+      SelectObjectPanelOrigin(&o->placement);
+      const LongRect rect = ObjectBounds(o);
+      const RECT r = PixelsOf(o);
+      CallObjectInViewDC(o, kObjectOutline, 0, reinterpret_cast<LPARAM>(&rect));
+      const fs::path after = picturetest::PictureOutputDir("velq-formobjects") / "outline.png";
+      ASSERT_TRUE(UserSaveWindowPNG(Pane(), after.string().c_str()));
+      state->displayFlags = flags;
+      SetObjectViewCalls(&saved);
+      const picturetest::Picture a(before);
+      const picturetest::Picture b(after);
+      ASSERT_TRUE(a.Ok() && b.Ok());
+      // A rectangle's outline, and only that, passes through both top corners.
+      const bool left = a.At(r.left, r.top) != b.At(r.left, r.top);
+      const bool right = a.At(r.right - 1, r.top) != b.At(r.right - 1, r.top);
+      EXPECT_EQ(left && right, c.rectangle);
+    }
   }
 }
 

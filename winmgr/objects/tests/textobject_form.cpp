@@ -17,6 +17,7 @@
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/heldrows.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
+#include "winmgr/objects/tests/textobjects_testing.h"
 #include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textfieldrefs.h"
 #include "winmgr/objects/textobject.h"
@@ -28,9 +29,6 @@ namespace {
 
 using namespace formtest;
 
-// Twelve points, in twentieths of a point.
-constexpr DWORD kTwelvePoints = 240;
-
 DWORD CancelledChooser(HWND) {
   return 0;
 }
@@ -38,36 +36,11 @@ DWORD NameChooser(HWND) {
   return kNameField;
 }
 
-class TextObjects : public ShownForm {
+class TextObjects : public TextObjectForm {
  protected:
   void TearDown() override {
     SetFieldTagChooser(nullptr);
-    ShownForm::TearDown();
-  }
-  // A text two inches by half an inch in twelve points; with text, holding it.
-  ViewObjectEntry* Text(LPCSTR text = nullptr, DWORD size = kTwelvePoints) {
-    SetCurrentView(child_);
-    CurrentViewRecord()->defaults.font.size = size;
-    const LongRect rect{kInch, kInch, 3 * kInch, kInch + kInch / 2};
-    const TextObjectCreation creation{rect, text};
-    const WORD index = text ? Make(kObjectKindText, kTextCreateWithText, reinterpret_cast<LPARAM>(&creation))
-                            : MakeAt(kObjectKindText, 0, rect);
-    ViewObjectEntry* o = Object(index);
-    if (o) SelectObjectPanelOrigin(&o->placement);
-    return o;
-  }
-  HWND StartEdit(ViewObjectEntry* o) {
-    SetCurrentView(child_);
-    SelectObjectPanelOrigin(&o->placement);
-    if (SendObjectMessage(o, kObjectEndEditing, kTextEditStart, 0) != 1) return nullptr;
-    HWND window = TextObjectEditWindow(o);
-    if (window) SetFocus(window);
-    return window;
-  }
-  void EndEdit(ViewObjectEntry* o) {
-    SetCurrentView(child_);
-    SelectObjectPanelOrigin(&o->placement);
-    SendObjectMessage(o, kObjectEndEditing, kTextEditEnd, 0);
+    TextObjectForm::TearDown();
   }
   static std::string WindowText(HWND window) {
     char text[512] = "";

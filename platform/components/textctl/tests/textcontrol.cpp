@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "gdi.h"
+#include "kernel.h"
 #include "platform/components/textctl/velqsttx.h"
 #include "testing/picturecompare.h"
 #include "user.h"
+#include "user/testing.h"
 
 namespace {
 
@@ -263,6 +265,308 @@ TEST_F(TextControlTest, ExtentFollowsZoomAndRotation) {
   EXPECT_EQ(turned.cy, upright.cx);
   SendMessage(control_, kTcmSetRotation, static_cast<WPARAM>(-900), 0);
   EXPECT_EQ(TcRotation(control_), 2700);
+}
+
+// The documented table of a copied-out block: its counts and each paragraph record's words and stops.
+struct BlockTable {
+  std::string text;
+  WORD runs = 0, fonts = 0, others = 0, paragraphs = 0;
+  std::vector<std::vector<WORD>> words;  // six per paragraph
+  std::vector<std::vector<std::pair<int, int>>> stops;
+};
+
+WORD Word(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<WORD>(b.at(at) | (b.at(at + 1) << 8));
+}
+
+BlockTable ReadTable(const std::vector<std::uint8_t>& block) {
+  BlockTable t;
+  std::size_t at = 6;
+  while (block.at(at) != 0) t.text += static_cast<char>(block[at++]);
+  const std::size_t table = at + 1;
+  const DWORD size = Word(block, table) | (static_cast<DWORD>(Word(block, table + 2)) << 16);
+  EXPECT_EQ(table + size, block.size()) << "the table reaches the block's end";
+  t.runs = Word(block, table + 4);
+  t.fonts = Word(block, table + 6);
+  t.others = Word(block, table + 8);
+  t.paragraphs = Word(block, table + 10);
+  const std::size_t first =
+      table + 22 + std::size_t{16} * t.runs + std::size_t{50} * t.fonts + std::size_t{6} * t.others;
+  for (std::size_t p = 0; p < t.paragraphs; ++p) {
+    const std::size_t record = first + 56 * p;
+    std::vector<WORD> words(6);
+    for (std::size_t w = 0; w < 6; ++w) words[w] = Word(block, record + 2 * w);
+    std::vector<std::pair<int, int>> stops;
+    for (std::size_t s = 0; s < 14; ++s)
+      if (block.at(record + 12 + 3 * s))
+        stops.emplace_back(block[record + 12 + 3 * s], Word(block, record + 13 + 3 * s));
+    t.words.push_back(words);
+    t.stops.push_back(stops);
+  }
+  return t;
+}
+
+std::vector<std::uint8_t> StopTable(std::initializer_list<int> pixels) {
+  std::vector<std::uint8_t> table(42, 0);
+  std::size_t i = 0;
+  for (int p : pixels) {
+    table[3 * i] = 1;
+    table[3 * i + 1] = static_cast<std::uint8_t>(p & 0xFF);
+    table[3 * i + 2] = static_cast<std::uint8_t>(p >> 8);
+    ++i;
+  }
+  return table;
+}
+
+TEST_F(TextControlTest, TabStopsAndIndentsAreKeptInTheParagraphRecordsOthersRead) {
+  Replace(control_, "Name\tTotal\nSecond line");
+  BlockTable plain = ReadTable(CopyOut(control_));
+  EXPECT_EQ(plain.text, "Name\tTotal\nSecond line");
+  EXPECT_EQ(plain.runs, 1);
+  EXPECT_EQ(plain.fonts, 1);
+  ASSERT_EQ(plain.paragraphs, 2);
+  std::vector<std::pair<int, int>> defaults;
+  for (int s = 1; s <= 14; ++s) defaults.emplace_back(1, 720 * s);
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(plain.words[p], (std::vector<WORD>(6, 0))) << "a new paragraph is all defaults";
+    EXPECT_EQ(plain.stops[p], defaults) << "fourteen stops every half inch";
+  }
+
+  SelectRange(control_, 0, 2);
+  const std::vector<std::uint8_t> table = StopTable({150, 30, 150});
+  EXPECT_EQ(SendMessage(control_, kTcmSetTabStops, 0, reinterpret_cast<LPARAM>(table.data())), 1);
+  const WORD indents[3] = {360, 720, static_cast<WORD>(-180)};
+  EXPECT_EQ(SendMessage(control_, kTcmSetIndents, 0, reinterpret_cast<LPARAM>(indents)), 1);
+  SendMessage(control_, kTcmSetAlignment, kTcAlignRight, 0);
+  BlockTable set = ReadTable(CopyOut(control_));
+  ASSERT_EQ(set.paragraphs, 2);
+  EXPECT_EQ(set.stops[0], (std::vector<std::pair<int, int>>{{1, 450}, {1, 2250}})) << "in order, once each";
+  EXPECT_EQ(set.words[0], (std::vector<WORD>{0, 360, 720, static_cast<WORD>(-180), 0, 1})) << "right: 1";
+  EXPECT_EQ(set.stops[1], defaults) << "only the selected paragraph";
+
+  // A record of five words with the last three not given changes only the left and right indents.
+  SelectRange(control_, 0, 0);
+  const WORD letter[5] = {1440, 0, kTcNotGiven, kTcNotGiven, kTcNotGiven};
+  SendMessage(control_, kTcmSetIndents, 0, reinterpret_cast<LPARAM>(letter));
+  WORD read[3] = {};
+  EXPECT_EQ(SendMessage(control_, kTcmGetIndents, 0, reinterpret_cast<LPARAM>(read)), 1);
+  EXPECT_EQ(read[0], 1440);
+  EXPECT_EQ(read[1], 0);
+  EXPECT_EQ(static_cast<SHORT>(read[2]), -180);
+
+  // Loaded again, the block is the same; no table puts the default stops back.
+  const std::vector<std::uint8_t> block = CopyOut(control_);
+  const RECT rect{0, 0, 200, 100};
+  HWND other = create_(host_, 2, &rect, 0, 0);
+  SendMessage(other, kTcmLoad, block.size(), reinterpret_cast<LPARAM>(block.data()));
+  EXPECT_EQ(CopyOut(other), block);
+  SendMessage(other, kTcmSelect, 0, 0);
+  SendMessage(other, kTcmSetTabStops, 0, 0);
+  EXPECT_EQ(ReadTable(CopyOut(other)).stops[0], defaults);
+}
+
+TEST_F(TextControlTest, ATabReachesItsStopAndAnIndentMovesTheText) {
+  const auto width = [&] { return static_cast<int>(LOWORD(SendMessage(control_, kTcmGetExtent, 0, 0))); };
+  Replace(control_, "\tX");
+  const int byDefault = width();
+  EXPECT_GE(byDefault, 48) << "the first default stop is half an inch";
+  EXPECT_LT(byDefault, 70);
+  SelectRange(control_, 0, 0);
+  const std::vector<std::uint8_t> table = StopTable({200});
+  SendMessage(control_, kTcmSetTabStops, 0, reinterpret_cast<LPARAM>(table.data()));
+  EXPECT_NEAR(width() - byDefault, 200 - 48, 2);
+  const WORD indents[3] = {1500, 0, 0};  // 100 pixels
+  SendMessage(control_, kTcmSetIndents, 0, reinterpret_cast<LPARAM>(indents));
+  EXPECT_NEAR(width() - byDefault, 200 - 48, 2) << "stops are measured from the text's edge";
+  SetWindowText(control_, "X");
+  const int letter = width();
+  EXPECT_LT(letter, 20) << "a text set whole has no indent";
+  SendMessage(control_, kTcmSetIndents, 0, reinterpret_cast<LPARAM>(indents));
+  EXPECT_NEAR(width() - letter, 100, 2);
+}
+
+TEST_F(TextControlTest, ADocumentsFirstFormatBlockStillLoads) {
+  // "VQTX", format 1, two paragraphs: a left one of a plain and a bold red run, a centred empty one.
+  std::vector<std::uint8_t> block = {'V', 'Q', 'T', 'X', 1, 0, 2, 0};
+  const auto word = [&](int w) {
+    block.push_back(static_cast<std::uint8_t>(w & 0xFF));
+    block.push_back(static_cast<std::uint8_t>(w >> 8));
+  };
+  const auto run = [&](WORD style, WORD tenths, COLORREF colour, const std::string& face,
+                       const std::string& text) {
+    word(style);
+    word(tenths);
+    word(static_cast<int>(colour & 0xFFFF));
+    word(static_cast<int>(colour >> 16));
+    block.push_back(static_cast<std::uint8_t>(face.size()));
+    block.insert(block.end(), face.begin(), face.end());
+    word(static_cast<int>(text.size()));
+    block.insert(block.end(), text.begin(), text.end());
+  };
+  word(kTcAlignLeft);
+  word(0);
+  word(2);
+  run(0, 120, 0, "Arial", "Dear ");
+  run(kTcStyleBold, 120, RGB(200, 0, 0), "Arial", "Ms Alder");
+  word(kTcAlignCentre);
+  word(150);
+  word(1);
+  run(0, 100, 0, "Arial", "");
+  SendMessage(control_, kTcmLoad, block.size(), reinterpret_cast<LPARAM>(block.data()));
+  EXPECT_EQ(PlainText(control_), "Dear Ms Alder\n");
+  TcRunInfo info{};
+  ASSERT_TRUE(TcRunAt(control_, 6, &info));
+  EXPECT_EQ(info.style, kTcStyleBold);
+  EXPECT_EQ(info.colour, RGB(200, 0, 0));
+  EXPECT_EQ(info.tenthsOfPoint, 120);
+  WORD alignment = 0;
+  WORD spacing = 0;
+  ASSERT_TRUE(TcParagraphAt(control_, 14, &alignment, &spacing));
+  EXPECT_EQ(alignment, kTcAlignCentre);
+  EXPECT_EQ(spacing, 150);
+  // Copied out in the present format and loaded again, it is the same text.
+  const std::vector<std::uint8_t> now = CopyOut(control_);
+  EXPECT_EQ(ReadTable(now).text, "Dear Ms Alder\n");
+  SendMessage(control_, kTcmLoad, now.size(), reinterpret_cast<LPARAM>(now.data()));
+  ASSERT_TRUE(TcRunAt(control_, 6, &info));
+  EXPECT_EQ(info.colour, RGB(200, 0, 0));
+}
+
+TEST_F(TextControlTest, ATableThatDoesNotHoldTogetherLeavesThePlainText) {
+  Replace(control_, "Total due");
+  SelectRange(control_, 0, 5);
+  SendMessage(control_, kTcmSetStyle, kTcStyleBold, 0);
+  const std::vector<std::uint8_t> good = CopyOut(control_);
+  const std::size_t table = 6 + 9 + 1;
+  struct Fault {
+    const char* what;
+    std::size_t at;
+    WORD value;
+  };
+  for (const Fault& f :
+       {Fault{"size past the block", table, 0xFFF0}, Fault{"runs past the size", table + 4, 0x4000},
+        Fault{"paragraphs past the size", table + 10, 0x7FFF},
+        Fault{"a run past the text", table + 22, 0x0100}}) {
+    std::vector<std::uint8_t> bad = good;
+    bad[f.at] = static_cast<std::uint8_t>(f.value & 0xFF);
+    bad[f.at + 1] = static_cast<std::uint8_t>(f.value >> 8);
+    auto copy = std::make_unique<std::uint8_t[]>(bad.size());
+    std::memcpy(copy.get(), bad.data(), bad.size());
+    SendMessage(control_, kTcmLoad, bad.size(), reinterpret_cast<LPARAM>(copy.get()));
+    EXPECT_EQ(PlainText(control_), "Total due") << f.what;
+  }
+}
+
+// Keys and the mouse through the input queue, as a user gives them.
+class TextControlInputTest : public TextControlTest {
+ protected:
+  void Key(UINT vk) {
+    UserInjectKey(vk, true);
+    UserInjectKey(vk, false);
+    UserPumpUntilIdle();
+  }
+  void Shifted(UINT vk) {
+    UserInjectKey(VK_SHIFT, true);
+    Key(vk);
+    UserInjectKey(VK_SHIFT, false);
+    UserPumpUntilIdle();
+  }
+  void Ctrl(UINT vk) {
+    UserInjectKey(VK_CONTROL, true);
+    Key(vk);
+    UserInjectKey(VK_CONTROL, false);
+    UserPumpUntilIdle();
+  }
+  std::pair<DWORD, DWORD> Range() {
+    DWORD range[2] = {};
+    SendMessage(control_, kTcmGetSelection, 0, reinterpret_cast<LPARAM>(range));
+    return {range[0], range[1]};
+  }
+  // A point of the control's client area on the screen.
+  POINT OnScreen(int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(control_, &p);
+    return p;
+  }
+};
+
+TEST_F(TextControlInputTest, ArrowKeysWithShiftSelectAndTheClipboardCarriesTheText) {
+  ShowWindow(control_, SW_SHOWNA);
+  Replace(control_, "First line\nSecond line");
+  SetFocus(control_);
+  Ctrl(VK_HOME);
+  EXPECT_EQ(Range(), (std::pair<DWORD, DWORD>{0, 0}));
+  for (int i = 0; i < 3; ++i) Key(VK_RIGHT);
+  Shifted(VK_RIGHT);
+  Shifted(VK_RIGHT);
+  EXPECT_EQ(Range(), (std::pair<DWORD, DWORD>{3, 5}));
+  Shifted(VK_END);
+  EXPECT_EQ(Range(), (std::pair<DWORD, DWORD>{3, 10})) << "to the line's end, before its line feed";
+  Shifted(VK_DOWN);
+  EXPECT_EQ(Range().first, 3U);
+  EXPECT_GT(Range().second, 11U) << "down into the second line";
+  Key(VK_LEFT);
+  EXPECT_EQ(Range(), (std::pair<DWORD, DWORD>{3, 3})) << "Left collapses to the start";
+
+  SelectRange(control_, 6, 17);
+  EXPECT_EQ(SendMessage(control_, WM_COPY, 0, 0), 0);
+  ASSERT_TRUE(OpenClipboard(host_));
+  HGLOBAL held = GetClipboardData(CF_TEXT);
+  ASSERT_NE(held, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(held)), "line\r\nSecond");
+  GlobalUnlock(held);
+  CloseClipboard();
+  SendMessage(control_, WM_CUT, 0, 0);
+  EXPECT_EQ(PlainText(control_), "First  line");
+  SelectRange(control_, 0, 0);
+  Ctrl('V');
+  EXPECT_EQ(PlainText(control_), "line\nSecondFirst  line") << "pasted with its line feed, no return";
+  EXPECT_EQ(Range(), (std::pair<DWORD, DWORD>{11, 11}));
+  Ctrl('A');
+  EXPECT_EQ(Range(), (std::pair<DWORD, DWORD>{0, 22}));
+  Key(VK_DELETE);
+  EXPECT_EQ(PlainText(control_), "");
+}
+
+TEST_F(TextControlInputTest, TheMousePlacesTheCaretAndADragSelects) {
+  ShowWindow(control_, SW_SHOWNA);
+  Replace(control_, "Alpha beta gamma");
+  UpdateWindow(host_);
+  const auto extent = static_cast<DWORD>(SendMessage(control_, kTcmGetExtent, 0, 0));
+  const int line = HIWORD(extent);
+  const int across = LOWORD(extent);
+  POINT start = OnScreen(1, line / 2);
+  UserInjectMouse(start.x, start.y, kMouseMove);
+  UserInjectMouse(start.x, start.y, kMouseLeftDown);
+  UserPumpUntilIdle();
+  EXPECT_EQ(GetFocus(), control_) << "a click takes the focus";
+  EXPECT_EQ(Range(), (std::pair<DWORD, DWORD>{0, 0}));
+  POINT end = OnScreen(across - 1, line / 2);
+  UserInjectMouse(end.x, end.y, kMouseMove);
+  UserInjectMouse(end.x, end.y, kMouseLeftUp);
+  UserPumpUntilIdle();
+  EXPECT_EQ(Range(), (std::pair<DWORD, DWORD>{0, 16}));
+  // The selection shows inverted while the window has the focus.
+  ShowWindow(control_, SW_SHOWNA);
+  InvalidateRect(control_, nullptr, TRUE);
+  UpdateWindow(control_);
+  const auto shown = picturetest::PictureOutputDir("velq-textctl") / "selected.png";
+  ASSERT_TRUE(UserSaveWindowPNG(control_, shown.c_str()));
+  const picturetest::Picture picture(shown);
+  ASSERT_TRUE(picture.Ok());
+  int dark = 0;
+  for (int x = 0; x < across; ++x)
+    if (GetRValue(picture.At(x, line / 2)) < 60) ++dark;
+  EXPECT_GT(dark, across / 3) << "the selected line is drawn light on dark";
+  // A click in the middle puts the caret between the words.
+  POINT middle = OnScreen(across / 2, line / 2);
+  UserInjectMouse(middle.x, middle.y, kMouseMove);
+  UserInjectMouse(middle.x, middle.y, kMouseLeftDown);
+  UserInjectMouse(middle.x, middle.y, kMouseLeftUp);
+  UserPumpUntilIdle();
+  EXPECT_EQ(Range().first, Range().second);
+  EXPECT_GT(Range().first, 4U);
+  EXPECT_LT(Range().first, 12U);
 }
 
 TEST_F(TextControlTest, CreationFailuresAnswerTheirErrorCode) {
