@@ -34,6 +34,7 @@ RBodyPartAssistant* Body(WORD kind, const std::vector<DWORD>& fields) {
 
 std::vector<DWORD> Fields(const RBodyPartAssistant* body) {
   std::vector<DWORD> out;
+  out.reserve(static_cast<size_t>(body->m_fields.GetSize()));
   for (int i = 0; i < body->m_fields.GetSize(); ++i) out.push_back(body->m_fields.GetAt(i));
   return out;
 }
