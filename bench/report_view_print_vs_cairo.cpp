@@ -73,6 +73,8 @@ LRESULT FieldTextHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM pa
   GetRecordFieldDisplayText(text, sizeof text - 1, MakeFieldId(1, FieldOf(n)), 0, context->record);
   const RECT r = ScaleViewRectToDc(GetObjectBounds(object));
   SelectObject(DrawingDC, g_font);
+  // Field objects write their values over the panel's own background, as the cairo peer does.
+  SetBkMode(DrawingDC, TRANSPARENT);
   TextOut(DrawingDC, r.left, r.top, text, static_cast<int>(std::strlen(text)));
   if (n == kFields - 1) {
     MoveToEx(DrawingDC, r.right - kFields * (r.right - r.left), r.bottom, nullptr);
