@@ -58,6 +58,10 @@ menu_bar_y=7
 row_y() { echo $((1 + 18 * $1 + 8 * $2 + 9)); }
 preview_y=$(row_y 10 4)
 print_y=$(row_y 11 4)
+# The status bar's arrow to the next record: across its panes, a few pixels up from the frame's bottom.
+next_arrow_x=408
+status_arrow_from_bottom=11
+frame_height=$(xwininfo -id "$frame" | awk '/^ *Height:/ {print $NF}')
 
 # Clicks File in the menu bar, then the row of the pop-up; the pop-up is waited for (on a loaded
 # machine the first click can come before the frame takes the mouse: it is clicked again).
@@ -138,4 +142,25 @@ done
 grep -qF "${second%%|*}" <<<"$text" && fail "the second contact is printed too: $text"
 pdftoppm -r 72 -f 1 -l 1 -png "$pdf" "$work/page" || fail "pdftoppm"
 cp "$work"/page-*1.png "$keep/velquist-printmenu-page1.png" 2>/dev/null
+
+# Back in browse (Ctrl+B leaves the preview), the status bar's arrow goes to the second contact, and
+# Print from the menu prints it through the preview, the view back in browse afterwards.
+timeout 5 xdotool key ctrl+b || fail "xdotool key"
+wait_until '[ -z "$(page_edges $row)" ]' "Ctrl+B did not leave the preview"
+rm -f "$pdf"
+# The arrow to the next record, right of the status bar's record pane.
+timeout 5 xdotool mousemove --window "$frame" "$next_arrow_x" "$((frame_height - status_arrow_from_bottom))" click 1 ||
+  fail "xdotool click"
+sleep 0.5
+click_file_command "$print_y"
+wait_until '[ -n "$(window_named Print)" ]' "Print brought no dialog from browse"
+dialog=$(window_named Print)
+wait_until '[ "$(focused)" = "$dialog" ]' "the Print dialog does not have the keyboard"
+timeout 5 xdotool key Return || fail "xdotool key"
+wait_until '[ -s "$pdf" ]' "the print from browse wrote no PDF"
+sleep 0.5
+[ -z "$(page_edges $row)" ] || fail "the print from browse left the preview shown"
+text=$(pdftotext -layout "$pdf" -)
+grep -qF "${second%%|*}" <<<"$text" || fail "the second contact is not printed from browse: $text"
+grep -qF "${first%%|*}" <<<"$text" && fail "the first contact is printed from browse: $text"
 echo "PASS (kept as $keep/velquist-printmenu-preview.png, velquist-printmenu-dialog.png and velquist-printmenu-page1.png)"
