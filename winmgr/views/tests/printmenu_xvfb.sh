@@ -5,8 +5,10 @@
 # menu, shows the form as its printed page at 75 %, grey beside the page's black outline; File > Print,
 # clicked from the preview, prints the current form (the dialog's choice) into that file and leaves
 # the preview shown. The PDF is read back: qpdf checks it, pdfinfo counts one page titled after the
-# document, pdftotext finds the first contact as python3-dbfread reads it and no other. The preview's
-# screen and page 1 of the PDF (pdftoppm) are kept in ${TMPDIR:-/tmp}.
+# document, pdftotext finds the first contact as python3-dbfread reads it and no other. Back in browse,
+# the status bar's arrow goes to the second contact and Print prints it (through the preview, the
+# view back in browse afterwards). The preview's screen, the Print dialog and page 1 of the first PDF
+# (pdftoppm) are kept in ${TMPDIR:-/tmp}.
 #
 #   winmgr/views/tests/printmenu_xvfb.sh build-check/winmgr/velquist
 #
