@@ -3,7 +3,8 @@
 // records stepped from its start and painted through the objects (PrintRecordPages and
 // PaintPrintedPage). Beside it, in the same run, cairo writes the same texts and rules to a PDF
 // surface directly from values read beforehand. Prints how many times longer the view's print takes
-// (the aim is within 1.5x) and its pages a second. Not run by CTest.
+// (the aim is within 1.5x) and its pages a second; another record count (100,000) is the first
+// argument or VELQ_BENCH_RECORDS. Not run by CTest.
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 
@@ -40,7 +41,8 @@
 
 namespace {
 
-constexpr int kRecords = 10000;
+// The records printed: 10,000 unless the first argument or VELQ_BENCH_RECORDS says otherwise.
+int g_records = 10000;
 constexpr int kFields = 10;
 constexpr WORD kTableFields = 4;
 constexpr LONG kInch = 23040;
@@ -73,6 +75,8 @@ LRESULT FieldTextHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM pa
   GetRecordFieldDisplayText(text, sizeof text - 1, MakeFieldId(1, FieldOf(n)), 0, context->record);
   const RECT r = ScaleViewRectToDc(GetObjectBounds(object));
   SelectObject(DrawingDC, g_font);
+  // Field objects write their values over the panel's own background, as the cairo peer does.
+  SetBkMode(DrawingDC, TRANSPARENT);
   TextOut(DrawingDC, r.left, r.top, text, static_cast<int>(std::strlen(text)));
   if (n == kFields - 1) {
     MoveToEx(DrawingDC, r.right - kFields * (r.right - r.left), r.bottom, nullptr);
@@ -230,8 +234,9 @@ BENCHMARK(BM_Cairo)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const std::string dir = bench::BenchSettingsFolder("velq-bench-view-print");
-  g_table = dir + "/PRINT" + std::to_string(kRecords) + ".DBF";
-  if (!bench::StartEngineAndTypes() || !bench::MakeCustomerTable(g_table, kRecords)) {
+  g_records = static_cast<int>(bench::BenchRecordCount(argc, argv, static_cast<DWORD>(g_records)));
+  g_table = dir + "/PRINT" + std::to_string(g_records) + ".DBF";
+  if (!bench::StartEngineAndTypes() || !bench::MakeCustomerTable(g_table, g_records)) {
     std::fprintf(stderr, "the table could not be made\n");
     return 1;
   }
@@ -240,7 +245,7 @@ int main(int argc, char** argv) {
     if (report.Open()) g_texts = report.Texts();
     report.Close();
   }
-  if (g_texts.size() != static_cast<size_t>(kRecords) * kFields) {
+  if (g_texts.size() != static_cast<size_t>(g_records) * kFields) {
     std::fprintf(stderr, "the table's values could not be read\n");
     return 1;
   }

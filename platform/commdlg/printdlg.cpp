@@ -130,8 +130,10 @@ void Fill(HWND dialog, PrintDialog* self) {
   if (pd->Flags & PD_NOPAGENUMS)
     for (int id : {IDC_PRINTDLG_PAGES, IDC_PRINTDLG_FROM, IDC_PRINTDLG_TO})
       EnableWindow(GetDlgItem(dialog, id), FALSE);
-  SetDlgItemInt(dialog, IDC_PRINTDLG_FROM, pd->nFromPage, FALSE);
-  SetDlgItemInt(dialog, IDC_PRINTDLG_TO, pd->nToPage, FALSE);
+  // A page number of 0xFFFF asks for an empty field.
+  constexpr WORD kNoPageNumber = 0xFFFF;
+  if (pd->nFromPage != kNoPageNumber) SetDlgItemInt(dialog, IDC_PRINTDLG_FROM, pd->nFromPage, FALSE);
+  if (pd->nToPage != kNoPageNumber) SetDlgItemInt(dialog, IDC_PRINTDLG_TO, pd->nToPage, FALSE);
   SetDlgItemInt(dialog, IDC_PRINTDLG_COPIES, pd->nCopies ? pd->nCopies : 1, FALSE);
 }
 

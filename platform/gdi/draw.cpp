@@ -57,6 +57,39 @@ class Runs {
     cur_ = RECT{x, y, x + 1, y + 1};
     has_ = true;
   }
+  // count pixels of row y from x, each step pixels on: the same rectangles as as many Adds, a run
+  // that carries on along the row taken whole.
+  void AddRow(int x, int y, int count, int step) {
+    for (; count > 0; --count, x += step) {
+      if (has_ && cur_.bottom - cur_.top == 1 && y == cur_.top) {
+        if (step > 0 && x == cur_.right) {
+          cur_.right += count;
+          return;
+        }
+        if (step < 0 && x == cur_.left - 1) {
+          cur_.left -= count;
+          return;
+        }
+      }
+      Add(x, y);
+    }
+  }
+  // The same down (or up) column x.
+  void AddColumn(int x, int y, int count, int step) {
+    for (; count > 0; --count, y += step) {
+      if (has_ && cur_.right - cur_.left == 1 && x == cur_.left) {
+        if (step > 0 && y == cur_.bottom) {
+          cur_.bottom += count;
+          return;
+        }
+        if (step < 0 && y == cur_.top - 1) {
+          cur_.top -= count;
+          return;
+        }
+      }
+      Add(x, y);
+    }
+  }
   std::vector<RECT>& Done() {
     if (has_) rects_.push_back(cur_);
     has_ = false;
@@ -96,6 +129,15 @@ class ThinLine {
     int x = a.x, y = a.y;
     const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    // A solid rule along an axis (most lines of a printed page are) is one run: no pixel stepping.
+    if (!dashed_ && dy == 0) {
+      on_.AddRow(x, y, dx, sx);
+      return;
+    }
+    if (!dashed_ && dx == 0) {
+      on_.AddColumn(x, y, -dy, sy);
+      return;
+    }
     int err = dx + dy;
     while (x != b.x || y != b.y) {
       Plot(x, y);

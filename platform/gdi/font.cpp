@@ -255,6 +255,8 @@ std::unique_ptr<RealFont> Realise(const Resolved& res, OpenFace* face, const LOG
   cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_SLIGHT);
   cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
   rf->scaled = cairo_scaled_font_create(face->cairo, &fm, &ctm, opt);
+  cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_OFF);
+  cairo_scaled_font_t* outline = cairo_scaled_font_create(face->cairo, &fm, &ctm, opt);
   cairo_font_options_destroy(opt);
   for (int c = 0; c < 256; ++c) {
     rf->glyph[c] = FT_Get_Char_Index(ft, rf->charSet == SYMBOL_CHARSET ? 0xF000 + c : AnsiCodePoint(BYTE(c)));
@@ -263,7 +265,10 @@ std::unique_ptr<RealFont> Realise(const Resolved& res, OpenFace* face, const LOG
     cairo_text_extents_t ext;
     cairo_scaled_font_glyph_extents(rf->scaled, &g, 1, &ext);
     rf->adv[c] = static_cast<int>(std::lround(ext.x_advance));
+    cairo_scaled_font_glyph_extents(outline, &g, 1, &ext);
+    rf->outlineAdv[c] = ext.x_advance;
   }
+  cairo_scaled_font_destroy(outline);
   return rf;
 }
 

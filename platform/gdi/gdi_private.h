@@ -393,6 +393,8 @@ struct RealFont {
   int ulPos = 0, ulThick = 1, stPos = 0, stThick = 1;  // offsets below/above the baseline
   unsigned long glyph[256]{};
   int adv[256]{};
+  // The outline's own advance, unhinted: how glyphs are spaced on a vector target.
+  double outlineAdv[256]{};
 };
 // The selected font realised for the context's mapping and target.
 const RealFont* CurrentFont(DcObj* dc);

@@ -243,11 +243,18 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text
   const std::vector<int> adv = Advances(dc, f, text, n, dx);
   int width = 0;
   for (int a : adv) width += a;
+  // On a vector target (paper) a text's glyphs keep the outline's own spacing from where the text is
+  // placed: advances in whole device units would have the PDF move every glyph back into place, and
+  // its readers split words where it does. Spacing the caller sets keeps whole units.
+  const bool outline = !IsRaster(dc) && !dx && !dc->st.charExtra && dc->st.breakCount <= 0;
+  double outlineWidth = 0;
+  for (int i = 0; outline && i < n; ++i) outlineWidth += f->outlineAdv[static_cast<BYTE>(text[i])];
+  const int drawnWidth = outline ? static_cast<int>(std::lround(outlineWidth)) : width;
   int x0 = p.x;
   if ((align & TA_CENTER) == TA_CENTER) {
-    x0 -= width / 2;
+    x0 -= drawnWidth / 2;
   } else if (align & TA_RIGHT) {
-    x0 -= width;
+    x0 -= drawnWidth;
   }
   int baseline = p.y + f->ascent;
   if ((align & TA_BASELINE) == TA_BASELINE) {
@@ -278,16 +285,17 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text
     cairo_translate(cr, -p.x, -p.y);
   }
   if (dc->st.bkMode == OPAQUE && !(rc && (options & ETO_OPAQUE))) {
-    RECT box{std::min(x0, x0 + width), top, std::max(x0, x0 + width), top + f->height};
+    RECT box{std::min(x0, x0 + drawnWidth), top, std::max(x0, x0 + drawnWidth), top + f->height};
     if (clipped && !rotated) IntersectRect(&box, &box, &clipRect);
     FillDevice(dc, box, dc->st.bk);
   }
   if (n > 0) {
     std::vector<cairo_glyph_t> glyphs(n);
-    int cx = x0;
+    double cx = x0;
     for (int i = 0; i < n; ++i) {
-      glyphs[i] = cairo_glyph_t{f->glyph[static_cast<BYTE>(text[i])], double(cx), double(baseline)};
-      cx += adv[i];
+      const BYTE c = static_cast<BYTE>(text[i]);
+      glyphs[i] = cairo_glyph_t{f->glyph[c], cx, double(baseline)};
+      cx += outline ? f->outlineAdv[c] : adv[i];
     }
     const DWORD c = Pixel(dc, dc->st.text);
     cairo_set_scaled_font(cr, f->scaled);
@@ -295,9 +303,9 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text
     cairo_show_glyphs(cr, glyphs.data(), n);
     std::vector<RECT> lines;
     if (f->underline)
-      lines.push_back(RECT{x0, baseline + f->ulPos, x0 + width, baseline + f->ulPos + f->ulThick});
+      lines.push_back(RECT{x0, baseline + f->ulPos, x0 + drawnWidth, baseline + f->ulPos + f->ulThick});
     if (f->strike)
-      lines.push_back(RECT{x0, baseline - f->stPos, x0 + width, baseline - f->stPos + f->stThick});
+      lines.push_back(RECT{x0, baseline - f->stPos, x0 + drawnWidth, baseline - f->stPos + f->stThick});
     if (!lines.empty()) {
       cairo_new_path(cr);
       for (const RECT& r : lines) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -25,6 +25,9 @@ struct AssistantEntry {
   WORD kind = 0;
   DWORD data = 0;
 };
+// What a part answers when it shows no field of its own.
+inline constexpr DWORD kNoPartField = 0xFFFFFFFF;
+
 // Parts are copied through Assign and Clone, and the view-definition item's part array owns them.
 class RAssistantPart : public CObject {
  public:
@@ -42,6 +45,8 @@ class RAssistantPart : public CObject {
   // body; *result gets the object-table index of the main object placed, 0 none. The base places
   // nothing. Answers result.
   virtual WORD* PlaceOnView(WORD* result, LONG xScale, LONG yScale);
+  // The field the part shows of its own (a summary's group field), kNoPartField for none.
+  virtual DWORD GetPrimaryFieldId() const { return kNoPartField; }
   // The part's rectangle in view units: each edge times its axis's scale.
   struct ScaledRect {
     LONG left;

@@ -140,6 +140,11 @@ void InstallViewFrameServices() {
   services.restoreFrameCaption = [] {
     if (IsStatusHintShown()) ResetFrameTitle();
   };
+  services.screenBands = [] {
+    RECT bands = GetDockedIconBarBands();
+    bands.bottom += GetStatusBarHeight();
+    return bands;
+  };
   SetViewFrameServices(&services);
   SetStatusViewSource(&ActiveViewStatus);
   DesignFrameCalls design;

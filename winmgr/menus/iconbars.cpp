@@ -560,6 +560,31 @@ int GetIconBandHeight() {
   return r.bottom - r.top;
 }
 
+RECT GetDockedIconBarBands() {
+  RECT bands{};
+  if (!IsIconBarShown(kMainIconBar)) return bands;
+  HWND bar = IcnBarWindow(g_bars->mainManager, BarNumber(g_bars->mainBar));
+  RECT r{};
+  if (bar) GetWindowRect(bar, &r);
+  // The edges in the component's numbering (1 is the top).
+  enum : LRESULT { kDockLeft = 2, kDockBottom = 3, kDockRight = 4 };
+  switch (Send(g_bars->mainManager, kIcnDockPosition, BarNumber(g_bars->mainBar)) & 0xFF) {
+    case kDockLeft:
+      bands.left = r.right - r.left;
+      break;
+    case kDockBottom:
+      bands.bottom = r.bottom - r.top;
+      break;
+    case kDockRight:
+      bands.right = r.right - r.left;
+      break;
+    default:
+      bands.top = r.bottom - r.top;
+      break;
+  }
+  return bands;
+}
+
 void EnableIconBars(BOOL enable) {
   if (!g_bars) return;
   const UINT message = enable ? kIcnEnableBar : kIcnDisableBar;

@@ -53,6 +53,9 @@ int RunIconBarDialog();
 BOOL IsIconBarShown(int kind);
 // The height of the band the docked main bar takes above the MDI client (0 while it is hidden).
 int GetIconBandHeight();
+// The pixels the docked main bar takes from each edge of the screen (left, top, right, bottom of the
+// answer; all 0 while it is hidden). A bar that names no edge lies in the band above the MDI client.
+RECT GetDockedIconBarBands();
 // Disables or enables both bars (the modal runners, while a dialog is up).
 void EnableIconBars(BOOL enable);
 // The manager and the bar id of a bar (kMainIconBar, kDrawingIconBar), for the modal runners' switches; FALSE

@@ -13,6 +13,7 @@
 #include "utils/templatereaders.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/layoutgrid.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
@@ -61,7 +62,7 @@ void AddFirstTableFields(const DocumentData* d, RFieldIDArray* fields) {
 }
 
 // Each entry of the layout becomes its part and is placed with the scales from the layout's extent
-// to the view's body (integer quotients).
+// to the view's body, or to the screen's work area when the layout fits the window.
 void PlaceDefaultFormParts(ViewRecord* v, const DocumentData* d) {
   try {
     RFormLayoutReader reader;
@@ -69,11 +70,10 @@ void PlaceDefaultFormParts(ViewRecord* v, const DocumentData* d) {
     if (!reader.HasEntry()) return;
     ResourceRect extent{};
     reader.GetEntryRect(extent);
-    const LONG across = extent.right - extent.left;
-    const LONG down = extent.bottom - extent.top;
-    if (across <= 0 || down <= 0) return;
-    const LONG xScale = (v->bodyRect.right - v->bodyRect.left) / across;
-    const LONG yScale = (v->bodyRect.bottom - v->bodyRect.top) / down;
+    const ViewPoint cell = GetLayoutGridCell(v, extent, reader.TestEntryBit2() == kLayoutFitsWindow);
+    if (cell.x <= 0 || cell.y <= 0) return;
+    const LONG xScale = cell.x;
+    const LONG yScale = cell.y;
     for (const BYTE* entry = reader.GetEntryData(); ReadLE16(entry) != 0; entry += kLayoutEntrySize) {
       const WORD kind = ReadLE16(entry);
       const bool body = kind == kPartFields || kind == kPartColumnarFields || kind == kPartBlankBody;

@@ -19,6 +19,8 @@ struct ViewFrameServices {
   void (*noDocumentMenu)() = nullptr;
   // Puts the frame's caption back when a command's hint is shown in it.
   void (*restoreFrameCaption)() = nullptr;
+  // The pixels the status bar and the docked icon bars take from each edge of the screen.
+  RECT (*screenBands)() = nullptr;
 };
 
 void SetViewFrameServices(const ViewFrameServices* services);

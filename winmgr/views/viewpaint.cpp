@@ -567,7 +567,9 @@ int PaintViewArea(const RECT& dcRect, WalkCallback callback, WORD flags, BOOL no
   const WORD kind = ViewKindOf(view->kindFlags);
   const bool browse = (state->modeWord & kViewModeBrowse) && !(state->modeWord & kViewModeDesign);
   if (kind == kViewForm || kind == kViewFormLetter) {
-    if ((flags & kWalkPaint) && !(browse && (view->secondFlags & kViewHidesMargins)))
+    // Hidden margins are a browsing choice: the preview shows the paper as it prints.
+    const bool hidesMargins = browse && !ShowsPagedLayout(state) && (view->secondFlags & kViewHidesMargins);
+    if ((flags & kWalkPaint) && !hidesMargins)
       DrawPageFrame(dcRect, RecordPointToView(RecordPoint{1, 0, 0, 0}), TRUE, TRUE,
                     (flags & kWalkFrameOverArea) ? TRUE : FALSE);
     const LongRect content = GetViewContentRect(1);

@@ -1,6 +1,7 @@
 // Shapes, lines, raster operations, bitmaps and clipping, checked at chosen pixels.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "gdi_test_util.h"
 
@@ -48,6 +49,38 @@ TEST_F(MemoryDc, LinesLeaveOutTheirEndPoint) {
   LineTo(dc, 60, 60);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(At(50 + i, 50 + i), kBlack) << i;
   EXPECT_EQ(At(51, 50), kWhite);
+}
+
+// Inverting one-pixel polylines along the axes, turning back over themselves: each pixel changes once
+// for every segment that covers it (a segment leaves out its end point), so one covered twice is
+// back to white.
+TEST_F(MemoryDc, AxisPolylinesInvertEachPixelOnceForEverySegmentOverIt) {
+  const std::vector<std::vector<POINT>> lines = {
+      {{5, 5}, {40, 5}, {20, 5}, {20, 30}, {20, 10}, {60, 10}},
+      {{90, 40}, {70, 40}, {70, 20}, {70, 45}, {100, 45}, {80, 45}},
+      {{120, 60}, {121, 60}, {121, 61}, {120, 61}, {120, 60}},
+  };
+  std::vector<int> covered(static_cast<size_t>(W) * H, 0);
+  auto count = [&](int x, int y) -> int& {
+    return covered[static_cast<size_t>(y) * W + static_cast<size_t>(x)];
+  };
+  SetROP2(dc, R2_NOT);
+  for (const std::vector<POINT>& line : lines) {
+    ASSERT_TRUE(Polyline(dc, line.data(), static_cast<int>(line.size())));
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+      const POINT a = line[i], b = line[i + 1];
+      const int sx = (b.x > a.x) - (b.x < a.x), sy = (b.y > a.y) - (b.y < a.y);
+      for (POINT p = a; p.x != b.x || p.y != b.y; p.x += sx, p.y += sy) ++count(p.x, p.y);
+    }
+  }
+  SetROP2(dc, R2_COPYPEN);
+  int differing = 0;
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 130; ++x) {
+      const COLORREF expected = count(x, y) % 2 ? kBlack : kWhite;
+      if (At(x, y) != expected && ++differing < 10) ADD_FAILURE() << "at " << x << "," << y;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(MemoryDc, DashedPenOpaqueAndTransparent) {

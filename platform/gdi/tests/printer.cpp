@@ -9,6 +9,7 @@
 
 #include "gdi_test_util.h"
 #include "kernel/profile.h"
+#include "testing/outsidetools.h"
 
 namespace {
 
@@ -94,6 +95,51 @@ TEST(Printer, LandscapeA4AndBadOutput) {
 std::string TempPdf(char* dir) {
   EXPECT_NE(mkdtemp(dir), nullptr);
   return std::string(dir) + "/job.pdf";
+}
+
+// On paper a text keeps its font's own spacing: the PDF holds each text as one run of glyphs, which
+// its readers take as whole words, and a right-aligned text still ends at its point.
+TEST(Printer, TextOnPaperKeepsItsFontsSpacingAndItsAlignment) {
+  VELQ_REQUIRE_TOOL(std::system("command -v qpdf >/dev/null && command -v pdftotext >/dev/null") == 0,
+                    "qpdf and pdftotext (poppler-utils)");
+  PinTestFonts();
+  char dir[] = "/tmp/velq-pdftext-XXXXXX";
+  const std::string path = TempPdf(dir);
+  HDC dc = CreateDC("PDF", nullptr, path.c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFO di{sizeof(DOCINFO), "Spacing", nullptr, nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  HFONT f = CreateFont(-42, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(dc, f);
+  const char* left = "Customer 607535 of the list";
+  const char* right = "Totals 105045.71";
+  EXPECT_TRUE(TextOut(dc, 300, 300, left, static_cast<int>(std::strlen(left))));
+  SetTextAlign(dc, TA_RIGHT | TA_TOP);
+  // Right-aligned at 7 inches into what the printer prints, a quarter inch in from the paper's edge:
+  // 522 points.
+  EXPECT_TRUE(TextOut(dc, 2100, 600, right, static_cast<int>(std::strlen(right))));
+  SelectObject(dc, old);
+  DeleteObject(f);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  const std::string plain = path + ".qdf";
+  ASSERT_EQ(std::system(("qpdf --qdf --object-streams=disable '" + path + "' '" + plain + "'").c_str()), 0);
+  const std::string content = Slurp(plain);
+  EXPECT_NE(content.find(std::string("(") + left + ")"), std::string::npos)
+      << "no glyph moved back into place";
+  EXPECT_NE(content.find(std::string("(") + right + ")"), std::string::npos);
+  const std::string boxes = velqtest::ShellOutput("pdftotext -bbox '" + path + "' -");
+  std::smatch m;
+  const std::regex last("xMax=\"([0-9.]+)\"[^>]*>105045\\.71<");
+  ASSERT_TRUE(std::regex_search(boxes, m, last)) << boxes;
+  EXPECT_NEAR(std::stod(m[1].str()), 522.0, 0.5) << boxes;
+  EXPECT_NE(boxes.find(">Customer<"), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find(">607535<"), std::string::npos) << boxes;
+  std::remove(plain.c_str());
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 TEST(Printer, EscapesPrintPages) {

@@ -365,6 +365,48 @@ TEST_F(PrintReport, TheProgramsPrintDialogRunsFromItsOwnTemplate) {
   if (pd.hDevNames) GlobalFree(pd.hDevNames);
 }
 
+// The page fields show the numbers the program gives, and nothing for 0xFFFF; a field left empty keeps
+// its number when OK is taken.
+std::string g_pageFields;
+UINT_PTR CALLBACK ReadPageFieldsAndAccept(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return 0;
+  char from[16] = "?";
+  char to[16] = "?";
+  GetDlgItemText(dialog, IDC_PRINTDLG_FROM, from, sizeof from);
+  GetDlgItemText(dialog, IDC_PRINTDLG_TO, to, sizeof to);
+  g_pageFields = std::string(from) + "-" + to;
+  PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  return 1;
+}
+
+TEST_F(PrintReport, ThePageFieldsShowTheirNumbersAndNothingForNone) {
+  const struct {
+    WORD from, to;
+    const char* shown;
+  } cases[] = {{0xFFFF, 0xFFFF, "-"}, {3, 7, "3-7"}, {1, 0xFFFF, "1-"}};
+  for (const auto& c : cases) {
+    PRINTDLG pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = MainFrameWindow;
+    pd.hInstance = ProgramInstance;
+    pd.Flags = PD_ENABLEPRINTTEMPLATE | PD_ENABLEPRINTHOOK;
+    pd.lpPrintTemplateName = MAKEINTRESOURCE(IDD_PRINT_VIEW);
+    pd.lpfnPrintHook = &ReadPageFieldsAndAccept;
+    pd.nCopies = 1;
+    pd.nMinPage = 1;
+    pd.nMaxPage = 32767;
+    pd.nFromPage = c.from;
+    pd.nToPage = c.to;
+    g_pageFields.clear();
+    ASSERT_TRUE(PrintDlg(&pd)) << CommDlgExtendedError();
+    EXPECT_EQ(g_pageFields, c.shown);
+    EXPECT_EQ(pd.nFromPage, c.from) << c.shown;
+    EXPECT_EQ(pd.nToPage, c.to) << c.shown;
+    if (pd.hDevMode) GlobalFree(pd.hDevMode);
+    if (pd.hDevNames) GlobalFree(pd.hDevNames);
+  }
+}
+
 struct CopiesCase {
   const char* name;
   LPCSTR printer;
