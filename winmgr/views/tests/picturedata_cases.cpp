@@ -99,14 +99,15 @@ HGLOBAL MakeBlock(WORD kind, const char* type, const std::vector<BYTE>& data, SH
   return block;
 }
 
-// The bits of a memory metafile with a filled rectangle (objects > 0) or none.
-std::vector<BYTE> MetafileBits(bool strokes) {
+// The bits of a memory metafile of a 100 × 100 window: a rectangle filled in the colour given, or
+// nothing (no objects).
+std::vector<BYTE> FilledRectangleBits(const COLORREF* colour, int left, int top, int right, int bottom) {
   HDC meta = CreateMetaFile(nullptr);
   SetWindowExtEx(meta, 100, 100, nullptr);
-  if (strokes) {
-    HBRUSH brush = CreateSolidBrush(RGB(0, 128, 0));
+  if (colour) {
+    HBRUSH brush = CreateSolidBrush(*colour);
     HGDIOBJ old = SelectObject(meta, brush);
-    Rectangle(meta, 10, 10, 90, 60);
+    Rectangle(meta, left, top, right, bottom);
     SelectObject(meta, old);
     DeleteObject(brush);
   }
@@ -115,6 +116,12 @@ std::vector<BYTE> MetafileBits(bool strokes) {
   GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
   DeleteMetaFile(mf);
   return bits;
+}
+
+// A green rectangle (objects > 0) or none.
+std::vector<BYTE> MetafileBits(bool strokes) {
+  const COLORREF green = RGB(0, 128, 0);
+  return FilledRectangleBits(strokes ? &green : nullptr, 10, 10, 90, 60);
 }
 
 class PictureData : public ::testing::Test {
@@ -431,6 +438,39 @@ TEST_F(PictureData, CopyToFileWritesTheStoredTypeOrABitmapAndNothingForAnyOtherE
   EXPECT_EQ(CopyPictureBlockToFile(ole, (folder / "x.OLE").c_str()), 0);
   GlobalFree(ole);
   GlobalFree(block);
+}
+
+// A picture with strokes drawn over it goes to a .WMF file as one metafile: libwmf's wmf2svg finds
+// the picture's green and the strokes' red in it.
+TEST_F(PictureData, APictureWithItsDrawingIsCopiedToFileAsOneMetafileHoldingBoth) {
+  const bool have = !velqtest::ShellLine("command -v wmf2svg").empty();
+  VELQ_REQUIRE_TOOL(have, "libwmf's wmf2svg");
+  TempFolder folder;
+  HGLOBAL picture = MakeBlock(kPictureKindPicture, "WMF", MetafileBits(true), MM_ANISOTROPIC, 2540, 2540);
+  const COLORREF red = RGB(255, 0, 0);
+  HGLOBAL drawing = MakeBlock(kPictureKindDrawing, "WMF", FilledRectangleBits(&red, 30, 30, 50, 50),
+                              MM_ANISOTROPIC, 2540, 2540);
+  DWORD size = 0;
+  HGLOBAL joined = JoinPictureBlocks(picture, drawing, &size);
+  PictureHeader h;
+  ASSERT_TRUE(CheckPictureBlockHandle(joined, &h, nullptr));
+  ASSERT_EQ(h.kind, kPictureKindWithDrawing);
+  METAFILEPICT whole{};
+  ASSERT_TRUE(GetPictureMetafile(joined, 0, &whole));
+  EXPECT_EQ(whole.xExt, 2540);
+  EXPECT_EQ(whole.yExt, 2540);
+  DeleteMetaFile(whole.hMF);
+  const std::string path = folder / "both.WMF";
+  ASSERT_EQ(CopyPictureBlockToFile(joined, path.c_str()), 1);
+  const std::string svg = velqtest::ShellOutput("wmf2svg '" + path + "' 2>&1");
+  EXPECT_NE(svg.find("fill:green"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("fill:red"), std::string::npos) << svg;
+  // A raster picture or an OLE object's data gives no metafile.
+  HGLOBAL raster = MakeBlock(kPictureKindPicture, "BMP", MakeBmp(4, 4));
+  HGLOBAL ole = MakeBlock(kPictureKindPicture, "OLE", std::vector<BYTE>(16, 7));
+  EXPECT_FALSE(GetPictureMetafile(raster, 0, &whole));
+  EXPECT_FALSE(GetPictureMetafile(ole, 0, &whole));
+  for (HGLOBAL b : {picture, drawing, joined, raster, ole}) GlobalFree(b);
 }
 
 TEST_F(PictureData, PicturesDrawnIntoAFrameLandWhereThePlacementPutsThem) {
