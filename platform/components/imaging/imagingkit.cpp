@@ -34,6 +34,7 @@ struct Filter {
   std::string path;
   ImgDecodeProc decode = nullptr;
   ImgFreeProc free = nullptr;
+  ImgFilterLookupProc lookup = nullptr;
 };
 
 struct Library {
@@ -253,7 +254,7 @@ int ImgAddFilterLibrary(LPCSTR path) {
         continue;
       }
       const char* description = describe ? describe(extension.c_str()) : nullptr;
-      Filters().push_back(Filter{extension, description ? description : extension, path, decode, free});
+      Filters().push_back(Filter{extension, description ? description : extension, path, decode, free, lookup});
       ++added;
     }
   }
@@ -321,6 +322,11 @@ BOOL ImgGetFilter(int index, LPSTR extension, int extensionSize, LPSTR descripti
   CopyText(f.description, description, descriptionSize);
   CopyText(f.path, path, pathSize);
   return TRUE;
+}
+
+ImgFilterLookupProc ImgGetFilterLookup(int index) {
+  if (index < 0 || index >= ImgFilterCount()) return nullptr;
+  return Filters()[static_cast<size_t>(index)].lookup;
 }
 
 BOOL ImgServesExtension(LPCSTR extension) {
