@@ -505,6 +505,32 @@ TEST_F(PictureData, PicturesDrawnIntoAFrameLandWhereThePlacementPutsThem) {
   GlobalFree(metafile);
 }
 
+// The picture stream holds its block locked once, and releasing it gives that lock back.
+TEST_F(PictureData, APictureStreamLocksItsBlockOnceUntilReleased) {
+  HGLOBAL block = MakeBlock(kPictureKindPicture, "BMP", MakeBmp(4, 4));
+  char name[8] = "";
+  HGLOBAL stream = OpenPictureStream(&block, name);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_STREQ(name, "Picture");
+  EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 1u);
+  const auto* s = static_cast<const PictureStream*>(GlobalLock(stream));
+  EXPECT_EQ(s->block, block);
+  EXPECT_EQ(s->length, MakeBmp(4, 4).size());
+  EXPECT_EQ(ReadLE16(s->locked + kPictureHeaderBytes), 0x4D42);
+  GlobalUnlock(stream);
+  EXPECT_EQ(ReleaseDataBlock(stream), 0);
+  EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u);
+  // A block that fails its checks gets no stream and stays unlocked.
+  HGLOBAL cut = MakeBlock(kPictureKindPicture, "BMP", {});
+  auto* p = static_cast<BYTE*>(GlobalLock(cut));
+  WriteLE32(p, 500);
+  GlobalUnlock(cut);
+  EXPECT_EQ(OpenPictureStream(&cut, name), nullptr);
+  EXPECT_EQ(GlobalFlags(cut) & GMEM_LOCKCOUNT, 0u);
+  GlobalFree(cut);
+  GlobalFree(block);
+}
+
 TEST(PictureClipboard, OnlyTheFourOleFormatsCount) {
   struct Case {
     const char* name;
