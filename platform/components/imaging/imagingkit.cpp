@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,10 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/components/imaging/filterentry.h"
 
@@ -254,7 +259,8 @@ int ImgAddFilterLibrary(LPCSTR path) {
         continue;
       }
       const char* description = describe ? describe(extension.c_str()) : nullptr;
-      Filters().push_back(Filter{extension, description ? description : extension, path, decode, free, lookup});
+      Filters().push_back(
+          Filter{extension, description ? description : extension, path, decode, free, lookup});
       ++added;
     }
   }
@@ -378,11 +384,26 @@ bool SourceRect(const Decoded& d, const RECT* src, RECT* out) {
   return true;
 }
 
-// Sums of a pixel's blue, green and red in one 64-bit word, 21 bits a channel: room for the sum of
-// kMostPackedRows rows of 255.
-constexpr int kLaneBits = 21;
-constexpr unsigned long long kLaneMask = (1ULL << kLaneBits) - 1;
-constexpr DWORD kMostPackedRows = kLaneMask / 255;
+// A source row's bytes are summed into 16-bit counts: room for kMostNarrowRows rows of 255.
+constexpr DWORD kMostNarrowRows = 0xFFFF / 255;
+
+// Adds the row's bytes into the 16-bit sums, sixteen at a time where the processor has SSE2.
+void AddRowBytes(const BYTE* row, std::uint16_t* sums, size_t count) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i),
+                     _mm_add_epi16(low, _mm_unpacklo_epi8(bytes, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 8),
+                     _mm_add_epi16(high, _mm_unpackhi_epi8(bytes, zero)));
+  }
+#endif
+  for (; i < count; ++i) sums[i] = static_cast<std::uint16_t>(sums[i] + row[i]);
+}
 
 // (sum + n / 2) / n without a division for every channel of every pixel: through the reciprocal,
 // put right by one step either way where rounding left it off.
@@ -415,32 +436,26 @@ std::vector<BYTE> ScalePixels(const Decoded& d, LONG width, LONG height) {
     columns[static_cast<size_t>(x)] = static_cast<DWORD>(static_cast<unsigned long long>(x) * d.width /
                                                          static_cast<unsigned long long>(width));
   const size_t rowBytes = static_cast<size_t>(d.width) * 4;
-  std::vector<unsigned long long> packed(d.width);
-  std::vector<unsigned long long> wide(static_cast<size_t>(d.width) * 3);
+  std::vector<std::uint16_t> narrow(rowBytes);
+  std::vector<unsigned long long> wide(rowBytes);
   for (LONG y = 0; y < height; ++y) {
     const DWORD y0 = static_cast<DWORD>(static_cast<unsigned long long>(y) * d.height /
                                         static_cast<unsigned long long>(height));
     const DWORD y1 = std::max(y0 + 1, static_cast<DWORD>(static_cast<unsigned long long>(y + 1) * d.height /
                                                          static_cast<unsigned long long>(height)));
-    // Rows past what the packed lanes hold (a picture shrunk thousands of times) go channel by channel.
-    const bool lanes = y1 - y0 <= kMostPackedRows;
+    // More rows than 16 bits hold (a picture shrunk hundreds of times) are summed in 64 bits.
+    const bool lanes = y1 - y0 <= kMostNarrowRows;
     if (lanes) {
-      std::fill(packed.begin(), packed.end(), 0ULL);
+      std::fill(narrow.begin(), narrow.end(), std::uint16_t{0});
     } else {
       std::fill(wide.begin(), wide.end(), 0ULL);
     }
     for (DWORD sy = y0; sy < y1; ++sy) {
       const BYTE* p = d.pixels.data() + static_cast<size_t>(sy) * rowBytes;
       if (lanes) {
-        for (size_t i = 0; i < d.width; ++i, p += 4)
-          packed[i] += p[0] | (static_cast<unsigned long long>(p[1]) << kLaneBits) |
-                       (static_cast<unsigned long long>(p[2]) << (2 * kLaneBits));
+        AddRowBytes(p, narrow.data(), rowBytes);
       } else {
-        for (size_t i = 0; i < d.width; ++i, p += 4) {
-          wide[3 * i] += p[0];
-          wide[3 * i + 1] += p[1];
-          wide[3 * i + 2] += p[2];
-        }
+        for (size_t i = 0; i < rowBytes; ++i) wide[i] += p[i];
       }
     }
     BYTE* row = out.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
@@ -452,16 +467,15 @@ std::vector<BYTE> ScalePixels(const Decoded& d, LONG width, LONG height) {
       unsigned long long b = 0;
       unsigned long long g = 0;
       unsigned long long r = 0;
-      for (DWORD sx = x0; sx < x1; ++sx) {
+      for (size_t at = static_cast<size_t>(x0) * 4; at < static_cast<size_t>(x1) * 4; at += 4) {
         if (lanes) {
-          const unsigned long long v = packed[sx];
-          b += v & kLaneMask;
-          g += (v >> kLaneBits) & kLaneMask;
-          r += v >> (2 * kLaneBits);
+          b += narrow[at];
+          g += narrow[at + 1];
+          r += narrow[at + 2];
         } else {
-          b += wide[3 * static_cast<size_t>(sx)];
-          g += wide[3 * static_cast<size_t>(sx) + 1];
-          r += wide[3 * static_cast<size_t>(sx) + 2];
+          b += wide[at];
+          g += wide[at + 1];
+          r += wide[at + 2];
         }
       }
       const unsigned long long n = static_cast<unsigned long long>(x1 - x0) * (y1 - y0);

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/components/imaging/imagingkit.h"
 #include "kernel.h"
+#include "platform/components/imaging/imagingkit.h"
+#include "platform/components/imaging/tests/bmp24_testing.h"
 #include "user.h"
 #include "winmgr/views/imagefiltercalls.h"
 #include "winmgr/views/picturecopy.h"
@@ -24,21 +25,9 @@ std::vector<std::string> Extensions(const DocumentTypeEntry* rows) {
   return found;
 }
 
-// A 24-bit BMP file, 3 × 2, all of one colour.
+// A BMP file, 3 × 2, all of one colour.
 std::vector<BYTE> SmallBmp() {
-  const int stride = 12;
-  std::vector<BYTE> f(54 + static_cast<size_t>(stride) * 2, 0);
-  f[0] = 'B';
-  f[1] = 'M';
-  WriteLE32(&f[2], static_cast<DWORD>(f.size()));
-  WriteLE32(&f[10], 54);
-  WriteLE32(&f[14], 40);
-  WriteLE32(&f[18], 3);
-  WriteLE32(&f[22], 2);
-  WriteLE16(&f[26], 1);
-  WriteLE16(&f[28], 24);
-  for (size_t i = 54; i < f.size(); ++i) f[i] = 0x40;
-  return f;
+  return imagingtest::Bmp24(3, 2, [](int, int) { return std::tuple<int, int, int>{0x40, 0x40, 0x40}; });
 }
 
 HGLOBAL BlockOf(const char* type, const std::vector<BYTE>& data) {

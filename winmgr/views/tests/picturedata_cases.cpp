@@ -19,6 +19,7 @@
 #include "kernel.h"
 #include "kernel/filefault.h"
 #include "platform/components/imaging/imagingkit.h"
+#include "platform/components/imaging/tests/bmp24_testing.h"
 #include "testing/outsidetools.h"
 #include "user.h"
 #include "utils/message.h"
@@ -56,28 +57,9 @@ void WriteAll(const std::string& path, const std::vector<BYTE>& bytes) {
 
 // A 24-bit bottom-up BMP file of width × height: left half red, right half blue.
 std::vector<BYTE> MakeBmp(int width, int height) {
-  const int stride = (width * 3 + 3) / 4 * 4;
-  std::vector<BYTE> f(54 + static_cast<size_t>(stride) * height, 0);
-  f[0] = 'B';
-  f[1] = 'M';
-  WriteLE32(&f[2], static_cast<DWORD>(f.size()));
-  WriteLE32(&f[10], 54);
-  WriteLE32(&f[14], 40);
-  WriteLE32(&f[18], static_cast<DWORD>(width));
-  WriteLE32(&f[22], static_cast<DWORD>(height));
-  WriteLE16(&f[26], 1);
-  WriteLE16(&f[28], 24);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      BYTE* p = &f[54 + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3];
-      if (x < width / 2) {
-        p[2] = 255;
-      } else {
-        p[0] = 255;
-      }
-    }
-  }
-  return f;
+  return imagingtest::Bmp24(width, height, [width](int x, int) {
+    return x < width / 2 ? std::tuple<int, int, int>{255, 0, 0} : std::tuple<int, int, int>{0, 0, 255};
+  });
 }
 
 // A block of the given header fields and data bytes.
