@@ -425,6 +425,25 @@ class RoundedDivider {
   double inverse_;
 };
 
+// (sum + n / 2) / n looked up for every sum of n bytes, for the small counts of a picture shrunk a
+// few times, each table made when first asked for.
+class AverageTables {
+ public:
+  static constexpr unsigned long long kMostCount = 64;
+  const BYTE* For(unsigned long long n) {
+    if (n == 0 || n > kMostCount) return nullptr;
+    std::vector<BYTE>& table = tables_[n];
+    if (table.empty()) {
+      table.resize(255 * n + 1);
+      for (size_t sum = 0; sum < table.size(); ++sum) table[sum] = static_cast<BYTE>((sum + n / 2) / n);
+    }
+    return table.data();
+  }
+
+ private:
+  std::vector<std::vector<BYTE>> tables_ = std::vector<std::vector<BYTE>>(kMostCount + 1);
+};
+
 // The picture's pixels scaled to width × height: each pixel the average of the source pixels it
 // covers (at least one), so that shrinking keeps thin lines as a shade rather than dropping them.
 // For each row the source rows it covers are summed first, a pixel's three channels in one word,
@@ -438,6 +457,7 @@ std::vector<BYTE> ScalePixels(const Decoded& d, LONG width, LONG height) {
   const size_t rowBytes = static_cast<size_t>(d.width) * 4;
   std::vector<std::uint16_t> narrow(rowBytes);
   std::vector<unsigned long long> wide(rowBytes);
+  AverageTables tables;
   for (LONG y = 0; y < height; ++y) {
     const DWORD y0 = static_cast<DWORD>(static_cast<unsigned long long>(y) * d.height /
                                         static_cast<unsigned long long>(height));
@@ -479,11 +499,17 @@ std::vector<BYTE> ScalePixels(const Decoded& d, LONG width, LONG height) {
         }
       }
       const unsigned long long n = static_cast<unsigned long long>(x1 - x0) * (y1 - y0);
+      BYTE* o = row + static_cast<size_t>(x) * 4;
+      if (const BYTE* average = tables.For(n)) {
+        o[0] = average[b];
+        o[1] = average[g];
+        o[2] = average[r];
+        continue;
+      }
       if (n != lastCount) {
         divide = RoundedDivider(n);
         lastCount = n;
       }
-      BYTE* o = row + static_cast<size_t>(x) * 4;
       o[0] = divide(b);
       o[1] = divide(g);
       o[2] = divide(r);
