@@ -2,6 +2,7 @@
 // targets. A vector target (the PDF printer) takes copies only.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -188,6 +189,36 @@ class MergedRow {
   std::vector<DWORD> bits_;
 };
 
+// A plain copy at the same size from another surface of the same pixel format, its whole source
+// inside what may be read: row by row as it stands. False when the transfer is not of that kind.
+bool StraightCopy(DcObj* dst, const RECT& d, bool mirrored, const BlitSource* src, int sx, int sy, int sw,
+                  int sh, DWORD rop, const RECT& bounds, const Region& clip) {
+  cairo_surface_t* s = dst->surface;
+  if (((rop >> 16) & 0xFF) != 0xCC || mirrored || sw <= 0 || sh <= 0 || sw != d.right - d.left ||
+      sh != d.bottom - d.top || src->surface == s || src->mono != (dst->bpp == 1) ||
+      cairo_image_surface_get_format(s) != CAIRO_FORMAT_RGB24 ||
+      cairo_image_surface_get_format(src->surface) != CAIRO_FORMAT_RGB24 || sx < src->valid.left ||
+      sy < src->valid.top || sx + sw > src->valid.right || sy + sh > src->valid.bottom)
+    return false;
+  // A monochrome pair copies as it is too: both hold only black and white.
+  cairo_surface_flush(src->surface);
+  cairo_surface_flush(s);
+  RECT dirty{0, 0, 0, 0};
+  for (const RECT& c : clip.Rects()) {
+    RECT r;
+    if (!IntersectRect(&r, &c, &bounds)) continue;
+    UnionRect(&dirty, &dirty, &r);
+    const auto bytes = static_cast<size_t>(r.right - r.left) * sizeof(DWORD);
+    for (int y = r.top; y < r.bottom; ++y)
+      std::memcpy(Row(s, y + dst->oy) + dst->ox + r.left,
+                  Row(src->surface, sy + (y - d.top)) + sx + (r.left - d.left), bytes);
+  }
+  if (!IsRectEmpty(&dirty))
+    cairo_surface_mark_dirty_rectangle(s, dirty.left + dst->ox, dirty.top + dst->oy, dirty.right - dirty.left,
+                                       dirty.bottom - dirty.top);
+  return true;
+}
+
 }  // namespace
 
 BOOL Blit(DcObj* dst, int dx, int dy, int dw, int dh, const BlitSource* src, int sx, int sy, int sw, int sh,
@@ -210,6 +241,9 @@ BOOL Blit(DcObj* dst, int dx, int dy, int dw, int dh, const BlitSource* src, int
     if (IntersectRect(&r, &c, &d)) UnionRect(&bounds, &bounds, &r);
   }
   if (IsRectEmpty(&bounds)) return TRUE;
+  if (useSrc &&
+      StraightCopy(dst, d, flipX || flipY || dw < 0 || dh < 0, src, sx, sy, sw, sh, rop, bounds, clip))
+    return TRUE;
   std::vector<DWORD> srcPix;
   std::vector<int> colFrom, colTo, rowFrom, rowTo;
   if (useSrc) {

@@ -313,6 +313,18 @@ TEST_F(MemoryDc, StretchedTransfersTakeTheirSourcePixelsByTheRule) {
   }
   DeleteObject(first);
   DeleteObject(second);
+  // The same at its own size: copied row by row, still only inside the clip.
+  HRGN left = CreateRectRgn(80, 10, 81, 14);
+  HRGN right = CreateRectRgn(83, 10, 84, 14);
+  CombineRgn(left, left, right, RGN_OR);
+  SelectClipRgn(dc, left);
+  ASSERT_TRUE(BitBlt(dc, 80, 10, 4, 4, source, 0, 0, SRCCOPY));
+  SelectClipRgn(dc, nullptr);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(At(80 + x, 10 + y), x == 0 || x == 3 ? colour(x, y) : kWhite) << x << "," << y;
+  DeleteObject(left);
+  DeleteObject(right);
 
   // Read from past the source's left edge: the pixels with no source stay as they were.
   ASSERT_TRUE(BitBlt(dc, 60, 10, 4, 1, source, -2, 0, SRCCOPY));
