@@ -2,6 +2,9 @@
 // targets. A vector target (the PDF printer) takes copies only.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "gdi_private.h"
 
@@ -80,6 +83,144 @@ BOOL VectorBlit(DcObj* dst, int dx, int dy, int dw, int dh, const BlitSource* sr
 
 }  // namespace
 
+namespace {
+
+constexpr DWORD kOutside = 0xFF000000u;  // top byte set: a pixel outside the source's valid area
+
+// The source rectangle's pixels, read before anything is written (so that overlapping transfers,
+// scrolling, work) and already mirrored as the transfer asks: a pixel outside the source's valid
+// area is kOutside.
+std::vector<DWORD> ReadSource(const BlitSource* src, int sx0, int sy0, int asw, int ash, bool flipX,
+                              bool flipY) {
+  std::vector<DWORD> pixels(static_cast<size_t>(asw) * ash, kOutside);
+  cairo_surface_flush(src->surface);
+  const int left = std::max<int>(sx0, src->valid.left), right = std::min<int>(sx0 + asw, src->valid.right);
+  const int top = std::max<int>(sy0, src->valid.top), bottom = std::min<int>(sy0 + ash, src->valid.bottom);
+  for (int y = top; y < bottom; ++y) {
+    const int iy = flipY ? ash - 1 - (y - sy0) : y - sy0;
+    const DWORD* in = Row(src->surface, y);
+    DWORD* out = pixels.data() + static_cast<size_t>(iy) * asw;
+    if (flipX) {
+      for (int x = left; x < right; ++x) out[asw - 1 - (x - sx0)] = in[x] & 0xFFFFFFu;
+    } else {
+      for (int x = left; x < right; ++x) out[x - sx0] = in[x] & 0xFFFFFFu;
+    }
+  }
+  return pixels;
+}
+
+// For each destination position from `first` over `count`, the run of source positions it takes:
+// [from[i], to[i]), at least one.
+void MapRuns(int first, int count, int destLength, int sourceLength, std::vector<int>& from,
+             std::vector<int>& to) {
+  from.resize(static_cast<size_t>(count));
+  to.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const long long at = first + i;
+    from[i] = static_cast<int>(at * sourceLength / destLength);
+    to[i] = std::max(from[i] + 1, static_cast<int>((at + 1) * sourceLength / destLength));
+  }
+}
+
+// One destination row's source pixels when shrinking merges them as the stretch mode says: AND
+// (keeps black), OR (keeps white) or their average; kOutside where every merged pixel lies outside.
+// The source rows are summed column by column first, then each destination pixel sums its columns.
+class MergedRow {
+ public:
+  MergedRow(const std::vector<DWORD>& source, int width, int mode)
+      : source_(source), width_(width), mode_(mode) {
+    const auto n = static_cast<size_t>(width);
+    red_.resize(n);
+    green_.resize(n);
+    blue_.resize(n);
+    count_.resize(n);
+    bits_.resize(n);
+  }
+
+  void Make(int rowFrom, int rowTo, const std::vector<int>& colFrom, const std::vector<int>& colTo,
+            std::vector<DWORD>& out) {
+    const DWORD start = mode_ == BLACKONWHITE ? 0xFFFFFFu : 0;
+    std::fill(red_.begin(), red_.end(), 0UL);
+    std::fill(green_.begin(), green_.end(), 0UL);
+    std::fill(blue_.begin(), blue_.end(), 0UL);
+    std::fill(count_.begin(), count_.end(), 0UL);
+    std::fill(bits_.begin(), bits_.end(), start);
+    const int lo = colFrom.front(), hi = colTo.back();
+    for (int iy = rowFrom; iy < rowTo; ++iy) {
+      const DWORD* row = source_.data() + static_cast<size_t>(iy) * width_;
+      for (int ix = lo; ix < hi; ++ix) {
+        const DWORD v = row[ix];
+        if (v >> 24) continue;
+        ++count_[ix];
+        if (mode_ == BLACKONWHITE) bits_[ix] &= v;
+        if (mode_ == WHITEONBLACK) bits_[ix] |= v;
+        red_[ix] += (v >> 16) & 0xFF;
+        green_[ix] += (v >> 8) & 0xFF;
+        blue_[ix] += v & 0xFF;
+      }
+    }
+    out.resize(colFrom.size());
+    for (size_t i = 0; i < colFrom.size(); ++i) {
+      unsigned long r = 0, g = 0, b = 0, n = 0;
+      DWORD bits = start;
+      for (int ix = colFrom[i]; ix < colTo[i]; ++ix) {
+        n += count_[ix];
+        r += red_[ix];
+        g += green_[ix];
+        b += blue_[ix];
+        if (mode_ == BLACKONWHITE) bits &= bits_[ix];
+        if (mode_ == WHITEONBLACK) bits |= bits_[ix];
+      }
+      if (n == 0) {
+        out[i] = kOutside;
+      } else if (mode_ == HALFTONE) {
+        out[i] = static_cast<DWORD>(((r / n) << 16) | ((g / n) << 8) | (b / n));
+      } else {
+        out[i] = bits;
+      }
+    }
+  }
+
+ private:
+  const std::vector<DWORD>& source_;
+  int width_;
+  int mode_;
+  std::vector<unsigned long> red_, green_, blue_, count_;
+  std::vector<DWORD> bits_;
+};
+
+// A plain copy at the same size from another surface of the same pixel format, its whole source
+// inside what may be read: row by row as it stands. False when the transfer is not of that kind.
+bool StraightCopy(DcObj* dst, const RECT& d, bool mirrored, const BlitSource* src, int sx, int sy, int sw,
+                  int sh, DWORD rop, const RECT& bounds, const Region& clip) {
+  cairo_surface_t* s = dst->surface;
+  if (((rop >> 16) & 0xFF) != 0xCC || mirrored || sw <= 0 || sh <= 0 || sw != d.right - d.left ||
+      sh != d.bottom - d.top || src->surface == s || src->mono != (dst->bpp == 1) ||
+      cairo_image_surface_get_format(s) != CAIRO_FORMAT_RGB24 ||
+      cairo_image_surface_get_format(src->surface) != CAIRO_FORMAT_RGB24 || sx < src->valid.left ||
+      sy < src->valid.top || sx + sw > src->valid.right || sy + sh > src->valid.bottom)
+    return false;
+  // A monochrome pair copies as it is too: both hold only black and white.
+  cairo_surface_flush(src->surface);
+  cairo_surface_flush(s);
+  RECT dirty{0, 0, 0, 0};
+  for (const RECT& c : clip.Rects()) {
+    RECT r;
+    if (!IntersectRect(&r, &c, &bounds)) continue;
+    UnionRect(&dirty, &dirty, &r);
+    const auto bytes = static_cast<size_t>(r.right - r.left) * sizeof(DWORD);
+    for (int y = r.top; y < r.bottom; ++y)
+      std::memcpy(Row(s, y + dst->oy) + dst->ox + r.left,
+                  Row(src->surface, sy + (y - d.top)) + sx + (r.left - d.left), bytes);
+  }
+  if (!IsRectEmpty(&dirty))
+    cairo_surface_mark_dirty_rectangle(s, dirty.left + dst->ox, dirty.top + dst->oy, dirty.right - dirty.left,
+                                       dirty.bottom - dirty.top);
+  return true;
+}
+
+}  // namespace
+
 BOOL Blit(DcObj* dst, int dx, int dy, int dw, int dh, const BlitSource* src, int sx, int sy, int sw, int sh,
           DWORD rop) {
   if (dw == 0 || dh == 0) return TRUE;
@@ -92,68 +233,81 @@ BOOL Blit(DcObj* dst, int dx, int dy, int dw, int dh, const BlitSource* src, int
   const RECT d{std::min(dx, dx + dw), std::min(dy, dy + dh), std::max(dx, dx + dw), std::max(dy, dy + dh)};
   const bool flipX = (dw < 0) != (sw < 0), flipY = (dh < 0) != (sh < 0);
   const int adw = std::abs(dw), adh = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
-  const int sx0 = std::min(sx, sx + sw), sy0 = std::min(sy, sy + sh);
-  // The source is read before anything is written, so overlapping transfers (scrolling) work.
+  // Only the part of the destination inside the clip is worked out.
+  const Region& clip = EffectiveClip(dst);
+  RECT bounds{0, 0, 0, 0};
+  for (const RECT& c : clip.Rects()) {
+    RECT r;
+    if (IntersectRect(&r, &c, &d)) UnionRect(&bounds, &bounds, &r);
+  }
+  if (IsRectEmpty(&bounds)) return TRUE;
+  if (useSrc &&
+      StraightCopy(dst, d, flipX || flipY || dw < 0 || dh < 0, src, sx, sy, sw, sh, rop, bounds, clip))
+    return TRUE;
   std::vector<DWORD> srcPix;
+  std::vector<int> colFrom, colTo, rowFrom, rowTo;
   if (useSrc) {
-    cairo_surface_flush(src->surface);
-    srcPix.resize(static_cast<size_t>(asw) * ash, 0xFF000000u);  // top byte set: outside the source
-    for (int y = 0; y < ash; ++y)
-      for (int x = 0; x < asw; ++x) {
-        const POINT p{sx0 + x, sy0 + y};
-        if (PtInRect(&src->valid, p))
-          srcPix[static_cast<size_t>(y) * asw + x] = Row(src->surface, p.y)[p.x] & 0xFFFFFFu;
-      }
+    srcPix = ReadSource(src, std::min(sx, sx + sw), std::min(sy, sy + sh), asw, ash, flipX, flipY);
+    MapRuns(bounds.left - d.left, bounds.right - bounds.left, adw, asw, colFrom, colTo);
+    MapRuns(bounds.top - d.top, bounds.bottom - bounds.top, adh, ash, rowFrom, rowTo);
   }
   const bool dstMono = dst->bpp == 1;
   const DWORD fg = Pixel(dst, dst->st.text), bg = Pixel(dst, dst->st.bk);
   const Fill pat = UsesPattern(rop) ? BrushFill(dst, dst->st.brush) : Fill{};
-  // Shrinking merges the source pixels that meet in one destination pixel as the stretch mode says:
-  // AND (keeps black), OR (keeps white), or their average; COLORONCOLOR just drops them.
+  // COLORONCOLOR just drops the source pixels that meet in one destination pixel.
   const int mode = dst->st.stretchMode;
   const bool merge = useSrc && mode != COLORONCOLOR && (asw > adw || ash > adh);
-  auto at = [&](int ix, int iy) {
-    if (flipX) ix = asw - 1 - ix;
-    if (flipY) iy = ash - 1 - iy;
-    return srcPix[static_cast<size_t>(iy) * asw + ix];
-  };
-  auto sample = [&](int x, int y) -> DWORD {
-    const int ix0 = static_cast<int>((static_cast<long long>(x - d.left) * asw) / adw);
-    const int iy0 = static_cast<int>((static_cast<long long>(y - d.top) * ash) / adh);
-    if (!merge) return at(ix0, iy0);
-    const int ix1 = std::max(ix0 + 1, static_cast<int>((static_cast<long long>(x - d.left + 1) * asw) / adw));
-    const int iy1 = std::max(iy0 + 1, static_cast<int>((static_cast<long long>(y - d.top + 1) * ash) / adh));
-    DWORD acc = mode == BLACKONWHITE ? 0xFFFFFFu : 0;
-    unsigned long r = 0, g = 0, b = 0, n = 0;
-    for (int iy = iy0; iy < iy1; ++iy)
-      for (int ix = ix0; ix < ix1; ++ix) {
-        const DWORD v = at(ix, iy);
-        if (v >> 24) continue;
-        ++n;
-        if (mode == BLACKONWHITE) acc &= v;
-        if (mode == WHITEONBLACK) acc |= v;
-        r += (v >> 16) & 0xFF;
-        g += (v >> 8) & 0xFF;
-        b += v & 0xFF;
+  MergedRow merger(srcPix, asw, mode);
+  std::vector<DWORD> sampled;
+  const bool convert = useSrc && src->mono != dstMono;
+  const bool copyOnly = useSrc && !convert && ((rop >> 16) & 0xFF) == 0xCC;
+  cairo_surface_t* s = dst->surface;
+  cairo_surface_flush(s);
+  const DWORD opaque = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32 ? 0xFF000000u : 0;
+  RECT dirty{0, 0, 0, 0};
+  // The clip's rectangles run in bands from the top; each destination row's source pixels are
+  // sampled once for the band's rectangles.
+  int sampledRow = std::numeric_limits<int>::min();
+  for (const RECT& c : clip.Rects()) {
+    RECT r;
+    if (!IntersectRect(&r, &c, &bounds)) continue;
+    UnionRect(&dirty, &dirty, &r);
+    for (int y = r.top; y < r.bottom; ++y) {
+      DWORD* row = Row(s, y + dst->oy) + dst->ox;
+      const DWORD* from = nullptr;
+      if (useSrc) {
+        const size_t ry = static_cast<size_t>(y - bounds.top);
+        if (merge) {
+          if (sampledRow != y) merger.Make(rowFrom[ry], rowTo[ry], colFrom, colTo, sampled);
+          sampledRow = y;
+          from = sampled.data() - bounds.left;
+        } else {
+          const DWORD* line = srcPix.data() + static_cast<size_t>(rowFrom[ry]) * asw;
+          sampled.resize(colFrom.size());
+          for (size_t i = 0; i < colFrom.size(); ++i) sampled[i] = line[colFrom[i]];
+          from = sampled.data() - bounds.left;
+        }
       }
-    if (n == 0) return 0xFF000000u;
-    if (mode == HALFTONE) return static_cast<DWORD>(((r / n) << 16) | ((g / n) << 8) | (b / n));
-    return acc;
-  };
-  ForEachPixel(dst, Region::FromRect(d), [&](int x, int y, DWORD& v) {
-    DWORD s = 0;
-    if (useSrc) {
-      s = sample(x, y);
-      if (s >> 24) return;
-      if (src->mono && !dstMono) {
-        s = s ? bg : fg;
-      } else if (!src->mono && dstMono) {
-        s = s == src->bk ? 0xFFFFFFu : 0;
+      if (copyOnly) {
+        for (int x = r.left; x < r.right; ++x)
+          if (!(from[x] >> 24)) row[x] = opaque | from[x];
+        continue;
+      }
+      for (int x = r.left; x < r.right; ++x) {
+        DWORD v = 0;
+        if (from) {
+          v = from[x];
+          if (v >> 24) continue;
+          if (convert) v = src->mono ? (v ? bg : fg) : (v == src->bk ? 0xFFFFFFu : 0);
+        }
+        const DWORD p = pat.none ? 0 : pat.At(x, y) & 0xFFFFFFu;
+        row[x] = opaque | Apply(rop, p, v, row[x] & 0xFFFFFFu);
       }
     }
-    const DWORD p = pat.none ? 0 : pat.At(x, y) & 0xFFFFFFu;
-    v = Apply(rop, p, s, v);
-  });
+  }
+  if (!IsRectEmpty(&dirty))
+    cairo_surface_mark_dirty_rectangle(s, dirty.left + dst->ox, dirty.top + dst->oy, dirty.right - dirty.left,
+                                       dirty.bottom - dirty.top);
   return TRUE;
 }
 

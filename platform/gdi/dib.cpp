@@ -97,6 +97,18 @@ void Decode(const Dib& d, const BYTE* bits, int first, int count, cairo_surface_
     const int y = d.topDown ? stored : d.height - 1 - stored;
     const BYTE* row = bits + static_cast<size_t>(i) * d.stride;
     DWORD* out = Row(s, y);
+    // The true-colour rows a picture is mostly drawn from go without the per-pixel switch.
+    if (!toMono && d.bpp == 32) {
+      for (int x = 0; x < d.width; ++x) out[x] = ReadLE32(row + static_cast<ptrdiff_t>(x) * 4) & 0xFFFFFFu;
+      continue;
+    }
+    if (!toMono && d.bpp == 24) {
+      for (int x = 0; x < d.width; ++x) {
+        const BYTE* p = row + static_cast<ptrdiff_t>(x) * 3;
+        out[x] = (DWORD(p[2]) << 16) | (DWORD(p[1]) << 8) | p[0];
+      }
+      continue;
+    }
     for (int x = 0; x < d.width; ++x) {
       DWORD v = DibPixel(d, row, x);
       if (toMono) v = (GetRValue(v) * 30 + GetGValue(v) * 59 + GetBValue(v) * 11) >= 12750 ? 0xFFFFFFu : 0;

@@ -22,14 +22,20 @@ bool Live(const ViewObjectTable* page, WORD index) {
 }
 
 // The object's panel: where the kind places it by its rectangle, else the panel under its middle
-// (a whole repeating panel placing in its record line), else the page's body.
-ObjectPlacement PlacementFor(ViewObjectEntry* object) {
-  if (object->placement.kind != 0) return object->placement;
+// (a whole repeating panel placing in its record line); false when the view has panels and none
+// lies there. A view without a panel table has only its body.
+bool PlacementFor(ViewObjectEntry* object, ObjectPlacement* placement) {
+  if (object->placement.kind != 0) {
+    *placement = object->placement;
+    return true;
+  }
   ObjectPlaceRequest request{object->rect, ObjectPlacement{}};
   if (SendObjectMessage(object, kObjectPlaceInPanel, kObjectPlaceAtRectFlag,
                         reinterpret_cast<LPARAM>(&request)) &&
-      request.placement.kind != 0)
-    return request.placement;
+      request.placement.kind != 0) {
+    *placement = request.placement;
+    return true;
+  }
   const auto middleX =
       static_cast<LONG>((static_cast<long long>(object->rect.left) + object->rect.right) / 2);
   const auto middleY =
@@ -37,9 +43,13 @@ ObjectPlacement PlacementFor(ViewObjectEntry* object) {
   PanelPlacement panel{};
   if (ObjectFindPanel(middleX, middleY, &panel)) {
     const WORD kind = panel.kind == kPlacementRepeatingPanel ? kPlacementRepeatedBody : panel.kind;
-    return ObjectPlacement{kind, 0, panel.layout};
+    *placement = ObjectPlacement{kind, 0, panel.layout};
+    return true;
   }
-  return ObjectPlacement{kPlacementBody, 0, nullptr};
+  const ViewRecord* view = CurrentViewRecord();
+  if (view && view->panelTable && view->panelCount) return false;
+  *placement = ObjectPlacement{kPlacementBody, 0, nullptr};
+  return true;
 }
 
 // Links the entry into the drawing chain where the record had it: in front of the object that was
@@ -175,17 +185,25 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
   std::vector<ObjectStreamRecord> records;
   ObjectStreamHeader header{};
   ViewObjectTable* page = CurrentDesignPage();
-  if (!page || !ValidateObjectStreamBlock(stream, kObjectIndexLimit - 1, &header, &records)) {
+  const int reading =
+      page ? ReadObjectStreamUpToCut(stream, kObjectIndexLimit - 1, &header, &records) : int{kStreamRefused};
+  if (reading == kStreamRefused) {
     ReportRefusedObjectStream();
     return 0;
   }
+  const bool restore = mode >= kPasteRestore;
+  // Whether every object of the stream found its place: when not, one message says so.
+  bool whole = reading == kStreamWhole;
   const bool otherDocument = header.sourceDocument != DocumentStreamId(GetCurrentDocumentData());
   MemoryReader reader = OpenMemoryStream(stream);
-  bool whole = reader.data != nullptr;
-  // Every object is made first, so that the group can be moved before any is placed.
+  if (!reader.data) {
+    ReportRefusedObjectStream();
+    return 0;
+  }
+  // Every object is made first, so that the pasted ones can be moved as one before any is placed.
+  // The mode goes to the kinds too: a group adds or restores its members by it.
   std::vector<ViewObjectEntry> made;
   for (const ObjectStreamRecord& record : records) {
-    if (!whole) break;
     ViewObjectEntry object{};
     InitViewObject(&object);
     object.kind = record.kind;
@@ -193,7 +211,7 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
     object.previousTab = kOutsideTabOrder;
     object.namedStyle = kNoNamedStyle;
     reader.position = record.dataOffset;
-    if (!SendObjectMessage(&object, kObjectPaste, 0, reinterpret_cast<LPARAM>(&reader))) {
+    if (!SendObjectMessage(&object, kObjectPaste, mode, reinterpret_cast<LPARAM>(&reader))) {
       whole = false;
       break;
     }
@@ -201,25 +219,26 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
     made.push_back(object);
   }
   CloseMemoryStream(&reader);
-  if (whole && mode == kPasteAsNew && target && (target->x != 0 || target->y != 0))
-    MoveToTarget(made, *target);
+  if (!restore && target && (target->x != 0 || target->y != 0)) MoveToTarget(made, *target);
   std::vector<WORD> added;
-  for (size_t i = 0; whole && i < made.size(); ++i) {
+  for (size_t i = 0; i < made.size(); ++i) {
     ViewObjectEntry& object = made[i];
-    object.placement = PlacementFor(&object);
-    WORD index = mode == kPasteRestore ? RestoreIntoOwnEntry(page, object, records[i]) : WORD{0};
+    ObjectPlacement placement{};
+    if (!PlacementFor(&object, &placement)) {
+      // Restoring puts back what a panel since removed held no more: it goes without a word.
+      SendObjectMessage(&object, kObjectDestroy, 0, 0);
+      if (!restore) whole = false;
+      continue;
+    }
+    object.placement = placement;
+    WORD index = restore ? RestoreIntoOwnEntry(page, object, records[i]) : WORD{0};
     if (!index) index = LOWORD(AddViewObject(object, 0, object.placement));
     if (!index) {
+      for (size_t j = i; j < made.size(); ++j) SendObjectMessage(&made[j], kObjectDestroy, 0, 0);
       whole = false;
       break;
     }
     added.push_back(index);
-  }
-  if (!whole) {
-    for (WORD index : added) UnlinkViewObject(index, FALSE, TRUE);
-    for (size_t i = added.size(); i < made.size(); ++i) SendObjectMessage(&made[i], kObjectDestroy, 0, 0);
-    ReportRefusedObjectStream();
-    return 0;
   }
   for (WORD index : added) {
     ViewObjectEntry& entry = page->entries[index - 1];
@@ -227,5 +246,6 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
     SelectObjectPanelOrigin(&entry.placement);
     CallObjectInViewDC(&entry, kObjectInvalidate, kObjectInvalidateFlag, 0);
   }
+  if (!whole) ReportRefusedObjectStream();
   return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -147,36 +148,54 @@ HGLOBAL WriteObjectStream(WORD choice, DWORD columnSpan) {
   return stream;
 }
 
-int ValidateObjectStream(const BYTE* bytes, DWORD size, WORD indexLimit, ObjectStreamHeader* header,
-                         std::vector<ObjectStreamRecord>* records) {
+namespace {
+
+// The checks of ValidateObjectStream. With upToCut, reading stops at the first record that fails
+// its checks (the stream may have been cut inside it): the records before it are kept and *cut set.
+int CheckObjectStream(const BYTE* bytes, DWORD size, WORD indexLimit, bool upToCut,
+                      ObjectStreamHeader* header, std::vector<ObjectStreamRecord>* records, bool* cut) {
   if (!bytes || size < 2) return 0;
   const DWORD extension = ReadLE16(bytes);
   if (DWORD{2} + extension + kObjectStreamHeadSize > size) return 0;
   const BYTE* head = bytes + 2 + extension;
   ObjectStreamHeader h{ReadLE32(head), ReadLE16(head + 4), ReadLE32(head + 6), ReadLE32(head + 10)};
   DWORD at = 2 + extension + kObjectStreamHeadSize;
-  if (h.count == 0 || h.total > size || DWORD{h.count} * kObjectRecordHeadSize > size - at) return 0;
+  if (h.count == 0 || h.total > size) return 0;
+  if (!upToCut && DWORD{h.count} * kObjectRecordHeadSize > size - at) return 0;
   std::vector<ObjectStreamRecord> found;
-  found.reserve(h.count);
+  found.reserve(std::min<DWORD>(h.count, (size - at) / kObjectRecordHeadSize));
   // recordOf[index]: 1 + the record holding that entry index, 0 none.
   std::vector<WORD> recordOf(DWORD{indexLimit} + 1, 0);
   const auto withinLimit = [indexLimit](WORD link) { return link <= indexLimit; };
+  const auto sound = [&](ObjectStreamRecord& record) {
+    if (record.index == 0 || record.index > indexLimit || recordOf[record.index] != 0) return false;
+    if (!withinLimit(record.previous) || !withinLimit(record.next) || !withinLimit(record.nextTab))
+      return false;
+    if (record.previousTab < kOutsideTabOrder || record.previousTab > static_cast<LONG>(indexLimit))
+      return false;
+    if (record.previousTab == kOutsideTabOrder && record.nextTab != 0) return false;
+    return MeasureOwnData(record.kind, bytes, size, record.dataOffset, &record.dataSize);
+  };
   for (WORD n = 0; n < h.count; ++n) {
-    if (kObjectRecordHeadSize > size - at) return 0;
-    const BYTE* r = bytes + at;
-    ObjectStreamRecord record{ReadLE16(r),
-                              ReadLE16(r + 2),
-                              ReadLE16(r + 4),
-                              ReadLE16(r + 6),
-                              ReadLE16(r + 8),
-                              static_cast<SHORT>(ReadLE16(r + 10)),
-                              at + kObjectRecordHeadSize,
-                              0};
-    if (record.index == 0 || record.index > indexLimit || recordOf[record.index] != 0) return 0;
-    if (!withinLimit(record.previous) || !withinLimit(record.next) || !withinLimit(record.nextTab)) return 0;
-    if (record.previousTab < kOutsideTabOrder || record.previousTab > static_cast<LONG>(indexLimit)) return 0;
-    if (record.previousTab == kOutsideTabOrder && record.nextTab != 0) return 0;
-    if (!MeasureOwnData(record.kind, bytes, size, record.dataOffset, &record.dataSize)) return 0;
+    bool whole = kObjectRecordHeadSize <= size - at;
+    ObjectStreamRecord record{};
+    if (whole) {
+      const BYTE* r = bytes + at;
+      record = ObjectStreamRecord{ReadLE16(r),
+                                  ReadLE16(r + 2),
+                                  ReadLE16(r + 4),
+                                  ReadLE16(r + 6),
+                                  ReadLE16(r + 8),
+                                  static_cast<SHORT>(ReadLE16(r + 10)),
+                                  at + kObjectRecordHeadSize,
+                                  0};
+      whole = sound(record);
+    }
+    if (!whole) {
+      if (!upToCut || found.empty()) return 0;
+      *cut = true;
+      break;
+    }
     recordOf[record.index] = static_cast<WORD>(n + 1);
     at = record.dataOffset + record.dataSize;
     found.push_back(record);
@@ -191,6 +210,27 @@ int ValidateObjectStream(const BYTE* bytes, DWORD size, WORD indexLimit, ObjectS
   if (header) *header = h;
   if (records) *records = std::move(found);
   return 1;
+}
+
+}  // namespace
+
+int ValidateObjectStream(const BYTE* bytes, DWORD size, WORD indexLimit, ObjectStreamHeader* header,
+                         std::vector<ObjectStreamRecord>* records) {
+  bool cut = false;
+  return CheckObjectStream(bytes, size, indexLimit, false, header, records, &cut);
+}
+
+int ReadObjectStreamUpToCut(HGLOBAL stream, WORD indexLimit, ObjectStreamHeader* header,
+                            std::vector<ObjectStreamRecord>* records) {
+  if (!stream) return kStreamRefused;
+  const auto size = static_cast<DWORD>(GlobalSize(stream));
+  const auto* bytes = static_cast<const BYTE*>(GlobalLock(stream));
+  if (!bytes) return kStreamRefused;
+  bool cut = false;
+  const int sound = CheckObjectStream(bytes, size, indexLimit, true, header, records, &cut);
+  GlobalUnlock(stream);
+  if (!sound) return kStreamRefused;
+  return cut ? kStreamCut : kStreamWhole;
 }
 
 int ValidateObjectStreamBlock(HGLOBAL stream, WORD indexLimit, ObjectStreamHeader* header,

@@ -87,6 +87,18 @@ DWORD DocumentStreamId(DocumentData* document);
 // stream's own records. 1 when sound, with the header and records filled when given; 0 when not.
 int ValidateObjectStream(const BYTE* bytes, DWORD size, WORD indexLimit, ObjectStreamHeader* header,
                          std::vector<ObjectStreamRecord>* records);
+// What ReadObjectStreamUpToCut found: nothing it could use; every record whole; the records before
+// the first that failed its checks (a stream cut inside an entry, or damaged there).
+enum ObjectStreamReading : int {
+  kStreamRefused = 0,
+  kStreamWhole = 1,
+  kStreamCut = 2,
+};
+// The checks of ValidateObjectStream over a global block, keeping the records before the first one
+// that fails them (at least one); the head, the leading block and the links among the kept records
+// are checked as there.
+int ReadObjectStreamUpToCut(HGLOBAL stream, WORD indexLimit, ObjectStreamHeader* header,
+                            std::vector<ObjectStreamRecord>* records);
 // The same over a global block (its whole size).
 int ValidateObjectStreamBlock(HGLOBAL stream, WORD indexLimit, ObjectStreamHeader* header,
                               std::vector<ObjectStreamRecord>* records);

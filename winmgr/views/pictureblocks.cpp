@@ -343,3 +343,34 @@ HGLOBAL JoinPictureBlocks(HGLOBAL first, HGLOBAL second, DWORD* outSize) {
 void CopyHugeBytes(void* destination, const void* source, DWORD count) {
   if (destination && source && count > 0) std::memmove(destination, source, count);
 }
+
+HGLOBAL OpenPictureStream(const HGLOBAL* block, LPSTR name) {
+  PictureHeader h;
+  if (!block || !CheckPictureBlockHandle(*block, &h, nullptr)) return nullptr;
+  LPVOID bytes = nullptr;
+  HGLOBAL stream = GlobalAllocLocked(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(PictureStream), &bytes);
+  if (!stream || !bytes) {
+    if (stream) GlobalFree(stream);
+    return nullptr;
+  }
+  const auto* locked = static_cast<const BYTE*>(GlobalLock(*block));
+  if (!locked) {
+    GlobalUnlock(stream);
+    GlobalFree(stream);
+    return nullptr;
+  }
+  *static_cast<PictureStream*>(bytes) = PictureStream{*block, locked, h.total - h.headerLength};
+  GlobalUnlock(stream);
+  if (name) lstrcpy(name, kPictureStreamName);
+  return stream;
+}
+
+int ReleaseDataBlock(HGLOBAL stream) {
+  if (!stream) return 0;
+  if (const auto* s = static_cast<const PictureStream*>(GlobalLock(stream))) {
+    if (s->block) GlobalUnlock(s->block);
+    GlobalUnlock(stream);
+  }
+  GlobalFree(stream);
+  return 0;
+}

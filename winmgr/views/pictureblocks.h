@@ -88,3 +88,18 @@ BOOL IsKnownPictureType(LPCSTR type);
 // 0xABCE, or 0xABCD then. Out of memory: the first block itself, with its own size.
 HGLOBAL JoinPictureBlocks(HGLOBAL first, HGLOBAL second, DWORD* outSize);
 void CopyHugeBytes(void* destination, const void* source, DWORD count);
+
+// The picture stream through which a raster picture is read from memory: the picture block, locked
+// once for as long as the stream lives, and the length of its data. Its name in place of a file's
+// is "Picture".
+struct PictureStream {
+  HGLOBAL block;
+  const BYTE* locked;
+  DWORD length;
+};
+inline constexpr char kPictureStreamName[] = "Picture";
+// A moveable block holding the stream of *block (which must pass CheckPictureBlock), with the name
+// written into name (room for 8); 0 when the block fails or memory is short (nothing stays locked).
+HGLOBAL OpenPictureStream(const HGLOBAL* block, LPSTR name);
+// Unlocks the stream's picture block once and frees the stream; 0.
+int ReleaseDataBlock(HGLOBAL stream);

@@ -266,6 +266,68 @@ HMETAFILE LoadPictureMetafile(HGLOBAL block, METAFILEPICT* picture, BOOL drawing
   return metafile;
 }
 
+BOOL GetPictureMetafile(HGLOBAL block, BYTE placement, METAFILEPICT* out) {
+  PictureHeader h;
+  if (!out || !CheckPictureBlockHandle(block, &h, nullptr) || IsOle1ObjectBlock(h) || !IsMetafileType(h.type))
+    return FALSE;
+  const WORD kind = PictureKindOf(h);
+  METAFILEPICT picture{};
+  HMETAFILE shown = LoadPictureMetafile(block, &picture, kind == kPictureKindDrawing);
+  if (!shown) return FALSE;
+  METAFILEPICT drawing{};
+  HMETAFILE strokes = kind == kPictureKindWithDrawing ? LoadPictureMetafile(block, &drawing, TRUE) : nullptr;
+  if (!strokes) {
+    *out = picture;
+    return TRUE;
+  }
+  // The sizes of both in 0.01 mm; one without extents takes the other's, both the default size.
+  const LONG fallback = RoundedScale(kDefaultMetafileTwips, kHimetricPerInch, kTwipsPerInch);
+  LONG px = std::abs(static_cast<LONG>(picture.xExt));
+  LONG py = std::abs(static_cast<LONG>(picture.yExt));
+  LONG dx = std::abs(static_cast<LONG>(drawing.xExt));
+  LONG dy = std::abs(static_cast<LONG>(drawing.yExt));
+  if (dx == 0 || dy == 0) {
+    dx = px;
+    dy = py;
+  }
+  if (px == 0 || py == 0) {
+    px = dx;
+    py = dy;
+  }
+  if (px == 0 || py == 0) {
+    px = py = dx = dy = fallback;
+  }
+  if (placement & kPictureFitMask) {
+    RECT fitted{0, 0, px - 1, py - 1};
+    FitPictureRect(&fitted, RECT{0, 0, dx - 1, dy - 1}, placement);
+    px = fitted.right + 1;
+    py = fitted.bottom + 1;
+  }
+  const LONG mx = std::max(px, dx);
+  const LONG my = std::max(py, dy);
+  // The picture scaled to its share of the whole, then the strokes to theirs, over it.
+  HDC recording = CreateMetaFile(nullptr);
+  HMETAFILE joined = nullptr;
+  if (recording) {
+    // A scale of one is left out: readers of the file then see only the two pictures' records.
+    const auto scale = [recording](LONG xNum, LONG xDenom, LONG yNum, LONG yDenom) {
+      if (xNum != xDenom || yNum != yDenom)
+        ScaleViewportExtEx(recording, xNum, xDenom, yNum, yDenom, nullptr);
+    };
+    scale(px, mx, py, my);
+    PlayMetaFile(recording, shown);
+    scale(mx, px, my, py);
+    scale(dx, mx, dy, my);
+    PlayMetaFile(recording, strokes);
+    joined = CloseMetaFile(recording);
+  }
+  DeleteMetaFile(shown);
+  DeleteMetaFile(strokes);
+  if (!joined) return FALSE;
+  *out = METAFILEPICT{picture.mm ? picture.mm : static_cast<LONG>(MM_ANISOTROPIC), mx, my, joined};
+  return TRUE;
+}
+
 int WritePictureFile(LPCSTR path, HGLOBAL block) {
   if (!path) return -1;
   const LockedPicture picture(block);
@@ -289,16 +351,16 @@ int WritePictureFile(LPCSTR path, HGLOBAL block) {
   return 0;
 }
 
-int CopyPictureBlockToFile(HGLOBAL block, LPCSTR path) {
+int CopyPictureBlockToFile(HGLOBAL block, LPCSTR path, BYTE placement) {
   PictureHeader h;
   if (!path || !CheckPictureBlockHandle(block, &h, nullptr) || IsOle1ObjectBlock(h)) return 0;
   char extension[kDosMaxPath];
   GetFileExtension(extension, path);
   if (lstrcmpi(extension, h.type) == 0) {
     if (IsMetafileType(h.type) && PictureKindOf(h) == kPictureKindWithDrawing) {
-      // The picture with its strokes as one metafile: the picture alone until drawings are joined.
+      // The picture with its strokes as one metafile.
       METAFILEPICT picture{};
-      if (!LoadPictureMetafile(block, &picture, FALSE)) return 0;
+      if (!GetPictureMetafile(block, placement, &picture)) return 0;
       HGLOBAL flat = MetafileToPictureBlock(&picture, FALSE, nullptr);
       const int written = flat && WritePictureFile(path, flat) == 0 ? 1 : 0;
       if (flat) GlobalFree(flat);

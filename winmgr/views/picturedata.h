@@ -46,14 +46,20 @@ void ViewToHimetric(RECT* rect);
 // A metafile of the block's picture (drawing FALSE) or drawing (TRUE), with the header's mapping
 // mode and extents in *picture; 0 when the block holds no such metafile.
 HMETAFILE LoadPictureMetafile(HGLOBAL block, METAFILEPICT* picture, BOOL drawing);
+// One metafile of the whole picture, for the clipboard and for export: a picture with its drawing
+// has both played into a new metafile the size of the larger (the picture first fitted to the
+// drawing when the placement fits pictures); any other "WMF" block its own metafile. FALSE for an
+// OLE object's data, a raster picture or a block that fails its checks.
+BOOL GetPictureMetafile(HGLOBAL block, BYTE placement, METAFILEPICT* out);
 // Writes the block's data to the file: a metafile after its placeable header. The data go to a new
 // file beside the old, which replaces it only when every byte was written; a failure shows 55538
 // (or 33088 for a block that cannot be read) and leaves the old file as it was. 0 written, else -1.
 int WritePictureFile(LPCSTR path, HGLOBAL block);
 // Copy to File's choice for a block and the chosen file name: the stored type (the extension
 // compared without regard to case) writes the block as stored, "BMP" the picture as a bitmap; any
-// other extension, or an OLE object's data, writes nothing. 1 written, 0 nothing written.
-int CopyPictureBlockToFile(HGLOBAL block, LPCSTR path);
+// other extension, or an OLE object's data, writes nothing; a picture with its drawing is written as
+// one metafile (GetPictureMetafile, with the object's placement). 1 written, 0 nothing written.
+int CopyPictureBlockToFile(HGLOBAL block, LPCSTR path, BYTE placement = 0);
 // Draws the block into target (logical units of dc) as the placement byte asks; FALSE for a block
 // that fails its checks or that nothing can draw (the caller reports it once a paint).
 BOOL DrawPictureBlock(HDC dc, HGLOBAL block, const RECT& target, BYTE placement);

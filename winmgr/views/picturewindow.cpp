@@ -172,3 +172,30 @@ LRESULT CALLBACK PictureDrawWndProc(HWND window, UINT message, WPARAM wParam, LP
   }
   return DefWindowProc(window, message, wParam, lParam);
 }
+
+BOOL DrawPictureWindowStrokes(HDC dc, HWND window, const RECT& target) {
+  auto recording =
+      dc && window ? reinterpret_cast<HDC>(GetWindowLongPtr(window, kPictureMetafileSlot)) : nullptr;
+  if (!recording) return FALSE;
+  HMETAFILE strokes = CloseMetaFile(recording);
+  SetWindowLongPtr(window, kPictureMetafileSlot, 0);
+  BOOL drawn = FALSE;
+  if (strokes) {
+    POINT device[2] = {{target.left, target.top}, {target.right, target.bottom}};
+    LPtoDP(dc, device, 2);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, target.left, target.top, target.right, target.bottom);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportOrgEx(dc, device[0].x, device[0].y, nullptr);
+    SetViewportExtEx(dc, device[1].x - device[0].x, device[1].y - device[0].y, nullptr);
+    drawn = PlayMetaFile(dc, strokes);
+    RestoreDC(dc, saved);
+    // Palettes are realised again once the picture is drawn.
+    if (MainFrameWindow) PostMessage(MainFrameWindow, WM_QUERYNEWPALETTE, 0, 0);
+  }
+  HDC fresh = StartPictureRecording(window);
+  if (fresh && strokes) PlayMetaFile(fresh, strokes);
+  SetWindowLongPtr(window, kPictureMetafileSlot, reinterpret_cast<LONG_PTR>(fresh));
+  if (strokes) DeleteMetaFile(strokes);
+  return drawn;
+}

@@ -19,6 +19,11 @@ inline constexpr LONG_PTR kPictureAwaitingClick = 0x04;
 // The creation parameter is the metafile of the picture already there (played into the recording
 // and deleted) or null.
 LRESULT CALLBACK PictureDrawWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Draws the strokes recorded so far into target (logical units of dc), as the picture field draws
+// them over its picture: the recording is closed and played there, then played into a new recording
+// that takes its place, so that the strokes stay and drawing goes on. FALSE when the window has no
+// recording.
+BOOL DrawPictureWindowStrokes(HDC dc, HWND window, const RECT& target);
 // The program's own pen cursor.
 HCURSOR PenCursor();
 // Installs the view windows' answer to which window a cleared picture's area is repainted in.

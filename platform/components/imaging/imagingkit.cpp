@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,10 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/components/imaging/filterentry.h"
 
@@ -34,6 +39,7 @@ struct Filter {
   std::string path;
   ImgDecodeProc decode = nullptr;
   ImgFreeProc free = nullptr;
+  ImgFilterLookupProc lookup = nullptr;
 };
 
 struct Library {
@@ -72,18 +78,71 @@ void CopyText(const std::string& text, LPSTR buffer, int size) {
   buffer[n] = '\0';
 }
 
+// A decoded picture's pixels: the filter's own, kept as it handed them out (a picture is not copied
+// on its way in), or a copy of them once the filter library is to be unloaded.
+class PixelStore {
+ public:
+  PixelStore() = default;
+  ~PixelStore() { Release(); }
+  PixelStore(const PixelStore&) = delete;
+  PixelStore& operator=(const PixelStore&) = delete;
+
+  const BYTE* data() const { return filterFree_ ? image_.pixels : copy_.data(); }
+  size_t size() const { return size_; }
+  void Adopt(const ImgFilterImage& image, size_t size, ImgFreeProc free) {
+    Release();
+    image_ = image;
+    size_ = size;
+    filterFree_ = free;
+  }
+  // Takes a copy and gives the filter its pixels back; false (the filter's kept) without memory.
+  bool Detach() {
+    if (!filterFree_) return true;
+    try {
+      copy_.assign(image_.pixels, image_.pixels + size_);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    filterFree_(&image_);
+    filterFree_ = nullptr;
+    return true;
+  }
+
+ private:
+  void Release() {
+    if (filterFree_) filterFree_(&image_);
+    filterFree_ = nullptr;
+    copy_.clear();
+    size_ = 0;
+  }
+  ImgFilterImage image_{0, 0, nullptr};
+  ImgFreeProc filterFree_ = nullptr;
+  std::vector<BYTE> copy_;
+  size_t size_ = 0;
+};
+
+struct Decoded;
+// Every decoded picture alive, open or cached, so that unloading the filters can take copies of
+// the pixels they still hold.
+std::vector<const Decoded*>& LiveDecoded() {
+  static auto* live = new std::vector<const Decoded*>;
+  return *live;
+}
+
 // A decoded picture, shared by every open image of the same bytes.
 struct Decoded {
-  Decoded() = default;
+  Decoded() { LiveDecoded().push_back(this); }
   ~Decoded() {
     if (bitmap) DeleteObject(bitmap);
     for (const Scaled& s : scaled) DeleteObject(s.bitmap);
+    std::vector<const Decoded*>& live = LiveDecoded();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
   }
   Decoded(const Decoded&) = delete;
   Decoded& operator=(const Decoded&) = delete;
 
   BYTE header[kDibHeaderBytes] = {};
-  std::vector<BYTE> pixels;
+  mutable PixelStore pixels;
   DWORD width = 0;
   DWORD height = 0;
   // Made on the first draw on a screen or memory DC, so that later draws only scale.
@@ -146,15 +205,17 @@ std::shared_ptr<const Decoded> DecodeThrough(const Filter& filter, const BYTE* d
       bytes <= kMostPixelBytes) {
     try {
       decoded = std::make_shared<Decoded>();
-      decoded->pixels.assign(out.pixels, out.pixels + bytes);
     } catch (const std::bad_alloc&) {
       decoded.reset();
     }
   }
+  if (!decoded) {
+    filter.free(&out);
+    return nullptr;
+  }
   const DWORD width = out.width;
   const DWORD height = out.height;
-  filter.free(&out);
-  if (!decoded) return nullptr;
+  decoded->pixels.Adopt(out, bytes, filter.free);
   decoded->width = width;
   decoded->height = height;
   BYTE* header = decoded->header;
@@ -198,7 +259,8 @@ int ImgAddFilterLibrary(LPCSTR path) {
         continue;
       }
       const char* description = describe ? describe(extension.c_str()) : nullptr;
-      Filters().push_back(Filter{extension, description ? description : extension, path, decode, free});
+      Filters().push_back(
+          Filter{extension, description ? description : extension, path, decode, free, lookup});
       ++added;
     }
   }
@@ -240,7 +302,16 @@ int ImgLoadFilterFolder(LPCSTR folder) {
 }
 
 void ImgUnloadFilters() {
+  // The pictures still holding a filter's pixels take copies; when memory is too short for one, the
+  // libraries stay loaded (only forgotten) rather than be pulled from under it.
+  bool held = false;
+  for (const Decoded* d : LiveDecoded())
+    if (!d->pixels.Detach()) held = true;
   Filters().clear();
+  if (held) {
+    Libraries().clear();
+    return;
+  }
   for (Library& l : Libraries()) dlclose(l.module);
   Libraries().clear();
 }
@@ -257,6 +328,11 @@ BOOL ImgGetFilter(int index, LPSTR extension, int extensionSize, LPSTR descripti
   CopyText(f.description, description, descriptionSize);
   CopyText(f.path, path, pathSize);
   return TRUE;
+}
+
+ImgFilterLookupProc ImgGetFilterLookup(int index) {
+  if (index < 0 || index >= ImgFilterCount()) return nullptr;
+  return Filters()[static_cast<size_t>(index)].lookup;
 }
 
 BOOL ImgServesExtension(LPCSTR extension) {
@@ -308,39 +384,135 @@ bool SourceRect(const Decoded& d, const RECT* src, RECT* out) {
   return true;
 }
 
+// A source row's bytes are summed into 16-bit counts: room for kMostNarrowRows rows of 255.
+constexpr DWORD kMostNarrowRows = 0xFFFF / 255;
+
+// Adds the row's bytes into the 16-bit sums, sixteen at a time where the processor has SSE2.
+void AddRowBytes(const BYTE* row, std::uint16_t* sums, size_t count) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i),
+                     _mm_add_epi16(low, _mm_unpacklo_epi8(bytes, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 8),
+                     _mm_add_epi16(high, _mm_unpackhi_epi8(bytes, zero)));
+  }
+#endif
+  for (; i < count; ++i) sums[i] = static_cast<std::uint16_t>(sums[i] + row[i]);
+}
+
+// (sum + n / 2) / n without a division for every channel of every pixel: through the reciprocal,
+// put right by one step either way where rounding left it off.
+class RoundedDivider {
+ public:
+  explicit RoundedDivider(unsigned long long n)
+      : n_(n), half_(n / 2), inverse_(1.0 / static_cast<double>(n)) {}
+  BYTE operator()(unsigned long long sum) const {
+    const unsigned long long t = sum + half_;
+    auto q = static_cast<unsigned long long>(static_cast<double>(t) * inverse_);
+    if (q * n_ > t) --q;
+    if ((q + 1) * n_ <= t) ++q;
+    return static_cast<BYTE>(q);
+  }
+
+ private:
+  unsigned long long n_;
+  unsigned long long half_;
+  double inverse_;
+};
+
+// (sum + n / 2) / n looked up for every sum of n bytes, for the small counts of a picture shrunk a
+// few times, each table made when first asked for.
+class AverageTables {
+ public:
+  static constexpr unsigned long long kMostCount = 64;
+  const BYTE* For(unsigned long long n) {
+    if (n == 0 || n > kMostCount) return nullptr;
+    std::vector<BYTE>& table = tables_[n];
+    if (table.empty()) {
+      table.resize(255 * n + 1);
+      for (size_t sum = 0; sum < table.size(); ++sum) table[sum] = static_cast<BYTE>((sum + n / 2) / n);
+    }
+    return table.data();
+  }
+
+ private:
+  std::vector<std::vector<BYTE>> tables_ = std::vector<std::vector<BYTE>>(kMostCount + 1);
+};
+
 // The picture's pixels scaled to width × height: each pixel the average of the source pixels it
 // covers (at least one), so that shrinking keeps thin lines as a shade rather than dropping them.
+// For each row the source rows it covers are summed first, a pixel's three channels in one word,
+// then each pixel sums its columns of that.
 std::vector<BYTE> ScalePixels(const Decoded& d, LONG width, LONG height) {
-  std::vector<BYTE> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  std::vector<BYTE> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   std::vector<DWORD> columns(static_cast<size_t>(width) + 1);
   for (LONG x = 0; x <= width; ++x)
     columns[static_cast<size_t>(x)] = static_cast<DWORD>(static_cast<unsigned long long>(x) * d.width /
                                                          static_cast<unsigned long long>(width));
+  const size_t rowBytes = static_cast<size_t>(d.width) * 4;
+  std::vector<std::uint16_t> narrow(rowBytes);
+  std::vector<unsigned long long> wide(rowBytes);
+  AverageTables tables;
   for (LONG y = 0; y < height; ++y) {
     const DWORD y0 = static_cast<DWORD>(static_cast<unsigned long long>(y) * d.height /
                                         static_cast<unsigned long long>(height));
     const DWORD y1 = std::max(y0 + 1, static_cast<DWORD>(static_cast<unsigned long long>(y + 1) * d.height /
                                                          static_cast<unsigned long long>(height)));
+    // More rows than 16 bits hold (a picture shrunk hundreds of times) are summed in 64 bits.
+    const bool lanes = y1 - y0 <= kMostNarrowRows;
+    if (lanes) {
+      std::fill(narrow.begin(), narrow.end(), std::uint16_t{0});
+    } else {
+      std::fill(wide.begin(), wide.end(), 0ULL);
+    }
+    for (DWORD sy = y0; sy < y1; ++sy) {
+      const BYTE* p = d.pixels.data() + static_cast<size_t>(sy) * rowBytes;
+      if (lanes) {
+        AddRowBytes(p, narrow.data(), rowBytes);
+      } else {
+        for (size_t i = 0; i < rowBytes; ++i) wide[i] += p[i];
+      }
+    }
     BYTE* row = out.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+    unsigned long long lastCount = 0;
+    RoundedDivider divide(1);
     for (LONG x = 0; x < width; ++x) {
       const DWORD x0 = columns[static_cast<size_t>(x)];
       const DWORD x1 = std::max(x0 + 1, columns[static_cast<size_t>(x) + 1]);
-      unsigned long b = 0;
-      unsigned long g = 0;
-      unsigned long r = 0;
-      for (DWORD sy = y0; sy < y1; ++sy) {
-        const BYTE* p = d.pixels.data() + (static_cast<size_t>(sy) * d.width + x0) * 4;
-        for (DWORD sx = x0; sx < x1; ++sx, p += 4) {
-          b += p[0];
-          g += p[1];
-          r += p[2];
+      unsigned long long b = 0;
+      unsigned long long g = 0;
+      unsigned long long r = 0;
+      for (size_t at = static_cast<size_t>(x0) * 4; at < static_cast<size_t>(x1) * 4; at += 4) {
+        if (lanes) {
+          b += narrow[at];
+          g += narrow[at + 1];
+          r += narrow[at + 2];
+        } else {
+          b += wide[at];
+          g += wide[at + 1];
+          r += wide[at + 2];
         }
       }
-      const unsigned long n = static_cast<unsigned long>(x1 - x0) * (y1 - y0);
+      const unsigned long long n = static_cast<unsigned long long>(x1 - x0) * (y1 - y0);
       BYTE* o = row + static_cast<size_t>(x) * 4;
-      o[0] = static_cast<BYTE>((b + n / 2) / n);
-      o[1] = static_cast<BYTE>((g + n / 2) / n);
-      o[2] = static_cast<BYTE>((r + n / 2) / n);
+      if (const BYTE* average = tables.For(n)) {
+        o[0] = average[b];
+        o[1] = average[g];
+        o[2] = average[r];
+        continue;
+      }
+      if (n != lastCount) {
+        divide = RoundedDivider(n);
+        lastCount = n;
+      }
+      o[0] = divide(b);
+      o[1] = divide(g);
+      o[2] = divide(r);
     }
   }
   return out;

@@ -9,6 +9,7 @@
 
 #include "gdi.h"
 #include "kernel/memory.h"
+#include "platform/components/imaging/filterentry.h"
 #include "wintypes.h"
 
 struct ImgImage;
@@ -40,6 +41,9 @@ int ImgFilterCount();
 // null); FALSE past the last.
 BOOL ImgGetFilter(int index, LPSTR extension, int extensionSize, LPSTR description, int descriptionSize,
                   LPSTR path, int pathSize);
+// The entry lookup of the library behind the index-th registered extension, null past the last: for
+// callers that call a filter's entries by their numbers (filterentry.h).
+ImgFilterLookupProc ImgGetFilterLookup(int index);
 // Whether a filter serves the extension (without regard to case, with or without its dot).
 BOOL ImgServesExtension(LPCSTR extension);
 

@@ -281,6 +281,103 @@ TEST_F(MemoryDc, BitmapsAndRasterOperations) {
   DeleteObject(c);
 }
 
+// A 4 x 4 picture of distinct colours, stretched, mirrored, shrunk, clipped and read from past its
+// edge: each destination pixel takes the source pixel (or the merged pixels) the rule gives.
+TEST_F(MemoryDc, StretchedTransfersTakeTheirSourcePixelsByTheRule) {
+  const auto colour = [](int x, int y) { return RGB(40 * x + 20, 60 * y + 10, 10 * x + 5 * y); };
+  BYTE raw[64];
+  for (std::ptrdiff_t y = 0; y < 4; ++y)
+    for (std::ptrdiff_t x = 0; x < 4; ++x) {
+      const COLORREF c = colour(static_cast<int>(x), static_cast<int>(y));
+      WriteLE32(raw + (y * 4 + x) * 4,
+                (DWORD{GetRValue(c)} << 16) | (DWORD{GetGValue(c)} << 8) | GetBValue(c));
+    }
+  HBITMAP picture = CreateBitmap(4, 4, 1, 32, raw);
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ previous = SelectObject(source, picture);
+
+  // Mirrored both ways: the destination's last pixel takes the source's first.
+  ASSERT_TRUE(StretchBlt(dc, 14, 14, -4, -4, source, 0, 0, 4, 4, SRCCOPY));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(At(10 + x, 10 + y), colour(3 - x, 3 - y)) << x << "," << y;
+
+  // Doubled: each source pixel covers two by two.
+  ASSERT_TRUE(StretchBlt(dc, 20, 10, 8, 8, source, 0, 0, 4, 4, SRCCOPY));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(At(20 + x, 10 + y), colour(x / 2, y / 2)) << x << "," << y;
+
+  // Halved under HALFTONE: each pixel the truncated average of the four it covers.
+  SetStretchBltMode(dc, HALFTONE);
+  ASSERT_TRUE(StretchBlt(dc, 30, 10, 2, 2, source, 0, 0, 4, 4, SRCCOPY));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) {
+      int r = 0, g = 0, b = 0;
+      for (int i = 0; i < 4; ++i) {
+        const COLORREF c = colour(2 * x + i % 2, 2 * y + i / 2);
+        r += GetRValue(c);
+        g += GetGValue(c);
+        b += GetBValue(c);
+      }
+      EXPECT_EQ(At(30 + x, 10 + y), RGB(r / 4, g / 4, b / 4)) << x << "," << y;
+    }
+  // Shrunk only across, kept down: rows stay apart.
+  ASSERT_TRUE(StretchBlt(dc, 40, 10, 1, 4, source, 0, 0, 4, 4, SRCCOPY));
+  for (int y = 0; y < 4; ++y) {
+    int r = 0, g = 0, b = 0;
+    for (int x = 0; x < 4; ++x) {
+      r += GetRValue(colour(x, y));
+      g += GetGValue(colour(x, y));
+      b += GetBValue(colour(x, y));
+    }
+    EXPECT_EQ(At(40, 10 + y), RGB(r / 4, g / 4, b / 4)) << y;
+  }
+  SetStretchBltMode(dc, BLACKONWHITE);
+
+  // Clipped to two separate boxes: only their pixels change.
+  HRGN first = CreateRectRgn(50, 10, 52, 14);
+  HRGN second = CreateRectRgn(56, 10, 58, 14);
+  CombineRgn(first, first, second, RGN_OR);
+  SelectClipRgn(dc, first);
+  ASSERT_TRUE(StretchBlt(dc, 50, 10, 8, 4, source, 0, 0, 4, 4, SRCCOPY));
+  SelectClipRgn(dc, nullptr);
+  for (int x = 0; x < 8; ++x) {
+    const bool inside = x < 2 || x >= 6;
+    EXPECT_EQ(At(50 + x, 11), inside ? colour(x / 2, 1) : kWhite) << x;
+  }
+  DeleteObject(first);
+  DeleteObject(second);
+  // The same at its own size: copied row by row, still only inside the clip.
+  HRGN left = CreateRectRgn(80, 10, 81, 14);
+  HRGN right = CreateRectRgn(83, 10, 84, 14);
+  CombineRgn(left, left, right, RGN_OR);
+  SelectClipRgn(dc, left);
+  ASSERT_TRUE(BitBlt(dc, 80, 10, 4, 4, source, 0, 0, SRCCOPY));
+  SelectClipRgn(dc, nullptr);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(At(80 + x, 10 + y), x == 0 || x == 3 ? colour(x, y) : kWhite) << x << "," << y;
+  DeleteObject(left);
+  DeleteObject(right);
+
+  // Read from past the source's left edge: the pixels with no source stay as they were.
+  ASSERT_TRUE(BitBlt(dc, 60, 10, 4, 1, source, -2, 0, SRCCOPY));
+  ExpectPixels({{60, 10, kWhite}, {61, 10, kWhite}, {62, 10, colour(0, 0)}, {63, 10, colour(1, 0)}});
+
+  // Pattern and source together (MERGECOPY: the brush AND the source).
+  HBRUSH brush = CreateSolidBrush(RGB(0xF0, 0x0F, 0xFF));
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  ASSERT_TRUE(StretchBlt(dc, 70, 10, 8, 2, source, 0, 0, 4, 1, MERGECOPY));
+  for (int x = 0; x < 8; ++x) {
+    const COLORREF c = colour(x / 2, 0);
+    EXPECT_EQ(At(70 + x, 11), RGB(GetRValue(c) & 0xF0, GetGValue(c) & 0x0F, GetBValue(c))) << x;
+  }
+  SelectObject(dc, oldBrush);
+  DeleteObject(brush);
+  SelectObject(source, previous);
+  DeleteDC(source);
+  DeleteObject(picture);
+}
+
 TEST_F(MemoryDc, ScrollingOverlapCopiesTheOldPicture) {
   for (int x = 0; x < 10; ++x) SetPixel(dc, x, 0, RGB(x * 10, 0, 0));
   BitBlt(dc, 2, 0, 10, 1, dc, 0, 0, SRCCOPY);

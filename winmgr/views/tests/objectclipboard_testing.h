@@ -1,6 +1,7 @@
 // What the object clipboard tests share: objects of the tests' kind that keep bytes of their own
 // (written on the copy message as a counted block, read back on the paste message, their count the
-// stored size), drawn as their rectangle, placed in the main layout's record line when pasted, and
+// stored size), drawn as their rectangle, placed in the main layout's record line when pasted (those
+// wholly left of the page placed by the view's own search), and
 // leaving the tab order when freed; and a form in design mode over the people table holding them.
 #pragma once
 
@@ -113,6 +114,8 @@ inline LRESULT ClipObjectHandler(ViewObjectEntry* object, WORD message, DWORD fl
       return 1;
     case kObjectPlaceInPanel:
       if (!(flags & kObjectPlaceAtRectFlag) || !parameter) return 0;
+      // Left of the page no panel lies: the view's own search decides there.
+      if (reinterpret_cast<ObjectPlaceRequest*>(parameter)->rect.right < 0) return 0;
       if (ViewRecord* v = CurrentViewRecord())
         reinterpret_cast<ObjectPlaceRequest*>(parameter)->placement =
             ObjectPlacement{kPlacementRepeatedBody, 1, v->mainLayout};

@@ -13,8 +13,11 @@
 #include "user.h"
 #include "user/input.h"
 #include "utils/message.h"
+#include "winmgr/objects/groupobject.h"
+#include "winmgr/objects/objectkinds.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/designkeys.h"
 #include "winmgr/views/designmessages.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/objectclipboard_ids.h"
@@ -207,6 +210,46 @@ TEST_F(DesignUndo, DeleteKeepsTheSelectionForUndoWhichBringsItBack) {
   EXPECT_EQ(Drawn(), (std::vector<WORD>{5, 4, 2, 1}));
   ASSERT_EQ(UndoDesignChange(), 1);
   EXPECT_EQ(Image(), before);
+}
+
+// A group cut and undone comes back with its members in their own entries, and pasted as new
+// objects it brings new members.
+TEST_F(DesignUndo, AGroupCutAndUndoneComesBackWithItsMembers) {
+  Select({2, 4});
+  CurrentViewRecord()->selectionCount = 2;
+  const WORD group = GroupSelection();
+  ASSERT_NE(group, 0);
+  const auto members = [&](WORD index) {
+    std::vector<std::vector<BYTE>> owns;
+    const GroupMembers m = GetGroupMembers(&Page()->entries[index - 1]);
+    WORD steps = 0;
+    for (WORD i = m.oldest; i != 0 && steps++ < Page()->count; i = Page()->entries[i - 1].previous)
+      owns.push_back(Own(&Page()->entries[i - 1])->own);
+    return owns;
+  };
+  const std::vector<std::vector<BYTE>> grouped = members(group);
+  ASSERT_EQ(grouped.size(), 2u);
+  const GroupMembers before = GetGroupMembers(&Page()->entries[group - 1]);
+  for (WORD i = 1; i <= Page()->count; ++i) Page()->entries[i - 1].selected = i == group ? 1 : 0;
+  ASSERT_EQ(CutOrCopySelection(WM_CUT), 1);
+  EXPECT_EQ(Page()->entries[group - 1].handler, nullptr);
+  ASSERT_EQ(UndoDesignChange(), 1);
+  ASSERT_NE(Page()->entries[group - 1].handler, nullptr);
+  EXPECT_EQ(Page()->entries[group - 1].kind, kObjectKindGroup);
+  const GroupMembers after = GetGroupMembers(&Page()->entries[group - 1]);
+  EXPECT_EQ(after.oldest, before.oldest);
+  EXPECT_EQ(after.newest, before.newest);
+  EXPECT_EQ(members(group), grouped);
+
+  for (WORD i = 1; i <= Page()->count; ++i) Page()->entries[i - 1].selected = 0;
+  ASSERT_EQ(PasteClipboardIntoView(), 1);
+  const WORD front = Page()->drawHead;
+  ASSERT_NE(front, group);
+  EXPECT_EQ(Page()->entries[front - 1].kind, kObjectKindGroup);
+  EXPECT_EQ(members(front), grouped);
+  const GroupMembers copies = GetGroupMembers(&Page()->entries[front - 1]);
+  EXPECT_NE(copies.oldest, before.oldest);
+  EXPECT_NE(copies.newest, before.newest);
 }
 
 TEST_F(DesignUndo, TheStreamFormatIsRenderedOnRequestFromTheSelection) {

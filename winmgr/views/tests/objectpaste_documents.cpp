@@ -8,6 +8,7 @@
 
 #include "datamgr/documents/objectmessages.h"
 #include "utils/message.h"
+#include "winmgr/views/objectclipboard_ids.h"
 #include "winmgr/views/objectpaste.h"
 #include "winmgr/views/objectstream.h"
 #include "winmgr/views/tests/objectclipboard_testing.h"
@@ -109,6 +110,21 @@ TEST_F(PasteDocuments, ARestoreWhoseFormerEntriesAreTakenAddsNewOnesAndOverwrite
   EXPECT_EQ(Own(&Page()->entries[a_ - 1])->own, Own(&keptA)->own);
   EXPECT_EQ(Page()->entries[a_ - 1].rect.left, kInch);
   EXPECT_EQ(Page()->entries[b_ - 1].rect.left, 3 * kInch);
+}
+
+TEST_F(PasteDocuments, AnObjectNoPanelTakesIsDroppedWithOneMessageAndTheOthersStay) {
+  const LongRect away{-6 * kInch, kInch, -5 * kInch, 2 * kInch};
+  const LongRect awayToo{-4 * kInch, kInch, -3 * kInch, 2 * kInch};
+  const WORD c = Add(cliptest::RectOwnBytes(away), away);
+  const WORD d = Add(cliptest::RectOwnBytes(awayToo), awayToo);
+  for (WORD i : {a_, b_, c, d}) Page()->entries[i - 1].selected = 1;
+  const std::vector<BYTE> four = BytesOf(WriteObjectStream(kStreamSelectedObjects, kNoColumnSpan));
+  const std::vector<WORD> added = Pasted(four, kPasteAsNew);
+  ASSERT_EQ(added.size(), 2u);
+  for (WORD i : added) EXPECT_GE(Page()->entries[i - 1].rect.left, kInch) << i;
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_PASTE_OBJECT_FAILED});
+  // Nothing of the dropped ones is left in the chains.
+  EXPECT_EQ(Drawn().size(), 6u);
 }
 
 }  // namespace

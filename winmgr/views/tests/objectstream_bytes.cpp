@@ -107,18 +107,32 @@ TEST_F(ObjectStreamBytes, TheSoundStreamPastesItsThreeObjectsAtTheFront) {
   EXPECT_EQ(GetShownMessageCount(), 0);
 }
 
-TEST_F(ObjectStreamBytes, EveryTruncationIsRefusedAndAddsNothing) {
+// A stream cut anywhere fails the whole check (which undo asks for); pasted, it gives the objects
+// whose records lie whole before the cut and one message, and a cut inside the head gives none.
+TEST_F(ObjectStreamBytes, ATruncatedStreamPastesTheRecordsBeforeTheCutWithOneMessage) {
   const std::vector<BYTE> bytes = Stream();
-  const std::vector<WORD> drawn = Drawn();
-  const WORD count = Page()->count;
+  std::vector<ObjectStreamRecord> records;
+  ASSERT_EQ(
+      ValidateObjectStream(bytes.data(), static_cast<DWORD>(bytes.size()), kIndexLimit, nullptr, &records),
+      1);
+  ASSERT_EQ(records.size(), 3u);
   for (size_t n = 0; n < bytes.size(); ++n) {
     SCOPED_TRACE(n);
+    const std::vector<WORD> drawn = Drawn();
     const std::vector<BYTE> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_EQ(ValidateObjectStream(cut.data(), static_cast<DWORD>(n), kIndexLimit, nullptr, nullptr), 0);
-    EXPECT_FALSE(Pasted(cut));
+    size_t before = 0;
+    for (const ObjectStreamRecord& r : records)
+      if (r.dataOffset + r.dataSize <= n) ++before;
+    EXPECT_EQ(Pasted(cut), before > 0);
     EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_PASTE_OBJECT_FAILED});
-    EXPECT_EQ(Drawn(), drawn);
-    EXPECT_EQ(Page()->count, count);
+    ASSERT_EQ(Drawn().size(), drawn.size() + before);
+    // The records before the cut, oldest first, so the last whole one is in front.
+    if (before > 0) {
+      const std::vector<WORD> now = Drawn();
+      static const std::vector<BYTE> owns[] = {{1, 2, 3, 4}, {}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
+      EXPECT_EQ(cliptest::Own(&Page()->entries[now[0] - 1])->own, owns[before - 1]);
+    }
   }
 }
 
@@ -135,50 +149,56 @@ void Put32(std::vector<BYTE>& b, size_t at, DWORD v) {
   WriteLE32(&b[at], v);
 }
 
+// A damage and how many records lie sound before it: a paste keeps those (with the message), a
+// damage of the head or of the links among the records read refuses the whole stream.
 struct Damage {
   const char* what;
   std::function<void(std::vector<BYTE>&, WORD a, WORD b)> apply;
+  size_t soundBefore;
 };
 
-TEST_F(ObjectStreamBytes, DamagedStreamsAreRefusedWithTheMessageAndAddNothing) {
+TEST_F(ObjectStreamBytes, DamagedStreamsPasteOnlyWhatLiesSoundBeforeTheDamageWithTheMessage) {
   const std::vector<BYTE> sound = Stream();
   ASSERT_EQ(
       ValidateObjectStream(sound.data(), static_cast<DWORD>(sound.size()), kIndexLimit, nullptr, nullptr), 1);
   const Damage cases[] = {
-      {"an extension area past the block", [](auto& b, WORD, WORD) { Put16(b, 0, 0xFFFF); }},
-      {"a count past the block", [](auto& b, WORD, WORD) { Put16(b, 6, 500); }},
-      {"one record more than the block holds", [](auto& b, WORD, WORD) { Put16(b, 6, 4); }},
-      {"a count of none", [](auto& b, WORD, WORD) { Put16(b, 6, 0); }},
-      {"a total past the block", [](auto& b, WORD, WORD) { Put32(b, 2, static_cast<DWORD>(b.size() + 1)); }},
+      {"an extension area past the block", [](auto& b, WORD, WORD) { Put16(b, 0, 0xFFFF); }, 0},
+      {"a count past the block", [](auto& b, WORD, WORD) { Put16(b, 6, 500); }, 3},
+      {"one record more than the block holds", [](auto& b, WORD, WORD) { Put16(b, 6, 4); }, 3},
+      {"a count of none", [](auto& b, WORD, WORD) { Put16(b, 6, 0); }, 0},
+      {"a total past the block", [](auto& b, WORD, WORD) { Put32(b, 2, static_cast<DWORD>(b.size() + 1)); },
+       0},
       {"an index past the table's capacity",
-       [](auto& b, WORD, WORD) { Put16(b, kFirst + 2, kObjectIndexLimit); }},
-      {"an index of none", [](auto& b, WORD, WORD) { Put16(b, kSecond + 2, 0); }},
-      {"two records of one entry", [](auto& b, WORD a, WORD) { Put16(b, kSecond + 2, a); }},
-      {"a drawing link past the table", [](auto& b, WORD, WORD) { Put16(b, kFirst + 6, kObjectIndexLimit); }},
-      {"a tab link past the table", [](auto& b, WORD, WORD) { Put16(b, kThird + 8, 0xFFFF); }},
-      {"a tab link below -1", [](auto& b, WORD, WORD) { Put16(b, kThird + 10, 0xFFFE); }},
-      {"a next tab link outside the tab order", [](auto& b, WORD, WORD) { Put16(b, kSecond + 8, 1); }},
-      {"a cycle of drawing links", [](auto& b, WORD, WORD bIndex) { Put16(b, kFirst + 6, bIndex); }},
-      {"a record linked to itself", [](auto& b, WORD, WORD bIndex) { Put16(b, kSecond + 4, bIndex); }},
+       [](auto& b, WORD, WORD) { Put16(b, kFirst + 2, kObjectIndexLimit); }, 0},
+      {"an index of none", [](auto& b, WORD, WORD) { Put16(b, kSecond + 2, 0); }, 1},
+      {"two records of one entry", [](auto& b, WORD a, WORD) { Put16(b, kSecond + 2, a); }, 1},
+      {"a drawing link past the table", [](auto& b, WORD, WORD) { Put16(b, kFirst + 6, kObjectIndexLimit); },
+       0},
+      {"a tab link past the table", [](auto& b, WORD, WORD) { Put16(b, kThird + 8, 0xFFFF); }, 2},
+      {"a tab link below -1", [](auto& b, WORD, WORD) { Put16(b, kThird + 10, 0xFFFE); }, 2},
+      {"a next tab link outside the tab order", [](auto& b, WORD, WORD) { Put16(b, kSecond + 8, 1); }, 1},
+      {"a cycle of drawing links", [](auto& b, WORD, WORD bIndex) { Put16(b, kFirst + 6, bIndex); }, 0},
+      {"a record linked to itself", [](auto& b, WORD, WORD bIndex) { Put16(b, kSecond + 4, bIndex); }, 0},
       {"a cycle of tab links",
        [](auto& b, WORD a, WORD) {
          // c's next tab link back to a, whose previous... a's next is c already.
          Put16(b, kThird + 8, a);
-       }},
-      {"a kind nobody knows", [](auto& b, WORD, WORD) { Put16(b, kSecond, 999); }},
-      {"own data counted past the block", [](auto& b, WORD, WORD) { Put32(b, kThird + 12, 0x7FFFFFFF); }},
+       },
+       0},
+      {"a kind nobody knows", [](auto& b, WORD, WORD) { Put16(b, kSecond, 999); }, 1},
+      {"own data counted past the block", [](auto& b, WORD, WORD) { Put32(b, kThird + 12, 0x7FFFFFFF); }, 2},
   };
-  const std::vector<WORD> drawn = Drawn();
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
+    const std::vector<WORD> drawn = Drawn();
     std::vector<BYTE> bytes = sound;
     d.apply(bytes, a_, b_);
     EXPECT_EQ(
         ValidateObjectStream(bytes.data(), static_cast<DWORD>(bytes.size()), kIndexLimit, nullptr, nullptr),
         0);
-    EXPECT_FALSE(Pasted(bytes));
+    EXPECT_EQ(Pasted(bytes), d.soundBefore > 0);
     EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_PASTE_OBJECT_FAILED});
-    EXPECT_EQ(Drawn(), drawn);
+    EXPECT_EQ(Drawn().size(), drawn.size() + d.soundBefore);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "kernel.h"
 #include "kernel/filefault.h"
 #include "platform/components/imaging/imagingkit.h"
+#include "platform/components/imaging/tests/bmp24_testing.h"
 #include "testing/outsidetools.h"
 #include "user.h"
 #include "utils/message.h"
@@ -56,28 +57,9 @@ void WriteAll(const std::string& path, const std::vector<BYTE>& bytes) {
 
 // A 24-bit bottom-up BMP file of width × height: left half red, right half blue.
 std::vector<BYTE> MakeBmp(int width, int height) {
-  const int stride = (width * 3 + 3) / 4 * 4;
-  std::vector<BYTE> f(54 + static_cast<size_t>(stride) * height, 0);
-  f[0] = 'B';
-  f[1] = 'M';
-  WriteLE32(&f[2], static_cast<DWORD>(f.size()));
-  WriteLE32(&f[10], 54);
-  WriteLE32(&f[14], 40);
-  WriteLE32(&f[18], static_cast<DWORD>(width));
-  WriteLE32(&f[22], static_cast<DWORD>(height));
-  WriteLE16(&f[26], 1);
-  WriteLE16(&f[28], 24);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      BYTE* p = &f[54 + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3];
-      if (x < width / 2) {
-        p[2] = 255;
-      } else {
-        p[0] = 255;
-      }
-    }
-  }
-  return f;
+  return imagingtest::Bmp24(width, height, [width](int x, int) {
+    return x < width / 2 ? std::tuple<int, int, int>{255, 0, 0} : std::tuple<int, int, int>{0, 0, 255};
+  });
 }
 
 // A block of the given header fields and data bytes.
@@ -99,14 +81,15 @@ HGLOBAL MakeBlock(WORD kind, const char* type, const std::vector<BYTE>& data, SH
   return block;
 }
 
-// The bits of a memory metafile with a filled rectangle (objects > 0) or none.
-std::vector<BYTE> MetafileBits(bool strokes) {
+// The bits of a memory metafile of a 100 × 100 window: a rectangle filled in the colour given, or
+// nothing (no objects).
+std::vector<BYTE> FilledRectangleBits(const COLORREF* colour, int left, int top, int right, int bottom) {
   HDC meta = CreateMetaFile(nullptr);
   SetWindowExtEx(meta, 100, 100, nullptr);
-  if (strokes) {
-    HBRUSH brush = CreateSolidBrush(RGB(0, 128, 0));
+  if (colour) {
+    HBRUSH brush = CreateSolidBrush(*colour);
     HGDIOBJ old = SelectObject(meta, brush);
-    Rectangle(meta, 10, 10, 90, 60);
+    Rectangle(meta, left, top, right, bottom);
     SelectObject(meta, old);
     DeleteObject(brush);
   }
@@ -115,6 +98,12 @@ std::vector<BYTE> MetafileBits(bool strokes) {
   GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
   DeleteMetaFile(mf);
   return bits;
+}
+
+// A green rectangle (objects > 0) or none.
+std::vector<BYTE> MetafileBits(bool strokes) {
+  const COLORREF green = RGB(0, 128, 0);
+  return FilledRectangleBits(strokes ? &green : nullptr, 10, 10, 90, 60);
 }
 
 class PictureData : public ::testing::Test {
@@ -433,6 +422,39 @@ TEST_F(PictureData, CopyToFileWritesTheStoredTypeOrABitmapAndNothingForAnyOtherE
   GlobalFree(block);
 }
 
+// A picture with strokes drawn over it goes to a .WMF file as one metafile: libwmf's wmf2svg finds
+// the picture's green and the strokes' red in it.
+TEST_F(PictureData, APictureWithItsDrawingIsCopiedToFileAsOneMetafileHoldingBoth) {
+  const bool have = !velqtest::ShellLine("command -v wmf2svg").empty();
+  VELQ_REQUIRE_TOOL(have, "libwmf's wmf2svg");
+  TempFolder folder;
+  HGLOBAL picture = MakeBlock(kPictureKindPicture, "WMF", MetafileBits(true), MM_ANISOTROPIC, 2540, 2540);
+  const COLORREF red = RGB(255, 0, 0);
+  HGLOBAL drawing = MakeBlock(kPictureKindDrawing, "WMF", FilledRectangleBits(&red, 30, 30, 50, 50),
+                              MM_ANISOTROPIC, 2540, 2540);
+  DWORD size = 0;
+  HGLOBAL joined = JoinPictureBlocks(picture, drawing, &size);
+  PictureHeader h;
+  ASSERT_TRUE(CheckPictureBlockHandle(joined, &h, nullptr));
+  ASSERT_EQ(h.kind, kPictureKindWithDrawing);
+  METAFILEPICT whole{};
+  ASSERT_TRUE(GetPictureMetafile(joined, 0, &whole));
+  EXPECT_EQ(whole.xExt, 2540);
+  EXPECT_EQ(whole.yExt, 2540);
+  DeleteMetaFile(whole.hMF);
+  const std::string path = folder / "both.WMF";
+  ASSERT_EQ(CopyPictureBlockToFile(joined, path.c_str()), 1);
+  const std::string svg = velqtest::ShellOutput("wmf2svg '" + path + "' 2>&1");
+  EXPECT_NE(svg.find("fill:green"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("fill:red"), std::string::npos) << svg;
+  // A raster picture or an OLE object's data gives no metafile.
+  HGLOBAL raster = MakeBlock(kPictureKindPicture, "BMP", MakeBmp(4, 4));
+  HGLOBAL ole = MakeBlock(kPictureKindPicture, "OLE", std::vector<BYTE>(16, 7));
+  EXPECT_FALSE(GetPictureMetafile(raster, 0, &whole));
+  EXPECT_FALSE(GetPictureMetafile(ole, 0, &whole));
+  for (HGLOBAL b : {picture, drawing, joined, raster, ole}) GlobalFree(b);
+}
+
 TEST_F(PictureData, PicturesDrawnIntoAFrameLandWhereThePlacementPutsThem) {
   HGLOBAL raster = MakeBlock(kPictureKindPicture, "BMP", MakeBmp(40, 20));
   HGLOBAL metafile = MakeBlock(kPictureKindPicture, "WMF", MetafileBits(true), MM_ANISOTROPIC, 0, 0);
@@ -463,6 +485,32 @@ TEST_F(PictureData, PicturesDrawnIntoAFrameLandWhereThePlacementPutsThem) {
   DeleteDC(dc);
   GlobalFree(raster);
   GlobalFree(metafile);
+}
+
+// The picture stream holds its block locked once, and releasing it gives that lock back.
+TEST_F(PictureData, APictureStreamLocksItsBlockOnceUntilReleased) {
+  HGLOBAL block = MakeBlock(kPictureKindPicture, "BMP", MakeBmp(4, 4));
+  char name[8] = "";
+  HGLOBAL stream = OpenPictureStream(&block, name);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_STREQ(name, "Picture");
+  EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 1u);
+  const auto* s = static_cast<const PictureStream*>(GlobalLock(stream));
+  EXPECT_EQ(s->block, block);
+  EXPECT_EQ(s->length, MakeBmp(4, 4).size());
+  EXPECT_EQ(ReadLE16(s->locked + kPictureHeaderBytes), 0x4D42);
+  GlobalUnlock(stream);
+  EXPECT_EQ(ReleaseDataBlock(stream), 0);
+  EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u);
+  // A block that fails its checks gets no stream and stays unlocked.
+  HGLOBAL cut = MakeBlock(kPictureKindPicture, "BMP", {});
+  auto* p = static_cast<BYTE*>(GlobalLock(cut));
+  WriteLE32(p, 500);
+  GlobalUnlock(cut);
+  EXPECT_EQ(OpenPictureStream(&cut, name), nullptr);
+  EXPECT_EQ(GlobalFlags(cut) & GMEM_LOCKCOUNT, 0u);
+  GlobalFree(cut);
+  GlobalFree(block);
 }
 
 TEST(PictureClipboard, OnlyTheFourOleFormatsCount) {

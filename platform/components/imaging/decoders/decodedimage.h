@@ -27,9 +27,14 @@ struct DecodedImage {
   std::vector<std::uint8_t> pixels;  // width × height × 4 bytes
 };
 
+// Checks width × height × bits against the limit below (also the decoded 32 bits a pixel): kDecodeOk,
+// kDecodeTooLarge, or kDecodeDamaged for an empty side.
+int CheckImageSize(std::uint64_t width, std::uint64_t height, std::uint64_t bitsPerPixel);
 // Checks width × height × bits against the limit (also the decoded 32 bits a pixel) and sizes
-// the pixels, white; kDecodeOk or the failure.
-int PrepareImage(std::uint64_t width, std::uint64_t height, std::uint64_t bitsPerPixel, DecodedImage* out);
+// the pixels, white unless fill is false (for a decoder that writes every pixel itself); kDecodeOk
+// or the failure.
+int PrepareImage(std::uint64_t width, std::uint64_t height, std::uint64_t bitsPerPixel, DecodedImage* out,
+                 bool fill = true);
 
 inline void SetPixel(DecodedImage* image, std::uint32_t x, std::uint32_t y, std::uint8_t r, std::uint8_t g,
                      std::uint8_t b) {

@@ -72,13 +72,26 @@ int ReadFirstImage(GifFileType* gif, DecodedImage* out) {
     if (DGifGetImageDesc(gif) == GIF_ERROR) return kDecodeDamaged;
     const GifImageDesc& desc = gif->Image;
     if (desc.Width <= 0 || desc.Height <= 0) return kDecodeDamaged;
-    DecodedImage limit;
-    status = PrepareImage(static_cast<std::uint64_t>(desc.Width), static_cast<std::uint64_t>(desc.Height), 8,
-                          &limit);
+    status =
+        CheckImageSize(static_cast<std::uint64_t>(desc.Width), static_cast<std::uint64_t>(desc.Height), 8);
     if (status != kDecodeOk) return status;
-    limit = DecodedImage{};
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map) return kDecodeDamaged;
+    // Each index's pixel bytes once; an index past the map, or the transparent one, leaves the white.
+    std::uint8_t colours[256][4] = {};
+    bool shown[256] = {};
+    for (int i = 0; i < 256 && i < map->ColorCount; ++i) {
+      if (i == transparent) continue;
+      const GifColorType& c = map->Colors[i];
+      colours[i][0] = c.Blue;
+      colours[i][1] = c.Green;
+      colours[i][2] = c.Red;
+      shown[i] = true;
+    }
+    // The columns of the image that lie on the screen.
+    const long long firstColumn = std::max(0LL, -static_cast<long long>(desc.Left));
+    const long long endColumn =
+        std::min(static_cast<long long>(desc.Width), static_cast<long long>(out->width) - desc.Left);
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
     // Interlaced rows come in four passes: every 8th from 0, every 8th from 4, every 4th from 2,
     // every 2nd from 1.
@@ -92,12 +105,11 @@ int ReadFirstImage(GifFileType* gif, DecodedImage* out) {
         if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return kDecodeDamaged;
         const long long y = static_cast<long long>(desc.Top) + row;
         if (y < 0 || y >= out->height) continue;
-        for (int column = 0; column < desc.Width; ++column) {
-          const long long x = static_cast<long long>(desc.Left) + column;
-          const int index = line[static_cast<std::size_t>(column)];
-          if (x < 0 || x >= out->width || index == transparent || index >= map->ColorCount) continue;
-          const GifColorType& c = map->Colors[index];
-          SetPixel(out, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), c.Red, c.Green, c.Blue);
+        std::uint8_t* pixels = out->pixels.data() + static_cast<std::size_t>(y) * out->width * 4;
+        for (long long column = firstColumn; column < endColumn; ++column) {
+          const GifPixelType index = line[static_cast<std::size_t>(column)];
+          if (!shown[index]) continue;
+          std::memcpy(pixels + static_cast<std::size_t>(desc.Left + column) * 4, colours[index], 4);
         }
       }
     }

@@ -75,30 +75,35 @@ int DecodeTiff(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-  int status = PrepareImage(width, height, static_cast<std::uint64_t>(samples) * bits, out);
+  // libtiff writes its packed pixels (red in the low byte) straight into the picture's own pixels,
+  // which are then turned into blue, green, red in place.
+  int status = PrepareImage(width, height, static_cast<std::uint64_t>(samples) * bits, out, false);
+  if (status == kDecodeOk &&
+      TIFFReadRGBAImageOriented(tif, width, height, reinterpret_cast<std::uint32_t*>(out->pixels.data()),
+                                ORIENTATION_TOPLEFT, 1) == 0) {
+    status = kDecodeDamaged;
+  }
   if (status == kDecodeOk) {
-    std::vector<std::uint32_t> raster;
-    try {
-      raster.assign(static_cast<std::size_t>(width) * height, 0);
-    } catch (const std::bad_alloc&) {
-      status = kDecodeNoMemory;
-    }
-    if (status == kDecodeOk &&
-        TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 1) == 0) {
-      status = kDecodeDamaged;
-    }
-    if (status == kDecodeOk) {
-      for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-          const std::uint32_t v = raster[static_cast<std::size_t>(y) * width + x];
-          // Transparent parts show the white the picture is drawn over.
-          const std::uint32_t a = TIFFGetA(v);
-          auto over = [a](std::uint32_t c) {
-            return static_cast<std::uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
-          };
-          SetPixel(out, x, y, over(TIFFGetR(v)), over(TIFFGetG(v)), over(TIFFGetB(v)));
-        }
+    std::uint8_t* p = out->pixels.data();
+    const std::size_t bytes = out->pixels.size();
+    for (std::size_t i = 0; i < bytes; i += 4) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, p + i, 4);
+      const std::uint32_t a = TIFFGetA(v);
+      std::uint32_t r = TIFFGetR(v);
+      std::uint32_t g = TIFFGetG(v);
+      std::uint32_t b = TIFFGetB(v);
+      if (a != 255) {
+        // Transparent parts show the white the picture is drawn over.
+        const auto over = [a](std::uint32_t c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+        r = over(r);
+        g = over(g);
+        b = over(b);
       }
+      p[i] = static_cast<std::uint8_t>(b);
+      p[i + 1] = static_cast<std::uint8_t>(g);
+      p[i + 2] = static_cast<std::uint8_t>(r);
+      p[i + 3] = 0;
     }
   }
   TIFFClose(tif);

@@ -1,7 +1,8 @@
 // One picture format filter library: built once a format, VELQ_FILTER_FORMAT choosing its row of
 // the table below, as IMGBMP.DIL, IMGPCX.DIL and so on.
-#include <cstring>
+#include <map>
 #include <new>
+#include <vector>
 
 #include "platform/components/imaging/decoders/decodedimage.h"
 #include "platform/components/imaging/filterentry.h"
@@ -35,22 +36,32 @@ const char* Describe(const char*) {
   return kThis.description;
 }
 
+// The pixels handed out stay in the decoder's own vector, kept here until entry 4 frees them: the
+// picture is not copied on its way out.
+std::map<const std::uint8_t*, std::vector<std::uint8_t>>& HandedOut() {
+  static std::map<const std::uint8_t*, std::vector<std::uint8_t>> handed;
+  return handed;
+}
+
 int Decode(const std::uint8_t* data, std::size_t size, const char*, ImgFilterImage* out) {
   if (!out) return velq::imaging::kDecodeDamaged;
   *out = ImgFilterImage{0, 0, nullptr};
   velq::imaging::DecodedImage image;
   const int status = kThis.decode(data, size, &image);
   if (status != velq::imaging::kDecodeOk) return status;
-  auto* pixels = new (std::nothrow) std::uint8_t[image.pixels.size()];
-  if (!pixels) return velq::imaging::kDecodeNoMemory;
-  std::memcpy(pixels, image.pixels.data(), image.pixels.size());
+  std::uint8_t* pixels = image.pixels.data();
+  try {
+    HandedOut().emplace(pixels, std::move(image.pixels));
+  } catch (const std::bad_alloc&) {
+    return velq::imaging::kDecodeNoMemory;
+  }
   *out = ImgFilterImage{image.width, image.height, pixels};
   return kImgFilterOk;
 }
 
 int Free(ImgFilterImage* image) {
   if (!image) return 0;
-  delete[] image->pixels;
+  HandedOut().erase(image->pixels);
   *image = ImgFilterImage{0, 0, nullptr};
   return kImgFilterOk;
 }

@@ -2,10 +2,13 @@
 // 32 bits, PCX, TGA raw and run-length, TIFF plain and LZW, GIF plain and interlaced, a DOS EPS with
 // a TIFF preview) decodes to python3-pil's pixels, measures its size, and drawn into 200 × 150
 // matches python3-pil's resizing; a second open of the same bytes decodes nothing.
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "gdi.h"
 #include "platform/components/imaging/imagingkit.h"
+#include "platform/components/imaging/tests/bmp24_testing.h"
 #include "platform/components/imaging/tests/fixtures_testing.h"
 
 namespace {
@@ -100,6 +103,41 @@ TEST_F(Kit, EveryFixtureDrawnInto200By150MatchesTheIndependentReadersResizing) {
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
+}
+
+// A BMP whose row y (from the top) is grey y % 251 halved, its blue 40 more.
+std::vector<std::uint8_t> StripedBmp(int width, int height) {
+  return imagingtest::Bmp24(width, height, [](int, int y) {
+    const int grey = y % 251 / 2;
+    return std::tuple<int, int, int>{grey, grey, grey + 40};
+  });
+}
+
+// Shrunk a few rows to a pixel or hundreds, each pixel is the rounded average of the rows it covers.
+TEST_F(Kit, AShrunkPictureAveragesEveryRowAPixelCoversHoweverMany) {
+  const std::vector<std::uint8_t> bmp = StripedBmp(4, 1200);
+  HIMAGE image = ImgOpenMemory(bmp.data(), static_cast<DWORD>(bmp.size()), "Picture", "BMP");
+  ASSERT_NE(image, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(4, 600, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (const int rows : {2, 3, 600}) {
+    SCOPED_TRACE(rows);
+    const int height = 1200 / rows;
+    const RECT frame{0, 0, 4, height};
+    ASSERT_TRUE(ImgDraw(image, dc, &frame, nullptr));
+    for (const int y : {0, height / 2, height - 1}) {
+      long grey = 0;
+      for (int r = y * rows; r < (y + 1) * rows; ++r) grey += r % 251 / 2;
+      const int want = static_cast<int>((grey + rows / 2) / rows);
+      const int wantBlue = static_cast<int>((grey + 40L * rows + rows / 2) / rows);
+      EXPECT_EQ(GetPixel(dc, 1, y), RGB(want, want, wantBlue)) << "row " << y;
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ImgClose(image);
 }
 
 TEST_F(Kit, TheSameBytesOpenedAgainAreNotDecodedAgainWhileOtherBytesAre) {
