@@ -24,6 +24,7 @@
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/runningsummaries.h"
+#include "winmgr/views/summarydialog.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewfindrequests.h"
 #include "winmgr/views/viewstates.h"
@@ -184,6 +185,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   };
   views.switchToNamedView = [](LPCSTR name) { SwitchToNamedView(name); };
   SetViewHost(&views);
+  InstallSummaryPanels();
   InstallRecordCommits();
   InstallFindRequests();
   return TRUE;
