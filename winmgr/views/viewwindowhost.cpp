@@ -21,6 +21,7 @@
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/panelsummaries.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/runningsummaries.h"
@@ -158,6 +159,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   InstallRelayout();
   InstallPageRows();
   InstallRunningSummaries();
+  InstallPanelSummaries();
   InstallLabelSheets();
   InstallNamedStyleHost();
   ViewHost views;
