@@ -46,19 +46,19 @@ struct KeyName {
 // The keys of a sheet's values in the order they are written, and where each goes.
 struct SheetKey {
   UINT id;
-  SHORT LabelSheet::*value;
+  SHORT StoredLabelSheet::*value;
 };
 constexpr SheetKey kSheetKeys[] = {
-    {IDS_CUSTOM_LABEL_WIDTH, &LabelSheet::width},
-    {IDS_CUSTOM_LABEL_HEIGHT, &LabelSheet::height},
-    {IDS_CUSTOM_LABEL_COLUMNS, &LabelSheet::columns},
-    {IDS_CUSTOM_LABEL_ROWS, &LabelSheet::rows},
-    {IDS_CUSTOM_LABEL_TOP_MARGIN, &LabelSheet::topMargin},
-    {IDS_CUSTOM_LABEL_LEFT_MARGIN, &LabelSheet::leftMargin},
-    {IDS_CUSTOM_LABEL_HORIZ_GAP, &LabelSheet::horizGap},
-    {IDS_CUSTOM_LABEL_VERT_GAP, &LabelSheet::vertGap},
-    {IDS_CUSTOM_LABEL_FEED, &LabelSheet::feed},
-    {IDS_CUSTOM_LABEL_MAP_MODE, &LabelSheet::unit},
+    {IDS_CUSTOM_LABEL_WIDTH, &StoredLabelSheet::width},
+    {IDS_CUSTOM_LABEL_HEIGHT, &StoredLabelSheet::height},
+    {IDS_CUSTOM_LABEL_COLUMNS, &StoredLabelSheet::columns},
+    {IDS_CUSTOM_LABEL_ROWS, &StoredLabelSheet::rows},
+    {IDS_CUSTOM_LABEL_TOP_MARGIN, &StoredLabelSheet::topMargin},
+    {IDS_CUSTOM_LABEL_LEFT_MARGIN, &StoredLabelSheet::leftMargin},
+    {IDS_CUSTOM_LABEL_HORIZ_GAP, &StoredLabelSheet::horizGap},
+    {IDS_CUSTOM_LABEL_VERT_GAP, &StoredLabelSheet::vertGap},
+    {IDS_CUSTOM_LABEL_FEED, &StoredLabelSheet::feed},
+    {IDS_CUSTOM_LABEL_MAP_MODE, &StoredLabelSheet::unit},
 };
 
 // The key's value, kCustomLabelMissing when it is absent; a value outside 16 bits reads as negative.
@@ -82,7 +82,7 @@ bool HoldsSheet(const BYTE* table, DWORD size, WORD index) {
 
 }  // namespace
 
-BOOL ReadLabelSheetEntry(const BYTE* table, DWORD size, WORD index, LabelSheet* sheet, LPSTR name,
+BOOL ReadLabelSheetEntry(const BYTE* table, DWORD size, WORD index, StoredLabelSheet* sheet, LPSTR name,
                          int nameSize) {
   if (name && nameSize > 0) name[0] = '\0';
   if (!table || !sheet) return FALSE;
@@ -93,8 +93,8 @@ BOOL ReadLabelSheetEntry(const BYTE* table, DWORD size, WORD index, LabelSheet* 
   SHORT values[10] = {};
   for (size_t i = 0; i < 10; ++i)
     values[i] = static_cast<SHORT>(ReadLE16(entry + kLabelSheetNameSize + 2 * i));
-  *sheet = LabelSheet{values[0], values[1], values[2], values[3], values[4],
-                      values[5], values[6], values[7], values[8], values[9]};
+  *sheet = StoredLabelSheet{values[0], values[1], values[2], values[3], values[4],
+                            values[5], values[6], values[7], values[8], values[9]};
   if (name && nameSize > 0) {
     int length = 0;
     while (length < kLabelSheetNameSize && entry[length] != 0) ++length;
@@ -106,7 +106,7 @@ BOOL ReadLabelSheetEntry(const BYTE* table, DWORD size, WORD index, LabelSheet* 
   return TRUE;
 }
 
-BOOL ReadBuiltInLabelSheet(WORD index, LabelSheet* sheet, LPSTR name, int nameSize) {
+BOOL ReadBuiltInLabelSheet(WORD index, StoredLabelSheet* sheet, LPSTR name, int nameSize) {
   DWORD size = 0;
   const BYTE* table = BuiltInTable(&size);
   return ReadLabelSheetEntry(table, size, index, sheet, name, nameSize);
@@ -120,9 +120,9 @@ WORD CountBuiltInLabelSheets() {
   return count;
 }
 
-BOOL ReadCustomLabel(WORD number, LabelSheet* sheet) {
+BOOL ReadCustomLabel(WORD number, StoredLabelSheet* sheet) {
   if (!sheet) return FALSE;
-  *sheet = LabelSheet{};
+  *sheet = StoredLabelSheet{};
   char section[kSectionSize];
   SectionName(number, section);
   const LONG feed = ReadKey(section, IDS_CUSTOM_LABEL_FEED);
@@ -130,7 +130,7 @@ BOOL ReadCustomLabel(WORD number, LabelSheet* sheet) {
     sheet->feed = kCustomLabelMissing;
     return FALSE;
   }
-  LabelSheet read{};
+  StoredLabelSheet read{};
   for (const SheetKey& key : kSheetKeys) {
     const LONG value = ReadKey(section, key.id);
     // A key left out, or a value no sheet has, makes the whole sheet unusable.
@@ -173,7 +173,7 @@ int FillCustomLabelList(HWND combo) {
   const WORD highest = MaxLabelIndex();
   for (WORD n = 1; n <= highest; ++n) {
     char name[kLabelSheetNameSize * 4] = "";
-    LabelSheet sheet{};
+    StoredLabelSheet sheet{};
     if (ReadCustomLabelName(n, name, sizeof name) == 0 || !ReadCustomLabel(n, &sheet)) continue;
     const LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     if (at < 0) break;
@@ -183,7 +183,7 @@ int FillCustomLabelList(HWND combo) {
   return added;
 }
 
-BOOL WriteCustomLabel(WORD number, LPCSTR name, const LabelSheet& sheet) {
+BOOL WriteCustomLabel(WORD number, LPCSTR name, const StoredLabelSheet& sheet) {
   char section[kSectionSize];
   SectionName(number, section);
   const KeyName nameKey(IDS_CUSTOM_LABEL_NAME);

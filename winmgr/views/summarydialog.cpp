@@ -60,8 +60,9 @@ void FillGroupFields(HWND dialog, const SummaryDialogData& data, WORD table, DWO
 }
 
 WORD SelectedTable(HWND dialog) {
+  // The table lists keep the table number in the item data's high word.
   const LONG data = GetSelectedItemData(GetDlgItem(dialog, IDC_SUMMARY_TABLE));
-  return data > 0 ? static_cast<WORD>(data) : WORD{0};
+  return data > 0 ? HIWORD(data) : WORD{0};
 }
 
 DWORD SelectedField(HWND dialog) {
@@ -82,7 +83,7 @@ void InitDialog(HWND dialog, SummaryDialogData* data) {
     table = FieldTable(value);
   HWND tables = GetDlgItem(dialog, IDC_SUMMARY_TABLE);
   FillTableList(data->document, tables, 0);
-  SelectListItemByData(tables, table);
+  SelectListItemByData(tables, MAKELONG(0, table));
   FillGroupFields(dialog, *data, table, grouped ? value : kNoField);
   SetDlgItemInt(dialog, IDC_SUMMARY_COUNT, 1, FALSE);
   int kind = IDC_SUMMARY_ALL;

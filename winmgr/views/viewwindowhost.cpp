@@ -16,6 +16,7 @@
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/labellayoutpage.h"
 #include "winmgr/views/labelsheets.h"
 #include "winmgr/views/namedstylehost.h"
 #include "winmgr/views/newviews.h"
@@ -161,6 +162,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   InstallRunningSummaries();
   InstallPanelSummaries();
   InstallLabelSheets();
+  InstallLabelOptionsDialog();
   InstallNamedStyleHost();
   ViewHost views;
   views.viewState = &StateOf;

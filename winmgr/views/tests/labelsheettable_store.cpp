@@ -18,6 +18,7 @@
 #include "utils/measures.h"
 #include "utils/settings.h"
 #include "winmgr/frame/tests/testhome.h"
+#include "winmgr/views/labellayoutpage.h"
 #include "winmgr/views/labelsheettable.h"
 #include "winmgr/views/labelsheettable_ids.h"
 #include "winmgr/views/printersetup.h"
@@ -70,7 +71,7 @@ TEST(BuiltInLabelSheets, PythonsStructReadsTheGivenRowsAndTheEnd) {
 TEST(BuiltInLabelSheets, EverySheetButOtherFitsALetterPage) {
   ASSERT_EQ(CountBuiltInLabelSheets(), 52);
   for (WORD i = 0; i < 52; ++i) {
-    LabelSheet sheet{};
+    StoredLabelSheet sheet{};
     char name[40] = "";
     ASSERT_TRUE(ReadBuiltInLabelSheet(i, &sheet, name, sizeof name)) << i;
     if (i == 51) {
@@ -79,30 +80,19 @@ TEST(BuiltInLabelSheets, EverySheetButOtherFitsALetterPage) {
       continue;
     }
     EXPECT_EQ(sheet.unit, static_cast<SHORT>(kUnitInch1000)) << name;
-    const LabelLayoutCheck check{kViewMailingLabels,
-                                 nullptr,
-                                 static_cast<WORD>(sheet.columns),
-                                 static_cast<WORD>(sheet.rows),
-                                 static_cast<WORD>(sheet.feed),
-                                 static_cast<WORD>(sheet.unit),
-                                 static_cast<WORD>(sheet.width),
-                                 static_cast<WORD>(sheet.height),
-                                 static_cast<WORD>(sheet.leftMargin),
-                                 static_cast<WORD>(sheet.topMargin),
-                                 static_cast<WORD>(sheet.horizGap),
-                                 static_cast<WORD>(sheet.vertGap)};
+    const LabelLayoutCheck check = LabelSheetCheck(kViewMailingLabels, nullptr, sheet);
     int first = 0;
     int second = 0;
     EXPECT_EQ(CheckLabelLayout(check, &first, &second), 0U) << name << " " << first << " " << second;
   }
-  LabelSheet sheet{};
+  StoredLabelSheet sheet{};
   EXPECT_FALSE(ReadBuiltInLabelSheet(52, &sheet, nullptr, 0)) << "the entry that ends the table";
 }
 
 TEST(BuiltInLabelSheets, TheReaderStopsAtTheTablesEndOrItsEmptyEntry) {
   std::vector<BYTE> bytes = BuiltInBytes();
   ASSERT_GE(bytes.size(), 3 * kLabelSheetEntrySize);
-  LabelSheet sheet{};
+  StoredLabelSheet sheet{};
   char name[40] = "x";
   // Two whole entries and part of a third: the third is never read.
   EXPECT_TRUE(ReadLabelSheetEntry(bytes.data(), 2 * kLabelSheetEntrySize + 51, 1, &sheet, name, sizeof name));
@@ -166,7 +156,7 @@ class CustomLabels : public ::testing::Test {
 TEST_F(CustomLabels, AWrittenSheetHoldsItsElevenKeysAndRaisesMaxLabelIndex) {
   VELQ_REQUIRE_TOOL(HaveCrudini(), "crudini");
   Set("Velquist", "MaxLabelIndex", "5");
-  const LabelSheet sheet{5, 2625, 1000, 3, 10, 0, 500, 188, 125, 0};
+  const StoredLabelSheet sheet{5, 2625, 1000, 3, 10, 0, 500, 188, 125, 0};
   ASSERT_TRUE(WriteCustomLabel(7, "Shipping", sheet));
   const std::vector<std::pair<const char*, const char*>> keys = {
       {"LabelName", "Shipping"}, {"Width", "2625"},   {"Height", "1000"},
@@ -177,7 +167,7 @@ TEST_F(CustomLabels, AWrittenSheetHoldsItsElevenKeysAndRaisesMaxLabelIndex) {
   EXPECT_EQ(Get("Velquist", "MaxLabelIndex"), "7\n");
   ASSERT_TRUE(WriteCustomLabel(2, "Small", sheet));
   EXPECT_EQ(Get("Velquist", "MaxLabelIndex"), "7\n") << "a lower number leaves it";
-  LabelSheet read{};
+  StoredLabelSheet read{};
   ASSERT_TRUE(ReadCustomLabel(7, &read));
   EXPECT_EQ(read.width, 2625);
   EXPECT_EQ(read.leftMargin, 188);
@@ -219,7 +209,7 @@ TEST_F(CustomLabels, ASheetWithAKeyMissingOrAValueNoSheetHasIsNotListed) {
   ShellOutput("crudini --del '" + ini_ + "' CustomLabel5 FeedFlag");
   Set("CustomLabel6", "LabelName", "");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Sheet 1#1/1"}));
-  LabelSheet sheet{};
+  StoredLabelSheet sheet{};
   EXPECT_FALSE(ReadCustomLabel(5, &sheet));
   EXPECT_EQ(sheet.feed, kCustomLabelMissing);
   EXPECT_FALSE(ReadCustomLabel(4, &sheet));

@@ -235,6 +235,20 @@ TEST_F(SummaryDialog, ABadCountBeepsTwiceThenSaysWhatItTakes) {
   EXPECT_EQ(band.summaryFlags, kBandNewSummary);
 }
 
+TEST_F(SummaryDialog, TheListsOpenOnThePanelsTableAndItsFields) {
+  BandEntry band{};
+  band.summaryFlags = kBandBreaksOnField | kBandLeft;
+  band.groupValue = kGroupField;
+  LRESULT table = -1;
+  LRESULT fields = 0;
+  Run(&band, {[&](HWND dialog) {
+    table = SendDlgItemMessage(dialog, IDC_SUMMARY_TABLE, CB_GETCURSEL, 0, 0);
+    fields = SendDlgItemMessage(dialog, IDC_SUMMARY_FIELDS, LB_GETCOUNT, 0, 0);
+  }});
+  EXPECT_EQ(table, 0) << "PEOPLE chosen";
+  EXPECT_EQ(fields, 4) << "ID, NAME, AMOUNT and GRP";
+}
+
 struct DescriptionCase {
   WORD flags;
   DWORD value;
