@@ -49,15 +49,6 @@ class SummaryPrint : public ReportWindow {
     SetPrintViewOutput(nullptr);
     ReportWindow::TearDown();
   }
-  bool OpenOrders(int records) {
-    const fs::path path = folder_ / "ORDERS.DBF";
-    if (!MakePeopleTable(path, records, false)) return false;
-    ResetShownMessages();
-    if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
-    UserPumpUntilIdle();
-    child_ = ActiveViewWindow;
-    return child_ != nullptr;
-  }
   // The report: a line a record, and after each customer's records a band showing their sum.
   HANDLE AddGroupedReport(DWORD sumField) {
     // The content ends an inch above the paper's foot, inside what the printer prints.
@@ -126,7 +117,7 @@ class SummaryPrint : public ReportWindow {
 TEST_F(SummaryPrint, EachCustomersTotalIsTheSumOfItsOrders) {
   VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread");
-  ASSERT_TRUE(OpenOrders(120));
+  ASSERT_TRUE(OpenPeopleAs("ORDERS.DBF", 120));
   const DWORD sum = GetAutoCalcField(Document(), static_cast<WORD>(kSummaryCommandFirst + kSumKind),
                                      (DWORD{kPeople} << 16) | 3);
   ASSERT_NE(sum, 0U);
