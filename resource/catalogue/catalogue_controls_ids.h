@@ -90,6 +90,19 @@
 #define IDC_LABEL_LAYOUT_ADD 667
 #define IDC_LABEL_LAYOUT_CHANGE 668
 #define IDC_LABEL_LAYOUT_DELETE 669
+// Its sheet: the main table, the label's size, margins and gaps, the labels across and down, the feed
+// and the printer.
+#define IDC_LABEL_LAYOUT_TABLE 101
+#define IDC_LABEL_LAYOUT_HEIGHT 365
+#define IDC_LABEL_LAYOUT_WIDTH 366
+#define IDC_LABEL_LAYOUT_TOP_MARGIN 386
+#define IDC_LABEL_LAYOUT_LEFT_MARGIN 388
+#define IDC_LABEL_LAYOUT_HORIZ_GAP 390
+#define IDC_LABEL_LAYOUT_VERT_GAP 392
+#define IDC_LABEL_LAYOUT_ACROSS 340
+#define IDC_LABEL_LAYOUT_DOWN 341
+#define IDC_LABEL_LAYOUT_TRACTOR 379
+#define IDC_LABEL_LAYOUT_PRINTER_SETUP 396
 
 // The find bars' buttons besides OK and Cancel.
 #define IDC_FIND_BAR_FIND_MORE 400

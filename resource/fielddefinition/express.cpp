@@ -520,7 +520,7 @@ DWORD PageField() {
   return id ? id : kNoField;
 }
 
-void ResetSummaryControls(HWND page) {
+void ResetRunningSummaryPage(HWND page) {
   SendDlgItemMessage(page, IDC_SUMMARY_ON, CB_SETCURSEL, 0, 0);
   CheckDlgButton(page, IDC_SUMMARY_RUNNING, BST_UNCHECKED);
 }
@@ -602,7 +602,7 @@ bool ApplySummary(HWND page) {
   ReportPanelChange(page, kSummaryPageChange);
   // Applying the row may have given a new row its field.
   g_recordField = PageField();
-  ResetSummaryControls(page);
+  ResetRunningSummaryPage(page);
   return true;
 }
 
@@ -613,7 +613,7 @@ void DiscardSummary(HWND page) {
     FreeSubmemChain(*request->summarizeOn);
     *request->summarizeOn = nullptr;
   }
-  ResetSummaryControls(page);
+  ResetRunningSummaryPage(page);
   ShowWindow(page, SW_HIDE);
 }
 

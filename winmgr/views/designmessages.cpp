@@ -30,6 +30,7 @@
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/summarypanel.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
@@ -91,7 +92,8 @@ enum class Row {
   kOleVerb,
   kSymbol,
   kShowSize,
-  kObjectCommand
+  kObjectCommand,
+  kAddSummary
 };
 
 struct CommandRow {
@@ -142,6 +144,7 @@ constexpr CommandRow kCommandRows[] = {
     {IDM_SUMMARY_AVERAGE, IDM_SUMMARY_NET_PRESENT_VALUE, Row::kNothing},
     {IDM_SUMMARY_LEADING, IDM_SUMMARY_TRAILING, Row::kNothing},
     {IDM_DESIGN_PROPERTIES, IDM_DESIGN_PROPERTIES, Row::kDeselect},
+    {IDM_ADD_SUMMARY, IDM_ADD_SUMMARY, Row::kAddSummary},
     {IDM_SHOW_ENTRY_ORDER, IDM_SHOW_TITLE_PAGE, Row::kNothing},
     {IDM_CHART_PROPERTIES, IDM_CHART_DATA_SOURCE, Row::kNothing},
     {IDM_BRING_TO_FRONT, IDM_INSERT_DATE, Row::kNothing},
@@ -405,6 +408,9 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
       break;
     case Row::kDeselect:
       DeselectAllObjects();
+      break;
+    case Row::kAddSummary:
+      if (DocumentData* d = GetCurrentDocumentData(); d && EditSummaryPanel(TRUE, TRUE)) d->modified = 1;
       break;
     case Row::kSymbol:
       InsertDesignSymbol(static_cast<WORD>(id));

@@ -15,6 +15,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/layoutgrid.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/reportoptions.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewswitching.h"
@@ -140,7 +141,7 @@ void ApplyDefaultPanelLabels(ViewRecord* view) {
     view->kindFlags |= kViewPanelLabels;
 }
 
-HANDLE FillNewView(WORD kind, WORD, const ViewSpecification*) {
+HANDLE FillNewView(WORD kind, WORD option, const ViewSpecification*) {
   if (IsPlainForm(kind)) return MakeDefaultForm();
   ViewRecord* v = CurrentViewRecord();
   HANDLE view = CurrentViewHandle;
@@ -160,6 +161,7 @@ HANDLE FillNewView(WORD kind, WORD, const ViewSpecification*) {
     v->kindFlags = kind;
     SetViewColumns(v, 0);
     CountView(d, kViewReport, 1);
+    if (!ApplyReportOption(v, option)) return nullptr;
   }
   ApplyDefaultPanelLabels(v);
   return view;
@@ -182,7 +184,8 @@ HANDLE CreateAndShowView(HWND window, LPCSTR name, WORD kind, WORD option, const
   SetViewWindowView(window, view);
   SetCurrentView(window);
   RebuildPanelTable(view);
-  FillNewView(kind, option, spec);
+  // A report whose summaries-only option was cancelled is gone again.
+  if (!FillNewView(kind, option, spec) && option == kReportOptionSummariesOnly) return nullptr;
   ActivateViewWindow(window, 0, 1);
   InvalidateRect(window, nullptr, TRUE);
   return view;

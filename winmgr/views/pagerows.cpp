@@ -464,23 +464,26 @@ BYTE* BuildPageRows(WORD p, BOOL recompute, BOOL keepLocked) {
       continues = next.page != position.page && position.page == p && mayBreak && !forceBreak;
       if (labels && view->columnCount > 0) {
         const WORD last = std::min<WORD>(view->columnCount, kMaxViewColumns);
+        // The sheet's labels lie a gap apart down the page as well as across it.
+        const LONG gap = view->labelGaps[1];
         if (view->secondFlags & kViewLabelsAcross) {
           if (column < last && next.page == position.page) {
             position.x = view->columnStarts[++column];
           } else {
             column = 0;
-            position = RecordPoint{next.page, 0, view->columnStarts[0], next.y};
+            position = RecordPoint{next.page, 0, view->columnStarts[0], next.y + gap};
           }
-        } else if (next.page != position.page && column < last) {
-          // Down first: a label that runs off the page goes to the top of the next column instead.
+        } else if ((position.page != p || next.page != p) && column < last) {
+          // Down first: a label that runs off the page (kept together, it was moved to the next one
+          // whole) goes to the top of the next column instead.
           position = RecordPoint{p, 0, view->columnStarts[++column], firstRowTop};
           LayoutRecordInstance(&position, &next, layout, work.data(), &mask);
           row = PageRow{position.x, position.y, next.x, next.y, mask, 0};
           position.page = next.page;
-          position.y = next.y;
+          position.y = next.y + gap;
         } else {
           position.page = next.page;
-          position.y = next.y;
+          position.y = next.y + gap;
         }
       } else if (!continues) {
         position.page = next.page;

@@ -16,14 +16,17 @@
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/labellayoutpage.h"
 #include "winmgr/views/labelsheets.h"
 #include "winmgr/views/namedstylehost.h"
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/panelsummaries.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/runningsummaries.h"
+#include "winmgr/views/summarydialog.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewfindrequests.h"
 #include "winmgr/views/viewstates.h"
@@ -157,7 +160,9 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   InstallRelayout();
   InstallPageRows();
   InstallRunningSummaries();
+  InstallPanelSummaries();
   InstallLabelSheets();
+  InstallLabelOptionsDialog();
   InstallNamedStyleHost();
   ViewHost views;
   views.viewState = &StateOf;
@@ -184,6 +189,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   };
   views.switchToNamedView = [](LPCSTR name) { SwitchToNamedView(name); };
   SetViewHost(&views);
+  InstallSummaryPanels();
   InstallRecordCommits();
   InstallFindRequests();
   return TRUE;

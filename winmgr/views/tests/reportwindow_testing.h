@@ -134,8 +134,10 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
   }
 
   // The table of n records opened into its window: false when it could not be.
-  bool OpenPeople(int records, bool memos = false) {
-    const fs::path path = folder_ / "PEOPLE.DBF";
+  bool OpenPeople(int records, bool memos = false) { return OpenPeopleAs("PEOPLE.DBF", records, memos); }
+  // The same table under another file name.
+  bool OpenPeopleAs(const char* fileName, int records, bool memos = false) {
+    const fs::path path = folder_ / fileName;
     if (!MakePeopleTable(path, records, memos)) return false;
     ResetShownMessages();
     if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;

@@ -1,0 +1,104 @@
+// A new report made with each assistant option: columns of fields set column arrangement, the plain
+// and column options a taller page header, summaries only a record line of no height with the
+// Summary dialog's band, and that dialog cancelled deletes the report just made.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "user/testing.h"
+#include "utils/handlelist.h"
+#include "winmgr/views/newviews.h"
+#include "winmgr/views/reportoptions.h"
+#include "winmgr/views/summarydialog_ids.h"
+#include "winmgr/views/tests/viewwindow_testing.h"
+#include "winmgr/views/viewrecords.h"
+
+namespace {
+
+using namespace viewtest;
+
+int g_answer = IDOK;
+int g_dialogs = 0;
+
+LRESULT CALLBACK AnswerSummaryDialog(int code, WPARAM wParam, LPARAM lParam) {
+  auto dialog = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_ACTIVATE && GetDlgItem(dialog, IDC_SUMMARY_FIELDS) &&
+      GetDlgItem(dialog, IDC_SUMMARY_COUNT)) {
+    ++g_dialogs;
+    PostMessage(dialog, WM_COMMAND, MAKEWPARAM(g_answer, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, g_answer)));
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class ReportOptions : public SampleWindow {
+ protected:
+  HANDLE Make(WORD option, int answer = IDOK) {
+    g_answer = answer;
+    g_dialogs = 0;
+    HHOOK hook = SetWindowsHookEx(WH_CBT, &AnswerSummaryDialog, nullptr, 0);
+    HANDLE view = CreateAndShowView(child_, "Made", kViewReport, option, nullptr);
+    UnhookWindowsHookEx(hook);
+    return view;
+  }
+  static int ViewCount(const DocumentData* d) {
+    int n = 0;
+    for (const HandleListNode* node = d->views->head; node; node = node->next) ++n;
+    return n;
+  }
+  // The page header's height of a report made with no option, to measure the others by.
+  LONG PlainHeader() {
+    HANDLE view = Make(0);
+    const ViewRecord* v = LockViewRecord(view);
+    const LONG height = v->pageAreas[0].bottom - v->pageAreas[0].top;
+    UnlockViewRecord(view);
+    return height;
+  }
+};
+
+TEST_F(ReportOptions, EachOptionShapesTheNewReport) {
+  const LONG plain = PlainHeader();
+  struct Case {
+    WORD option;
+    LONG headerGrowth;
+    bool columns;
+    WORD bands;
+  };
+  const Case cases[] = {{kReportOptionColumns, kReportHeaderGrowth, true, 0},
+                        {kReportOptionGrouped, 0, false, 0},
+                        {kReportOptionSummariesOnly, kReportHeaderGrowth, false, 1},
+                        {kReportOptionPlain, kReportHeaderGrowth, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    HANDLE view = Make(c.option);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(g_dialogs, c.option == kReportOptionSummariesOnly ? 1 : 0);
+    const ViewRecord* v = LockViewRecord(view);
+    EXPECT_EQ(v->pageAreas[0].bottom - v->pageAreas[0].top, plain + c.headerGrowth);
+    EXPECT_EQ((v->mainLayout->layoutFlags & kLayoutColumns) != 0, c.columns);
+    EXPECT_EQ((State()->displayFlags & kDisplayColumnArrangement) != 0, c.columns);
+    ASSERT_EQ(v->mainLayout->bandCount, c.bands);
+    if (c.bands) {
+      EXPECT_EQ(v->mainLayout->bands[0].summaryFlags, kBandNewSummary) << "all records, trailing, centred";
+      EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top,
+                static_cast<LONG>(v->mainLayout->bands[0].size))
+          << "a record line of no height: the layout is its band";
+    }
+    UnlockViewRecord(view);
+    State()->displayFlags &= static_cast<WORD>(~kDisplayColumnArrangement);
+  }
+}
+
+TEST_F(ReportOptions, ASummariesOnlyReportWhoseDialogIsCancelledIsDeleted) {
+  DocumentData* d = Document();
+  // The document's only view cannot go: it stays, as a report of no summaries.
+  HANDLE only = Make(kReportOptionSummariesOnly, IDCANCEL);
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(ViewCount(d), 1);
+  EXPECT_EQ(Make(kReportOptionSummariesOnly, IDCANCEL), nullptr);
+  EXPECT_EQ(g_dialogs, 1);
+  EXPECT_EQ(ViewCount(d), 1) << "the second report made is gone again";
+  EXPECT_EQ(State()->view, only) << "the window shows the view left";
+}
+
+}  // namespace
