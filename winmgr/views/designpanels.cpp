@@ -101,7 +101,9 @@ WORD FindPanelEdgeAtPoint(POINT dcPoint) {
   const PanelEntry& highlighted = view->panelTable[view->currentPanel - 1];
   LongRect rect = highlighted.rect;
   WORD edges = highlighted.edgeMask;
-  if (ViewKindOf(view->kindFlags) == kViewForm) {
+  // A form's panels are sized by their record line; the page margins, which have none, by their own
+  // edges.
+  if (ViewKindOf(view->kindFlags) == kViewForm && highlighted.layout) {
     const PanelEntry* line = RecordLinePanelOf(view, highlighted.layout);
     if (!line) return 0;
     rect = line->rect;

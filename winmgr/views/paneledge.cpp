@@ -18,6 +18,10 @@
 
 namespace {
 
+// Where the dragged edge lay when the drag began: it moves by the pointer's travel since the press,
+// so a press a pixel inside the edge does not make it jump to the pointer.
+LONG g_startEdge = 0;
+
 void DrawOutline() {
   DrawPanelHighlight(&DragOutline, kHighlightHatch);
 }
@@ -103,6 +107,8 @@ void ScrollTowardEdge(HWND pane) {
   if (spacing > 0 && (moved < low + scrolled || moved > high + scrolled))
     moved += moved > at ? -spacing : spacing;
   DragOutline = WithEdgeAt(DragOutline, edge, moved);
+  // The pointer's travel counts from the scrolled place on.
+  g_startEdge += scrolled;
   DrawOutline();
 }
 
@@ -114,6 +120,7 @@ const LongRect* TrackPanelEdge(HWND pane, POINT dcPoint, WORD phase) {
   switch (phase) {
     case kPanelMoveStart:
       DragAnchor = p;
+      g_startEdge = EdgeOf(DragOutline, edge);
       DrawOutline();
       return nullptr;
     case kPanelMoveDrag: {
@@ -121,7 +128,8 @@ const LongRect* TrackPanelEdge(HWND pane, POINT dcPoint, WORD phase) {
       const bool outside = Horizontal(edge) ? (p.y < client.top || p.y > client.bottom)
                                             : (p.x < client.left || p.x > client.right);
       if (outside) return nullptr;
-      Redraw(WithEdgeAt(DragOutline, edge, Horizontal(edge) ? p.y : p.x));
+      const LONG travel = Horizontal(edge) ? p.y - DragAnchor.y : p.x - DragAnchor.x;
+      Redraw(WithEdgeAt(DragOutline, edge, g_startEdge + travel));
       return &DragOutline;
     }
     case kPanelMoveScroll:

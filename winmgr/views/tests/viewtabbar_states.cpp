@@ -14,6 +14,7 @@
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
+#include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewrulers.h"
 #include "winmgr/views/viewtabbar.h"
@@ -270,6 +271,25 @@ TEST_F(ViewTabs, ARenameRefusesAnEmptyNameAnotherViewsNameAndATabThatChanged) {
     EXPECT_EQ(GetShownMessageIds(),
               c.typed == "Third" ? std::vector<UINT>{IDS_ERR_VIEW_EXISTS} : std::vector<UINT>{});
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The document the program is tried on under a real display: the sample's tables with five forms,
+// written into the folder VELQ_VIEWTABS_DOCUMENT names (skipped without it).
+TEST_F(ViewTabs, FiveViewsWrittenForTheProgram) {
+  const char* folder = getenv("VELQ_VIEWTABS_DOCUMENT");
+  if (!folder) GTEST_SKIP() << "set VELQ_VIEWTABS_DOCUMENT to a folder";
+  std::vector<HANDLE> views;
+  for (const char* name : {"First", "Second", "Third", "Fourth", "Fifth"}) views.push_back(AddView(name));
+  Show(views[0]);
+  ASSERT_NE(SaveDocument(child_), 0);
+  fs::create_directories(folder);
+  for (const auto& file : fs::directory_iterator(folder_))
+    fs::copy_file(file.path(), fs::path(folder) / file.path().filename(),
+                  fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
