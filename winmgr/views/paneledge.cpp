@@ -21,6 +21,13 @@ namespace {
 // Where the dragged edge lay when the drag began: it moves by the pointer's travel since the press,
 // so a press a pixel inside the edge does not make it jump to the pointer.
 LONG g_startEdge = 0;
+// How far the outline shows from the panel's own place, and the outline taken back there.
+ViewPoint g_shift{0, 0};
+LongRect g_placed{};
+
+LongRect Shifted(const LongRect& r, LONG dx, LONG dy) {
+  return LongRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 void DrawOutline() {
   DrawPanelHighlight(&DragOutline, kHighlightHatch);
@@ -148,11 +155,16 @@ const LongRect* TrackPanelSize(HWND pane, const PanelPlacement& placement, POINT
     const ViewRecord* view = CurrentViewRecord();
     if (!view) return nullptr;
     DragPanel = placement;
-    DragOutline = GetPlacementPanelRect(placement);
     const bool contained =
         placement.layout && placement.layout->parent &&
         (placement.kind == kPlacementRepeatedBody || placement.kind == kPlacementRepeatingPanel);
-    DragBounds = contained ? GetPanelDragBounds(placement) : view->pageRect;
+    // The outline follows the highlight where it shows; the panel takes it back at its own place.
+    g_shift = placement.kind == kPlacementBody ? ViewPoint{0, 0} : HighlightShift();
+    DragOutline = Shifted(GetPlacementPanelRect(placement), g_shift.x, g_shift.y);
+    DragBounds = Shifted(contained ? GetPanelDragBounds(placement) : view->pageRect, g_shift.x, g_shift.y);
   }
-  return TrackPanelEdge(pane, dcPoint, phase);
+  const LongRect* outline = TrackPanelEdge(pane, dcPoint, phase);
+  if (phase != kPanelMoveEnd || !outline) return outline;
+  g_placed = Shifted(*outline, -g_shift.x, -g_shift.y);
+  return &g_placed;
 }

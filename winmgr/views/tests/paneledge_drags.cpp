@@ -147,3 +147,49 @@ TEST_F(PanelEdge, APressInsideThePanelAwayFromItsEdgesStartsNoSizeDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+class FormEdge : public DesignWindow {
+ protected:
+  void TearDown() override {
+    EndDesignDrag();
+    DesignWindow::TearDown();
+  }
+  LPARAM At(LONG x, LONG y) {
+    SetCurrentView(child_);
+    const RECT r = ScaleViewRectToDc(LongRect{x, y, x, y});
+    POINT p{r.left, r.top};
+    LPtoDP(CurrentViewDC, &p, 1);
+    return MAKELPARAM(p.x, p.y);
+  }
+};
+
+// In a form the main record line is the page itself: its edges size the page margins, and the
+// page header and footer areas stay on the body's edges.
+TEST_F(FormEdge, TheHighlightedPanelsLeftEdgeSizesAFormsPageMargins) {
+  ASSERT_TRUE(OpenDesign(false, true, kViewForm));
+  SetCurrentView(child_);
+  const LongRect body = View()->bodyRect;
+  const LONG y = body.top + 40 * kPixel;
+  EXPECT_FALSE(Offer(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(body.left + 60 * kPixel, y)));
+  EXPECT_FALSE(Offer(WM_LBUTTONUP, MK_CONTROL, At(body.left + 60 * kPixel, y)));
+  SetCurrentView(child_);
+  ASSERT_NE(View()->currentPanel, 0);
+  const PanelEntry& highlighted = View()->panelTable[View()->currentPanel - 1];
+  const LONG left =
+      highlighted.kind == kPlacementBody
+          ? body.left
+          : View()->panelTable[FindPanelIndex({kPlacementRepeatedBody, highlighted.layout})].rect.left;
+  EXPECT_FALSE(Offer(WM_LBUTTONDOWN, MK_LBUTTON, At(left + kPixel, y)));
+  ASSERT_EQ(DesignMouseState, kDesignSizingPanel);
+  EXPECT_EQ(DragPanel.kind, kPlacementBody);
+  EXPECT_FALSE(Offer(WM_MOUSEMOVE, MK_LBUTTON, At(left + 21 * kPixel, y)));
+  EXPECT_FALSE(Offer(WM_LBUTTONUP, 0, At(left + 21 * kPixel, y)));
+  SetCurrentView(child_);
+  EXPECT_EQ(View()->bodyRect.left, left + 20 * kPixel);
+  EXPECT_EQ(View()->bodyRect.right, body.right);
+  EXPECT_EQ(View()->pageAreas[kPlacementPageHeader - 1].left, left + 20 * kPixel);
+}
+
+}  // namespace
