@@ -25,6 +25,7 @@
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/paneledge.h"
+#include "winmgr/views/panellabels.h"
 #include "winmgr/views/panelmove.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
@@ -213,6 +214,12 @@ void StartPanelSize(HWND pane, POINT dc) {
 }
 
 void PressWithSelectionTool(HWND pane, POINT dc, WPARAM keys) {
+  // A panel's tag takes the panel.
+  if (const WORD tagged = FindPanelTagAtPoint(dc, nullptr)) {
+    DeselectAllObjects();
+    HighlightDropPanel(static_cast<WORD>(tagged - 1), TRUE);
+    return;
+  }
   if (FindPanelEdgeAtPoint(dc)) {
     StartPanelSize(pane, dc);
     return;

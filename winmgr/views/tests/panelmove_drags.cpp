@@ -36,6 +36,8 @@ class PanelMove : public DesignWindow {
     DesignWindow::SetUp();
     ASSERT_TRUE(OpenDesign(false, true, kViewReport));
     SetCurrentView(child_);
+    // Without the panels' tags, which take a press on them first.
+    View()->kindFlags &= static_cast<WORD>(~kViewPanelLabels);
     child_layout_ = CreateBandLayout(kItemsTable, 2 | (kLayoutFixedLines << 8), View()->mainLayout, &kPanel);
     ASSERT_NE(child_layout_, nullptr);
     RebuildPanelTable(nullptr);
