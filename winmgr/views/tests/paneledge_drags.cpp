@@ -46,13 +46,6 @@ class PanelEdge : public DesignWindow {
     EndDesignDrag();
     DesignWindow::TearDown();
   }
-  LPARAM At(LONG x, LONG y) {
-    SetCurrentView(child_);
-    const RECT r = ScaleViewRectToDc(LongRect{x, y, x, y});
-    POINT p{r.left, r.top};
-    LPtoDP(CurrentViewDC, &p, 1);
-    return MAKELPARAM(p.x, p.y);
-  }
   // The record line highlighted as a click on it with Ctrl leaves it.
   void HighlightRecordLine() {
     SetCurrentView(child_);
@@ -157,13 +150,6 @@ class FormEdge : public DesignWindow {
   void TearDown() override {
     EndDesignDrag();
     DesignWindow::TearDown();
-  }
-  LPARAM At(LONG x, LONG y) {
-    SetCurrentView(child_);
-    const RECT r = ScaleViewRectToDc(LongRect{x, y, x, y});
-    POINT p{r.left, r.top};
-    LPtoDP(CurrentViewDC, &p, 1);
-    return MAKELPARAM(p.x, p.y);
   }
 };
 

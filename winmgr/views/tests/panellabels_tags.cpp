@@ -39,13 +39,6 @@ class PanelTags : public DesignWindow {
     EndDesignDrag();
     DesignWindow::TearDown();
   }
-  LPARAM At(LONG x, LONG y) {
-    SetCurrentView(child_);
-    const RECT r = ScaleViewRectToDc(LongRect{x, y, x, y});
-    POINT p{r.left, r.top};
-    LPtoDP(CurrentViewDC, &p, 1);
-    return MAKELPARAM(p.x, p.y);
-  }
   BandLayout* child_layout_ = nullptr;
 };
 

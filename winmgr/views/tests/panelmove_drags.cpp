@@ -49,14 +49,6 @@ class PanelMove : public DesignWindow {
     EndDesignDrag();
     DesignWindow::TearDown();
   }
-  // The pane pixel of a view point.
-  LPARAM At(LONG x, LONG y) {
-    SetCurrentView(child_);
-    const RECT r = ScaleViewRectToDc(LongRect{x, y, x, y});
-    POINT p{r.left, r.top};
-    LPtoDP(CurrentViewDC, &p, 1);
-    return MAKELPARAM(p.x, p.y);
-  }
   // The kind of the highlighted panel, 0 none.
   WORD HighlightedKind() {
     SetCurrentView(child_);
