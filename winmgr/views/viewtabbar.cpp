@@ -22,6 +22,7 @@
 #include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewtabrename.h"
 #include "winmgr/views/viewwindow.h"
+#include "winmgr/views/viewwindowhost.h"
 #include "winmgr/views/viewwndproc.h"
 
 namespace {
@@ -359,4 +360,22 @@ void RefreshViewTabs(HWND child) {
     UpdateWindow(bar);
     ScrollSelectedTabIntoView(child);
   }
+}
+
+void ToggleViewTabs(HWND child) {
+  DocumentData* document = nullptr;
+  {
+    const ChildState state(child);
+    document = state.get() ? state.get()->document : nullptr;
+  }
+  if (!document) return;
+  document->flags ^= kDocViewTabsHidden;
+  document->modified = 1;
+  ForEachViewWindow([document](HWND window) {
+    if (GetViewWindowDocument(window) != document) return true;
+    LayoutViewWindow(window);
+    RefreshViewTabs(window);
+    InvalidateRect(window, nullptr, TRUE);
+    return true;
+  });
 }

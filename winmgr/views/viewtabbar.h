@@ -54,3 +54,6 @@ void InvalidateTabBar(HWND child);
 int ScrollSelectedTabIntoView(HWND child);
 // Marks the tab box for design (its tabs may then be dragged), or clears the mark.
 void SetTabBoxDesignStyle(HWND child, BOOL design);
+// Show View Tabs: the window's document shows its view tabs, or hides them when it showed them;
+// every window of the document is laid out again. The document is marked changed.
+void ToggleViewTabs(HWND child);

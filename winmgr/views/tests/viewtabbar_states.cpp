@@ -124,6 +124,23 @@ TEST_F(ViewTabs, TheStripIsAScrollBarHighAndSixAndGoesWithTheDocumentsViewTabs) 
   PlaceTabBar(nullptr, TRUE);
 }
 
+TEST_F(ViewTabs, ShowViewTabsHidesAndShowsTheStripOfTheDocumentsWindows) {
+  Show(AddView("Only"));
+  const int strip = GetTabBarHeight(child_);
+  ASSERT_GT(strip, 0);
+  Document()->modified = 0;
+  ToggleViewTabs(child_);
+  UserPumpUntilIdle();
+  EXPECT_NE(Document()->flags & kDocViewTabsHidden, 0);
+  EXPECT_NE(Document()->modified, 0);
+  EXPECT_FALSE(IsWindowVisible(GetTabBar(child_)));
+  EXPECT_EQ(PlaceIn(GetViewPane(child_), child_).top, 0);
+  ToggleViewTabs(child_);
+  UserPumpUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(GetTabBar(child_)));
+  EXPECT_EQ(PlaceIn(GetViewPane(child_), child_).top, strip);
+}
+
 TEST_F(ViewTabs, TheFindBarLiesBelowTheStripTwentyFivePixelsHighInFindModeOnly) {
   const int strip = GetTabBarHeight(child_);
   struct Case {
