@@ -5,6 +5,7 @@
 // the view, and the names a rename refuses; the tab box marked for design exactly in design.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,26 @@ TEST_F(ViewTabs, RebuiltTabsSelectTheViewStillShownAsARefusedSwitchNeeds) {
   SendMessage(Box(), LB_SETCURSEL, static_cast<WPARAM>(other), 0);
   RefreshViewTabs(child_);
   EXPECT_EQ(Selected(), shown);
+  EXPECT_EQ(State()->view, views[0]);
+}
+
+TEST_F(ViewTabs, ATabDroppedOnAnotherMovesItsViewToThatPlaceInTheDocumentsList) {
+  const std::vector<HANDLE> views = FiveViews();
+  const int first = Selected();
+  // "First" dropped on "Fourth" (the tab after "Third"; "Second" is hidden and has none).
+  const RECT target = TabRect(first + 2);
+  SendMessage(GetTabBar(child_), WM_COMMAND, MAKEWPARAM(kViewTabBoxId, kTabDropped),
+              static_cast<LPARAM>(static_cast<WORD>((target.left + target.right) / 2)));
+  UserPumpUntilIdle();
+  std::vector<std::string> names = ViewNames();
+  const auto at = [&names](const std::string& name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  EXPECT_EQ(at("First"), at("Fourth") + 1);
+  EXPECT_EQ(at("(Second)") + 1, at("Third"));
+  EXPECT_NE(Document()->modified, 0);
+  // The tabs follow the list, the view shown still selected.
+  EXPECT_EQ(Tabs()[static_cast<size_t>(Selected())], "First");
   EXPECT_EQ(State()->view, views[0]);
 }
 
