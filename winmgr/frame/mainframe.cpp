@@ -40,6 +40,7 @@
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/viewpalette.h"
+#include "winmgr/views/viewtabbar.h"
 #include "winmgr/views/viewwindow.h"
 
 #ifndef MF_POPUP
@@ -262,6 +263,10 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
     // The rulers are the active view's: it toggles them and lays itself out again.
     case IDM_SHOW_RULER:
       if (ActiveViewWindow) *result = SendMessage(ActiveViewWindow, WM_COMMAND, IDM_SHOW_RULER, lParam);
+      return true;
+    // The view tabs are the active view's document's: every window of it shows or hides them.
+    case IDM_SHOW_VIEW_TABS:
+      if (ActiveViewWindow) ToggleViewTabs(ActiveViewWindow);
       return true;
     case IDM_NO_ACTION:
       return true;

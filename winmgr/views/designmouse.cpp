@@ -24,6 +24,7 @@
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/modehandlers.h"
+#include "winmgr/views/paneledge.h"
 #include "winmgr/views/panelmove.h"
 #include "winmgr/views/panelrect.h"
 #include "winmgr/views/panels.h"
@@ -194,7 +195,7 @@ void CommitPanelMove(HWND pane, POINT dcPoint) {
     if (DragPanel.kind & kSummaryBandBit)
       ReorderSummaryPanel(DragPanel, moved);
     else
-      SetPanelRect(DragPanel, moved);
+      SetPanelRect(DragPanel, &moved);
     InvalidateRect(pane, nullptr, TRUE);
     MarkDesignChanged();
   }
@@ -204,6 +205,16 @@ void CommitPanelMove(HWND pane, POINT dcPoint) {
     DeleteObject(DragPen);
     DragPen = nullptr;
   }
+}
+
+// The sized panel's outline given to the panel, which the view is laid out again around.
+void CommitPanelSize(HWND pane, POINT dcPoint) {
+  const LongRect* outline = TrackPanelSize(pane, DragPanel, dcPoint, kPanelMoveEnd);
+  if (!outline) return;
+  SelectionBounds = *outline;
+  SetPanelRect(DragPanel, &SelectionBounds);
+  InvalidateRect(pane, nullptr, TRUE);
+  MarkDesignChanged();
 }
 
 void EndStep(bool nothingSelected, POINT dcPoint) {
@@ -375,6 +386,9 @@ BOOL DesignMouseMove(HWND pane, LPARAM lParam) {
       case kDesignMovingPanel:
         MovePanelOutline(pane, point);
         break;
+      case kDesignSizingPanel:
+        TrackPanelSize(pane, DragPanel, point, kPanelMoveDrag);
+        break;
       default:
         break;
     }
@@ -473,6 +487,9 @@ BOOL DesignButtonRelease(HWND pane, WPARAM wParam, LPARAM lParam) {
         MarkDesignChanged();
         break;
       }
+      case kDesignSizingPanel:
+        CommitPanelSize(pane, point);
+        break;
       case kDesignMovingPanel:
         CommitPanelMove(pane, point);
         break;
@@ -506,10 +523,13 @@ BOOL DesignAutoScroll(HWND pane) {
                          (DesignMouseState == kDesignMovingPanel || DesignMouseState == kDesignSizingPanel);
   if (!outside || panelDrag) {
     // A panel drag's own tracker scrolls for it.
-    if (outside && DesignMouseState == kDesignMovingPanel) {
+    if (outside) {
       POINT at = cursor;
       if (CurrentViewDC) DPtoLP(CurrentViewDC, &at, 1);
-      TrackPanelMove(pane, DragPanel, at, kPanelMoveScroll);
+      if (DesignMouseState == kDesignMovingPanel)
+        TrackPanelMove(pane, DragPanel, at, kPanelMoveScroll);
+      else
+        TrackPanelSize(pane, DragPanel, at, kPanelMoveScroll);
     }
     DragInProgress = saved;
     return FALSE;

@@ -94,6 +94,15 @@ WORD CyclePanelAtPoint(ViewPoint point, PanelPlacement* out, WORD previous) {
   return 0;
 }
 
+ViewPoint HighlightShift() {
+  const ViewRecord* view = CurrentViewRecord();
+  LongRect shown{};
+  WORD role = 0;
+  if (!view || !HighlightedPanel(&shown, &role)) return ViewPoint{0, 0};
+  const LongRect& stored = view->panelTable[view->currentPanel - 1].rect;
+  return ViewPoint{shown.left - stored.left, shown.top - stored.top};
+}
+
 WORD FindPanelEdgeAtPoint(POINT dcPoint) {
   const ViewRecord* view = CurrentViewRecord();
   if (!view || view->currentPanel == 0 || view->currentPanel > view->panelCount || !view->panelTable)
@@ -101,12 +110,17 @@ WORD FindPanelEdgeAtPoint(POINT dcPoint) {
   const PanelEntry& highlighted = view->panelTable[view->currentPanel - 1];
   LongRect rect = highlighted.rect;
   WORD edges = highlighted.edgeMask;
-  if (ViewKindOf(view->kindFlags) == kViewForm) {
+  // A form's panels are sized by their record line; the page margins, which have none, by their own
+  // edges.
+  if (ViewKindOf(view->kindFlags) == kViewForm && highlighted.layout) {
     const PanelEntry* line = RecordLinePanelOf(view, highlighted.layout);
     if (!line) return 0;
     rect = line->rect;
     edges = kPanelEdgeTop | kPanelEdgeBottom | kPanelEdgeLeft | kPanelEdgeRight;
   }
+  // With data shown the panel is found where its highlight shows, at a record instance.
+  const ViewPoint shift = HighlightShift();
+  rect = LongRect{rect.left + shift.x, rect.top + shift.y, rect.right + shift.x, rect.bottom + shift.y};
   const RECT r = ScaleViewRectToDc(rect);
   const int tolerance = TwipsPerPixel * kPanelEdgePixels;
   const bool across = dcPoint.x >= r.left && dcPoint.x <= r.right;

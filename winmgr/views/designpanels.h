@@ -36,6 +36,9 @@ WORD CyclePanelAtPoint(ViewPoint point, PanelPlacement* out, WORD previous);
 // The edge of the highlighted panel (in a form: of its layout's record line) within four pixels of
 // the view-DC point: kPanelEdgeTop, Bottom, Left or Right, 0 none; also into PanelEdgeHit.
 WORD FindPanelEdgeAtPoint(POINT dcPoint);
+// How far the highlighted panel shows from its stored place (at a record instance while data is
+// shown in design); 0, 0 without one.
+ViewPoint HighlightShift();
 // The highlighted panel's number (1-based) and placement, 0 none; with highlight and none
 // highlighted, the panel of the current placement is highlighted first.
 WORD GetFocusItem(PanelPlacement* out, BOOL highlight);

@@ -19,10 +19,13 @@
 #include "winmgr/views/designmessages.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/designpage.h"
+#include "winmgr/views/designpanels.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/paneledge.h"
+#include "winmgr/views/panellabels.h"
 #include "winmgr/views/panelmove.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
@@ -194,7 +197,33 @@ void PressOnEmptySpace(HWND pane, POINT dc, WPARAM keys) {
   StartCapture(pane);
 }
 
+// A press on an edge of the highlighted panel sizes it; in a form the main layout's record line is
+// the page itself, so its edges size the page margins.
+void StartPanelSize(HWND pane, POINT dc) {
+  PanelPlacement focus{};
+  if (!GetFocusItem(&focus, FALSE)) return;
+  const ViewRecord* view = CurrentViewRecord();
+  const bool mainPanel = focus.layout && !focus.layout->parent &&
+                         (focus.kind == kPlacementRepeatedBody || focus.kind == kPlacementRepeatingPanel);
+  if (view && ViewKindOf(view->kindFlags) == kViewForm && mainPanel)
+    focus = PanelPlacement{kPlacementBody, nullptr};
+  DesignMouseState = kDesignSizingPanel;
+  TrackPanelSize(pane, focus, dc, kPanelMoveStart);
+  StartCapture(pane);
+  SetTimer(pane, kDesignAutoScrollTimer, kDesignAutoScrollPeriod, nullptr);
+}
+
 void PressWithSelectionTool(HWND pane, POINT dc, WPARAM keys) {
+  // A panel's tag takes the panel.
+  if (const WORD tagged = FindPanelTagAtPoint(dc, nullptr)) {
+    DeselectAllObjects();
+    HighlightDropPanel(static_cast<WORD>(tagged - 1), TRUE);
+    return;
+  }
+  if (FindPanelEdgeAtPoint(dc)) {
+    StartPanelSize(pane, dc);
+    return;
+  }
   WORD handle = 0;
   if (const WORD sized = HitSelectionHandle(dc, &handle)) {
     StartSizing(pane, sized, handle, dc, keys);
@@ -302,7 +331,9 @@ void ControlPress(HWND pane, LPARAM lParam) {
   ClearUndo();
   const ViewPoint v = ScaleDcPointToView(LastMousePoint);
   PanelPlacement found{};
-  if (const WORD panel = FindPanelForRect(v.x, v.y, &found)) {
+  if (FindPanelEdgeAtPoint(LastMousePoint)) {
+    StartPanelSize(pane, LastMousePoint);
+  } else if (const WORD panel = FindPanelForRect(v.x, v.y, &found)) {
     DeselectAllObjects();
     HighlightDropPanel(static_cast<WORD>(panel - 1), TRUE);
     if (PanelMovesWhole(found)) StartPanelMove(pane, found);

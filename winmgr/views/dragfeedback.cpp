@@ -88,7 +88,8 @@ LongRect MovedOutline(const DragTrackRecord* track, const LongRect& start, bool 
   return outline;
 }
 
-// The highlighted panel's rectangle at its instance, and its role word; false when none.
+}  // namespace
+
 bool HighlightedPanel(LongRect* rect, WORD* role) {
   const ViewRecord* view = CurrentViewRecord();
   if (!view || view->currentPanel == 0 || view->currentPanel > view->panelCount || !view->panelTable)
@@ -105,6 +106,8 @@ bool HighlightedPanel(LongRect* rect, WORD* role) {
   }
   return true;
 }
+
+namespace {
 
 void FillBand(HDC dc, const RECT& band, bool grey) {
   if (band.right <= band.left || band.bottom <= band.top) return;

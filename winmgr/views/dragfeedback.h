@@ -71,6 +71,9 @@ inline constexpr WORD kHighlightHatch = 3;
 // Moves the drop highlight to the panel (0-based) with on set, or takes it off; the panel already
 // highlighted draws nothing.
 void HighlightDropPanel(WORD index, BOOL on);
+// The highlighted panel's rectangle where it shows (with data shown in design, at the record
+// instance it was picked at) and its role word; false when no panel is highlighted.
+bool HighlightedPanel(LongRect* rect, WORD* role);
 // Draws the highlight at the rectangle (null: the highlighted panel's) in the mode.
 void DrawPanelHighlight(const LongRect* rect, WORD mode);
 // The highlight drawn again after the pane was painted over it.

@@ -17,6 +17,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
+#include "winmgr/views/panellabels.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/panelscroll.h"
 #include "winmgr/views/recordinstances.h"
@@ -773,21 +774,9 @@ int PanelLabelCallback(WORD, WalkContext* context) {
       context->layout && !context->layout->parent && context->panelKind == kPlacementRepeatedBody;
   if (mainLine && (g_mainLabelled || IsFindMode(state))) return 1;
   if (mainLine) g_mainLabelled = true;
-  char name[64] = {};
-  const int length = GetPanelName(context->panelKind, context->layout, name, sizeof name);
-  if (length <= 0) return 1;
   const ViewPoint origin = RecordPointToView(context->point);
   const RECT panel = ScaleViewRectToDc(Moved(context->panelRect, origin.x, origin.y));
-  SIZE extent{};
-  GetTextExtentPoint32(dc, name, length, &extent);
-  const int px = Pixel();
-  RECT box{panel.left + 2 * px, panel.top + 2 * px, panel.left + 2 * px + extent.cx + 8 * px,
-           panel.top + 2 * px + extent.cy + 4 * px};
-  FillDcRect(dc, box, kFrameWhite);
-  FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  const int mode = SetBkMode(dc, TRANSPARENT);
-  TextOut(dc, box.left + 4 * px, box.top + 2 * px, name, length);
-  SetBkMode(dc, mode);
+  DrawPanelTag(dc, panel, PanelLabelText(context->panelKind, context->layout));
   return 1;
 }
 

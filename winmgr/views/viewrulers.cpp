@@ -313,7 +313,7 @@ BOOL CreateViewRulers(HWND viewWindow) {
   return made;
 }
 
-void LayoutViewRulers(HWND viewWindow) {
+void LayoutViewRulers(HWND viewWindow, int top) {
   HWND corner = GetDlgItem(viewWindow, kRulerCornerId);
   HWND vertical = GetDlgItem(viewWindow, kVerticalRulerId);
   HWND horizontal = GetDlgItem(viewWindow, kHorizontalRulerId);
@@ -330,10 +330,10 @@ void LayoutViewRulers(HWND viewWindow) {
     GetClientRect(viewWindow, &client);
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    MoveWindow(corner, 0, 0, kRulerBandWidth, kRulerBandHeight, TRUE);
-    MoveWindow(vertical, 0, kRulerBandHeight, kRulerBandWidth,
-               height > kRulerBandHeight ? height - kRulerBandHeight : 0, TRUE);
-    MoveWindow(horizontal, kRulerBandWidth, 0, width > kRulerBandWidth ? width - kRulerBandWidth : 0,
+    const int below = height - top - kRulerBandHeight;
+    MoveWindow(corner, 0, top, kRulerBandWidth, kRulerBandHeight, TRUE);
+    MoveWindow(vertical, 0, top + kRulerBandHeight, kRulerBandWidth, below > 0 ? below : 0, TRUE);
+    MoveWindow(horizontal, kRulerBandWidth, top, width > kRulerBandWidth ? width - kRulerBandWidth : 0,
                kRulerBandHeight, TRUE);
   }
   for (HWND ruler : {corner, vertical, horizontal}) ShowWindow(ruler, show);

@@ -25,9 +25,9 @@ LRESULT CALLBACK RulerWndProc(HWND ruler, UINT message, WPARAM wParam, LPARAM lP
 // Makes the three ruler windows of a view window (hidden until the view shows rulers) unless it has
 // them; FALSE when one could not be made.
 BOOL CreateViewRulers(HWND viewWindow);
-// Shows and places the rulers of a view window as its state asks (rulers shown in design mode), or
-// hides them.
-void LayoutViewRulers(HWND viewWindow);
+// Shows and places the rulers of a view window as its state asks (rulers shown in design mode), top
+// pixels below the client's top (under the view tabs), or hides them.
+void LayoutViewRulers(HWND viewWindow, int top);
 
 // kRulerCentimetres or kRulerInches by the document's measure; inches when it cannot be read.
 WORD GetRulerUnits(HWND viewWindow);

@@ -28,6 +28,7 @@
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
+#include "winmgr/views/viewtabbar.h"
 #include "winmgr/views/viewunits.h"
 #include "winmgr/views/viewwindow.h"
 #include "winmgr/views/viewwndproc.h"
@@ -36,15 +37,6 @@ namespace {
 
 // A page in design is laid out this far below the page's bottom from the next.
 constexpr LONG kDesignPageGap = 4800;
-
-// The document's view n (1-based) in its list, null when there is none.
-HANDLE NthView(const DocumentData* d, WORD number) {
-  if (!d || !d->views || number == 0) return nullptr;
-  WORD n = 0;
-  for (const HandleListNode* node = d->views->head; node; node = node->next)
-    if (++n == number) return reinterpret_cast<HANDLE>(node->value);
-  return nullptr;
-}
 
 // Queues the view's switch macro (to or away, a macro number + 1) for the document.
 void QueueSwitchMacro(DocumentData* d, HANDLE view, WORD ViewRecord::*macro) {
@@ -90,6 +82,7 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
     // The rulers show in design only: the pane moves aside for them or takes their room back.
     LayoutViewWindow(state->window);
     InvalidateRect(state->window, nullptr, TRUE);
+    SetTabBoxDesignStyle(state->window, toDesign ? TRUE : FALSE);
   }
   RequestMenuUpdate(state->modeWord, state->view);
   if (const auto select = GetViewFrameServices().selectIconBars) select(state->modeWord);
@@ -138,6 +131,14 @@ struct KeptRecord {
 };
 
 }  // namespace
+
+HANDLE NthView(const DocumentData* d, WORD number) {
+  if (!d || !d->views || number == 0) return nullptr;
+  WORD n = 0;
+  for (const HandleListNode* node = d->views->head; node; node = node->next)
+    if (++n == number) return reinterpret_cast<HANDLE>(node->value);
+  return nullptr;
+}
 
 int SwitchView(WORD position, HANDLE view, BOOL keepRecord) {
   ViewState* state = GetCurrentViewState();
@@ -224,6 +225,7 @@ void SetViewWindowView(HWND window, HANDLE view, ViewTitle retitle) {
   char title[256];
   ComposeViewTitle(child, title, sizeof title);
   SetWindowText(child, title);
+  RefreshViewTabs(child);
   RequestMenuUpdate(0, view);
 }
 

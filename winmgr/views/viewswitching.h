@@ -6,6 +6,8 @@
 #include "datamgr/records/viewstate.h"
 #include "wintypes.h"
 
+struct DocumentData;
+
 // Puts the current view into the mode (1 design, 2 browse); with force even when it is in it. 0 when
 // the switch was refused.
 int SetViewMode(WORD mode, BOOL force);
@@ -14,6 +16,8 @@ int SetViewMode(WORD mode, BOOL force);
 // window keeps its view, mode and record), else 1 (also when there is no such view). The view left
 // queues its switch-away macro before the new one shows, the new one its switch-to macro after.
 int SwitchView(WORD position, HANDLE view, BOOL keepRecord);
+// The document's view n (1-based) in its list, null when there is none.
+HANDLE NthView(const DocumentData* d, WORD number);
 // The document's view of that name (as written; the last of views sharing it): the switch's answer,
 // 1 when no view has the name (nothing is committed).
 int SwitchToNamedView(LPCSTR name);

@@ -24,6 +24,7 @@
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
+#include "winmgr/views/viewtabbar.h"
 #include "winmgr/views/viewwindow.h"
 #include "winmgr/views/viewwindowhost.h"
 
@@ -80,6 +81,7 @@ BOOL OfferToModeHandler(HWND child, HWND pane, UINT message, WPARAM wParam, LPAR
 void CreateChildWindows(HWND child) {
   // Made hidden with the window; it shows in find mode.
   ReplaceFindBar(child, kFindBarTemplate, FALSE);
+  CreateTabBar(child);
   HWND pane =
       CreateWindow(kViewWindowClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 10, 10, child,
                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewPaneId)), ProgramInstance, nullptr);
@@ -182,7 +184,9 @@ void LayoutViewWindow(HWND child) {
   if (!pane) return;
   RECT client;
   GetClientRect(child, &client);
-  int top = client.top;
+  // From the top: the view tabs, the find bar, in design the horizontal ruler with the vertical one
+  // at the left; the pane takes the rest.
+  int top = client.top + GetTabBarHeight(child) + GetFindBarHeight(child);
   int left = client.left;
   HANDLE handle = GetViewStateHandle(child);
   if (const ViewState* state = LockViewState(handle)) {
@@ -193,11 +197,10 @@ void LayoutViewWindow(HWND child) {
     }
     UnlockViewState(handle);
   }
-  // The find bar takes the full width at the top; the pane fills what is left below it.
-  const int findBar = LayoutFindBar(child, client.top);
-  top += findBar;
   MoveWindow(pane, left, top, client.right - left, client.bottom - top > 0 ? client.bottom - top : 0, TRUE);
-  LayoutViewRulers(child);
+  PlaceFindBar(child, TRUE);
+  PlaceTabBar(child, TRUE);
+  PlaceRulers(child, TRUE);
 }
 
 LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -21,8 +21,7 @@ using paneltest::PanelView;
 using paneltest::PutBand;
 
 std::string Text(const LongRect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
+  return paneltest::RectText(r);
 }
 
 // The layout as its bytes lie: a layout kept is the same to the byte, padding and all.

@@ -113,6 +113,14 @@ class DesignWindow : public reporttest::ReportWindow {
   }
 
   HWND Pane() { return GetViewPane(child_); }
+  // The pane pixel of a view point, as a mouse message's lParam.
+  LPARAM At(LONG x, LONG y) {
+    SetCurrentView(child_);
+    const RECT r = ScaleViewRectToDc(LongRect{x, y, x, y});
+    POINT p{r.left, r.top};
+    LPtoDP(CurrentViewDC, &p, 1);
+    return MAKELPARAM(p.x, p.y);
+  }
   // A message handed to the pane's design handler as the pane does, with the view made current.
   BOOL Offer(UINT message, WPARAM wParam, LPARAM lParam) {
     SetCurrentView(child_);

@@ -36,6 +36,8 @@ class PanelMove : public DesignWindow {
     DesignWindow::SetUp();
     ASSERT_TRUE(OpenDesign(false, true, kViewReport));
     SetCurrentView(child_);
+    // Without the panels' tags, which take a press on them first.
+    View()->kindFlags &= static_cast<WORD>(~kViewPanelLabels);
     child_layout_ = CreateBandLayout(kItemsTable, 2 | (kLayoutFixedLines << 8), View()->mainLayout, &kPanel);
     ASSERT_NE(child_layout_, nullptr);
     RebuildPanelTable(nullptr);
@@ -46,14 +48,6 @@ class PanelMove : public DesignWindow {
   void TearDown() override {
     EndDesignDrag();
     DesignWindow::TearDown();
-  }
-  // The pane pixel of a view point.
-  LPARAM At(LONG x, LONG y) {
-    SetCurrentView(child_);
-    const RECT r = ScaleViewRectToDc(LongRect{x, y, x, y});
-    POINT p{r.left, r.top};
-    LPtoDP(CurrentViewDC, &p, 1);
-    return MAKELPARAM(p.x, p.y);
   }
   // The kind of the highlighted panel, 0 none.
   WORD HighlightedKind() {

@@ -20,8 +20,7 @@ using paneltest::PanelView;
 using paneltest::PutBand;
 
 std::string Text(const LongRect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
+  return paneltest::RectText(r);
 }
 
 LongRect BandRect(const BandLayout* layout, WORD kind) {

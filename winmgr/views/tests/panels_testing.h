@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "datamgr/documents/viewrecord.h"
@@ -40,6 +41,12 @@ inline BandEntry NewBand(DWORD size, WORD flags = kBandNewSummary) {
   band.attributes = PanelAttributes{kNoColour, kNoColour, 0, kNoColour, kOnePointLine, 0};
   band.namedStyle = kNoNamedStyle;
   return band;
+}
+
+// A rectangle as "left,top,right,bottom", for messages that show where it lies.
+inline std::string RectText(const LongRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
 }
 
 inline std::vector<WORD> BandIds(const BandLayout* layout) {

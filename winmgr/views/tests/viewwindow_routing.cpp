@@ -13,6 +13,7 @@
 #include "winmgr/views/printerstate.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
 #include "winmgr/views/viewcommands_ids.h"
+#include "winmgr/views/viewtabbar.h"
 #include "winmgr/views/viewwndproc.h"
 
 namespace {
@@ -175,6 +176,8 @@ TEST_F(ViewRouting, ThePaneSitsBelowTheFindBarAndBesideTheRulersInDesign) {
   };
   RECT client{};
   GetClientRect(child_, &client);
+  // Everything lies below the view tabs.
+  const int strip = GetTabBarHeight(child_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode * 0x10000 + c.display);
     State()->modeWord = c.mode;
@@ -183,7 +186,7 @@ TEST_F(ViewRouting, ThePaneSitsBelowTheFindBarAndBesideTheRulersInDesign) {
     EXPECT_EQ(SendMessage(child_, WM_SIZE, 0, 0), 0);
     const RECT placed = PanePlace();
     EXPECT_EQ(placed.left, c.left);
-    EXPECT_EQ(placed.top, c.top);
+    EXPECT_EQ(placed.top, c.top + strip);
     EXPECT_EQ(placed.right, client.right);
     EXPECT_EQ(placed.bottom, client.bottom);
   }

@@ -13,6 +13,7 @@
 #include "winmgr/frame/startup.h"
 #include "winmgr/frame/tests/frame_fixture.h"
 #include "winmgr/views/viewstates.h"
+#include "winmgr/views/viewtabbar.h"
 #include "winmgr/views/viewwindowhost.h"
 
 namespace {
@@ -40,7 +41,8 @@ TEST_F(ViewFindBar, TheWindowCarriesAHiddenBarLaidOutAtItsWidth) {
   GetWindowRect(bar, &placed);
   MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&placed), 2);
   EXPECT_EQ(placed.left, 0);
-  EXPECT_EQ(placed.top, 0);
+  // Below the view tabs.
+  EXPECT_EQ(placed.top, GetTabBarHeight(view));
   EXPECT_EQ(placed.right, client.right);
   // The pane fills the rest below the bar.
   RECT pane{};
