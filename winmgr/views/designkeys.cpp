@@ -22,12 +22,14 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/constrainmove.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designformat.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/designpage.h"
 #include "winmgr/views/designpanels.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/paneldelete.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/viewpalette.h"
@@ -278,9 +280,9 @@ void DeleteDesignSelection(HWND pane) {
   if (!panel) {
     SetUndo(DeleteSelectedObjects(TRUE), 0);
   } else {
-    // A header or footer stays; deleting a repeating panel or a summary band belongs to the panel
-    // commands, which keep their own records of what they remove.
+    // A header or footer stays.
     DragPanel = PanelPlacement{panel->kind, panel->layout};
+    if (DeleteHighlightedPanel(pane)) DragPanel = PanelPlacement{};
   }
   RefreshFrame(kRefreshAfterCommand);
   if (const ViewState* state = GetCurrentViewState()) RequestMenuUpdate(state->modeWord, state->view);
@@ -556,5 +558,6 @@ BOOL RunDesignObjectCommand(HWND pane, UINT id) {
     RepaintPane(pane);
     return TRUE;
   }
+  if (RunDesignFormatCommand(pane, id)) return TRUE;
   return RunDesignPanelCommand(pane, id);
 }
