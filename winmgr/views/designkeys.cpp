@@ -27,6 +27,7 @@
 #include "winmgr/views/designpage.h"
 #include "winmgr/views/designpanels.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/designsort.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/paneldelete.h"
@@ -559,5 +560,9 @@ BOOL RunDesignObjectCommand(HWND pane, UINT id) {
     return TRUE;
   }
   if (RunDesignFormatCommand(pane, id)) return TRUE;
+  if (id == IDM_SORT_ASCENDING || id == IDM_SORT_DESCENDING || id == IDM_DEFINE_SORT) {
+    SortReportBySelection(pane, id);
+    return TRUE;
+  }
   return RunDesignPanelCommand(pane, id);
 }

@@ -121,6 +121,8 @@ constexpr CommandRow kCommandRows[] = {
     {IDM_DISPLAY_FORMAT, IDM_DISPLAY_FORMAT, Row::kObjectCommand},
     {IDM_SHOW_ENTRY_ORDER, IDM_SHOW_ENTRY_ORDER, Row::kObjectCommand},
     {IDM_FAST_FORMAT, IDM_END_FAST_FORMAT, Row::kObjectCommand},
+    {IDM_SORT_ASCENDING, IDM_SORT_DESCENDING, Row::kObjectCommand},
+    {IDM_DEFINE_SORT, IDM_DEFINE_SORT, Row::kObjectCommand},
     {IDM_TOOL_ARROW, IDM_TOOL_CHECK_BOX_ALT, Row::kTool},
     {IDM_TOOL_ARROW + IDM_TOOL_SECOND_PICTURE + 1, IDM_TOOL_CHECK_BOX_ALT + IDM_TOOL_SECOND_PICTURE,
      Row::kTool},
