@@ -193,7 +193,11 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
     object.previousTab = kOutsideTabOrder;
     object.namedStyle = kNoNamedStyle;
     reader.position = record.dataOffset;
-    if (!SendObjectMessage(&object, kObjectPaste, 0, reinterpret_cast<LPARAM>(&reader))) {
+    // A group brings its members back by the paste's mode; the other kinds hold no objects.
+    const DWORD how = record.kind != kObjectKindGroup ? 0
+                      : mode == kPasteRestore         ? kObjectPasteRestore
+                                                      : kObjectPasteAsNew;
+    if (!SendObjectMessage(&object, kObjectPaste, how, reinterpret_cast<LPARAM>(&reader))) {
       whole = false;
       break;
     }
