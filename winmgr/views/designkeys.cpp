@@ -33,6 +33,7 @@
 #include "winmgr/views/paneldelete.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/repeatingpanel.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewrulers.h"
 #include "winmgr/views/viewstatus.h"
@@ -560,6 +561,11 @@ BOOL RunDesignObjectCommand(HWND pane, UINT id) {
     return TRUE;
   }
   if (RunDesignFormatCommand(pane, id)) return TRUE;
+  if (id == IDM_ADD_REPEATING_PANEL) {
+    CreateRepeatingPanel(pane);
+    RefreshFrame(kRefreshAfterCommand);
+    return TRUE;
+  }
   if (id == IDM_SORT_ASCENDING || id == IDM_SORT_DESCENDING || id == IDM_DEFINE_SORT) {
     SortReportBySelection(pane, id);
     return TRUE;

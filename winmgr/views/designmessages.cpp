@@ -123,6 +123,7 @@ constexpr CommandRow kCommandRows[] = {
     {IDM_FAST_FORMAT, IDM_END_FAST_FORMAT, Row::kObjectCommand},
     {IDM_SORT_ASCENDING, IDM_SORT_DESCENDING, Row::kObjectCommand},
     {IDM_DEFINE_SORT, IDM_DEFINE_SORT, Row::kObjectCommand},
+    {IDM_ADD_REPEATING_PANEL, IDM_ADD_REPEATING_PANEL, Row::kObjectCommand},
     {IDM_TOOL_ARROW, IDM_TOOL_CHECK_BOX_ALT, Row::kTool},
     {IDM_TOOL_ARROW + IDM_TOOL_SECOND_PICTURE + 1, IDM_TOOL_CHECK_BOX_ALT + IDM_TOOL_SECOND_PICTURE,
      Row::kTool},
