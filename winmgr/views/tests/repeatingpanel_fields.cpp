@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "display.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/repeatingpanel.h"
 #include "winmgr/views/tests/designwindow_testing.h"
+#include "winmgr/views/viewwndproc.h"
 
 namespace {
 
@@ -33,7 +38,12 @@ class RepeatingPanelDialog : public DesignWindow {
  protected:
   void SetUp() override {
     DesignWindow::SetUp();
+    BeforeOpening();
     ASSERT_TRUE(OpenDesign(false));
+    Choose();
+  }
+  virtual void BeforeOpening() {}
+  void Choose() {
     before_ = SetRepeatingPanelDialogRunner(&ChooseFields);
     g_asked = 0;
     g_choice = RepeatingPanelChoice{};
@@ -103,6 +113,64 @@ TEST_F(RepeatingPanelDialog, AFieldThatCannotBeFoundEndsTheListAndCancelMakesNot
   SetCurrentView(child_);
   EXPECT_EQ(g_asked, 2);
   EXPECT_EQ(CurrentViewRecord()->mainLayout->childCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// In a real window: the form in Design with its rulers and grid, a repeating panel of three lines
+// made from the dialog's choice, then highlighted and taken away by the Delete key from the X server.
+class RepeatingPanelOnScreen : public RepeatingPanelDialog {
+ protected:
+  void SetUp() override {
+    png_ = getenv("VELQ_REPEATINGPANEL_XVFB");
+    if (!png_ || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_REPEATINGPANEL_XVFB and run under Xvfb";
+    RepeatingPanelDialog::SetUp();
+  }
+  void BeforeOpening() override {
+    DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+    ASSERT_NE(backend, nullptr);
+    DisplaySetBackend(backend);
+  }
+  void TearDown() override {
+    if (!png_ || !getenv("DISPLAY")) return;
+    RepeatingPanelDialog::TearDown();
+    DisplaySetBackend(nullptr);
+  }
+  const char* png_ = nullptr;
+};
+
+TEST_F(RepeatingPanelOnScreen, ShownOnARealDisplay) {
+  SetCurrentView(child_);
+  State()->displayFlags |= kViewShowRulers | kViewShowDesignGrid;
+  State()->gridSpacingX = State()->gridSpacingY = reporttest::kInch / 4;
+  LayoutViewWindow(child_);
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Settle(3);
+  const std::string shot = png_;
+  g_choice.lineCount = 3;
+  g_choice.fields = {Field("NAME"), Field("AMOUNT"), Field("GRP")};
+  SendMessage(Pane(), WM_COMMAND, IDM_ADD_REPEATING_PANEL, 0);
+  Settle(2);
+  SetCurrentView(child_);
+  ASSERT_EQ(CurrentViewRecord()->mainLayout->childCount, 1);
+  EXPECT_EQ(ObjectsIn(CurrentViewRecord()->mainLayout->children[0]).size(), 3u);
+  TakeScreen(shot, "");
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  for (WORD i = 0; i < v->panelCount; ++i)
+    if (v->panelTable[i].kind == kPlacementRepeatingPanel) HighlightDropPanel(i, TRUE);
+  ASSERT_NE(v->currentPanel, 0);
+  TakeScreen(shot, "-highlighted");
+  SetFocus(Pane());
+  Settle(1);
+  EXPECT_EQ(std::system("xdotool search --name 'Velquist' windowfocus --sync key Delete"), 0);
+  Settle(4);
+  SetCurrentView(child_);
+  EXPECT_EQ(CurrentViewRecord()->mainLayout->childCount, 0);
+  TakeScreen(shot, "-deleted");
 }
 
 }  // namespace
