@@ -20,6 +20,7 @@
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/aligndialog.h"
 #include "winmgr/views/constrainmove.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designformat.h"
@@ -117,7 +118,7 @@ const PanelEntry* HighlightedPanelEntry() {
   return &view->panelTable[view->currentPanel - 1];
 }
 
-AlignDialogRunner g_alignDialog = nullptr;
+AlignDialogRunner g_alignDialog = &RunAlignDialog;
 MacroPickerRunner g_macroPicker = nullptr;
 
 // The option word's parts.

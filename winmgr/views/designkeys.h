@@ -44,8 +44,8 @@ WORD SelectionHasColumnBodyObject();
 // The first selected object from the front of the drawing chain, 0 when none.
 WORD FirstSelectedObject();
 
-// The Align dialog (template 32418), which edits the option word; FALSE when cancelled. Until the
-// dialog is built no runner is set and Align is cancelled.
+// The Align dialog (template 32418, aligndialog.h), which edits the option word; FALSE when
+// cancelled. Tests set another runner.
 using AlignDialogRunner = BOOL (*)(WORD* options);
 AlignDialogRunner SetAlignDialogRunner(AlignDialogRunner runner);
 // Align: the options 3 before their first use, the dialog, then AlignSelectionWith.
