@@ -30,6 +30,7 @@
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designsort.h"
 #include "winmgr/views/designstate.h"
+#include "winmgr/views/macropicker.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/paneldelete.h"
 #include "winmgr/views/panels.h"
@@ -119,7 +120,7 @@ const PanelEntry* HighlightedPanelEntry() {
 }
 
 AlignDialogRunner g_alignDialog = &RunAlignDialog;
-MacroPickerRunner g_macroPicker = nullptr;
+MacroPickerRunner g_macroPicker = &RunCurrentMacroPicker;
 
 // The option word's parts.
 constexpr WORD kAlignHorizontalBits = 0xFC;
