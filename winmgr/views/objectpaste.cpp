@@ -148,7 +148,11 @@ WORD RestoreIntoOwnEntry(ViewObjectTable* page, const ViewObjectEntry& object,
 // References to another document's fields, macros and formats mean nothing here.
 void ClearForeignReferences(ViewObjectEntry* object) {
   SendObjectMessage(object, kObjectAttachedField, kObjectSetFlag, static_cast<LPARAM>(kNoBoundField));
-  SendObjectMessage(object, kObjectAttachedMacros, kObjectSetFlag, 0);
+  // Every event's macro: each names a macro of the other document.
+  for (WORD event = 0; event < kObjectMacroEvents; ++event) {
+    const DWORD none = DWORD{event} << 16;
+    SendObjectMessage(object, kObjectAttachedMacros, kObjectSetFlag, static_cast<LPARAM>(none));
+  }
   SendObjectMessage(object, kObjectDisplayFormat, kObjectSetFlag, 0);
 }
 
