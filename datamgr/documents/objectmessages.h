@@ -172,6 +172,14 @@ inline constexpr DWORD kObjectRefreshQuiet = 0x0010;
 // kObjectPlaceInPanel: without it the parameter is the ObjectPlacement to fill and the object is
 // placed by its stored rectangle; with it the parameter is an ObjectPlaceRequest (viewrecord.h).
 inline constexpr DWORD kObjectPlaceAtRectFlag = 0x0001;
+// The events an object runs a macro on (message 38: the event in the parameter's high word, the
+// macro number, 1-based, 0 none, in its low word): tab into, tab out of, data change.
+inline constexpr WORD kObjectMacroEvents = 3;
+// Paste (message 35): how an object holding other objects (a group) brings its members back: as new
+// objects, or into the entries they were copied from with their links. Neither: the members are only
+// read past.
+inline constexpr DWORD kObjectPasteAsNew = 0x0001;
+inline constexpr DWORD kObjectPasteRestore = 0x0002;
 // kObjectColour: the colours the flags name.
 inline constexpr DWORD kObjectColourFill = 0x1;
 inline constexpr DWORD kObjectColourLine = 0x2;

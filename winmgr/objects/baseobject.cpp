@@ -73,9 +73,6 @@ inline constexpr int kHandleCount = 4;
 // What kObjectSizeForWidth is asked while an object is sized: its extra height and least width.
 inline constexpr DWORD kSizeForLines = 10;
 
-// The macros' events.
-inline constexpr WORD kMacroEvents = 3;
-
 // The frame's redisplay: the style command with this parameter.
 inline constexpr LPARAM kRedisplay = 1;
 
@@ -499,16 +496,16 @@ LRESULT PrintFlag(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM par
 LRESULT AttachedMacros(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   const auto given = static_cast<DWORD>(parameter);
   if (flags & kObjectSetFlag) {
-    if (HIWORD(given) < kMacroEvents) object->macros[HIWORD(given)] = LOWORD(given);
+    if (HIWORD(given) < kObjectMacroEvents) object->macros[HIWORD(given)] = LOWORD(given);
     return 0;
   }
-  if ((flags & kObjectQueryFlag) && parameter >= 0 && parameter < kMacroEvents)
+  if ((flags & kObjectQueryFlag) && parameter >= 0 && parameter < kObjectMacroEvents)
     return object->macros[parameter];
   return 0;
 }
 
 void RunMacro(const ViewObjectEntry* object, DWORD event) {
-  if (event >= kMacroEvents || object->macros[event] == 0) return;
+  if (event >= kObjectMacroEvents || object->macros[event] == 0) return;
   QueueMacro(GetCurrentDocumentData(), static_cast<WORD>(object->macros[event] - 1));
 }
 

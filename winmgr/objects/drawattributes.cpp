@@ -200,6 +200,20 @@ void DrawShapeShadow(ViewObjectEntry*, const RECT& rect, ShapeProcedure shape) {
   SelectObject(DrawingDC, oldPen);
 }
 
+void DrawLineShadow(ViewObjectEntry* line, const RECT& ends, bool rising, LineProcedure draw) {
+  if (!line || !draw || !DrawingDC || !GetDrawCache().shadowBrush) return;
+  const DrawAttributes& a = line->attributes;
+  const int width = a.lineStyle == kLineStyleSolid ? std::max<int>(1, ObjectViewLengthToDc(a.lineWidth)) : 1;
+  HPEN shadow = CreatePen(PenStyleOf(a.lineStyle), width, DeviceColour(a.shadowColour));
+  if (!shadow) return;
+  HGDIOBJ previous = SelectObject(DrawingDC, shadow);
+  const int offset = kShadowOffsetPixels * PixelLength();
+  draw(DrawingDC, RECT{ends.left + offset, ends.top + offset, ends.right + offset, ends.bottom + offset},
+       rising, a.lineStyle);
+  SelectObject(DrawingDC, previous);
+  DeleteObject(shadow);
+}
+
 void DrawRoundShapeShadow(ViewObjectEntry*, const RECT& rect, int cornerWidth, int cornerHeight,
                           RoundShapeProcedure shape) {
   HBRUSH brush = GetDrawCache().shadowBrush;

@@ -90,6 +90,13 @@ using RoundShapeProcedure = BOOL (*)(HDC dc, int left, int top, int right, int b
 void DrawShapeShadow(ViewObjectEntry* object, const RECT& rect, ShapeProcedure shape);
 void DrawRoundShapeShadow(ViewObjectEntry* object, const RECT& rect, int cornerWidth, int cornerHeight,
                           RoundShapeProcedure shape);
+// How a line object draws itself between the two ends its rectangle gives (rising: from the
+// bottom-left to the top-right corner) in the line style.
+using LineProcedure = void (*)(HDC dc, const RECT& ends, bool rising, WORD style);
+// The shadow of a line: the line drawn kShadowOffsetPixels pixel lengths right and down with a pen
+// in the shadow colour and the line's style (the line width for a solid line, one unit for the
+// others); nothing without a shadow brush.
+void DrawLineShadow(ViewObjectEntry* line, const RECT& ends, bool rising, LineProcedure draw);
 // The shape with the selected pen and brush in the look of the line style: bevelled (1, 2), double
 // (7) or plain; a rectangle too small for its frame is drawn plain.
 void DrawObjectFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes);

@@ -318,12 +318,10 @@ LRESULT Copy(ViewObjectEntry* group, DWORD flags, LPARAM parameter) {
   return whole ? 1 : 0;
 }
 
-// The member records behind the group's own: as new objects (kPasteAsNewMembers) each is added at
-// the head of the drawing chain and the run is then cut off it; restoring (kPasteRestoreMembers and
-// up) each goes back into its former entry with its links. Without either the records are only read
-// (the stream's checks measure a record so) and the group stays empty.
-constexpr DWORD kPasteAsNewMembers = 1;
-constexpr DWORD kPasteRestoreMembers = 2;
+// The member records behind the group's own: as new objects (kObjectPasteAsNew) each is added at
+// the head of the drawing chain and the run is then cut off it; restoring (kObjectPasteRestore) each
+// goes back into its former entry with its links. Without either the records are only read (the
+// stream's checks measure a record so) and the group stays empty.
 
 LRESULT Paste(ViewObjectEntry* group, DWORD flags, LPARAM parameter) {
   auto* reader = reinterpret_cast<MemoryReader*>(parameter);
@@ -344,8 +342,8 @@ LRESULT Paste(ViewObjectEntry* group, DWORD flags, LPARAM parameter) {
     record.previousTab = -1;
     record.namedStyle = -1;
     if (!record.handler || !SendObjectMessage(&record, kObjectPaste, flags, parameter)) return 0;
-    const bool restore = (flags & kPasteRestoreMembers) != 0;
-    const bool asNew = !restore && (flags & kPasteAsNewMembers) != 0;
+    const bool restore = (flags & kObjectPasteRestore) != 0;
+    const bool asNew = !restore && (flags & kObjectPasteAsNew) != 0;
     if ((!restore && !asNew) || !page) {
       SendObjectMessage(&record, kObjectDestroy, 0, 0);
       continue;

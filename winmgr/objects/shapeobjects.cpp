@@ -329,17 +329,7 @@ LRESULT LinePaint(ViewObjectEntry* object, DWORD flags) {
   const int mode = GetBkMode(dc);
   if (mode == OPAQUE) SetBkMode(dc, TRANSPARENT);
   const DrawAttributes& a = object->attributes;
-  if (a.shadowColour != kNoColour && IsValidColour(a.shadowColour)) {
-    const int width =
-        a.lineStyle == kLineStyleSolid ? std::max<int>(1, ObjectViewLengthToDc(a.lineWidth)) : 1;
-    HPEN shadow = CreatePen(PenStyleOf(a.lineStyle), width, DeviceColour(a.shadowColour));
-    HGDIOBJ previous = SelectObject(dc, shadow);
-    const LONG offset = kShadowOffsetPixels * PixelTwips();
-    DrawLineObject(dc, RECT{r.left + offset, r.top + offset, r.right + offset, r.bottom + offset},
-                   Rising(object), a.lineStyle);
-    SelectObject(dc, previous);
-    DeleteObject(shadow);
-  }
+  DrawLineShadow(object, r, Rising(object), &DrawLineObject);
   DrawLineObject(dc, r, Rising(object), a.lineStyle);
   if (mode == OPAQUE) SetBkMode(dc, OPAQUE);
   return 0;

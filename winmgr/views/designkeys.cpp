@@ -20,16 +20,22 @@
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/aligndialog.h"
 #include "winmgr/views/constrainmove.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designformat.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/designpage.h"
 #include "winmgr/views/designpanels.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/designsort.h"
 #include "winmgr/views/designstate.h"
+#include "winmgr/views/macropicker.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/paneldelete.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/repeatingpanel.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewrulers.h"
 #include "winmgr/views/viewstatus.h"
@@ -113,8 +119,8 @@ const PanelEntry* HighlightedPanelEntry() {
   return &view->panelTable[view->currentPanel - 1];
 }
 
-AlignDialogRunner g_alignDialog = nullptr;
-MacroPickerRunner g_macroPicker = nullptr;
+AlignDialogRunner g_alignDialog = &RunAlignDialog;
+MacroPickerRunner g_macroPicker = &RunCurrentMacroPicker;
 
 // The option word's parts.
 constexpr WORD kAlignHorizontalBits = 0xFC;
@@ -278,9 +284,9 @@ void DeleteDesignSelection(HWND pane) {
   if (!panel) {
     SetUndo(DeleteSelectedObjects(TRUE), 0);
   } else {
-    // A header or footer stays; deleting a repeating panel or a summary band belongs to the panel
-    // commands, which keep their own records of what they remove.
+    // A header or footer stays.
     DragPanel = PanelPlacement{panel->kind, panel->layout};
+    if (DeleteHighlightedPanel(pane)) DragPanel = PanelPlacement{};
   }
   RefreshFrame(kRefreshAfterCommand);
   if (const ViewState* state = GetCurrentViewState()) RequestMenuUpdate(state->modeWord, state->view);
@@ -554,6 +560,16 @@ BOOL RunDesignObjectCommand(HWND pane, UINT id) {
   if (id >= IDM_FIRST_FILL_COLOR && id <= IDM_LAST_LINE_COLOR) {
     ApplyColourCommand(id);
     RepaintPane(pane);
+    return TRUE;
+  }
+  if (RunDesignFormatCommand(pane, id)) return TRUE;
+  if (id == IDM_ADD_REPEATING_PANEL) {
+    CreateRepeatingPanel(pane);
+    RefreshFrame(kRefreshAfterCommand);
+    return TRUE;
+  }
+  if (id == IDM_SORT_ASCENDING || id == IDM_SORT_DESCENDING || id == IDM_DEFINE_SORT) {
+    SortReportBySelection(pane, id);
     return TRUE;
   }
   return RunDesignPanelCommand(pane, id);

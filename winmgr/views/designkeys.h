@@ -44,8 +44,8 @@ WORD SelectionHasColumnBodyObject();
 // The first selected object from the front of the drawing chain, 0 when none.
 WORD FirstSelectedObject();
 
-// The Align dialog (template 32418), which edits the option word; FALSE when cancelled. Until the
-// dialog is built no runner is set and Align is cancelled.
+// The Align dialog (template 32418, aligndialog.h), which edits the option word; FALSE when
+// cancelled. Tests set another runner.
 using AlignDialogRunner = BOOL (*)(WORD* options);
 AlignDialogRunner SetAlignDialogRunner(AlignDialogRunner runner);
 // Align: the options 3 before their first use, the dialog, then AlignSelectionWith.
@@ -64,8 +64,8 @@ void ApplyColourCommand(UINT id);
 // The colour a colour command names, from the frame's colour table; black without one.
 DWORD ColourOfCommand(UINT id);
 
-// The macro list dialog (template 32708) over the document's macros with a first choice (-1 none):
-// the chosen macro, -1 when cancelled. Until the dialog is built no runner is set: cancelled.
+// The macro list dialog (template 32708, macropicker.h) over the document's macros with a first
+// choice (-1 none): the chosen macro, -1 when cancelled. Tests set another runner.
 using MacroPickerRunner = int (*)(int firstChoice);
 MacroPickerRunner SetMacroPickerRunner(MacroPickerRunner runner);
 // The macro picker's first choice for the selection: the attached macro of the only selected

@@ -23,6 +23,7 @@
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/fastformat.h"
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/paneledge.h"
 #include "winmgr/views/panelmove.h"
@@ -153,11 +154,15 @@ void CommitObjectMove(HWND pane, const LongRect& moved) {
   }
 }
 
-// The cursor of the selection tool over what lies at the point (view-DC units): the sizing arrows
-// over a handle, the move cursor over a selected object and over a panel that moves whole, else the
-// arrow.
+// The cursor of the selection tool over what lies at the point (view-DC units): the paint brush while
+// Fast Format holds a style, the sizing arrows over a handle, the move cursor over a selected object and over
+// a panel that moves whole, else the arrow.
 void ChooseDesignCursor(POINT dcPoint) {
   if (GetToolObjectKind(0) != kSelectionToolKind || WantsBusyCursor()) return;
+  if (HeldFastFormatStyle(GetCurrentViewState())) {
+    SetCursor(FastFormatCursor());
+    return;
+  }
   LPCSTR cursor = IDC_ARROW;
   WORD handle = 0;
   const ViewRecord* view = CurrentViewRecord();

@@ -10,7 +10,6 @@
 #include "datamgr/records/viewstate.h"
 #include "gdi.h"
 #include "winmgr/objects/objectkinds.h"
-#include "winmgr/objects/objectstyles.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/selectiontracking.h"
 #include "winmgr/program/command_ids.h"
@@ -23,6 +22,7 @@
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/fastformat.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/paneledge.h"
 #include "winmgr/views/panellabels.h"
@@ -103,19 +103,14 @@ void StartSizing(HWND pane, WORD index, WORD handle, POINT dc, WPARAM keys) {
 }
 
 // The Fast Format style painted onto the object, when it takes it; one that refuses beeps.
-void PaintStyleOnObject(ViewObjectEntry* object, DWORD style) {
+void PaintStyleOnObject(ViewObjectEntry* object, ViewState* state) {
   SelectObjectPanelOrigin(&object->placement);
   if (!SendObjectMessage(object, kObjectCommandState, IDM_FAST_FORMAT, 0)) {
     MessageBeep(kRefusedBeep);
     return;
   }
-  MarkDesignChanged();
   const FreshViewDC fresh;
-  if (object->selected) CallObjectInViewDC(object, kObjectSelectionHandles, 0, 0);
-  CallObjectInViewDC(object, kObjectInvalidate, kHandlesWhole, 0);
-  ApplyNamedStyleToObject(object, static_cast<LONG>(style) - 1);
-  CallObjectInViewDC(object, kObjectInvalidate, kHandlesWhole, 0);
-  if (object->selected) CallObjectInViewDC(object, kObjectSelectionHandles, 0, 0);
+  ApplyFastFormatToObject(state, object);
 }
 
 // A press on an object: the selection follows the keys, then one object moves by itself or the
@@ -123,14 +118,14 @@ void PaintStyleOnObject(ViewObjectEntry* object, DWORD style) {
 void PressOnObject(HWND pane, WORD index, POINT dc, WPARAM keys) {
   ViewObjectEntry* object = ShownDesignEntry(index);
   ViewRecord* view = CurrentViewRecord();
-  const ViewState* state = GetCurrentViewState();
+  ViewState* state = GetCurrentViewState();
   if (!object || !view || !state) return;
   if (object->selected)
     TakeSelectionUndo();
   else
     ClearUndo();
   if (state->fastFormatStyle) {
-    PaintStyleOnObject(object, state->fastFormatStyle);
+    PaintStyleOnObject(object, state);
     return;
   }
   if (ArrowCursor) SetCursor(ArrowCursor);
@@ -177,6 +172,10 @@ void PressOnEmptySpace(HWND pane, POINT dc, WPARAM keys) {
   const ViewPoint v = ScaleDcPointToView(dc);
   PanelPlacement found{};
   const WORD panel = FindPanelForRect(v.x, v.y, &found);
+  if (ViewState* state = GetCurrentViewState(); state && state->fastFormatStyle) {
+    if (panel != 0) ApplyFastFormatToPanel(state, found);
+    return;
+  }
   if (panel != 0 && found.kind == kPlacementRepeatingPanel) {
     if (view->currentPanel != panel) {
       DeselectAllObjects();

@@ -158,7 +158,11 @@ WORD RestoreIntoOwnEntry(ViewObjectTable* page, const ViewObjectEntry& object,
 // References to another document's fields, macros and formats mean nothing here.
 void ClearForeignReferences(ViewObjectEntry* object) {
   SendObjectMessage(object, kObjectAttachedField, kObjectSetFlag, static_cast<LPARAM>(kNoBoundField));
-  SendObjectMessage(object, kObjectAttachedMacros, kObjectSetFlag, 0);
+  // Every event's macro: each names a macro of the other document.
+  for (WORD event = 0; event < kObjectMacroEvents; ++event) {
+    const DWORD none = DWORD{event} << 16;
+    SendObjectMessage(object, kObjectAttachedMacros, kObjectSetFlag, static_cast<LPARAM>(none));
+  }
   SendObjectMessage(object, kObjectDisplayFormat, kObjectSetFlag, 0);
 }
 
@@ -201,7 +205,6 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
     return 0;
   }
   // Every object is made first, so that the pasted ones can be moved as one before any is placed.
-  // The mode goes to the kinds too: a group adds or restores its members by it.
   std::vector<ViewObjectEntry> made;
   for (const ObjectStreamRecord& record : records) {
     ViewObjectEntry object{};
@@ -211,7 +214,9 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
     object.previousTab = kOutsideTabOrder;
     object.namedStyle = kNoNamedStyle;
     reader.position = record.dataOffset;
-    if (!SendObjectMessage(&object, kObjectPaste, mode, reinterpret_cast<LPARAM>(&reader))) {
+    // Each kind learns whether it is new or restored: a group adds or restores its members by it.
+    const DWORD how = restore ? kObjectPasteRestore : kObjectPasteAsNew;
+    if (!SendObjectMessage(&object, kObjectPaste, how, reinterpret_cast<LPARAM>(&reader))) {
       whole = false;
       break;
     }

@@ -572,46 +572,32 @@ TEST_F(DesignKeys, ShownOnARealDisplay) {
         object->rect = reinterpret_cast<const ObjectPlaceRequest*>(parameter)->rect;
       return answer;
     };
-  const auto settle = [](int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      DisplayWaitEvents(100);
-      UserAdvanceClock(100);
-      UserPumpUntilIdle();
-      DisplayPresent(nullptr);
-    }
-  };
-  settle(3);
+  Settle(3);
   SendMessage(MainFrameWindow, WM_COMMAND, IDM_DESIGN, 0);
-  settle(2);
+  Settle(2);
   SetCurrentView(child_);
   State()->displayFlags |= kViewNoDataInDesign | kViewShowRulers | kViewShowDesignGrid;
   State()->gridSpacingX = State()->gridSpacingY = kInch / 4;
   LayoutViewWindow(child_);
   RedrawWindow(MainFrameWindow, nullptr, nullptr,
                RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  settle(3);
+  Settle(3);
   SelectOnly({3});
-  settle(2);
-  std::string shot = png;
+  Settle(2);
   // The tests' objects do not invalidate their own areas as they move or go: the pane is painted
   // again whole before each picture.
-  const auto take = [&](const char* suffix) {
-    InvalidateRect(Pane(), nullptr, TRUE);
-    settle(2);
-    std::string name = shot;
-    name.insert(name.size() - 4, suffix);
-    EXPECT_EQ(std::system(("import -window root " + name).c_str()), 0);
-  };
+  const std::string shot = png;
+  const auto take = [&](const char* suffix) { TakeScreen(shot, suffix); };
   take("");
   // The keys come from the X server as a user's would, to the pane that has the focus.
   const auto realKey = [&](const char* key, int times) {
     SetFocus(Pane());
-    settle(1);
+    Settle(1);
     const std::string command =
         "xdotool search --name 'Velquist' windowfocus --sync key --delay 30 --repeat " +
         std::to_string(times) + " " + key;
     EXPECT_EQ(std::system(command.c_str()), 0);
-    settle(4);
+    Settle(4);
     SetCurrentView(child_);
   };
   const LONG left = boxes_[2]->bounds.left;
@@ -620,13 +606,13 @@ TEST_F(DesignKeys, ShownOnARealDisplay) {
   take("-nudged");
   SelectOnly({6, 7});
   Command(IDM_GROUP);
-  settle(2);
+  Settle(2);
   take("-grouped");
   Command(IDM_UNGROUP);
-  settle(2);
+  Settle(2);
   take("-ungrouped");
   SelectOnly({9});
-  settle(2);
+  Settle(2);
   realKey("Delete", 1);
   EXPECT_EQ(ChainFromFront().size(), 9u);
   take("-deleted");

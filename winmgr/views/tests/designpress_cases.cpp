@@ -21,15 +21,19 @@
 #include "testing/outsidetools.h"
 #include "user/input.h"
 #include "user/testing.h"
+#include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/selectiontracking.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/views/bands.h"
 #include "winmgr/views/designcreate.h"
 #include "winmgr/views/designmessages.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/designpress.h"
+#include "winmgr/views/designselection.h"
 #include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/panels.h"
 #include "winmgr/views/tests/designwindow_testing.h"
 #include "winmgr/views/viewclose.h"
 
@@ -674,6 +678,112 @@ TEST_F(DesignPress, ObjectsMadeWithTheToolsAreSavedAndReadBack) {
     UnlockViewRecord(reinterpret_cast<HANDLE>(node->value));
   }
   EXPECT_EQ(found, 1);
+}
+
+TEST_F(DesignPress, ANewFieldsLabelGoesAboveBelowOrLeftOfItAsTheViewSays) {
+  const LONG x = kRectB.right + 40 * kPixel;
+  const LONG y = kRectA.top;
+  struct Made {
+    WORD label;
+    LONG width;
+    LONG height;
+  };
+  std::vector<Made> made;
+  for (const WORD label : {kDataLabelAbove, kDataLabelBelow, kDataLabelLeft}) {
+    SCOPED_TRACE(label);
+    SetCurrentView(child_);
+    WORD& words = CurrentViewRecord()->defaultWords[1];
+    words = static_cast<WORD>((words & ~kDataLabelBits) | kDataLabelShown | label);
+    Command(IDM_TOOL_FIELD);
+    Click(x, y);
+    const std::vector<WORD> selected = Selected();
+    ASSERT_EQ(selected.size(), 1U);
+    const LongRect r = RectOf(selected[0]);
+    made.push_back(Made{
+        static_cast<WORD>(SendObjectMessage(Entry(selected[0]), kObjectLabelPosition, kObjectQueryFlag, 0)),
+        r.right - r.left, r.bottom - r.top});
+    SetCurrentView(child_);
+    UnlinkViewObject(selected[0], FALSE, TRUE);
+  }
+  EXPECT_EQ(made[0].label, kDataLabelShown | kDataLabelAbove);
+  EXPECT_EQ(made[1].label, kDataLabelShown | kDataLabelBelow);
+  EXPECT_EQ(made[2].label, kDataLabelShown | kDataLabelLeft);
+  // Below keeps the size above gives; to the left the label shares the value's line, so the field
+  // is one line (the larger of the two) high instead of two.
+  EXPECT_EQ(made[1].width, made[0].width);
+  EXPECT_EQ(made[1].height, made[0].height);
+  EXPECT_LT(made[2].height, made[0].height);
+  EXPECT_GT(made[2].height, 0);
+}
+
+TEST_F(DesignPress, PageDateAndTimeMakeATextObjectSizedForTheSymbolOrGoIntoTheEditedText) {
+  std::vector<LONG> widths;
+  for (const UINT command : {IDM_INSERT_PAGE_NUMBER, IDM_INSERT_DATE, IDM_INSERT_TIME}) {
+    SCOPED_TRACE(command);
+    const WORD before = Objects();
+    Command(command);
+    ASSERT_EQ(Objects(), before + 1);
+    const WORD made = CurrentViewRecord()->pages[0].drawHead;
+    EXPECT_EQ(SendObjectMessage(Entry(made), kObjectGetKind, 0, 0), kObjectKindText);
+    EXPECT_TRUE(Selected().empty());
+    const LongRect r = RectOf(made);
+    widths.push_back(r.right - r.left);
+  }
+  // "<<#>>" is narrower than "<<DATE>>", which is as wide as "<<TIME>>".
+  EXPECT_LT(widths[0], widths[1]);
+  EXPECT_EQ(widths[1], widths[2]);
+  // With a text edited in place the symbol goes into it: no object is made.
+  const WORD text = CurrentViewRecord()->pages[0].drawHead;
+  ASSERT_EQ(BeginObjectEdit(text), 1);
+  const WORD before = Objects();
+  Command(IDM_INSERT_DATE);
+  EXPECT_EQ(Objects(), before);
+  DeactivateCurrentObject();
+}
+
+// The pane's commands while a test listens: the panel dialogs a double click asks for.
+std::vector<UINT> g_paneCommands;
+WNDPROC g_paneProcedure = nullptr;
+LRESULT CALLBACK ListeningPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_paneCommands.push_back(LOWORD(wParam));
+  return CallWindowProc(g_paneProcedure, pane, message, wParam, lParam);
+}
+
+TEST_F(DesignPress, ADoubleClickOnAPanelOpensItsDialog) {
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  const LongRect nestedRect{3 * kInch, kInch + kInch / 2, 5 * kInch, 2 * kInch + kInch / 2};
+  BandLayout* nested = CreateBandLayout(v->mainLayout->tableId, 1, v->mainLayout, &nestedRect);
+  ASSERT_NE(nested, nullptr);
+  RebuildPanelTable(nullptr);
+  g_paneProcedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(Pane(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListeningPane)));
+  struct Case {
+    const char* name;
+    LONG x;
+    LONG y;
+    UINT command;
+    bool staysHighlighted;  // the view's dialog clears the selection, the panel's keeps it
+  } cases[] = {
+      {"the record line of the main layout", 3 * kInch / 2, kInch + kInch / 4, IDM_DESIGN_PROPERTIES, false},
+      {"a repeating panel", 4 * kInch, 2 * kInch, IDM_PANEL_PROPERTIES, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_paneCommands.clear();
+    const POINT p = Screen(c.x, c.y);
+    Mouse(p, kMouseMove);
+    for (int click = 0; click < 2; ++click) {
+      Mouse(p, kMouseLeftDown);
+      Mouse(p, kMouseLeftUp);
+    }
+    UserPumpUntilIdle();
+    UserAdvanceClock(1000);
+    SetCurrentView(child_);
+    EXPECT_NE(std::find(g_paneCommands.begin(), g_paneCommands.end(), c.command), g_paneCommands.end());
+    EXPECT_EQ(CurrentViewRecord()->currentPanel != 0, c.staysHighlighted);
+  }
+  SetWindowLongPtr(Pane(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_paneProcedure));
 }
 
 // In a real window under Xvfb with openbox, driven by xdotool's pointer and keys: the form switched to

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "display.h"
 #include "gdi.h"
 #include "testing/picturecompare.h"
 #include "winmgr/views/currentview.h"
@@ -163,6 +165,26 @@ class DesignWindow : public reporttest::ReportWindow {
     for (int y = 0; y < first.Height(); ++y)
       for (int x = 0; x < first.Width(); ++x) n += first.At(x, y) != second.At(x, y) ? 1 : 0;
     return n;
+  }
+
+  // In a real window: rounds of the display's events, a tenth of a second of the clock each, and
+  // the picture presented.
+  static void Settle(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      DisplayWaitEvents(100);
+      UserAdvanceClock(100);
+      UserPumpUntilIdle();
+      DisplayPresent(nullptr);
+    }
+  }
+  // The pane painted again whole and the screen saved as the picture's name with the suffix before
+  // its extension.
+  void TakeScreen(const std::string& picture, const char* suffix) {
+    InvalidateRect(Pane(), nullptr, TRUE);
+    Settle(2);
+    std::string name = picture;
+    name.insert(name.size() - 4, suffix);
+    EXPECT_EQ(std::system(("import -window root " + name).c_str()), 0);
   }
 
   HANDLE view_ = nullptr;

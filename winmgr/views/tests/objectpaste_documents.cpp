@@ -67,6 +67,8 @@ TEST_F(PasteDocuments, TheSameDocumentKeepsBindingsAndAnotherClearsThem) {
   const std::vector<std::pair<WORD, LPARAM>> cleared = {
       {kObjectAttachedField, static_cast<LPARAM>(kNoBoundField)},
       {kObjectAttachedMacros, 0},
+      {kObjectAttachedMacros, 0x10000},
+      {kObjectAttachedMacros, 0x20000},
       {kObjectDisplayFormat, 0}};
   for (WORD i : foreign) EXPECT_EQ(Own(&Page()->entries[i - 1])->sets, cleared) << i;
   EXPECT_TRUE(GetShownMessageIds().empty());
