@@ -528,6 +528,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemoUndo,
                            return std::string(param.param.name);
                          });
 
+// The join check a memo change passes, as every stored value does: the tables it was asked for,
+// the user's answer given by the test.
+class AnsweringJoinCheck : public ViewRecordServices {
+ public:
+  explicit AnsweringJoinCheck(bool stands) : stands_(stands) {}
+  int ConfirmJoinFieldChange(BYTE* record, WORD tableId, HGLOBAL saved, WORD* flags) override {
+    asked.push_back(tableId);
+    return stands_ ? ViewRecordServices::ConfirmJoinFieldChange(record, tableId, saved, flags) : 0;
+  }
+  std::vector<WORD> asked;
+
+ private:
+  bool stands_;
+};
+
+class MemoJoinCheck : public FieldEditing, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MemoJoinCheck, AMemoChangeIsConfirmedAsAJoinFieldAndARefusalKeepsTheOldText) {
+  const bool stands = GetParam();
+  ASSERT_TRUE(OpenCustomer(5));
+  ShowCustomers();
+  AnsweringJoinCheck check(stands);
+  RecordServices* previous = SetRecordServices(&check);
+  Click(BoxPixel(0, kNotesBox));
+  Retype("A memo that links tables.");
+  CtrlEnter();
+  EXPECT_EQ(check.asked, std::vector<WORD>{kCustomer});
+  SetRecordServices(previous);
+  if (!stands) Key(VK_ESCAPE);
+  Click(BoxPixel(1, kNameBox));
+  EXPECT_EQ(OnFile("NOTES", 1), stands ? "A memo that links tables." : NoteOf(0));
+  EXPECT_EQ(OnFile("NOTES", 2), NoteOf(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MemoJoinCheck, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "Stands" : "Refused");
+                         });
+
 TEST_F(FieldEditing, AnObjectWithoutHeightMakesNoEditorYetTheEditStarts) {
   ASSERT_TRUE(OpenCustomer(5));
   HANDLE view = AddView(kViewReport, 11 * kInch, kInch);
