@@ -69,6 +69,17 @@ bool HasPendingTableChanges(const ViewState* state) {
   return false;
 }
 
+// A form laid out again after a commit shows its current record in its fields, not the record the
+// edit held; the record the commit added stays shown, last of the found set and numbered so.
+void ShowFormRecordAfterReshape(bool added) {
+  ViewState* state = GetCurrentViewState();
+  if (!state || !state->currentRecord) return;
+  LONG count = 0;
+  if (added && GoToLastRecord() && GetViewRecordCount(&count, FALSE) && count > 0)
+    SetShownRecordNumber(static_cast<DWORD>(count));
+  ShowRecord(state->currentRecord, TRUE);
+}
+
 void SendFieldObjects(ViewRecord* view, WORD message, DWORD flags) {
   ViewObjectTable* page =
       view && view->pages && view->currentPage >= 1 ? &view->pages[view->currentPage - 1] : nullptr;
@@ -208,10 +219,12 @@ int CommitRecord(WORD redisplay, WORD how) {
     }
   }
   WORD commitState = 0;
+  const bool adds = GetPendingNewSlice(GetViewRootTable(state)) != nullptr && HasPendingTableChanges(state);
   const int saved = SaveCurrentRecord(state->currentRecord, &commitState);
   if (saved && (commitState & kCommitReshaped)) {
     if (several) HoldPageRows(0, 0, FALSE);
     RelayoutView();
+    if (!several) ShowFormRecordAfterReshape(adds);
     return 1;
   }
   // A report whose page began with the record saved begins with it as it is now.

@@ -233,6 +233,8 @@ TEST_F(ValueLists, ANewRecordTypedFieldByFieldReachesTheFileWhole) {
       << "the new record is whole and the one shown before it untouched";
   SetCurrentView(child_);
   EXPECT_EQ(GetCurrentRecordSlice(State()->currentRecord, kCustomer)[0], kSlicePresent);
+  EXPECT_EQ(State()->shownRecordNumber, 6U) << "the form stays on the record it added";
+  EXPECT_EQ(ReadLE32(GetCurrentRecordSlice(State()->currentRecord, kCustomer) + 1), 6U);
 }
 
 // Insert Previous Value into COMPCODE of a new record whose table kept "B200" from the record added
