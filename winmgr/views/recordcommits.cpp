@@ -16,6 +16,7 @@
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/navigation.h"
+#include "datamgr/records/recordset.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/tableaccess.h"
 #include "resource/framework/progress.h"
@@ -67,17 +68,6 @@ bool HasPendingTableChanges(const ViewState* state) {
   for (WORD i = 0; i <= state->document->tableCount; ++i)
     if (flags[i] & kEditTableChanged) return true;
   return false;
-}
-
-// A form laid out again after a commit shows its current record in its fields, not the record the
-// edit held; the record the commit added stays shown, last of the found set and numbered so.
-void ShowFormRecordAfterReshape(bool added) {
-  ViewState* state = GetCurrentViewState();
-  if (!state || !state->currentRecord) return;
-  LONG count = 0;
-  if (added && GoToLastRecord() && GetViewRecordCount(&count, FALSE) && count > 0)
-    SetShownRecordNumber(static_cast<DWORD>(count));
-  ShowRecord(state->currentRecord, TRUE);
 }
 
 void SendFieldObjects(ViewRecord* view, WORD message, DWORD flags) {
@@ -241,6 +231,20 @@ int CommitRecord(WORD redisplay, WORD how) {
   if (several) HoldPageRows(0, 0, FALSE);
   if (!several) SendFieldObjects(view, kObjectValueListHidden, kRedisplayValue);
   return 1;
+}
+
+void ShowFormRecordAfterReshape(bool added) {
+  ViewState* state = GetCurrentViewState();
+  if (!state || !state->currentRecord) return;
+  LONG count = 0;
+  if (added && GoToLastRecord() && GetViewRecordCount(&count, FALSE) && count > 0) {
+    SetShownRecordNumber(static_cast<DWORD>(count));
+  } else if (!added) {
+    // The main table's row in hand held the dropped record's empty image: the record shown is
+    // read again from its table.
+    ReloadMainSlice(state->currentRecord);
+  }
+  ShowRecord(state->currentRecord, TRUE);
 }
 
 void ClearUndo() {
