@@ -95,13 +95,6 @@ int ReplaceFieldFormula(DocumentData* document, DWORD fieldId, BYTE* formula) {
   return 1;
 }
 
-namespace {
-
-void ResetCurrentRecordSet() {
-  ResetRecordSet();
-}
-
-// Reads the main table's record of the composite record again into the table's work record.
 SHORT ReloadMainSlice(BYTE* record) {
   ViewState* state = GetCurrentViewState();
   DocumentData* d = GetCurrentDocumentData();
@@ -117,6 +110,12 @@ SHORT ReloadMainSlice(BYTE* record) {
   }
   t->workRecord[0] = kSlicePresent;
   return 1;
+}
+
+namespace {
+
+void ResetCurrentRecordSet() {
+  ResetRecordSet();
 }
 
 const RereadServices kRereadServices{ResetCurrentRecordSet, ReloadMainSlice};

@@ -52,6 +52,9 @@ RecordSet* CreateRecordSet(WORD extraBytes);
 // Frees the current view's cursors and empties its calculated-value cache, then builds new cursors:
 // what BuildCursors answers.
 int ResetRecordSet();
+// Reads the main table's record the composite record names again into the table's row in hand (its
+// work record): 1 when read, 0 when the record names none or the read failed.
+SHORT ReloadMainSlice(BYTE* record);
 // Frees what the current view keeps beside its record set: the cursors, the calculated-value cache
 // and the group arrays of its record set's entries. The set itself goes with FreeRecordSetCursors.
 void FreeRecordSet();

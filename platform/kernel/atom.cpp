@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -39,6 +40,7 @@ class AtomTable {
     }
     entries_[slot].name = name;
     entries_[slot].refs = 1;
+    index_[Folded(name)] = slot;
     return static_cast<ATOM>(MAXINTATOM + slot);
   }
 
@@ -59,7 +61,10 @@ class AtomTable {
     if (atom < MAXINTATOM) return 0;  // integer atoms are never stored
     AtomEntry* e = Entry(atom);
     if (!e) return atom;
-    if (--e->refs == 0) e->name.clear();
+    if (--e->refs == 0) {
+      index_.erase(Folded(e->name.c_str()));
+      e->name.clear();
+    }
     return 0;
   }
 
@@ -108,12 +113,11 @@ class AtomTable {
     return Kind::kString;
   }
 
-  static bool SameName(const std::string& a, LPCSTR b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-      if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return i == a.size() && b[i] == '\0';
+  // The name as the index keys it: every letter folded.
+  static std::string Folded(LPCSTR name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
+    return key;
   }
 
   // Case folding in the ANSI code page: ASCII letters and the Latin-1 letters 0xC0..0xDE.
@@ -123,11 +127,11 @@ class AtomTable {
     return c;
   }
 
+  // A look-up by name costs the same however many atoms there are: window properties are asked for
+  // by name on every paint.
   ATOM Lookup(LPCSTR name) const {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].refs != 0 && SameName(entries_[i].name, name)) return static_cast<ATOM>(MAXINTATOM + i);
-    }
-    return 0;
+    const auto it = index_.find(Folded(name));
+    return it == index_.end() ? ATOM{0} : static_cast<ATOM>(MAXINTATOM + it->second);
   }
 
   AtomEntry* Entry(ATOM atom) {
@@ -137,6 +141,7 @@ class AtomTable {
   }
 
   std::vector<AtomEntry> entries_;
+  std::unordered_map<std::string, size_t> index_;  // folded name -> slot of each atom in use
 };
 
 AtomTable& GlobalTable() {

@@ -131,7 +131,7 @@ BOOL RegisterEditClasses(HINSTANCE instance) {
 // The view windows reach the frame's bars, menu and start-up dialog through these.
 void InstallViewFrameServices() {
   ViewFrameServices services;
-  services.refreshStatusPane = [](WORD) { RefreshStatusBar(); };
+  services.refreshStatusPane = &RefreshStatusBarField;
   services.redrawStatusBar = &RefreshStatusBar;
   services.buildStatusPanes = [](WORD key) { SetStatusBarMode(key & 0x0FFF, (key & 0x1000) ? TRUE : FALSE); };
   services.closeStartupDialog = &CloseStartupDialog;

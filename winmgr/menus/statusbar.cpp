@@ -527,6 +527,13 @@ void RefreshStatusBar() {
   if (g_status && g_status->bar) g_status->entries.refresh(g_status->bar, 0);
 }
 
+void RefreshStatusBarField(WORD field) {
+  if (!g_status || !g_status->bar) return;
+  // A record stepped to repaints its number, not the whole bar.
+  const SbField shown = field > 0 && field < kFieldIds ? g_status->fields[field] : 0;
+  g_status->entries.refresh(g_status->bar, shown);
+}
+
 void ShowTitleHint(UINT id, LPCSTR text) {
   if (!MainFrameWindow) return;
   if (id == 0 || id != CaptionHintId) PaintCaptionHint(id, text);

@@ -73,6 +73,9 @@ DWORD FitStatusBarText(LPCSTR text, WORD field, int line);
 HWND GetStatusBarWindow();
 // Repaints every field (the idle refresh).
 void RefreshStatusBar();
+// Repaints the one field (its id, as the enumeration above names it); every field when the bar does
+// not show it.
+void RefreshStatusBarField(WORD field);
 
 // Paints the hint of the command (or the text) into the title bar for five seconds; the same id
 // again only restarts the five seconds.

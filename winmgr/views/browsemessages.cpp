@@ -124,7 +124,10 @@ void RevertRecord(HWND pane, ViewState* state) {
     } else {
       const bool pendingNew = GetPendingNewSlice(GetViewRootTable(state)) != nullptr;
       DiscardRecordChanges(state->currentRecord, nullptr);
-      if (pendingNew) RelayoutView();
+      if (pendingNew) {
+        RelayoutView();
+        ShowFormRecordAfterReshape(false);
+      }
     }
     InvalidateRect(pane, nullptr, TRUE);
   }

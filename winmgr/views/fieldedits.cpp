@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
@@ -80,6 +81,21 @@ LRESULT SendEdit(ViewState* state, ViewObjectEntry* object, DWORD flags) {
   return answer;
 }
 
+// Whether the repeating panel's line being edited is one of the lines the panel shows (an edit
+// outside a panel always is): a line scrolled out of the panel, or one its records no longer reach,
+// is not shown again as the edit ends.
+bool EditedLineShown(const ViewState* state) {
+  const auto* panel = static_cast<const BandLayout*>(state->currentLayout);
+  if (!panel || !panel->parent || !state->currentRecord) return true;
+  std::vector<BYTE> line(state->currentRecord, state->currentRecord + GetCompositeRecordSize(0));
+  bool more = ReadPanelFirstShownLine(line.data(), panel, nullptr);
+  for (WORD n = 0; more && n < panel->lineCount; ++n) {
+    if (IsSameRecord(line.data(), state->currentRecord, panel->tableId)) return true;
+    more = StepPanelLine(line.data(), panel);
+  }
+  return false;
+}
+
 }  // namespace
 
 FieldEditContext GetFieldEditContext(const ViewState* state) {
@@ -121,7 +137,8 @@ int EndFieldEdit(ViewState* state, BOOL discard) {
     state->editorWord = 0;
     return 1;
   }
-  const DWORD flags = kEditTake | kEditEnded | (discard ? kEditDiscard : 0);
+  DWORD flags = kEditTake | kEditEnded | (discard ? kEditDiscard : 0);
+  if (!EditedLineShown(state)) flags &= ~kEditEnded;
   SetInstanceOrigin(state->currentPoint);
   if (SendEdit(state, object, flags) != 0) {
     SendEdit(state, object, kEditEnded);

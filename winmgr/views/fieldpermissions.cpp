@@ -281,6 +281,27 @@ int ApplyFieldChange(BYTE* record, DWORD fieldId, BOOL force, WORD* outFlags) {
   return 1;
 }
 
+namespace {
+
+// The number of the memo block a memo record of the pending edit holds.
+WORD MemoNumberOf(const BYTE* memoRecord) {
+  return ReadLE16(memoRecord + kMemoRecordHandleOffset);
+}
+
+// A refused memo change: the memo record takes back the number and length its undo kept, and the
+// new value's block is let go. Without an undo the earlier value was given up already.
+void PutBackMemoValue(BYTE* memoRecord, HGLOBAL undo) {
+  const auto* block = undo ? static_cast<const BYTE*>(GlobalLock(undo)) : nullptr;
+  if (!block) return;
+  const WORD newNumber = MemoNumberOf(memoRecord);
+  std::memcpy(memoRecord + kMemoRecordHandleOffset, block + kUndoHeaderSize + 4, kUndoMemoValueBytes);
+  GlobalUnlock(undo);
+  GlobalFree(undo);
+  ReleaseMemoHandle(newNumber);
+}
+
+}  // namespace
+
 int StoreMemoFieldValue(DWORD fieldId, BYTE* record, HGLOBAL value, LONG length) {
   RecordServices& services = GetRecordServices();
   SetEditBufferMark(0);
@@ -309,8 +330,7 @@ int StoreMemoFieldValue(DWORD fieldId, BYTE* record, HGLOBAL value, LONG length)
   BYTE* memoRecord = GetEditMemoRecord(pending, t, index);
   MemoValue old{};
   LoadMemoRecord(memoRecord, &old);
-  const WORD oldNumber =
-      static_cast<WORD>(memoRecord[kMemoRecordHandleOffset] | memoRecord[kMemoRecordHandleOffset + 1] << 8);
+  const WORD oldNumber = MemoNumberOf(memoRecord);
   const DWORD newLength = length < 0 ? static_cast<DWORD>(-length) : static_cast<DWORD>(length);
   bool changed = length < 0 || newLength != old.length || (old.handle == nullptr) != (value == nullptr);
   if (!changed && old.handle && value) changed = !BlocksEqual(old.handle, value, newLength);
@@ -345,6 +365,12 @@ int StoreMemoFieldValue(DWORD fieldId, BYTE* record, HGLOBAL value, LONG length)
   const BlobValue blob{value, newLength};
   ForEachAliasTable(fieldId, kMarksEntered, slice, reinterpret_cast<const BYTE*>(&blob),
                     &CopyBlobToAliasTable);
+  // A memo that links tables is a join field like any other: its change is confirmed first.
+  WORD joinFlags = 0;
+  if (!services.ConfirmJoinFieldChange(record, table, undo, &joinFlags)) {
+    PutBackMemoValue(memoRecord, undo);
+    return 0;
+  }
   services.PropagateJoinEdit(FieldNumber(fieldId), table);
   if (undo) services.SetUndo(undo);
   // Without its earlier value, an older undo must not put back values from before this change.
@@ -366,8 +392,7 @@ int CopyBlobToAliasTable(WORD aliasTable, WORD fieldNumber, WORD sourceTable, WO
   BYTE* memoRecord = GetEditMemoRecord(pending, alias, static_cast<WORD>(fieldNumber - 1));
   MemoValue entry{};
   LoadMemoRecord(memoRecord, &entry);
-  const WORD oldNumber =
-      static_cast<WORD>(memoRecord[kMemoRecordHandleOffset] | memoRecord[kMemoRecordHandleOffset + 1] << 8);
+  const WORD oldNumber = MemoNumberOf(memoRecord);
   entry.handle = copy;
   entry.length = copy ? blob.size : 0;
   entry.mustWrite = 1;

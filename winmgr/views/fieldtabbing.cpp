@@ -190,7 +190,9 @@ int MoveToNextField() {
   if (IsGridView(view)) return GridTab(state, FALSE);
   const FieldEditContext context = GetFieldEditContext(state);
   const WORD old = context.editedObject;
-  const BandLayout* oldLayout = context.layout;
+  // Without a running edit the move starts from the record's own line: the layout of an edit that
+  // ended earlier may be a panel line of a record no longer shown.
+  const BandLayout* oldLayout = old ? context.layout : view->mainLayout;
   const BandLayout* filter = LayoutFilter(view);
   if (!EndFieldEdit(state, FALSE)) return 0;
   ViewObjectTable* page = CurrentPage(view);
@@ -287,7 +289,9 @@ int MoveToPreviousField() {
   if (IsGridView(view)) return GridTab(state, TRUE);
   const FieldEditContext context = GetFieldEditContext(state);
   const WORD old = context.editedObject;
-  const BandLayout* oldLayout = context.layout;
+  // Without a running edit the move starts from the record's own line: the layout of an edit that
+  // ended earlier may be a panel line of a record no longer shown.
+  const BandLayout* oldLayout = old ? context.layout : view->mainLayout;
   const BandLayout* filter = LayoutFilter(view);
   if (!EndFieldEdit(state, FALSE) || !old) return 0;
   ViewObjectTable* page = CurrentPage(view);

@@ -16,6 +16,7 @@
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/navigation.h"
+#include "datamgr/records/recordset.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/tableaccess.h"
 #include "resource/framework/progress.h"
@@ -208,10 +209,12 @@ int CommitRecord(WORD redisplay, WORD how) {
     }
   }
   WORD commitState = 0;
+  const bool adds = GetPendingNewSlice(GetViewRootTable(state)) != nullptr && HasPendingTableChanges(state);
   const int saved = SaveCurrentRecord(state->currentRecord, &commitState);
   if (saved && (commitState & kCommitReshaped)) {
     if (several) HoldPageRows(0, 0, FALSE);
     RelayoutView();
+    if (!several) ShowFormRecordAfterReshape(adds);
     return 1;
   }
   // A report whose page began with the record saved begins with it as it is now.
@@ -228,6 +231,20 @@ int CommitRecord(WORD redisplay, WORD how) {
   if (several) HoldPageRows(0, 0, FALSE);
   if (!several) SendFieldObjects(view, kObjectValueListHidden, kRedisplayValue);
   return 1;
+}
+
+void ShowFormRecordAfterReshape(bool added) {
+  ViewState* state = GetCurrentViewState();
+  if (!state || !state->currentRecord) return;
+  LONG count = 0;
+  if (added && GoToLastRecord() && GetViewRecordCount(&count, FALSE) && count > 0) {
+    SetShownRecordNumber(static_cast<DWORD>(count));
+  } else if (!added) {
+    // The main table's row in hand held the dropped record's empty image: the record shown is
+    // read again from its table.
+    ReloadMainSlice(state->currentRecord);
+  }
+  ShowRecord(state->currentRecord, TRUE);
 }
 
 void ClearUndo() {

@@ -42,6 +42,11 @@ void UndoFieldChange(HGLOBAL undo);
 // Edit Undo of the current view with a field-value undo: 1 when one was applied.
 int UndoCurrentFieldChange();
 
+// A form laid out again after its record was committed or dropped shows its current record in its
+// fields, not the record the edit held: the record the commit added (added) stays shown, last of the
+// found set and numbered so; otherwise the record in hand is read again from its table.
+void ShowFormRecordAfterReshape(bool added);
+
 // Delete Record (IDM_DELETE_RECORD) and Hide Record (IDM_HIDE_RECORD); flags kDeleteUnasked skips the
 // question. kAnswerNo when the user said No, else 1 done or 0 refused.
 inline constexpr WORD kDeleteUnasked = 0x0001;

@@ -141,19 +141,24 @@ DWORD SearchSlots(SelectionHeader* h, const IndexSlot* slots, DWORD low, DWORD h
   return low;
 }
 
-// Where the record's key would stand among the sorted slots, and whether it is there.
+// Where the record's key would stand among the sorted slots, and whether it is there. A selection
+// being changed (records added or taken out one after another) is searched over its slots alone:
+// its summary and filter are made again only when a page asks, not after every change.
 DWORD LowerBound(SelectionHeader* h, const BYTE* record, bool* found) {
   const IndexSlot* slots = SortedSlots(h);
-  EnsureSummary(h);
-  const IndexSlot* summary = SummaryOf(h);
-  const DWORD strides = (h->count + kSummaryStride - 1) / kSummaryStride;
   const IndexSlot key = SlotOf(h, record, 0);
-  // The first stride whose first slot is not before the key: the answer lies in the stride before it
-  // (after that stride's first slot) or is that first slot.
-  const DWORD k = SearchSlots(h, summary, 0, strides, key, record);
-  const DWORD low = k == 0 ? 0 : (k - 1) * kSummaryStride + 1;
-  const DWORD high = std::min(h->count, k * kSummaryStride + 1);
-  const DWORD at = SearchSlots(h, slots, low, std::max(low, high), key, record);
+  DWORD low = 0;
+  DWORD high = h->count;
+  if (h->summaryValid) {
+    const IndexSlot* summary = SummaryOf(h);
+    const DWORD strides = (h->count + kSummaryStride - 1) / kSummaryStride;
+    // The first stride whose first slot is not before the key: the answer lies in the stride before
+    // it (after that stride's first slot) or is that first slot.
+    const DWORD k = SearchSlots(h, summary, 0, strides, key, record);
+    low = k == 0 ? 0 : (k - 1) * kSummaryStride + 1;
+    high = std::max(low, std::min(h->count, k * kSummaryStride + 1));
+  }
+  const DWORD at = SearchSlots(h, slots, low, high, key, record);
   *found = at < h->count && CompareSlot(h, slots[at], key, record) == 0;
   return at;
 }

@@ -436,6 +436,44 @@ PanelStart ScrolledStart(const BandLayout* child) {
   return PanelStart{0, nullptr};
 }
 
+}  // namespace
+
+bool ReadPanelFirstShownLine(BYTE* work, const BandLayout* child, WORD* firstLine) {
+  if (firstLine) *firstLine = 0;
+  if (!work || !child) return false;
+  const PanelStart start = ScrolledStart(child);
+  bool more = false;
+  if (start.firstRecord) {
+    // The line's record is the panel table's slice and its place in the record.
+    const std::size_t place = 1 + std::size_t{4} * (child->tableId - 1U);
+    std::memcpy(work + place, start.firstRecord + place, 4);
+    CopyRecordSlice(GetCurrentRecordSlice(work, child->tableId),
+                    GetCurrentRecordSlice(const_cast<BYTE*>(start.firstRecord), child->tableId),
+                    child->tableId);
+    more = !SliceEmpty(work, child->tableId);
+  } else {
+    // A panel whose table went (or that never had one) has no records, only its lines.
+    more = child->tableId != kViewNoMainTable &&
+           ReadJoinedRow(work, child->tableId, kJoinedFirst, kJoinedAcceptMissing) != 0 &&
+           !SliceEmpty(work, child->tableId);
+  }
+  // A form's panel scrolled by its own bar starts at its first shown line: stepped to here when the
+  // line's record was not kept.
+  WORD line = start.firstLine;
+  if (!start.firstRecord) {
+    for (WORD skip = PanelFirstShownLine(child); skip && more; --skip, ++line)
+      more = StepPanelLine(work, child);
+  }
+  if (firstLine) *firstLine = line;
+  return more;
+}
+
+bool StepPanelLine(BYTE* work, const BandLayout* panel) {
+  return FetchLayoutRecord(work, panel) != 0 && !SliceEmpty(work, panel->tableId);
+}
+
+namespace {
+
 // The lines of a repeating panel placed at point: one per related record, or exactly its line count
 // when it has one, the lines past the records empty (frame and background only). A form's panel
 // scrolled on starts at its first shown line; in the paged layout each line goes where the record
@@ -443,35 +481,14 @@ PanelStart ScrolledStart(const BandLayout* child) {
 int WalkRepeatingPanel(BYTE* record, const BandLayout* child, const RecordPoint& point, const RECT& dcRect,
                        WORD flags, WalkCallback callback) {
   std::vector<BYTE> work = WorkCopy(record);
-  const PanelStart start = ScrolledStart(child);
-  bool more = false;
-  if (start.firstRecord) {
-    // The line's record is the panel table's slice and its place in the record.
-    const std::size_t place = 1 + std::size_t{4} * (child->tableId - 1U);
-    std::memcpy(work.data() + place, start.firstRecord + place, 4);
-    CopyRecordSlice(GetCurrentRecordSlice(work.data(), child->tableId),
-                    GetCurrentRecordSlice(const_cast<BYTE*>(start.firstRecord), child->tableId),
-                    child->tableId);
-    more = !SliceEmpty(work.data(), child->tableId);
-  } else {
-    // A panel whose table went (or that never had one) has no records, only its lines.
-    more = child->tableId != kViewNoMainTable &&
-           ReadJoinedRow(work.data(), child->tableId, kJoinedFirst, kJoinedAcceptMissing) != 0 &&
-           !SliceEmpty(work.data(), child->tableId);
-  }
+  WORD firstLine = 0;
+  bool more = ReadPanelFirstShownLine(work.data(), child, &firstLine);
   LongRect extent{0, 0, 0, 0};
   MeasurePlainInstance(child, 0, &extent);
   const LONG height = extent.bottom - extent.top;
   if (height <= 0) return 1;
   const ViewState* state = GetCurrentViewState();
   const bool laidOut = ShowsPagedLayout(state) && !IsFindMode(state);
-  // A form's panel scrolled by its own bar starts at its first shown line: stepped to here when the
-  // line's record was not kept.
-  WORD firstLine = start.firstLine;
-  if (!start.firstRecord) {
-    for (WORD skip = PanelFirstShownLine(child); skip && more; --skip, ++firstLine)
-      more = FetchLayoutRecord(work.data(), child) != 0 && !SliceEmpty(work.data(), child->tableId);
-  }
   const WORD lines = (child->layoutFlags & kLayoutFixedLines) ? child->lineCount : 0;
   // A report's rows outside the paged layout have the room of one line a panel.
   const ViewRecord* view = CurrentViewRecord();
@@ -491,7 +508,7 @@ int WalkRepeatingPanel(BYTE* record, const BandLayout* child, const RecordPoint&
                       static_cast<WORD>(firstLine + n), !more))
       return 0;
     if (oneLine) break;
-    if (more) more = FetchLayoutRecord(work.data(), child) != 0 && !SliceEmpty(work.data(), child->tableId);
+    if (more) more = StepPanelLine(work.data(), child);
     at = RecordPoint{next.page, 0, point.x, next.y};
   }
   return 1;

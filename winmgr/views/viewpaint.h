@@ -108,3 +108,11 @@ int PaintPrintedPage(WORD page, const RECT& dcRect, WalkCallback callback);
 // After a form shows another record: every object of the record line that shows a field, and every
 // repeating panel, is invalidated; nothing else is.
 void InvalidateRecordBody();
+
+// The record of the first line a repeating panel shows, read into work (a copy of the record its
+// instance belongs to): the panel table's first related record, or the line a form's panel scrolled
+// by its own bar shows first. Whether that line holds a record; firstLine (may be null) its number
+// from 0.
+bool ReadPanelFirstShownLine(BYTE* work, const BandLayout* panel, WORD* firstLine);
+// Steps work on to the record of the panel's next line: whether that line holds a record.
+bool StepPanelLine(BYTE* work, const BandLayout* panel);

@@ -137,6 +137,29 @@ TEST_F(MiscTest, CursorsAndTheirPosition) {
   DestroyWindow(w);
 }
 
+// Among many atoms each is found by any spelling of its name, Latin-1 letters folding to their
+// capitals; a deleted one is no longer found, and one added after it is, under its own number.
+TEST(AtomTest, ManyAtomsAreFoundByAnySpellingAndADeletedOneIsGone) {
+  std::vector<ATOM> atoms;
+  atoms.reserve(501);
+  for (int i = 0; i < 500; ++i) atoms.push_back(GlobalAddAtom(("VelqMany" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 500; ++i)
+    EXPECT_EQ(GlobalFindAtom(("velqMANY" + std::to_string(i)).c_str()), atoms[i]) << i;
+  const ATOM accented = GlobalAddAtom("Velq\xe9t\xe9");
+  EXPECT_EQ(GlobalFindAtom("VELQ\xc9T\xc9"), accented);
+  EXPECT_EQ(GlobalDeleteAtom(atoms[250]), 0);
+  EXPECT_EQ(GlobalFindAtom("VelqMany250"), 0);
+  const ATOM again = GlobalAddAtom("VelqManyAgain");
+  EXPECT_NE(again, 0);
+  EXPECT_EQ(GlobalFindAtom("VELQMANYAGAIN"), again);
+  atoms.push_back(again);
+  EXPECT_EQ(GlobalFindAtom("VelqMany251"), atoms[251]);
+  for (std::size_t i = 0; i < atoms.size(); ++i)
+    if (i != 250) GlobalDeleteAtom(atoms[i]);
+  GlobalDeleteAtom(accented);
+  EXPECT_EQ(GlobalFindAtom("VelqManyAgain"), 0);
+}
+
 TEST(AtomTest, StringAndIntegerAtoms) {
   ATOM a = GlobalAddAtom("VelqAtomOne");
   EXPECT_GE(a, MAXINTATOM);

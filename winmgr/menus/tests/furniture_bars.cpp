@@ -144,6 +144,34 @@ TEST_F(FurnitureTest, StatusBarFieldsFollowTheViewMode) {
   EXPECT_EQ(GetStatusBarFieldWidth(kFieldCaption), 0);
 }
 
+// A field refreshed alone is the only part of the bar painted again; an id the bar does not show
+// repaints it whole.
+TEST_F(FurnitureTest, AFieldRefreshedAloneInvalidatesOnlyItsPart) {
+  HWND bar = GetStatusBarWindow();
+  ASSERT_NE(bar, nullptr);
+  RECT whole{};
+  GetClientRect(bar, &whole);
+  struct Case {
+    WORD field;
+    bool alone;
+  } cases[] = {{kFieldRecord, true}, {kFieldFound, true}, {kFieldFontName, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    ValidateRect(bar, nullptr);
+    RefreshStatusBarField(c.field);
+    RECT dirty{};
+    ASSERT_TRUE(GetUpdateRect(bar, &dirty, FALSE));
+    if (c.alone) {
+      // The field's box inside its room.
+      EXPECT_LE(dirty.right - dirty.left, GetStatusBarFieldWidth(c.field));
+      EXPECT_GT(dirty.right - dirty.left, GetStatusBarFieldWidth(c.field) - 8);
+    } else {
+      EXPECT_TRUE(EqualRect(&dirty, &whole));
+    }
+  }
+  ValidateRect(bar, nullptr);
+}
+
 TEST_F(FurnitureTest, StatusBarTextsPerMode) {
   EXPECT_EQ(Text(kFieldMode), "");  // no active view: nothing shown
   Browse();

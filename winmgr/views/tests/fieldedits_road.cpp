@@ -23,6 +23,7 @@
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "utils/submem.h"
+#include "winmgr/menus/defaultmenus.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
@@ -527,6 +528,141 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemoUndo,
                          [](const ::testing::TestParamInfo<MemoUndoCase>& param) {
                            return std::string(param.param.name);
                          });
+
+// The join check a memo change passes, as every stored value does: the tables it was asked for,
+// the user's answer given by the test.
+class AnsweringJoinCheck : public ViewRecordServices {
+ public:
+  explicit AnsweringJoinCheck(bool stands) : stands_(stands) {}
+  int ConfirmJoinFieldChange(BYTE* record, WORD tableId, HGLOBAL saved, WORD* flags) override {
+    asked.push_back(tableId);
+    return stands_ ? ViewRecordServices::ConfirmJoinFieldChange(record, tableId, saved, flags) : 0;
+  }
+  std::vector<WORD> asked;
+
+ private:
+  bool stands_;
+};
+
+class MemoJoinCheck : public FieldEditing, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MemoJoinCheck, AMemoChangeIsConfirmedAsAJoinFieldAndARefusalKeepsTheOldText) {
+  const bool stands = GetParam();
+  ASSERT_TRUE(OpenCustomer(5));
+  ShowCustomers();
+  AnsweringJoinCheck check(stands);
+  RecordServices* previous = SetRecordServices(&check);
+  Click(BoxPixel(0, kNotesBox));
+  Retype("A memo that links tables.");
+  CtrlEnter();
+  EXPECT_EQ(check.asked, std::vector<WORD>{kCustomer});
+  SetRecordServices(previous);
+  if (!stands) Key(VK_ESCAPE);
+  Click(BoxPixel(1, kNameBox));
+  EXPECT_EQ(OnFile("NOTES", 1), stands ? "A memo that links tables." : NoteOf(0));
+  EXPECT_EQ(OnFile("NOTES", 2), NoteOf(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MemoJoinCheck, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "Stands" : "Refused");
+                         });
+
+// A form's new record, typed and committed with Enter, stays shown as the record it became: the last
+// of the found set, numbered as such, with the values typed.
+TEST_F(FieldEditing, AFormShowsItsNewRecordOnceItIsCommitted) {
+  ASSERT_TRUE(OpenCustomer(5));
+  ShowCustomerForm();
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  UserPumpUntilIdle();
+  Click(FormBoxPixel(kNameBox));
+  ASSERT_NE(Editor(), nullptr);
+  Chars("Zed");
+  Key(VK_RETURN);
+  SetCurrentView(child_);
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(GetPendingEditRecord(), nullptr) << "committed";
+  EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
+                                "print([r['NAME'] for r in dbfread.DBF(sys.argv[1])][-2:])\" " +
+                                (folder_ / "CUSTOMER.DBF").string()),
+            "['Name 4', 'Zed']\n");
+  ASSERT_NE(State()->currentRecord, nullptr);
+  EXPECT_EQ(GetCurrentRecordSlice(State()->currentRecord, kCustomer)[0], kSlicePresent);
+  char shown[32] = {};
+  {
+    const CursorRowInUse held(State()->currentRecord, kCustomer);
+    GetRecordFieldDisplayText(shown, sizeof shown - 1, kName, 0, State()->currentRecord);
+  }
+  EXPECT_STREQ(shown, "Zed");
+  EXPECT_EQ(State()->shownRecordNumber, 6U);
+}
+
+// The commands the frame was sent while its spy was on.
+std::vector<UINT> g_frameCommands;
+WNDPROC g_frameProc = nullptr;
+LRESULT CALLBACK FrameSpy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_frameCommands.push_back(LOWORD(wParam));
+  return CallWindowProc(g_frameProc, window, message, wParam, lParam);
+}
+
+struct FrameKeyCase {
+  const char* name;
+  std::vector<UINT> chord;
+  UINT command;
+};
+
+class FrameKeys : public FieldEditing, public ::testing::WithParamInterface<FrameKeyCase> {
+ protected:
+  // Pumps as the program's loop does: the frame's accelerators before the keys are translated.
+  static void PumpWithAccelerators() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (TranslateAccelerator(MainFrameWindow, GetAcceleratorTable(), &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+};
+
+// The Browse menu's keys reach the frame from the field being edited, as the menu items would.
+TEST_P(FrameKeys, TheBrowseMenusKeysReachTheFrameFromAnEditedField) {
+  const FrameKeyCase& c = GetParam();
+  ASSERT_TRUE(OpenCustomer(5));
+  ShowCustomerForm();
+  LoadAcceleratorTable(GetModuleHandle(nullptr));
+  ASSERT_NE(GetAcceleratorTable(), nullptr);
+  SetCurrentView(child_);
+  SwitchViewMenuBar();
+  Click(FormBoxPixel(kNameBox));
+  ASSERT_NE(Editor(), nullptr);
+  ASSERT_EQ(GetFocus(), Editor());
+  g_frameCommands.clear();
+  g_frameProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(MainFrameWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameSpy)));
+  for (const UINT key : c.chord) UserInjectKey(key, true);
+  for (auto key = c.chord.rbegin(); key != c.chord.rend(); ++key) UserInjectKey(*key, false);
+  PumpWithAccelerators();
+  SetWindowLongPtr(MainFrameWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+  ASSERT_FALSE(g_frameCommands.empty());
+  EXPECT_EQ(g_frameCommands.front(), c.command);
+  SetCurrentView(child_);
+  if (c.command == IDM_NEW_RECORD) {
+    EXPECT_NE(GetPendingNewSlice(kCustomer), nullptr) << "the new record waits in its pending edit";
+    EXPECT_EQ(State()->shownRecordNumber, 6U);
+  }
+  if (c.command == IDM_FIND) {
+    EXPECT_TRUE(IsFindMode(State()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FrameKeys,
+    ::testing::Values(FrameKeyCase{"CtrlN", {VK_CONTROL, 'N'}, IDM_NEW_RECORD},
+                      FrameKeyCase{"CtrlF", {VK_CONTROL, 'F'}, IDM_FIND},
+                      FrameKeyCase{"CtrlR", {VK_CONTROL, 'R'}, IDM_REFRESH},
+                      FrameKeyCase{"CtrlDel", {VK_CONTROL, VK_DELETE}, IDM_DELETE_RECORD},
+                      FrameKeyCase{"CtrlShiftD", {VK_CONTROL, VK_SHIFT, 'D'}, IDM_INSERT_DATE}),
+    [](const ::testing::TestParamInfo<FrameKeyCase>& param) { return std::string(param.param.name); });
 
 TEST_F(FieldEditing, AnObjectWithoutHeightMakesNoEditorYetTheEditStarts) {
   ASSERT_TRUE(OpenCustomer(5));

@@ -17,6 +17,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldedits_ids.h"
 #include "winmgr/views/fieldtabbing.h"
+#include "winmgr/views/panelscroll.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/tests/ordersitems_testing.h"
@@ -266,6 +267,33 @@ TEST_F(FieldTabbing, AViewWithoutTabOrderOnlyEndsTheEdit) {
   Key(VK_TAB);
   EXPECT_EQ(State()->currentObject, 0);
   EXPECT_EQ(RecordOf(State()->currentRecord, kOrders), 1U);
+}
+
+// The end of an edit of a panel line tells the object whether the line is still among those the
+// panel shows (flag 0x80): the first line edited and ended where it was, then edited and ended once
+// the panel's own bar scrolled it away.
+TEST_F(FieldTabbing, AnEditedPanelLineScrolledAwayEndsWithoutBeingShown) {
+  ASSERT_TRUE(OpenOrders());
+  ASSERT_EQ(ItemsOf(kFiveItems), 5);
+  ShowOrdersForm();
+  GoToOrder(kFiveItems);
+  std::vector<DWORD> ends;
+  auto& item = objects_[kItemObject - 1]->answer;
+  item = [inner = item, &ends](ViewObjectEntry* e, WORD message, DWORD flags, LPARAM parameter) {
+    if (message == kObjectEndEditing && (flags & kEditTake)) ends.push_back(flags & ~kEditDiscard);
+    return inner(e, message, flags, parameter);
+  };
+  for (int i = 0; i < 3; ++i) Key(VK_TAB);
+  ASSERT_EQ(Where(), (At{kItemObject, kFiveItems, 1}));
+  ASSERT_EQ(EndFieldEdit(State(), TRUE), 1);
+  GoToOrder(kFiveItems);
+  for (int i = 0; i < 3; ++i) Key(VK_TAB);
+  ASSERT_EQ(Where(), (At{kItemObject, kFiveItems, 1}));
+  ScrollRepeatingPanel(0, SB_BOTTOM, 0);
+  SetCurrentView(child_);
+  ASSERT_EQ(State()->panelFirstLines[0], 2) << "the panel shows lines 3 to 5";
+  ASSERT_EQ(EndFieldEdit(State(), TRUE), 1);
+  EXPECT_EQ(ends, (std::vector<DWORD>{kEditTake | kEditEnded, kEditTake}));
 }
 
 // The ITEM column of an order's lines in file order, as python3-dbfread reads ITEMS.

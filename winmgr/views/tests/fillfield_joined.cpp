@@ -17,6 +17,7 @@
 #include "display.h"
 #include "user/input.h"
 #include "user/testing.h"
+#include "winmgr/menus/defaultmenus.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/fieldedits.h"
@@ -124,9 +125,43 @@ TEST_F(JoinedFill, ACustomerWithoutACompanyIsSkippedAndGivenNone) {
   EXPECT_EQ(OnFile("CUSTOMER.DBF", "CUSTNO", "COMPCODE"), customersBefore);
 }
 
-// The customers' form in a real window: its NAME field clicked, Fill Field sent to the frame as its
-// menu item sends it, the value typed into the dialog and Return pressed; every customer's NAME
-// holds it.
+// The frame's menu keys reach it from the field being edited: Alt+B opens the Browse menu and its
+// mnemonic I chooses Fill Field, which fills every customer's NAME.
+TEST_F(JoinedFill, AltBOpensTheBrowseMenuWhileAFieldIsEdited) {
+  ASSERT_TRUE(OpenJoined());
+  HANDLE form = MakeDefaultView(child_, kViewForm);
+  ASSERT_NE(form, nullptr);
+  Show(form);
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ViewObjectEntry* name = FieldObject(kCustomerName);
+  ASSERT_NE(name, nullptr);
+  InjectClick(ObjectPixel(name));
+  ASSERT_NE(State()->editWindow, nullptr) << "the click began an edit of NAME";
+  ASSERT_EQ(GetFocus(), State()->editWindow);
+  // The idle step of the program's loop puts up the browse mode's menu bar.
+  SwitchViewMenuBar();
+  g_typed = "Everyone";
+  g_shown = 0;
+  HHOOK hook = SetWindowsHookEx(WH_CBT, &AnswerFillDialog, nullptr, 0);
+  UserInjectKey(VK_MENU, true);
+  UserInjectKey('B', true);
+  UserInjectKey('B', false);
+  UserInjectKey(VK_MENU, false);
+  UserInjectKey('I', true);
+  UserInjectKey('I', false);
+  UserPumpUntilIdle();
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(g_shown, 1) << "the Fill Field dialog showed";
+  const std::map<int, std::string> names = OnFile("CUSTOMER.DBF", "CUSTNO", "NAME");
+  ASSERT_EQ(names.size(), 5U);
+  for (const auto& [n, row] : names) EXPECT_EQ(row, std::to_string(n) + "|Everyone") << n;
+}
+
+// The customers' form in a real window: its NAME field clicked, Fill Field chosen from the Browse
+// menu with Alt+B and I while the field is edited, the value typed into the dialog and Return
+// pressed; every customer's NAME holds it.
 TEST_F(JoinedFill, ShownOnARealDisplay) {
   const char* png = getenv("VELQ_FILLFIELD_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_FILLFIELD_XVFB and run under Xvfb";
@@ -149,14 +184,18 @@ TEST_F(JoinedFill, ShownOnARealDisplay) {
   ASSERT_EQ(std::system((click + " &").c_str()), 0);
   SettleOnDisplay([this] { return State()->editWindow != nullptr; });
   ASSERT_NE(State()->editWindow, nullptr) << "the click began an edit of NAME";
-  // The dialog takes the typed value once it shows; the screen is kept while it is up.
+  // The idle step of the program's loop puts up the browse mode's menu bar.
+  SwitchViewMenuBar();
+  DrawMenuBar(MainFrameWindow);
+  SettleOnDisplay([] { return false; });
+  // Alt+B opens the Browse menu from the edited field and I chooses Fill Field; the dialog takes the
+  // typed value once it shows; the screen is kept while the dialog is up.
   const std::string shot = std::string("import -window root ") + png;
   const std::string keys =
-      "sleep 1.5; xdotool key End; xdotool key --repeat 12 BackSpace; "
-      "xdotool type --delay 80 Everyone; sleep 0.5; " +
+      "xdotool key alt+b; sleep 0.8; xdotool key i; sleep 1.5; xdotool key End; "
+      "xdotool key --repeat 12 BackSpace; xdotool type --delay 80 Everyone; sleep 0.5; " +
       shot + ".dialog.png; xdotool key Return";
   ASSERT_EQ(std::system(("(" + keys + ") &").c_str()), 0);
-  SendMessage(MainFrameWindow, WM_COMMAND, IDM_FILL_FIELD, 0);
   SettleOnDisplay([] { return false; });
   const std::map<int, std::string> names = OnFile("CUSTOMER.DBF", "CUSTNO", "NAME");
   ASSERT_EQ(names.size(), 5U);

@@ -350,8 +350,8 @@ TEST_F(BrowseWindow, CommittingWithoutACurrentRecordSucceedsAndANewRecordReLaysO
   BOOL changed = FALSE;
   ASSERT_EQ(StoreFieldText(State()->currentRecord, MakeFieldId(kPeople, 1), "99", &changed), 1);
   EXPECT_EQ(CommitRecord(1, 0), 1);
-  // Laid out again: the form is back on its first record.
-  EXPECT_EQ(CurrentId(), 1u);
+  // Laid out again: the form shows the record it added, the last one.
+  EXPECT_EQ(CurrentId(), 4u);
   EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
                                 "print(len(dbfread.DBF(sys.argv[1], load=True).records))\" " +
                                 (folder_ / "PEOPLE.DBF").string()),

@@ -12,6 +12,7 @@
 #include "datamgr/documents/fieldtextentry.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewobjectcalls.h"
+#include "datamgr/records/fielddisplay.h"
 #include "datamgr/records/viewstate.h"
 #include "display.h"
 #include "resource/framework/valuelist.h"
@@ -21,6 +22,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/fieldedits_ids.h"
 #include "winmgr/views/newviews.h"
+#include "winmgr/views/pagerows.h"
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/tests/tablesdocument_testing.h"
@@ -233,7 +235,43 @@ TEST_F(ValueLists, ANewRecordTypedFieldByFieldReachesTheFileWhole) {
       << "the new record is whole and the one shown before it untouched";
   SetCurrentView(child_);
   EXPECT_EQ(GetCurrentRecordSlice(State()->currentRecord, kCustomer)[0], kSlicePresent);
+  EXPECT_EQ(State()->shownRecordNumber, 6U) << "the form stays on the record it added";
+  EXPECT_EQ(ReadLE32(GetCurrentRecordSlice(State()->currentRecord, kCustomer) + 1), 6U);
 }
+
+struct DroppedNewCase {
+  const char* name;
+  UINT key;
+};
+
+class DroppedNewRecord : public ValueLists, public ::testing::WithParamInterface<DroppedNewCase> {};
+
+// A new record left with Esc, or with Enter before anything was typed into it, is dropped: the form
+// shows its first record again with that record's values, not an empty one.
+TEST_P(DroppedNewRecord, LeavesTheFormOnItsFirstRecordWithItsValues) {
+  ASSERT_TRUE(OpenForm(kFieldEntryBoxAndList));
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  UserPumpUntilIdle();
+  SetFocus(GetViewPane(child_));
+  Key(GetParam().key);
+  SetCurrentView(child_);
+  EXPECT_EQ(State()->editBuffer, nullptr) << "the new record is gone";
+  EXPECT_EQ(State()->shownRecordNumber, 1U);
+  ASSERT_NE(State()->currentRecord, nullptr);
+  char shown[32] = {};
+  {
+    const CursorRowInUse held(State()->currentRecord, kCustomer);
+    GetRecordFieldDisplayText(shown, sizeof shown - 1, MakeFieldId(kCustomer, 2), 0, State()->currentRecord);
+  }
+  EXPECT_STREQ(shown, "Name 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DroppedNewRecord,
+                         ::testing::Values(DroppedNewCase{"Esc", VK_ESCAPE},
+                                           DroppedNewCase{"Enter", VK_RETURN}),
+                         [](const ::testing::TestParamInfo<DroppedNewCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // Insert Previous Value into COMPCODE of a new record whose table kept "B200" from the record added
 // before: a type-or-choose box takes it whole and the edit moves on; a choose-only list takes no
