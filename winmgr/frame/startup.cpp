@@ -72,6 +72,7 @@
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/menus/iconbars.h"
 #include "winmgr/menus/statusbar.h"
+#include "winmgr/objects/directionsectors.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/starttrace.h"
@@ -329,6 +330,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallWindowDocumentParts();
   // Every object kind's handler, through which the reader takes a view's objects.
   InstallObjectKinds();
+  // The double lines take their strokes' sides from the direction sectors.
+  InitDirectionSectors();
   // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.
   InstallGridAnswers();
   InstallGridViewHost();
