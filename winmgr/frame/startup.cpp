@@ -82,6 +82,7 @@
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/gridcommits.h"
 #include "winmgr/views/picturefilters.h"
+#include "winmgr/views/pictureobjects.h"
 #include "winmgr/views/picturewindow.h"
 #include "winmgr/views/printersetup.h"
 #include "winmgr/views/viewfinds.h"
@@ -330,6 +331,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallWindowDocumentParts();
   // Every object kind's handler, through which the reader takes a view's objects.
   InstallObjectKinds();
+  // The picture field, the illustration and the OLE object draw through the view windows' picture data.
+  InstallPictureObjectKinds();
   // The double lines take their strokes' sides from the direction sectors.
   InitDirectionSectors();
   // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.
