@@ -197,6 +197,16 @@ LRESULT ItemNotice(ViewObjectEntry* object, DWORD flags) {
 
 }  // namespace
 
+LRESULT KeepOleObjectStorage(ViewObjectEntry* object, HGLOBAL storage) {
+  if (!object) return 0;
+  auto* d = static_cast<OleObjectData*>(AllocZeroMemory(sizeof(OleObjectData)));
+  if (!d) return 0;
+  d->storage = storage;
+  object->handler = &OleObjectHandler;
+  object->data = d;
+  return 1;
+}
+
 HGLOBAL OleObjectStorage(ViewObjectEntry* object, DWORD* size) {
   const OleObjectData* d = DataOf(object);
   if (size) *size = StorageSize(d);

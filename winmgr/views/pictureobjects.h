@@ -73,3 +73,6 @@ int ReadObjectGlobalBlock(ViewObjectEntry* object, DWORD flags, LPARAM parameter
 int WriteObjectGlobalBlock(ViewObjectEntry* object, LPARAM parameter, HGLOBAL block, DWORD size);
 // Message 5 of both: the stored rectangle, in view-DC units with kObjectBoundsInDc.
 LRESULT PictureObjectBounds(ViewObjectEntry* object, DWORD flags, LPARAM parameter);
+// Makes the record an OLE object keeping the storage block as its bytes (the object's from then on),
+// as a document's object no site could be read from is kept: 1, or 0 without memory.
+LRESULT KeepOleObjectStorage(ViewObjectEntry* object, HGLOBAL storage);

@@ -1,5 +1,5 @@
-// The picture field browsed headless on a form over PEOPLE, whose memo NOTES is taken as a picture
-// field: bitmaps pasted from the clipboard and placed in the frame as the placement byte asks (where
+// The picture field browsed headless on a form over PEOPLE, whose memo PICPC9 is the driver's picture
+// field PIC: bitmaps pasted from the clipboard and placed in the frame as the placement byte asks (where
 // the picture's pixels land is checked in the pane's picture), a TIFF from the clipboard, strokes drawn
 // in the "FSPict" window with injected drags stored as a picture with its drawing (read back by
 // python3-dbfread from the memo file), the two Clears, Copy while drawing, the colour commands, the
@@ -75,10 +75,10 @@ class PictureField : public BrowsingWindow {
     const fs::path path = folder_ / "PEOPLE.DBF";
     const std::string script =
         "/usr/bin/python3 -c \"import dbf,sys\n"
-        "t=dbf.Table(sys.argv[1], 'ID N(6,0); NAME C(20); AMOUNT N(10,2); GRP N(4,0); NOTES M', "
+        "t=dbf.Table(sys.argv[1], 'ID N(6,0); NAME C(20); AMOUNT N(10,2); GRP N(4,0); PICPC9 M', "
         "dbf_type='db3')\n"
         "t.open(dbf.READ_WRITE)\n"
-        "t.append((1, 'Person 1', 1.0, 1, ''))\n"
+        "t.append((1, 'Person 1', 1.0, 1))\n"
         "t.close()\" " +
         path.string();
     if (std::system(script.c_str()) != 0) return false;
@@ -88,7 +88,8 @@ class PictureField : public BrowsingWindow {
     if (!child_) return false;
     FieldDescriptor* notes = GetFieldDescriptor(Document(), kNotesField);
     if (!notes) return false;
-    notes->type = kPictureFieldType;
+    // A memo named with the picture mark is the driver's picture field.
+    if (notes->type != kPictureFieldType) return false;
     view_ = AddView(kViewForm, 11 * kInch, 3 * kInch);
     if (!view_) return false;
     Show(view_);
@@ -313,6 +314,40 @@ TEST_F(PictureField, StrokesAreStoredWithThePictureAndTheTwoClearsEraseStrokesTh
   Window(WM_CLEAR);
   EXPECT_EQ(ValueKind(), 0);
   EXPECT_NE(DrawingWindow(), nullptr);
+}
+
+// The committed record's memo holds the picture with its drawing: python3-dbfread finds the record's
+// memo block, whose picture (after the 80-byte header a picture memo starts with) has two headers
+// naming the picture with a drawing and the drawing (the bytes are read from the block itself: a
+// binary value may hold the end mark dbfread's memo reader stops at).
+TEST_F(PictureField, ACommittedDrawingReachesTheMemoFileAsAPictureWithItsDrawing) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread");
+  ASSERT_TRUE(OpenForm(kPictureAllowDrawing));
+  StartEdit();
+  PutOnClipboard(CF_BITMAP, RedBitmap(20, 10));
+  Window(WM_PASTE);
+  HWND window = DrawingWindow();
+  ASSERT_NE(window, nullptr);
+  Drag(window, 5, 40, 50, 45);
+  {
+    FieldEditContext edit = GetFieldEditContext(GetCurrentViewState());
+    ASSERT_EQ(SendObjectMessage(Field(), kObjectEndEditing, kPictureEditEnd, reinterpret_cast<LPARAM>(&edit)),
+              0);
+    KeepFieldEditContext(GetCurrentViewState(), edit);
+  }
+  ASSERT_EQ(ValueKind(), kPictureKindWithDrawing);
+  SetCurrentView(child_);
+  ASSERT_EQ(CommitRecord(TRUE, 0), 1);
+  UserPumpUntilIdle();
+  const std::string out = dbftest::RunCommand(
+      "/usr/bin/python3 -c \"import dbfread,sys,struct\n"
+      "n=int(list(dbfread.DBF(sys.argv[1], raw=True))[0]['PICPC9'])\n"
+      "r=open(sys.argv[1][:-3]+'DBT','rb').read()[n*512+80:]\n"
+      "t=struct.unpack_from('<I',r,0)[0]\n"
+      "print('%x %x %s' % (struct.unpack_from('<H',r,6)[0], struct.unpack_from('<H',r,t+6)[0], "
+      "r[10:13].decode()))\" " +
+      (folder_ / "PEOPLE.DBF").string());
+  EXPECT_EQ(out, "abce abcf BMP\n");
 }
 
 TEST_F(PictureField, AStoreThatFailsKeepsTheStrokesInTheWindowAndSaysSoOnce) {
