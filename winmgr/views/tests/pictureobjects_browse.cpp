@@ -14,6 +14,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/records/memovalues.h"
+#include "display.h"
 #include "heap.h"
 #include "platform/components/imaging/imagingkit.h"
 #include "testing/picturecompare.h"
@@ -447,6 +448,83 @@ TEST_F(PictureField, AnEmptyFieldNamingAnOleClassAsksToInsertOneAndTheLeastForms
   notes->pictureOptions = kept;
   EXPECT_EQ(GetShownMessageCount(), 1);
   EXPECT_EQ(ValueKind(), 0);
+}
+
+// A real window (Xvfb with openbox, through pictureobjects_xvfb): the form shows a TIFF read by
+// Paste from File with strokes drawn over it, an illustration and an OLE object kept as a framed
+// rectangle; the strokes are committed and the memo file holds the picture with its drawing.
+TEST_F(PictureField, ShownOnARealDisplay) {
+  const char* png = getenv("VELQ_PICTURE_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_PICTURE_XVFB and run under Xvfb";
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("PIL"), "python3-pil");
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ASSERT_TRUE(OpenForm(kPictureAllowDrawing | kPictureStretch));
+  const auto tiff = folder_ / "sunset.tif";
+  ASSERT_EQ(
+      std::system(("/usr/bin/python3 -c \"from PIL import Image, ImageDraw\n"
+                   "i=Image.new('RGB',(120,80),(30,60,160)); d=ImageDraw.Draw(i)\n"
+                   "d.ellipse((40,10,80,50),fill=(250,200,0)); d.rectangle((0,55,120,80),fill=(20,120,40))\n"
+                   "i.save('" +
+                   tiff.string() + "')\"")
+                      .c_str()),
+      0);
+  // The illustration: a bitmap of its own; the OLE object: a storage no site can read.
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  const ObjectPlacement placement{kPlacementRepeatedBody, 1, v->mainLayout};
+  RecordLastClickPoint(960 + 120 * kPixel, 20 * kPixel);
+  HGLOBAL logo = BitmapToPictureBlock(RedBitmap(40, 30), BI_RGB, 24, nullptr);
+  ASSERT_NE(BuildViewObjectWith(kObjectKindIllustration, placement, kIllustrationFromBlock,
+                                reinterpret_cast<LPARAM>(logo), nullptr, nullptr),
+            0);
+  const WORD ole = BuildViewObject(kObjectKindOle, placement, 0, nullptr, nullptr);
+  ASSERT_NE(ole, 0);
+  ViewObjectEntry* kept = ObjectPageEntry(CurrentObjectPage(), ole);
+  kept->rect = LongRect{960 + 120 * kPixel, 70 * kPixel, 960 + 200 * kPixel, 130 * kPixel};
+  HGLOBAL storage = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 512);
+  OleObjectHandler(kept, kObjectDestroy, 0, 0);
+  kept->handler = &OleObjectHandler;
+  ASSERT_EQ(KeepOleObjectStorage(kept, storage), 1);
+  ForgetLastClickPoint();
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  UserPumpUntilIdle();
+  DisplayPresent(nullptr);
+  StartEdit();
+  ASSERT_EQ(Send(kObjectInsertFromFile, 0, reinterpret_cast<LPARAM>(tiff.c_str())), 1);
+  HWND window = DrawingWindow();
+  ASSERT_NE(window, nullptr);
+  Drag(window, 5, 5, 55, 55);
+  Drag(window, 5, 55, 55, 5);
+  {
+    FieldEditContext edit = GetFieldEditContext(GetCurrentViewState());
+    ASSERT_EQ(SendObjectMessage(Field(), kObjectEndEditing, kPictureEditEnd, reinterpret_cast<LPARAM>(&edit)),
+              0);
+    KeepFieldEditContext(GetCurrentViewState(), edit);
+  }
+  EXPECT_EQ(ValueKind(), kPictureKindWithDrawing);
+  // The record as it shows with its picture and strokes stored, before it is committed.
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  for (int i = 0; i < 10; ++i) {
+    DisplayWaitEvents(100);
+    UserAdvanceClock(100);
+    UserPumpUntilIdle();
+    DisplayPresent(nullptr);
+  }
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  SetCurrentView(child_);
+  ASSERT_EQ(CommitRecord(TRUE, 0), 1);
+  const std::string out = dbftest::RunCommand(
+      "/usr/bin/python3 -c \"import dbfread,sys,struct\n"
+      "n=int(list(dbfread.DBF(sys.argv[1], raw=True))[0]['PICPC9'])\n"
+      "r=open(sys.argv[1][:-3]+'DBT','rb').read()[n*512+80:]\n"
+      "print('%x %s' % (struct.unpack_from('<H',r,6)[0], r[10:13].decode().upper()))\" " +
+      (folder_ / "PEOPLE.DBF").string());
+  EXPECT_EQ(out, "abce TIF\n");
+  DisplaySetBackend(nullptr);
 }
 
 }  // namespace
