@@ -72,6 +72,7 @@
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/menus/iconbars.h"
 #include "winmgr/menus/statusbar.h"
+#include "winmgr/objects/directionsectors.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/starttrace.h"
@@ -81,6 +82,7 @@
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/gridcommits.h"
 #include "winmgr/views/picturefilters.h"
+#include "winmgr/views/pictureobjects.h"
 #include "winmgr/views/picturewindow.h"
 #include "winmgr/views/printersetup.h"
 #include "winmgr/views/viewfinds.h"
@@ -334,6 +336,10 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallWindowDocumentParts();
   // Every object kind's handler, through which the reader takes a view's objects.
   InstallObjectKinds();
+  // The picture field, the illustration and the OLE object draw through the view windows' picture data.
+  InstallPictureObjectKinds();
+  // The double lines take their strokes' sides from the direction sectors.
+  InitDirectionSectors();
   // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.
   InstallGridAnswers();
   InstallGridViewHost();

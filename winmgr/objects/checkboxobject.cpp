@@ -31,6 +31,7 @@
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/objects/storedblocks.h"
+#include "winmgr/objects/storedkinddata.h"
 #include "winmgr/objects/wrappedtext.h"
 #include "winmgr/program/viewcontext.h"
 
@@ -406,60 +407,7 @@ bool Decode(const std::string& block, CheckBoxData* d) {
          TextAt(block, ReadLE16(head + 12), d->unchecked);
 }
 
-LRESULT Read(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
-  std::string block;
-  if (const int status = ReadStoredBlock(&block)) return status;
-  auto* d = static_cast<CheckBoxData*>(AllocZeroMemory(sizeof(CheckBoxData)));
-  if (!d) return kStreamNoMemory;
-  if (!Decode(block, d)) {
-    FreeMemory(d);
-    return kStreamDamaged;
-  }
-  object->data = nullptr;
-  if (const auto status = BaseObjectHandler(object, kObjectRead, flags, parameter)) {
-    FreeMemory(d);
-    return status;
-  }
-  object->data = d;
-  return 0;
-}
-
-LRESULT Write(ViewObjectEntry* object, LPARAM parameter) {
-  const CheckBoxData* d = DataOf(object);
-  if (!d) return kStreamDamaged;
-  ArchiveStream straight;
-  auto* stream = reinterpret_cast<ArchiveStream*>(parameter);
-  if (!stream) {
-    InitArchiveStream(FALSE, &straight);
-    stream = &straight;
-  }
-  const std::string block = Encode(*d);
-  if (const int status = WriteStoredBlock(stream, block.data(), static_cast<DWORD>(block.size())))
-    return status;
-  return BaseObjectHandler(object, kObjectWrite, 0, reinterpret_cast<LPARAM>(stream));
-}
-
-LRESULT CopyOut(ViewObjectEntry* object, LPARAM parameter) {
-  auto* buffer = reinterpret_cast<GrowBuffer*>(parameter);
-  const CheckBoxData* d = DataOf(object);
-  if (!buffer || !d) return 0;
-  const std::string block = Encode(*d);
-  if (!AppendClipboardBlock(buffer, block.data(), static_cast<DWORD>(block.size()))) return 0;
-  return BaseObjectHandler(object, kObjectCopy, 0, parameter);
-}
-
-LRESULT Paste(ViewObjectEntry* object, LPARAM parameter) {
-  std::string block;
-  if (!TakeClipboardBlock(reinterpret_cast<MemoryReader*>(parameter), &block)) return 0;
-  auto* d = static_cast<CheckBoxData*>(AllocZeroMemory(sizeof(CheckBoxData)));
-  if (!d) return 0;
-  if (!Decode(block, d) || !BaseObjectHandler(object, kObjectPaste, 0, parameter)) {
-    FreeMemory(d);
-    return 0;
-  }
-  object->data = d;
-  return 1;
-}
+constexpr StoredKindData<CheckBoxData> kStored{&Encode, &Decode};
 
 LRESULT CommandState(ViewObjectEntry* object, DWORD command, LPARAM parameter) {
   switch (command) {
@@ -536,18 +484,15 @@ LRESULT CheckBoxHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPAR
     case kObjectGetKind:
       return kObjectKindCheckBox;
     case kObjectRead:
-      return Read(object, flags, parameter);
+      return kStored.Read(object, flags, parameter);
     case kObjectWrite:
-      return Write(object, parameter);
-    case kObjectDataSize: {
-      const CheckBoxData* d = DataOf(object);
-      const LRESULT block = d ? static_cast<LRESULT>(Encode(*d).size()) : 0;
-      return 2 + block + BaseObjectHandler(object, message, flags, parameter);
-    }
+      return kStored.Write(object, parameter);
+    case kObjectDataSize:
+      return kStored.Size(object, flags, parameter);
     case kObjectCopy:
-      return CopyOut(object, parameter);
+      return kStored.Copy(object, parameter);
     case kObjectPaste:
-      return Paste(object, parameter);
+      return kStored.Paste(object, parameter);
     case kObjectWindowMessage:
       return 0;
     case kObjectCommandState:

@@ -24,17 +24,17 @@ LRESULT AnswerKindRefuseDataOrHandOn(WORD kind, ObjectHandler next, ViewObjectEn
 
 }  // namespace
 
-LRESULT PictureFieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+LRESULT UnbuiltPictureFieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return AnswerKindRefuseDataOrHandOn(kObjectKindPictureField, DataObjectHandler, object, message, flags,
                                       parameter);
 }
 
-LRESULT IllustrationHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+LRESULT UnbuiltIllustrationHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return AnswerKindRefuseDataOrHandOn(kObjectKindIllustration, BaseObjectHandler, object, message, flags,
                                       parameter);
 }
 
-LRESULT OleObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+LRESULT UnbuiltOleObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return AnswerKindRefuseDataOrHandOn(kObjectKindOle, BaseObjectHandler, object, message, flags, parameter);
 }
 

@@ -58,10 +58,13 @@ struct LineCreation {
 inline constexpr DWORD kLineCreationWithStart = 0x0100;
 LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 LRESULT CheckBoxHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
-LRESULT PictureFieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
+// The picture field, the illustration and the OLE object draw through the view windows' picture
+// data: the kind table holds these least forms until the view windows install their handlers
+// (winmgr/views/pictureobjects.h).
+LRESULT UnbuiltPictureFieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
+LRESULT UnbuiltIllustrationHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
+LRESULT UnbuiltOleObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 LRESULT MacroButtonHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
-LRESULT IllustrationHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
-LRESULT OleObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 // Both kinds of group (102, and 103 made as a check-box or radio-button group) answer 102.
 LRESULT GroupHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 LRESULT EmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);

@@ -4,6 +4,7 @@
 // editing; every drawing tool starts a new object in the panel under the press. Each drag fills
 // the design state as the move and release code read it and captures the mouse.
 #include "winmgr/views/designpress.h"
+#include "winmgr/views/objectwalks.h"
 
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewobjectcalls.h"
@@ -371,6 +372,9 @@ void DesignMouseDown(HWND pane, LPARAM point, WPARAM keys) {
   LastMousePoint = dc;
   HWND child = GetViewChild(pane);
   if (child) SetCurrentView(child);
+  // A picture or an OLE object made next is placed where the user last pressed.
+  const ViewPoint pressed = ScaleDcPointToView(dc);
+  RecordLastClickPoint(pressed.x, pressed.y);
   SetTimer(pane, kDesignAutoScrollTimer, kDesignAutoScrollPeriod, nullptr);
   const WORD kind = GetToolObjectKind(static_cast<WORD>(keys & kToolForDroppedField));
   if (kind == kSelectionToolKind) {

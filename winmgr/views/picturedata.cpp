@@ -378,6 +378,37 @@ int CopyPictureBlockToFile(HGLOBAL block, LPCSTR path, BYTE placement) {
   return written;
 }
 
+namespace {
+
+// Plays the block's picture or drawing metafile stretched into the rectangle (logical units of dc);
+// the DC's mapping is the caller's to save and restore.
+BOOL PlayBlockMetafile(HDC dc, HGLOBAL block, BOOL drawing, const RECT& at) {
+  METAFILEPICT mfp{};
+  HMETAFILE metafile = LoadPictureMetafile(block, &mfp, drawing);
+  if (!metafile) return FALSE;
+  POINT device[2] = {{at.left, at.top}, {at.right, at.bottom}};
+  LPtoDP(dc, device, 2);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetViewportOrgEx(dc, device[0].x, device[0].y, nullptr);
+  PrepareMetafileDc(dc, &mfp, SIZE{device[1].x - device[0].x, device[1].y - device[0].y}, dc);
+  SetViewportExtEx(dc, device[1].x - device[0].x, device[1].y - device[0].y, nullptr);
+  const BOOL drawn = PlayMetafileOffset(dc, metafile);
+  DeleteMetaFile(metafile);
+  return drawn;
+}
+
+}  // namespace
+
+BOOL DrawPictureDrawing(HDC dc, HGLOBAL block, const RECT& frame) {
+  if (!dc || !block) return FALSE;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, frame.left, frame.top, frame.right, frame.bottom);
+  const BOOL drawn = PlayBlockMetafile(dc, block, TRUE, frame);
+  RestoreDC(dc, saved);
+  return drawn;
+}
+
 BOOL DrawPictureBlock(HDC dc, HGLOBAL block, const RECT& target, BYTE placement) {
   const LockedPicture picture(block);
   SIZE pixels{};
@@ -398,20 +429,8 @@ BOOL DrawPictureBlock(HDC dc, HGLOBAL block, const RECT& target, BYTE placement)
     drawn = image && ImgDraw(image, dc, &at, nullptr);
     if (image) ImgClose(image);
   } else {
-    METAFILEPICT mfp{};
     const BOOL drawingOnly = PictureKindOf(picture.first()) == kPictureKindDrawing;
-    HMETAFILE metafile = LoadPictureMetafile(block, &mfp, drawingOnly);
-    if (metafile) {
-      POINT device[2] = {{at.left, at.top}, {at.right, at.bottom}};
-      LPtoDP(dc, device, 2);
-      SetMapMode(dc, MM_ANISOTROPIC);
-      SetWindowOrgEx(dc, 0, 0, nullptr);
-      SetViewportOrgEx(dc, device[0].x, device[0].y, nullptr);
-      PrepareMetafileDc(dc, &mfp, SIZE{device[1].x - device[0].x, device[1].y - device[0].y}, dc);
-      SetViewportExtEx(dc, device[1].x - device[0].x, device[1].y - device[0].y, nullptr);
-      drawn = PlayMetafileOffset(dc, metafile);
-      DeleteMetaFile(metafile);
-    }
+    drawn = PlayBlockMetafile(dc, block, drawingOnly, at);
   }
   RestoreDC(dc, saved);
   return drawn;

@@ -63,6 +63,9 @@ int CopyPictureBlockToFile(HGLOBAL block, LPCSTR path, BYTE placement = 0);
 // Draws the block into target (logical units of dc) as the placement byte asks; FALSE for a block
 // that fails its checks or that nothing can draw (the caller reports it once a paint).
 BOOL DrawPictureBlock(HDC dc, HGLOBAL block, const RECT& target, BYTE placement);
+// Draws the block's drawing (the strokes after its picture, or a drawing block's own) stretched over
+// the frame (logical units of dc); FALSE when it has none.
+BOOL DrawPictureDrawing(HDC dc, HGLOBAL block, const RECT& frame);
 // A bitmap of the block's picture for the screen: raster pictures through the imaging kit, metafiles
 // played into a white bitmap of their natural size. 0 when none can be made.
 HBITMAP MakePictureBitmap(HGLOBAL block);

@@ -8,6 +8,7 @@
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/newviews.h"
+#include "winmgr/views/objectwalks.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
@@ -58,29 +59,10 @@ void ClearInvalidBandFields(const DocumentData* d, BandLayout* layout) {
   }
 }
 
-// Calls visit for each object of every page of the current view; the page selected before stays so.
-template <typename Visit>
-void ForEachPageObject(ViewRecord* v, Visit visit) {
-  const WORD selected = v->currentPage;
-  for (WORD p = 1; p <= v->pageCount; ++p) {
-    if (!SelectViewObjectList(v, p)) continue;
-    const ViewObjectTable& page = v->pages[p - 1];
-    // From the front; each object's link behind it is taken before the visit, which may take it
-    // out. A damaged chain ends after as many steps as there are objects.
-    WORD steps = 0;
-    for (WORD i = page.drawHead; i && i <= page.count && steps++ < page.count;) {
-      const WORD behind = page.entries[i - 1].next;
-      visit(i, &page.entries[i - 1]);
-      i = behind;
-    }
-  }
-  if (selected >= 1 && selected <= v->pageCount) SelectViewObjectList(v, selected);
-}
-
 // A picture-field object keeps its field only while it is a picture field, any other object only
 // while it is not one.
 void RebindObjectFields(const DocumentData* d, ViewRecord* v) {
-  ForEachPageObject(v, [d](WORD, ViewObjectEntry* object) {
+  ForEachViewObject(v, [d](WORD, ViewObjectEntry* object) {
     const auto field =
         static_cast<DWORD>(SendObjectMessage(object, kObjectAttachedField, kObjectQueryFlag, 0));
     if (field == 0 || field == kNoField) return;

@@ -63,10 +63,10 @@ TEST(ObjectKinds, EachKindGetsItsHandlerAndAnswersItsKind) {
       {12, ChartObjectHandler, 12, 0x1234, false},
       {13, FieldObjectHandler, 13, 0x1234, false},
       {14, CheckBoxHandler, 14, 0x1234, false},
-      {15, PictureFieldHandler, 15, 0x1234, false},
+      {15, UnbuiltPictureFieldHandler, 15, 0x1234, false},
       {18, MacroButtonHandler, 18, 0x1234, false},
-      {100, IllustrationHandler, 100, 0x1234, false},
-      {101, OleObjectHandler, 101, 0x1234, false},
+      {100, UnbuiltIllustrationHandler, 100, 0x1234, false},
+      {101, UnbuiltOleObjectHandler, 101, 0x1234, false},
       {102, GroupHandler, 102, 0, false},
       // Made as a check-box or radio-button group: a group all the same.
       {103, GroupHandler, 102, 2, false},
@@ -247,12 +247,12 @@ TEST_F(ObjectsOnAView, ANewObjectIsCreatedThenAdjustedThenAddedInFront) {
 // document's other views are read.
 TEST_F(ObjectsOnAView, AViewWhoseObjectsCannotBeReadYetIsLeftOutWithOneMessage) {
   DocumentData* d = Document();
-  // The objects are written by the tests' own kind under the illustration's number.
-  const ObjectHandler illustration = RegisterObjectKind(kObjectKindIllustration, &viewtest::TestHandler);
+  // The objects are written by the tests' own kind under the embedded grid's number.
+  const ObjectHandler grid = RegisterObjectKind(kObjectKindEmbeddedGrid, &viewtest::TestHandler);
   HANDLE unread = viewtest::MakeView(d, "Unread", kViewForm, {{viewtest::ObjectSpec{1, 0, "text"}}});
   ASSERT_NE(unread, nullptr);
   ViewRecord* v = LockViewRecord(unread);
-  v->pages[0].entries[0].kind = kObjectKindIllustration;
+  v->pages[0].entries[0].kind = kObjectKindEmbeddedGrid;
   UnlockViewRecord(unread);
   HANDLE empty = CreateViewRecord(d, kViewForm, nullptr);
   ASSERT_NE(empty, nullptr);
@@ -265,7 +265,7 @@ TEST_F(ObjectsOnAView, AViewWhoseObjectsCannotBeReadYetIsLeftOutWithOneMessage) 
   UserPumpUntilIdle();
   SendMessage(child_, WM_CLOSE, 0, 0);
   UserPumpUntilIdle();
-  RegisterObjectKind(kObjectKindIllustration, illustration);
+  RegisterObjectKind(kObjectKindEmbeddedGrid, grid);
   ResetShownMessages();
   ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, (folder_ / "SAMPLE.VLQ").string().c_str()), 1);
   UserPumpUntilIdle();

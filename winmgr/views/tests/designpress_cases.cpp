@@ -33,6 +33,7 @@
 #include "winmgr/views/designpress.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/objectwalks.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/tests/designwindow_testing.h"
 #include "winmgr/views/viewclose.h"
@@ -454,6 +455,19 @@ TEST_F(DesignPress, CtrlPressTakesTheSelectionToolAndThePanelUnderThePoint) {
   EXPECT_TRUE(Selected().empty());
   EXPECT_NE(CurrentViewRecord()->currentPanel, 0);
   EXPECT_EQ(Objects(), 3);
+}
+
+TEST_F(DesignPress, APressIsKeptAsTheLastClickNewPicturesArePlacedAt) {
+  ForgetLastClickPoint();
+  const LONG x = kRectB.right + 40 * kPixel;
+  const LONG y = kRectA.top + 8 * kPixel;
+  Click(x, y);
+  LONG kept[2] = {0, 0};
+  ASSERT_TRUE(GetLastClickPoint(&kept[0], &kept[1]));
+  // Within a pixel of the press, in view units.
+  EXPECT_NEAR(kept[0], x, kPixel);
+  EXPECT_NEAR(kept[1], y, kPixel);
+  ForgetLastClickPoint();
 }
 
 TEST_F(DesignPress, TheRightPressClicksAndShowsTheContextMenuOverASelection) {
