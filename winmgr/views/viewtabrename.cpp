@@ -11,6 +11,7 @@
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "gdi.h"
+#include "kernel.h"
 #include "resource/framework/listclasses.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/tabbed_ids.h"
@@ -118,7 +119,7 @@ int ApplyViewTabRename(HWND tabBox, int index, LPARAM data, LPCSTR typed) {
   HWND remembered = CurrentViewWindow;
   SetCurrentView(child);
   char name[kViewNameSize] = {};
-  std::strncpy(name, typed, kViewNameMaxLength);
+  lstrcpyn(name, typed, kViewNameMaxLength + 1);
   TrimText(name);
   const ViewState* state = GetCurrentViewState();
   DocumentData* document = state ? state->document : nullptr;
@@ -131,7 +132,7 @@ int ApplyViewTabRename(HWND tabBox, int index, LPARAM data, LPCSTR typed) {
       ShowMessage(IDS_ERR_VIEW_EXISTS, MB_ICONINFORMATION, name);
     } else if (ViewRecord* record = LockViewRecord(view)) {
       std::memset(record->name, 0, kViewNameSize);
-      std::strncpy(record->name, name, kViewNameMaxLength);
+      lstrcpyn(record->name, name, kViewNameMaxLength + 1);
       UnlockViewRecord(view);
       document->modified = 1;
       RefreshViewTabs(child);
