@@ -597,6 +597,43 @@ TEST_F(FieldEditing, AFormShowsItsNewRecordOnceItIsCommitted) {
   EXPECT_EQ(State()->shownRecordNumber, 6U);
 }
 
+// New Record opens the tab order's first field; a value typed into another field clicked then is
+// the new record's as well.
+TEST_F(FieldEditing, AValueTypedIntoAnotherFieldOfANewRecordIsKept) {
+  ASSERT_TRUE(OpenCustomer(5));
+  HANDLE view = AddView(kViewForm, 11 * kInch, 3 * kInch);
+  AddField(view, kNameBox, kName);
+  AddField(view, kBalanceBox, kBalance);
+  AddField(view, kNotesBox, kNotes);
+  {
+    ViewRecord* v = LockViewRecord(view);
+    ViewObjectTable& page = v->pages[0];
+    page.tabHead = 1;
+    page.tabTail = page.count;
+    for (WORD i = 1; i <= page.count; ++i) {
+      page.entries[i - 1].tabPosition = i;
+      page.entries[i - 1].previousTab = static_cast<SHORT>(i - 1);
+      page.entries[i - 1].nextTab = i < page.count ? static_cast<WORD>(i + 1) : WORD{0};
+    }
+    UnlockViewRecord(view);
+  }
+  Show(view);
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_NE(Editor(), nullptr) << "New Record opens the first field";
+  Click(FormBoxPixel(kBalanceBox));
+  ASSERT_NE(Editor(), nullptr);
+  Chars("42");
+  Key(VK_RETURN);
+  SetCurrentView(child_);
+  EXPECT_EQ(GetPendingEditRecord(), nullptr) << "committed";
+  EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
+                                "print([int(r['BALANCE'] or 0) for r in dbfread.DBF(sys.argv[1])][-1:])\" " +
+                                (folder_ / "CUSTOMER.DBF").string()),
+            "[42]\n");
+}
+
 // The commands the frame was sent while its spy was on.
 std::vector<UINT> g_frameCommands;
 WNDPROC g_frameProc = nullptr;
