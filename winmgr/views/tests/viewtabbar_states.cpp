@@ -316,8 +316,8 @@ TEST_F(ViewTabs, ARenameRefusesAnEmptyNameAnotherViewsNameAndATabThatChanged) {
 namespace {
 
 // The document the program is tried on under a real display: the sample's tables with five forms,
-// written into the folder VELQ_VIEWTABS_DOCUMENT names (skipped without it).
-TEST_F(ViewTabs, FiveViewsWrittenForTheProgram) {
+// written into the folder VELQ_VIEWTABS_DOCUMENT names; run only by its Xvfb wrapper.
+TEST_F(ViewTabs, FiveViewsWrittenForTheProgramOnARealDisplay) {
   const char* folder = getenv("VELQ_VIEWTABS_DOCUMENT");
   if (!folder) GTEST_SKIP() << "set VELQ_VIEWTABS_DOCUMENT to a folder";
   std::vector<HANDLE> views;

@@ -11,7 +11,7 @@ velquist=$(realpath "${1:?the program}")
 test_program=$(realpath "${2:?the test program}")
 require_tools Xvfb openbox xdotool xwininfo import
 export HOME=$work
-VELQ_VIEWTABS_DOCUMENT=$work/doc timeout 60 "$test_program" --gtest_filter=ViewTabs.FiveViewsWrittenForTheProgram \
+VELQ_VIEWTABS_DOCUMENT=$work/doc timeout 60 "$test_program" --gtest_filter=ViewTabs.FiveViewsWrittenForTheProgramOnARealDisplay \
   >"$work/test.log" 2>&1 || { cat "$work/test.log"; fail "the document was not written"; }
 [ -s "$work/doc/SAMPLE.VLQ" ] || fail "no document written"
 start_xvfb
