@@ -135,6 +135,8 @@ inline constexpr DWORD kObjectFormatAsShown = 4096;
 // kObjectUngroup: regroup the members after an ungroup that kept the group.
 inline constexpr DWORD kObjectRegroupFlag = 0x0008;
 inline constexpr DWORD kObjectUngroupKeepFlag = 0x0010;
+// kObjectPaint: the parameter points at the record instance to paint the object's values for.
+inline constexpr DWORD kObjectPaintRecordGiven = 0x0010;
 // kObjectPaint: ask kObjectNonPrinting first and paint nothing where the object is hidden.
 inline constexpr DWORD kObjectPaintSkipHidden = 0x0020;
 // kObjectClick's parameter: the press on an object whose edit has just started, for the editor

@@ -43,8 +43,6 @@ constexpr WORD kStoredHead = 16;
 constexpr DWORD kCreatedReserved = 0x00000F00;
 // A Boolean field reads its truth through the expression library.
 constexpr SHORT kBooleanFieldType = 5;
-// The paint flags: the record is given.
-constexpr DWORD kPaintRecordGiven = 0x0010;
 // The edit flags: start, end, the focus ring, and the flags that never edit.
 constexpr DWORD kEditStart = 0x0001;
 constexpr DWORD kEditEnd = 0x0004;
@@ -200,7 +198,7 @@ LRESULT Paint(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   SelectDrawAttributes(object->attributes, 0, kSelectFont);
   DrawShapeShadow(object, mark, &RectangleShape);
   BYTE* record =
-      (flags & kPaintRecordGiven) && parameter ? *reinterpret_cast<BYTE* const*>(parameter) : nullptr;
+      (flags & kObjectPaintRecordGiven) && parameter ? *reinterpret_cast<BYTE* const*>(parameter) : nullptr;
   ObjectDrawCheckMark(object, mark, MarkOn(object, *d, record) ? TRUE : FALSE, FALSE,
                       IsCheckBox(object) ? FALSE : TRUE);
   if (!CaptionShown(object) || !d->caption[0]) return 0;

@@ -79,8 +79,7 @@ inline constexpr char kScrollBarClass[] = "SCROLLBAR";
 // The bar's window properties: the view it was made on and the object's index there.
 inline constexpr char kScrollBarViewProperty[] = "H";
 inline constexpr char kScrollBarIndexProperty[] = "L";
-// Paint flags: a record is given; the background pass.
-inline constexpr DWORD kPaintRecordGiven = 0x0010;
+// Paint flag: the background pass.
 inline constexpr DWORD kPaintBackground = 0x0008;
 // Message 65: destroy the bar rather than hide it. Message 66: reset it; move it even when hidden.
 inline constexpr DWORD kScrollBarDestroy = 0x0004;
@@ -690,7 +689,7 @@ LRESULT Paint(ViewObjectEntry* object, FieldObjectBlock* b, DWORD flags, LPARAM 
   const ViewState* state = GetCurrentViewState();
   const bool design = state && (state->modeWord & kViewModeDesign);
   BYTE* record = nullptr;
-  if ((flags & kPaintRecordGiven) && parameter && !design)
+  if ((flags & kObjectPaintRecordGiven) && parameter && !design)
     record = *reinterpret_cast<BYTE* const*>(parameter);
   // The current record's rows are the ones the view holds in use: its values are read from it.
   const bool current = record && IsCurrentRecord(record);

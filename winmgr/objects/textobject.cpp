@@ -44,8 +44,7 @@ constexpr WORD kRevisionTagFormats = 23;
 constexpr WORD kRevisionTextLineColour = 28;
 // The display format of the field tags: the flag word's low 12 bits.
 constexpr WORD kTagFormatBits = 0x0FFF;
-// The paint flags: the record is given (browse), the object being edited is left to its window.
-constexpr DWORD kPaintRecordGiven = 0x0010;
+// The paint flag: the object being edited is left to its window.
 constexpr DWORD kPaintSkipEdited = 0x0008;
 // A drawn text narrower than one average character becomes this many.
 constexpr LONG kLeastCharacters = 10;
@@ -168,7 +167,7 @@ LRESULT Paint(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   const WORD textFlags = FlagsOf(block);
   const bool printing = (flags & kObjectPaintSkipHidden) != 0;
   BYTE* record = nullptr;
-  if ((flags & kPaintRecordGiven) && parameter && !InDesign())
+  if ((flags & kObjectPaintRecordGiven) && parameter && !InDesign())
     record = *reinterpret_cast<BYTE* const*>(parameter);
   const TextRefContext context{record, 1, nullptr};
   const HeldRecordRows held(record, 0);

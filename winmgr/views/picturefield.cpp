@@ -444,7 +444,7 @@ void PaintDrawingOver(ViewObjectEntry* object, const FetchedValue& value, const 
 void PaintReference(ViewObjectEntry* object, const RECT& frame, DWORD flags) {
   HDC dc = DrawingDC;
   DrawObjectFrame(dc, frame, object->attributes);
-  if (flags & kPicturePaintData) return;
+  if (flags & kObjectPaintRecordGiven) return;
   char name[kReferenceTextRoom] = "";
   const DWORD field = FieldOf(object);
   if (field != kNoField && field != 0)
@@ -469,7 +469,7 @@ LRESULT Paint(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   DrawShapeShadow(object, frame, &Rectangle);
   DrawObjectFrame(dc, frame, object->attributes);
   BYTE* record =
-      (flags & kPicturePaintData) && parameter ? *reinterpret_cast<BYTE* const*>(parameter) : nullptr;
+      (flags & kObjectPaintRecordGiven) && parameter ? *reinterpret_cast<BYTE* const*>(parameter) : nullptr;
   const FetchedValue value(FieldOf(object), record);
   if (value.empty()) {
     PaintReference(object, frame, flags);

@@ -39,7 +39,6 @@ inline constexpr DWORD kPictureEditEnd = 0x0004;
 inline constexpr DWORD kPictureEditFrame = 0x0080;
 inline constexpr DWORD kPictureEditFrameWindow = 0x0100;
 inline constexpr DWORD kPictureEditDiscard = 0x1000;
-inline constexpr DWORD kPicturePaintData = 0x0010;
 inline constexpr DWORD kPicturePaintPrinting = 0x0020;
 
 // The clipboard format CF_TIFF's data become a "TIF" picture block of (the data stay the caller's);

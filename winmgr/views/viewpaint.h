@@ -4,6 +4,7 @@
 // object draws is its own handler's business (object message 3).
 #pragma once
 
+#include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "user.h"
@@ -22,9 +23,9 @@ inline constexpr WORD kWalkEveryRow = 0x0080;        // every row of a page, wha
 inline constexpr WORD kWalkRecordFrames = 0x0100;    // the frames of the selected and current records
 
 // The flags objects are painted with on the screen.
-inline constexpr DWORD kPaintOnScreen = 0x10;
+inline constexpr DWORD kPaintOnScreen = kObjectPaintRecordGiven;
 // And the objects of a page panel placed on its page.
-inline constexpr DWORD kPaintOnPage = 0x30;
+inline constexpr DWORD kPaintOnPage = kObjectPaintRecordGiven | kObjectPaintSkipHidden;
 
 // What every callback of a walk is handed with the object's index: the panel instance at hand.
 struct WalkContext {
