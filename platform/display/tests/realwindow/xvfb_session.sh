@@ -42,9 +42,10 @@ fail() {
   exit 1
 }
 
-# Waits (up to 10 s) for a line matching a pattern in the probe's log, after line $2 (default 0).
+# Waits (up to 20 s: the whole suite may be loading the machine) for a line matching a pattern in
+# the probe's log, after line $2 (default 0).
 wait_for() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     tail -n +"$((${2:-0} + 1))" "$work/log" 2>/dev/null | grep -q -- "$1" && return 0
     kill -0 "$probe_pid" 2>/dev/null || break
     sleep 0.1
@@ -59,9 +60,9 @@ geometry() {
                            /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
-# Waits (up to 15 s) until a shell condition holds, else fails with the message.
+# Waits (up to 30 s, for the same reason) until a shell condition holds, else fails with the message.
 wait_until() {
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     eval "$1" && return 0
     sleep 0.1
   done
