@@ -73,12 +73,16 @@ BOOL MayFreezeListRedraw(HWND hList, int nCount);
 // The 10-byte request record of the properties panel.
 struct PropQuery {
   WORD property;
-  WORD length;  // the caller's buffer size, or the length needed
-  WORD status;  // 1 does not apply, 2 answered, 6 no buffer given, 7 buffer too small
-  BYTE* value;  // the caller's buffer for list answers
+  WORD length;      // the caller's buffer size, or the length needed
+  WORD status;      // on input 10 asks for a list; on output 1 does not apply, 2 answered, 4 mixed,
+                    // 6 no buffer given, 7 buffer too small
+  BYTE* value;      // the caller's buffer for text and list answers
+  LONG number = 0;  // an integer value, both ways (-1 when the selection is mixed)
 };
 inline constexpr WORD kQueryNotApplicable = 1;
 inline constexpr WORD kQueryAnswered = 2;
+inline constexpr WORD kQueryMixed = 4;
+inline constexpr WORD kQueryAsksList = 10;
 inline constexpr WORD kQueryNoBuffer = 6;
 inline constexpr WORD kQueryTooSmall = 7;
 

@@ -1,0 +1,6 @@
+#include "resource/styles/propselection.h"
+
+PropPanelSelection& TrackedPropSelection() {
+  static PropPanelSelection selection;
+  return selection;
+}
