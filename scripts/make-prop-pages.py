@@ -245,6 +245,7 @@ def form_basics(name):
 
 
 FRAME_LIST = pictures(50, FRAMES)
+# The count is enabled with "Every" only, the table list with "Records grouped by:" only.
 SUMMARY_RULES = [('=', 61, 'N', 62), ('>', 61, 'J', 62), ('=', 64, 'N', 1), ('>', 64, 'J', 1)]
 
 PAGES = {
