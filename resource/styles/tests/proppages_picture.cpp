@@ -1,8 +1,8 @@
 // The shipped pages drawn as a panel half a page unit to the pixel (a page 355 pixels wide) in the
 // panel's font, "Helv" 8 points: every caption fits its box, no two controls of a page overlap, and
-// the pictures of two page sets (a rectangle's and a field's, header and tabs above the page they
-// open on) are written to the temporary folder to be looked at. The drawing is the test's own
-// sketch of the controls, not the panel's.
+// several page sets (header and tabs above the page each opens on) are drawn to PNG files in the
+// temporary folder to be looked at. The drawing is the test's own sketch of the controls, not the
+// panel's.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -228,10 +228,13 @@ TEST(PanelPagesDrawn, NoTwoControlsOfAPageOverlap) {
   }
 }
 
-TEST(PanelPagesDrawn, ARectanglesAndAFieldsPageSetsAreDrawnToBeLookedAt) {
+TEST(PanelPagesDrawn, PageSetsOfObjectsTextAndAFormAreDrawnToBeLookedAt) {
   DrawPageSet(30, "pageset30.png");
   DrawPageSet(20, "pageset20.png");
   DrawPageSet(52, "pageset52.png");
+  DrawPageSet(11, "pageset11.png");
+  DrawPageSet(16, "pageset16.png");
+  DrawPageSet(100, "pageset100.png");
 }
 
 }  // namespace
