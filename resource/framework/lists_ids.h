@@ -7,6 +7,10 @@
 #define IDS_KEY_F1 433      // "F1", then one string a key up to F12
 #define IDS_LIST_ITEM_FORMAT 9100
 
+// The names of the measurement units (the Preferences dialog's grid units, the panel's unit name).
+#define IDS_GRID_INCHES 280
+#define IDS_GRID_CENTIMETERS 281
+
 // Captions of the selected object and of the view on the properties panel.
 #define IDS_OBJECT_TEXT 9800
 #define IDS_OBJECT_RECTANGLE 9801
