@@ -95,8 +95,7 @@ void SetAttributeOnSelection(const DrawAttributes& change, WORD mask) {
     ApplyAttributesToSelectedPanel(change, mask, 0);
   } else if (CountSelectedObjects() != 0) {
     SetUndo(SerializeViewObjectsForClipboard(0, FALSE), 0);
-    SendToSelectedObjects(reinterpret_cast<LPARAM>(&change), mask, 0, SelectionChainHead(),
-                          kObjectAttributes);
+    SendToSelectedObjects(reinterpret_cast<LPARAM>(&change), mask, 0, SelectionWalkHead(), kObjectAttributes);
   } else {
     ApplyAttributeChange(&view->defaults, change, mask, 0);
   }

@@ -4,12 +4,14 @@
 // objects' page set, the text's font page and the format page of a field, and the two text commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/selectionbits.h"
 #include "datamgr/records/viewstate.h"
 #include "display.h"
 #include "kernel.h"
@@ -25,6 +27,7 @@
 #include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewswitching.h"
 
@@ -157,6 +160,29 @@ TEST_F(PanelProperties, ALineHalfAPointWideAnswersTheSecondWidthAndItsOwnPageSet
   EXPECT_EQ(Object(line)->attributes.lineWidth, 640);
   EXPECT_TRUE(TakePropPanelReloadRequest());
   EXPECT_FALSE(TakePropPanelReloadRequest());
+}
+
+TEST_F(PanelProperties, UndoAfterAWidthOrAFrameSetBringsTheObjectsBack) {
+  const WORD a = Rectangle(kInch, kInch, kInch, kInch);
+  const WORD b = Rectangle(3 * kInch, kInch, kInch, kInch);
+  Object(a)->attributes.lineWidth = 320;
+  Object(b)->attributes.lineWidth = 76;
+  Track({a, b});
+  Get(GetMultipleSelectionProperty, kPropPageSetKey);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropLineWidth).status, kQueryMixed);
+  EXPECT_EQ(Set(SetMultipleSelectionProperty, kPropLineWidth, 5), kQueryAnswered);
+  EXPECT_EQ(Object(a)->attributes.lineWidth, 1920);
+  EXPECT_EQ(Object(b)->attributes.lineWidth, 1920);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropLineWidth).number, 5) << "common at once";
+  ASSERT_EQ(UndoDesignChange(), 1);
+  SetCurrentView(child_);
+  // The undo brings the objects back as they were before the set (their entries may be new ones).
+  std::vector<WORD> widths;
+  ViewObjectTable* page = &View()->pages[View()->currentPage - 1];
+  for (WORD i = page->drawHead; i != 0; i = page->entries[i - 1].next)
+    widths.push_back(page->entries[i - 1].attributes.lineWidth);
+  std::sort(widths.begin(), widths.end());
+  EXPECT_EQ(widths, (std::vector<WORD>{76, 320}));
 }
 
 TEST_F(PanelProperties, AFieldWithARectangleShowsTheShapesUntilTheFieldGetterIsThere) {
