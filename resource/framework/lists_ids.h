@@ -13,6 +13,9 @@
 
 // Captions of the selected object and of the view on the properties panel.
 #define IDS_OBJECT_TEXT 9800
+// The text being edited in design mode, and drawing on a view in browse mode.
+#define IDS_OBJECT_TEXT_EDITING 668
+#define IDS_OBJECT_DRAWING 669
 #define IDS_OBJECT_RECTANGLE 9801
 #define IDS_OBJECT_ROUNDED_RECTANGLE 9802
 #define IDS_OBJECT_ELLIPSE 9803

@@ -11,6 +11,7 @@
 #include "datamgr/documents/selectionbits.h"
 #include "kernel.h"
 #include "resource/framework/lists_ids.h"
+#include "resource/styles/captionlist.h"
 #include "resource/styles/propertyids.h"
 #include "resource/styles/proppanelslots.h"
 #include "resource/styles/propselection.h"
@@ -22,6 +23,7 @@
 namespace {
 
 ObjectPropertyHost g_host;
+PropPanelHiddenList g_hiddenLists = nullptr;
 BOOL g_reloadRequested = FALSE;
 MultipleSelectionChoice g_choice;
 
@@ -710,4 +712,61 @@ int SetIllustrationProperty(WORD spare, PropQuery* query) {
 }
 int OleObjectSetter(WORD spare, PropQuery* query) {
   return SetObjectProperty(spare, query);
+}
+
+void SetPropPanelHiddenLists(PropPanelHiddenList lists) {
+  g_hiddenLists = lists;
+}
+
+HWND PropPanelHiddenListOf(WORD controlId) {
+  return g_hiddenLists ? g_hiddenLists(controlId) : nullptr;
+}
+
+namespace {
+
+int AnswerEmpty(PropQuery* query) {
+  return AnswerPanelListFromStrings(query, 0, nullptr);
+}
+
+// The document's macro names in the hidden combo, each with its number (1-based) as item data,
+// after an empty item of number 0 when there is any.
+int AnswerMacroNames(PropQuery* query) {
+  HWND combo = PropPanelHiddenListOf(kHiddenMacroCombo);
+  const ViewRecord* view = CurrentViewRecord();
+  if (!combo || !view || !view->document) return AnswerEmpty(query);
+  SendMessage(combo, CB_RESETCONTENT, 0, 0);
+  const RMacroArray* macros = view->document->macros;
+  for (WORD i = 0; macros && i < macros->Count(); ++i) {
+    LPCSTR name = MacroName(macros->At(i));
+    if (!name || !*name) continue;
+    const LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    if (at >= 0) SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), i + 1);
+  }
+  if (SendMessage(combo, CB_GETCOUNT, 0, 0) > 0) {
+    SendMessage(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(""));
+    SendMessage(combo, CB_SETITEMDATA, 0, 0);
+  }
+  return AnswerPanelListFromControl(query, combo, TRUE);
+}
+
+}  // namespace
+
+int AnswerSettingsForList(PropQuery* query, UINT firstString, WORD firstValue, BOOL withView) {
+  const ViewRecord* view = CurrentViewRecord();
+  const UINT ids[2] = {firstString, view ? GetViewKindCaptionId(ViewKindOf(view->kindFlags)) : 0};
+  const WORD values[2] = {firstValue, kSettingsForView};
+  const LONG_PTR args[2] = {0, view ? reinterpret_cast<LONG_PTR>(view->name) : 0};
+  return AnswerPanelListFromStringIds(query, withView && view ? 2 : 1, ids, values, args);
+}
+
+int AnswerBaseObjectList(WORD, PropQuery* query) {
+  const WORD id = query->property;
+  if (id >= kPropFirstMacro && id <= kPropLastMacro) return AnswerMacroNames(query);
+  if (id >= kPropViewNamedStyles && id <= kPropLastNamedStyle) {
+    HWND styles = PropPanelHiddenListOf(kHiddenStyleList);
+    if (!styles) return AnswerEmpty(query);
+    return AnswerPanelListFromControl(query, styles, TRUE);
+  }
+  if (id == kPropSettingsFor) return AnswerSettingsForList(query, IDS_OBJECT_RECTANGLE, kPropSelObject, TRUE);
+  return AnswerEmpty(query);
 }

@@ -59,6 +59,23 @@ struct MultipleSelectionChoice {
 };
 const MultipleSelectionChoice& GetMultipleSelectionChoice();
 
+// The panel's hidden list windows the list answers fill (combo box 2342 the macro names, list box
+// 2343 the named styles, sorted list box 2346 the fonts), by control id; the panel link installs
+// them. None: null, and those lists answer empty.
+using PropPanelHiddenList = HWND (*)(WORD controlId);
+void SetPropPanelHiddenLists(PropPanelHiddenList lists);
+HWND PropPanelHiddenListOf(WORD controlId);
+inline constexpr WORD kHiddenMacroCombo = 2342;
+inline constexpr WORD kHiddenStyleList = 2343;
+inline constexpr WORD kHiddenFontList = 2346;
+// The list answers of every object (the attached macros' names, the named styles, the header) and
+// of text objects (the format page's choices, the fonts, their header); other ids an empty list.
+int AnswerBaseObjectList(WORD spare, PropQuery* query);
+int AnswerTextPropertyList(WORD spare, PropQuery* query);
+// The "Settings for:" list: the selection's entry (its caption string and value), then, when asked,
+// the view's caption with value 16.
+int AnswerSettingsForList(PropQuery* query, UINT firstString, WORD firstValue, BOOL withView);
+
 // A text answer: copied into the query's buffer when it is large enough (status 2), else status 6
 // or 7 with the length needed.
 int AnswerPropertyText(PropQuery* query, LPCSTR text, WORD status);

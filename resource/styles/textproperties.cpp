@@ -16,6 +16,7 @@
 #include "datamgr/records/viewstate.h"
 #include "datamgr/styles/fontchange.h"
 #include "kernel.h"
+#include "resource/framework/lists_ids.h"
 #include "resource/styles/displayformats_ids.h"
 #include "resource/styles/fieldformat.h"
 #include "resource/styles/formatpanel.h"
@@ -556,4 +557,71 @@ void ToggleTextProperty(WORD property) {
   set.number = get.number == 0 ? 1 : 0;
   Request(kPropRequestSet, &set);
   Redisplay();
+}
+
+// --- The list answers
+// ------------------------------------------------------------------------------------------
+
+namespace {
+
+// The texts of the enabled buttons from first to last, each with its control id as value.
+int AnswerButtons(PropQuery* query, HWND page, int first, int last) {
+  std::vector<std::string> texts;
+  std::vector<UINT> none;
+  std::vector<WORD> values;
+  std::vector<LONG_PTR> args;
+  for (int id = first; id <= last; ++id) {
+    if (!Enabled(page, id)) continue;
+    texts.push_back(ItemText(page, id));
+    values.push_back(static_cast<WORD>(id));
+  }
+  for (const std::string& text : texts) {
+    none.push_back(0);
+    args.push_back(reinterpret_cast<LONG_PTR>(text.c_str()));
+  }
+  return AnswerPanelListFromStringIds(query, static_cast<int>(values.size()), none.data(), values.data(),
+                                      args.data());
+}
+
+int AnswerCombo(PropQuery* query, HWND page, int id) {
+  return AnswerPanelListFromControl(query, GetDlgItem(page, id), FALSE);
+}
+
+int AnswerFormatPageList(PropQuery* query) {
+  HWND page = HiddenFormatPage();
+  if (!page) return AnswerBaseObjectList(0, query);
+  const int kind = CheckedKind(page);
+  const bool date = kind == IDC_FORMAT_DATE;
+  const WORD id = query->property;
+  if (id == kFormatPropKind) return AnswerButtons(query, page, IDC_FORMAT_AS_ENTERED, IDC_FORMAT_TEXT);
+  if (id == kFormatPropChoice) {
+    if (date) return AnswerButtons(query, page, IDC_FORMAT_DAY_MONTH_YEAR, IDC_FORMAT_DATE_OTHER);
+    if (kind == IDC_FORMAT_TIME) return AnswerCombo(query, page, IDC_FORMAT_TIME_LIST);
+    if (kind == IDC_FORMAT_NUMERIC) return AnswerCombo(query, page, IDC_FORMAT_NUMBER_PATTERN);
+    if (kind == IDC_FORMAT_TEXT) return AnswerCombo(query, page, IDC_FORMAT_TEXT_CASE);
+  }
+  if (id == kFormatPropWeekday) return AnswerCombo(query, page, IDC_FORMAT_WEEKDAY);
+  if (id >= kFormatPropFirstPart && id <= kFormatPropFirstPart + 2)
+    return AnswerCombo(query, page, DatePartCombo(page, id - kFormatPropFirstPart));
+  if (id == kFormatPropOtherDate) return AnswerCombo(query, page, IDC_FORMAT_DATE_PATTERN);
+  return AnswerBaseObjectList(0, query);
+}
+
+}  // namespace
+
+int AnswerTextPropertyList(WORD, PropQuery* query) {
+  if (SeveralOrGroup()) return AnswerBaseObjectList(0, query);
+  const WORD id = query->property;
+  if (id == kPropFontName)
+    return AnswerFontList(query, PropPanelHiddenListOf(kHiddenFontList),
+                          CurrentSelectionSnapshot().font.face == kNoFace);
+  if (id == kPropSettingsFor) {
+    if (!EditingText()) return AnswerSettingsForList(query, IDS_OBJECT_TEXT, kPropSelObject, TRUE);
+    if (InDesign()) return AnswerSettingsForList(query, IDS_OBJECT_TEXT_EDITING, kPropSelText, TRUE);
+    return AnswerSettingsForList(query, IDS_OBJECT_DRAWING, kPropSelText, FALSE);
+  }
+  if (id == kFormatPropKind || id == kFormatPropChoice || id == kFormatPropWeekday ||
+      (id >= kFormatPropFirstPart && id <= kFormatPropFirstPart + 2) || id == kFormatPropOtherDate)
+    return AnswerFormatPageList(query);
+  return AnswerBaseObjectList(0, query);
 }

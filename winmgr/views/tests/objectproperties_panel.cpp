@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/selectionbits.h"
 #include "datamgr/records/viewstate.h"
 #include "display.h"
@@ -410,6 +412,85 @@ TEST_F(PanelProperties, DrawingInBrowseModeShowsOnlyThePenPageWithTheViewsPen) {
   EXPECT_EQ(Get(GetTextObjectProperty, kPropPageSetKey).number, kPageSetBrowseDrawing);
   EXPECT_EQ(Get(GetTextObjectProperty, kPropLineWidth).number, 2);
   EXPECT_EQ(Get(GetTextObjectProperty, kPropSettingsFor).number, kPropSelText);
+}
+
+// The items of a list answer: each text with its value.
+std::vector<std::pair<std::string, DWORD>> ListItems(const std::vector<BYTE>& block) {
+  std::vector<std::pair<std::string, DWORD>> items;
+  const BYTE* p = block.data() + kPanelListHeader;
+  for (DWORD i = 0, n = ReadLE32(block.data() + 8); i < n; ++i) {
+    std::string text(reinterpret_cast<const char*>(p));
+    p += text.size() + 1;
+    items.emplace_back(text, ReadLE32(p));
+    p += kPanelListPerItem - 2;
+  }
+  return items;
+}
+
+std::vector<std::pair<std::string, DWORD>> AskList(PropertyProc answer, WORD property) {
+  std::vector<BYTE> buffer(0xFFFF);
+  PropQuery q{property, static_cast<WORD>(buffer.size()), kQueryAsksList, buffer.data()};
+  answer(0, &q);
+  EXPECT_EQ(q.status, kQueryAnswered) << property;
+  return ListItems(buffer);
+}
+
+TEST_F(PanelProperties, ListsAnswerTheMacroNamesTheHeaderAndTheFormatChoices) {
+  static HWND combo = nullptr;
+  combo = CreateWindow("COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 10, 10, child_, nullptr, nullptr,
+                       nullptr);
+  ASSERT_NE(combo, nullptr);
+  SetPropPanelHiddenLists([](WORD id) { return id == kHiddenMacroCombo ? combo : nullptr; });
+  DocumentData* d = View()->document;
+  ASSERT_NE(d, nullptr);
+  if (!d->macros) d->macros = NewMacroArray(d->pool);
+  for (LPCSTR name : {"Tidy", "", "Print"}) {
+    Macro30* m = NewMacro30();
+    SetMacroName(m, name);
+    ASSERT_GE(d->macros->Add(m), 0);
+  }
+  const WORD base = static_cast<WORD>(d->macros->Count() - 3);
+  const WORD a = Rectangle(kInch, kInch, kInch, kInch);
+  Track({a});
+  Get(GetBaseObjectProperty, kPropPageSetKey);
+  const auto macros = AskList(AnswerBaseObjectList, kPropFirstMacro);
+  ASSERT_GE(macros.size(), 3u);
+  EXPECT_EQ(macros.front(), (std::pair<std::string, DWORD>{"", 0}));
+  EXPECT_NE(std::find(macros.begin(), macros.end(), std::pair<std::string, DWORD>{"Tidy", base + 1u}),
+            macros.end());
+  EXPECT_NE(std::find(macros.begin(), macros.end(), std::pair<std::string, DWORD>{"Print", base + 3u}),
+            macros.end());
+  // The macro attached on tab into answers its number; a set attaches it.
+  EXPECT_EQ(Set(SetObjectProperty, kPropFirstMacro, base + 3), kQueryAnswered);
+  EXPECT_EQ(Object(a)->macros[kMacroOnTabInto], base + 3);
+  EXPECT_EQ(Get(GetBaseObjectProperty, kPropFirstMacro).number, base + 3);
+
+  const auto header = AskList(AnswerBaseObjectList, kPropSettingsFor);
+  ASSERT_EQ(header.size(), 2u);
+  EXPECT_EQ(header[0], (std::pair<std::string, DWORD>{"Rectangle", kPropSelObject}));
+  EXPECT_EQ(header[1].first, std::string("Form : ") + View()->name);
+  EXPECT_EQ(header[1].second, 16u);
+  // The format page of a numeric field: the kinds the field allows.
+  const WORD field = Field(kIdField, 3 * kInch);
+  Track({field});
+  Get(GetTextObjectProperty, kPropPageSetKey);
+  const auto kinds = AskList(AnswerTextPropertyList, kFormatPropKind);
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_NE(
+      std::find_if(kinds.begin(), kinds.end(), [](const auto& k) { return k.second == IDC_FORMAT_NUMERIC; }),
+      kinds.end());
+  EXPECT_FALSE(AskList(AnswerTextPropertyList, kFormatPropChoice).empty()) << "the number patterns";
+  // A text's header; drawing in browse mode has only its own entry.
+  const WORD text = Text("Members", 4 * kInch);
+  Track({text});
+  Get(GetTextObjectProperty, kPropPageSetKey);
+  EXPECT_EQ(AskList(AnswerTextPropertyList, kPropSettingsFor).front().first, "Text object");
+  Track({text}, kViewModeBrowse, kPropSelText);
+  const auto drawing = AskList(AnswerTextPropertyList, kPropSettingsFor);
+  ASSERT_EQ(drawing.size(), 1u);
+  EXPECT_EQ(drawing[0], (std::pair<std::string, DWORD>{"Drawing", kPropSelText}));
+  SetPropPanelHiddenLists(nullptr);
+  DestroyWindow(combo);
 }
 
 TEST_F(PanelProperties, TheFontListIsBuiltOnceWithEachFacesTableIndex) {
