@@ -210,6 +210,20 @@ TEST_F(PanelProperties, AFieldWithARectangleShowsTheShapesUntilTheFieldGetterIsT
   EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropPageSetKey).number, kPageSetText);
 }
 
+TEST_F(PanelProperties, AGroupAnswersForItsMembersAndCountsThemByKind) {
+  const WORD a = Rectangle(kInch, kInch, kInch, kInch);
+  const WORD text = Text("Members", 3 * kInch);
+  Track({a, text});
+  const WORD group = MakeGroupObject(0);
+  ASSERT_NE(group, 0);
+  Track({group}, kViewModeDesign, kPropSelGroup);
+  // A text among the members: the text pages.
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropPageSetKey).number, kPageSetText);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropSettingsFor).number, kPropSelGroup);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropLeft).status, kQueryNotApplicable);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kFormatPropKind).status, kQueryNotApplicable);
+}
+
 TEST_F(PanelProperties, ShowInPreviewAppliesOnlyWhenEveryObjectIsNonPrinting) {
   const WORD a = Rectangle(kInch, kInch, kInch, kInch);
   const WORD b = Rectangle(3 * kInch, kInch, kInch, kInch);
