@@ -50,7 +50,9 @@ int Selection(HWND dialog, int id) {
   return static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0));
 }
 
+// The combo emptied first: the page is initialised again for each selection the panel shows.
 void AddItems(HWND dialog, int id, std::initializer_list<const char*> items) {
+  SendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
   for (const char* item : items)
     SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
 }
