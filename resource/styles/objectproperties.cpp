@@ -770,3 +770,12 @@ int AnswerBaseObjectList(WORD, PropQuery* query) {
   if (id == kPropSettingsFor) return AnswerSettingsForList(query, IDS_OBJECT_RECTANGLE, kPropSelObject, TRUE);
   return AnswerEmpty(query);
 }
+
+int AnswerMultipleSelectionList(WORD, PropQuery* query) {
+  const WORD kind = TrackedPropSelection().kind;
+  if (query->property == kPropSettingsFor)
+    return AnswerSettingsForList(query, kind == kPropSelGroup ? IDS_OBJECT_GROUP : IDS_OBJECT_SEVERAL, kind,
+                                 TRUE);
+  if (g_choice.listKind == kObjectKindText) return AnswerTextPropertyList(0, query);
+  return AnswerBaseObjectList(0, query);
+}

@@ -72,6 +72,10 @@ inline constexpr WORD kHiddenFontList = 2346;
 // of text objects (the format page's choices, the fonts, their header); other ids an empty list.
 int AnswerBaseObjectList(WORD spare, PropQuery* query);
 int AnswerTextPropertyList(WORD spare, PropQuery* query);
+// The list answers of several objects or a group: "Settings for:" lists "Multiple objects" (value 1)
+// or "Group" (4) and the view; every other list is the one of the kind chosen for the selection
+// (text objects' or every object's).
+int AnswerMultipleSelectionList(WORD spare, PropQuery* query);
 // The "Settings for:" list: the selection's entry (its caption string and value), then, when asked,
 // the view's caption with value 16.
 int AnswerSettingsForList(PropQuery* query, UINT firstString, WORD firstValue, BOOL withView);

@@ -115,6 +115,27 @@ class PanelProperties : public ShownForm {
   }
 };
 
+// The items of a list answer: each text with its value.
+std::vector<std::pair<std::string, DWORD>> ListItems(const std::vector<BYTE>& block) {
+  std::vector<std::pair<std::string, DWORD>> items;
+  const BYTE* p = block.data() + kPanelListHeader;
+  for (DWORD i = 0, n = ReadLE32(block.data() + 8); i < n; ++i) {
+    std::string text(reinterpret_cast<const char*>(p));
+    p += text.size() + 1;
+    items.emplace_back(text, ReadLE32(p));
+    p += kPanelListPerItem - 2;
+  }
+  return items;
+}
+
+std::vector<std::pair<std::string, DWORD>> AskList(PropertyProc answer, WORD property) {
+  std::vector<BYTE> buffer(0xFFFF);
+  PropQuery q{property, static_cast<WORD>(buffer.size()), kQueryAsksList, buffer.data()};
+  answer(0, &q);
+  EXPECT_EQ(q.status, kQueryAnswered) << property;
+  return ListItems(buffer);
+}
+
 TEST_F(PanelProperties, TwoRectanglesOfDifferentWidthsShowNoWidthAndTheirCommonHeight) {
   const WORD a = Rectangle(kInch, kInch, kInch, kInch / 2);
   const WORD b = Rectangle(3 * kInch, kInch, 2 * kInch, kInch / 2);
@@ -222,6 +243,14 @@ TEST_F(PanelProperties, AGroupAnswersForItsMembersAndCountsThemByKind) {
   EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropSettingsFor).number, kPropSelGroup);
   EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropLeft).status, kQueryNotApplicable);
   EXPECT_EQ(Get(GetMultipleSelectionProperty, kFormatPropKind).status, kQueryNotApplicable);
+  const auto header = AskList(AnswerMultipleSelectionList, kPropSettingsFor);
+  ASSERT_EQ(header.size(), 2u);
+  EXPECT_EQ(header[0], (std::pair<std::string, DWORD>{"Group", kPropSelGroup}));
+  EXPECT_EQ(header[1].second, 16u);
+  Track({Rectangle(kInch, 4 * kInch, kInch, kInch), Rectangle(3 * kInch, 4 * kInch, kInch, kInch)});
+  Get(GetMultipleSelectionProperty, kPropPageSetKey);
+  EXPECT_EQ(AskList(AnswerMultipleSelectionList, kPropSettingsFor).front(),
+            (std::pair<std::string, DWORD>{"Multiple objects", kPropSelSeveral}));
 }
 
 TEST_F(PanelProperties, ShowInPreviewAppliesOnlyWhenEveryObjectIsNonPrinting) {
@@ -426,27 +455,6 @@ TEST_F(PanelProperties, DrawingInBrowseModeShowsOnlyThePenPageWithTheViewsPen) {
   EXPECT_EQ(Get(GetTextObjectProperty, kPropPageSetKey).number, kPageSetBrowseDrawing);
   EXPECT_EQ(Get(GetTextObjectProperty, kPropLineWidth).number, 2);
   EXPECT_EQ(Get(GetTextObjectProperty, kPropSettingsFor).number, kPropSelText);
-}
-
-// The items of a list answer: each text with its value.
-std::vector<std::pair<std::string, DWORD>> ListItems(const std::vector<BYTE>& block) {
-  std::vector<std::pair<std::string, DWORD>> items;
-  const BYTE* p = block.data() + kPanelListHeader;
-  for (DWORD i = 0, n = ReadLE32(block.data() + 8); i < n; ++i) {
-    std::string text(reinterpret_cast<const char*>(p));
-    p += text.size() + 1;
-    items.emplace_back(text, ReadLE32(p));
-    p += kPanelListPerItem - 2;
-  }
-  return items;
-}
-
-std::vector<std::pair<std::string, DWORD>> AskList(PropertyProc answer, WORD property) {
-  std::vector<BYTE> buffer(0xFFFF);
-  PropQuery q{property, static_cast<WORD>(buffer.size()), kQueryAsksList, buffer.data()};
-  answer(0, &q);
-  EXPECT_EQ(q.status, kQueryAnswered) << property;
-  return ListItems(buffer);
 }
 
 TEST_F(PanelProperties, ListsAnswerTheMacroNamesTheHeaderAndTheFormatChoices) {
