@@ -6,15 +6,14 @@
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
 #include "resource/framework/listclasses.h"
+#include "resource/styles/propertyids.h"
 #include "wintypes.h"
 
 inline constexpr UINT kFirstFrameChoice = 32200;  // to 32207
 inline constexpr UINT kLastFrameChoice = 32207;
 inline constexpr UINT kFirstLineWidth = 395;  // " Hairline" to " 12 point" (401)
-inline constexpr int kLineWidthCount = 7;
 inline constexpr int kDefaultLineWidthEntry = 2;
-// The line widths in sixteenths of a twip, in the order of the texts.
-inline constexpr int kLineWidths[kLineWidthCount] = {76, 160, 320, 640, 960, 1920, 3840};
+// The line widths in sixteenths of a twip, in the order of the texts: kLineWidths, kLineWidthCount.
 
 // The border page: frame choices and owner-drawn line widths, the two lists kept in step.
 class RBorderPage : public RSubDialog {

@@ -7,8 +7,15 @@
 #define IDS_KEY_F1 433      // "F1", then one string a key up to F12
 #define IDS_LIST_ITEM_FORMAT 9100
 
+// The names of the measurement units (the Preferences dialog's grid units, the panel's unit name).
+#define IDS_GRID_INCHES 280
+#define IDS_GRID_CENTIMETERS 281
+
 // Captions of the selected object and of the view on the properties panel.
 #define IDS_OBJECT_TEXT 9800
+// The text being edited in design mode, and drawing on a view in browse mode.
+#define IDS_OBJECT_TEXT_EDITING 668
+#define IDS_OBJECT_DRAWING 669
 #define IDS_OBJECT_RECTANGLE 9801
 #define IDS_OBJECT_ROUNDED_RECTANGLE 9802
 #define IDS_OBJECT_ELLIPSE 9803

@@ -77,3 +77,17 @@ int ScanMacroReferences(const RMacroArray* macros, int kind, LPCSTR target) {
   }
   return 0;
 }
+
+int ScanMacroReferences(const RMacroArray* macros, int kind, const MacroRenameTarget& names) {
+  if (!macros || kind != kScanRenameView || !names.oldName || !names.newName) return 0;
+  for (WORD m = 0; m < macros->Count(); ++m) {
+    Macro30* macro = macros->At(m);
+    for (WORD s = 0; macro && s < macro->stepCount; ++s) {
+      MMSTEP* step = GetMacroStep(macro, s);
+      if (step && step->kind == kStepView && step->texts[0] &&
+          lstrcmp(GetStringText(*step->texts[0]), names.oldName) == 0)
+        AssignStringText(*step->texts[0], names.newName);
+    }
+  }
+  return 0;
+}

@@ -30,8 +30,18 @@ BOOL TakeQueuedMacro(DocumentData* document, WORD* number);
 void ClearMacroQueue(DocumentData* document);
 void SetAttachedMacrosEnabled(BOOL enabled);
 
-// What ScanMacroReferences looks for: a View step naming the view, a Menu Switch step naming the bar.
+// What ScanMacroReferences looks for: a View step naming the view, a Menu Switch step naming the bar;
+// and the renaming of a view in every View step that names it.
 inline constexpr int kScanViewSteps = 1;
 inline constexpr int kScanMenuSwitchSteps = 2;
+inline constexpr int kScanRenameView = 5;
 // 1 when a step of any macro of the array refers to the target by name (case counts), else 0.
 int ScanMacroReferences(const RMacroArray* macros, int kind, LPCSTR target);
+// A renaming's old and new name.
+struct MacroRenameTarget {
+  LPCSTR oldName;
+  LPCSTR newName;
+};
+// kScanRenameView: every View step whose name equals the old name exactly gets the new name.
+// Answers 0.
+int ScanMacroReferences(const RMacroArray* macros, int kind, const MacroRenameTarget& names);

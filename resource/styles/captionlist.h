@@ -6,8 +6,7 @@
 #include "classlib/cstring.h"
 #include "datamgr/documents/viewrecord.h"  // the view kind bits of the caption strings
 #include "resource/framework/listhelpers.h"
-
-inline constexpr WORD kCaptionListRequest = 44547;
+#include "resource/styles/propertyids.h"  // kPropSettingsFor, the request answered here
 
 // Selection kinds of the answer; its object kinds are the view objects' own (ObjectKind).
 enum CaptionSelection {

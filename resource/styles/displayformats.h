@@ -11,6 +11,7 @@
 
 #include "resource/styles/displayformats_ids.h"
 #include "resource/styles/fieldformat_ids.h"
+#include "resource/styles/propertyids.h"
 #include "user.h"
 
 #include <string>
@@ -95,19 +96,7 @@ std::string FormatSampleText(BYTE* block, WORD valueType, const BYTE* value, boo
 void ShowFormatSample(HWND page);
 void EnableTextFormats(HWND page, BOOL enable);
 
-// Properties panel's format properties.
-inline constexpr WORD kFormatPropOnInput = 10;
-inline constexpr WORD kFormatPropKind = 200;
-inline constexpr WORD kFormatPropChoice = 201;
-inline constexpr WORD kFormatPropFreeText = 202;
-inline constexpr WORD kFormatPropWeekday = 210;
-inline constexpr WORD kFormatPropFirstPart = 211;  // 211-213 in the current order
-inline constexpr WORD kFormatPropSeparator = 220;  // 220-222
-inline constexpr WORD kFormatPropHourForm = 230;   // 0 24-hour, 1 12-hour
-inline constexpr WORD kFormatPropMorning = 240;
-inline constexpr WORD kFormatPropEvening = 241;
-inline constexpr WORD kFormatPropTimeSeparator = 242;
-inline constexpr WORD kFormatPropOtherDate = 243;
+// Properties panel's format properties: their ids are in resource/styles/propertyids.h.
 struct FormatPropertyQuery {
   WORD property;
   LONG value;   // a button id, a selection or a flag

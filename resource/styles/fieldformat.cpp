@@ -50,7 +50,9 @@ int Selection(HWND dialog, int id) {
   return static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0));
 }
 
+// The combo emptied first: the page is initialised again for each selection the panel shows.
 void AddItems(HWND dialog, int id, std::initializer_list<const char*> items) {
+  SendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
   for (const char* item : items)
     SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
 }
@@ -275,10 +277,17 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code, LPARAM lParam) {
 
 void LoadFormatPageSettings(HWND dialog) {
   const IntlSettings* intl = GetIntlSettings();
-  AddItems(dialog, IDC_FORMAT_WEEKDAY, {"", "Mon", "Monday"});
-  AddItems(dialog, IDC_FORMAT_MONTH, {"", "1", "01", "Jan", "January"});
-  AddItems(dialog, IDC_FORMAT_DAY, {"", "1", "01"});
-  AddItems(dialog, IDC_FORMAT_YEAR, {"", "94", "1994"});
+  // The parts as they show the sample date Sunday, 5 February 1967.
+  AddItems(dialog, IDC_FORMAT_WEEKDAY, {"", "Sun", "Sunday"});
+  AddItems(dialog, IDC_FORMAT_MONTH, {"", "2", "02", "Feb", "February"});
+  AddItems(dialog, IDC_FORMAT_DAY, {"", "5", "05"});
+  AddItems(dialog, IDC_FORMAT_YEAR, {"", "67", "1967"});
+  SendDlgItemMessage(dialog, IDC_FORMAT_DATE_PATTERN, CB_RESETCONTENT, 0, 0);
+  for (UINT id = IDS_FORMAT_OTHER_DATE_FIRST; id <= IDS_FORMAT_OTHER_DATE_LAST; ++id) {
+    char form[100] = "";
+    if (LoadString(nullptr, id, form, sizeof form) > 0)
+      SendDlgItemMessage(dialog, IDC_FORMAT_DATE_PATTERN, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(form));
+  }
   Select(dialog, IDC_FORMAT_WEEKDAY, 0);
   Select(dialog, IDC_FORMAT_MONTH, intl && !intl->monthLeadingZero ? 1 : 2);
   Select(dialog, IDC_FORMAT_DAY, intl && !intl->dayLeadingZero ? 1 : 2);

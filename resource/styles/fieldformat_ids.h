@@ -52,6 +52,10 @@
 #define IDS_FORMAT_PRESET_NAME_FIRST 8250
 #define IDS_FORMAT_PRESET_NAME_LAST 8259
 #define IDS_FORMAT_AS_ENTERED_SAMPLE 8951
+// The other date forms offered in the "Other" combo: the strings from the first to the last that
+// load (the quarter forms).
+#define IDS_FORMAT_OTHER_DATE_FIRST 528
+#define IDS_FORMAT_OTHER_DATE_LAST 544
 #define IDS_FORMAT_INCOMPLETE 33324
 // The Field Definition dialog's label over the template combo.
 #define IDS_TEMPLATE_LABEL 9520

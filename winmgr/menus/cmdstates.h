@@ -3,16 +3,17 @@
 // every call.
 #pragma once
 
+#include "resource/styles/propertyids.h"
 #include "wintypes.h"
 
 // The values of the properties panel the text commands are checked by.
 enum PanelProperty : UINT {
-  kPanelLineSpacing = 73,  // 0 single, 1 one and a half, 2 double
-  kPanelBold = 1284,
-  kPanelItalic = 1285,
-  kPanelUnderline = 1286,
-  kPanelAlignment = 1291,  // in the order of IDM_ALIGN_LEFT to IDM_ALIGN_JUSTIFY
-  kPanelStrikethrough = 1305,
+  kPanelLineSpacing = kPropLineSpacing,  // 0 single, 1 one and a half, 2 double
+  kPanelBold = kPropBold,
+  kPanelItalic = kPropItalic,
+  kPanelUnderline = kPropUnderline,
+  kPanelAlignment = kPropTextAlignment,  // in the order of IDM_ALIGN_LEFT to IDM_ALIGN_JUSTIFY
+  kPanelStrikethrough = kPropStrikethrough,
 };
 
 // What the rules read. Without an active view window that shows a view every term about the view

@@ -6,6 +6,7 @@
 // view-DC units.
 #pragma once
 
+#include "datamgr/documents/attributechange.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/styles/fontchange.h"
 #include "gdi.h"
@@ -22,16 +23,6 @@ inline constexpr WORD kLineStyleDashDotDot = 6;
 
 // The pen style of a line style: dashed and dotted for 3 to 6, solid for the others.
 int PenStyleOf(WORD lineStyle);
-
-// Selection bits of an attribute change (the flags of object message 7 with kObjectSetFlag).
-inline constexpr WORD kChangeLineColour = 0x0001;
-inline constexpr WORD kChangeFillColour = 0x0002;
-inline constexpr WORD kChangeLineWidth = 0x0004;
-inline constexpr WORD kChangeColourIndexOnly =
-    0x0008;  // colours keep only the low 10 bits of their high word
-inline constexpr WORD kChangeTextColour = 0x2000;
-inline constexpr WORD kChangeShadowColour = 0x4000;
-inline constexpr WORD kChangeLineStyle = 0x8000;
 
 // What SelectDrawAttributes selects beyond the pen and brushes.
 inline constexpr WORD kSelectFont = 0x0001;

@@ -291,6 +291,10 @@ void RemoveObjectsOfPlacement(const PanelPlacement* placement, const BandLayout*
   }
 }
 
+WORD SelectionWalkHead() {
+  return ChainHead();
+}
+
 void SendToSelectedObjects(LPARAM parameter, WORD flagsLow, WORD flagsHigh, WORD first, WORD message) {
   flagsLow |= static_cast<WORD>(kObjectSetFlag);
   if (CountSelectedObjects() == 0) {

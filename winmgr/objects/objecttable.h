@@ -47,6 +47,9 @@ void AttachAtDrawingTail(ViewObjectTable* page, WORD index);
 // (its kind and its layout), or, without a placement, every object placed anywhere in the layout.
 void RemoveObjectsOfPlacement(const PanelPlacement* placement, const BandLayout* layout);
 
+// The front-most object of the current page, where the walks over the selected objects below start
+// to reach every one of them (they follow the drawing chain toward the back); 0 without a page.
+WORD SelectionWalkHead();
 // Sends the message in its set form to every selected object from first on, each repainted; with
 // nothing selected the parameter is applied to the selected panel as an attribute change instead.
 void SendToSelectedObjects(LPARAM parameter, WORD flagsLow, WORD flagsHigh, WORD first, WORD message);

@@ -27,8 +27,8 @@
 #define IDS_TAB_GENERAL 752
 
 // Grid units, widths and the division counts of each unit's widths (as bytes).
-#define IDS_GRID_INCHES 280
-#define IDS_GRID_CENTIMETERS 281
+// The unit names (IDS_GRID_INCHES, IDS_GRID_CENTIMETERS) are the properties panel's too.
+#include "resource/framework/lists_ids.h"
 #define IDS_GRID_INCH_FIRST 282
 #define IDS_GRID_CM_FIRST 287
 #define IDS_GRID_INCH_DIVISIONS 292

@@ -485,8 +485,7 @@ void ApplyColourCommand(UINT id) {
     ApplyAttributeChange(&view->defaults, change, mask, 0);
   } else {
     TakeUndoSnapshot();
-    SendToSelectedObjects(reinterpret_cast<LPARAM>(&change), mask, 0, SelectionChainHead(),
-                          kObjectAttributes);
+    SendToSelectedObjects(reinterpret_cast<LPARAM>(&change), mask, 0, SelectionWalkHead(), kObjectAttributes);
   }
   MarkChanged();
 }

@@ -11,6 +11,7 @@
 #include "datamgr/documents/selectionbits.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "kernel.h"
+#include "resource/styles/objectproperties.h"
 #include "winmgr/objects/checkboxobject.h"
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/drawattributes.h"
@@ -18,11 +19,15 @@
 #include "winmgr/objects/groupobject.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
+#include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
+#include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designpage.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/viewstates.h"
 
 namespace {
 
@@ -57,6 +62,29 @@ std::vector<ViewObjectEntry*> MembersOf(const ViewObjectEntry* group) {
   return members;
 }
 
+BOOL PanelRectOf(const ObjectPlacement& placement, LongRect* out) {
+  if (!out || !CurrentViewRecord()) return FALSE;
+  const LongRect r = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
+  if (r.right <= r.left || r.bottom <= r.top) return FALSE;
+  *out = r;
+  return TRUE;
+}
+
+WORD GroupMembersOf(ViewObjectEntry* group, ViewObjectEntry** members, WORD room) {
+  WORD n = 0;
+  for (ViewObjectEntry* member : MembersOf(group))
+    if (n < room) members[n++] = member;
+  return n;
+}
+
+void InvalidateShownPane() {
+  if (CurrentViewWindow) InvalidateRect(GetViewPane(CurrentViewWindow), nullptr, TRUE);
+}
+
+void PostToFrame(WPARAM command, LPARAM lParam) {
+  if (MainFrameWindow) PostMessage(MainFrameWindow, WM_COMMAND, command, lParam);
+}
+
 }  // namespace
 
 void SetAttributeOnSelection(const DrawAttributes& change, WORD mask) {
@@ -67,8 +95,7 @@ void SetAttributeOnSelection(const DrawAttributes& change, WORD mask) {
     ApplyAttributesToSelectedPanel(change, mask, 0);
   } else if (CountSelectedObjects() != 0) {
     SetUndo(SerializeViewObjectsForClipboard(0, FALSE), 0);
-    SendToSelectedObjects(reinterpret_cast<LPARAM>(&change), mask, 0, SelectionChainHead(),
-                          kObjectAttributes);
+    SendToSelectedObjects(reinterpret_cast<LPARAM>(&change), mask, 0, SelectionWalkHead(), kObjectAttributes);
   } else {
     ApplyAttributeChange(&view->defaults, change, mask, 0);
   }
@@ -168,4 +195,17 @@ ViewObjectEntry* ConvertToFieldObject(ViewObjectEntry* object) {
   field = ShownDesignEntry(index);
   ToggleObjectSelection(index, 0);
   return field;
+}
+
+void InstallObjectPropertyHost() {
+  ObjectPropertyHost host;
+  host.setAttributeOnSelection = &SetAttributeOnSelection;
+  host.placementPanelRect = &PanelRectOf;
+  host.deselectAll = &DeselectAllObjects;
+  host.invalidatePane = &InvalidateShownPane;
+  host.groupMembers = &GroupMembersOf;
+  host.openMacros = [] { PostToFrame(IDM_MACROS, 0); };
+  // The redisplay of everything the panel shows.
+  host.redisplay = [] { PostToFrame(IDM_STYLE_PROPERTIES, 1); };
+  SetObjectPropertyHost(&host);
 }

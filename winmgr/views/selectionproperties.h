@@ -24,3 +24,8 @@ HGLOBAL BuildValueListBlock(ViewObjectEntry* object, HGLOBAL block);
 // without undo and the field selected alone. A field object is answered as it is; null for other
 // kinds or when the list or the field cannot be made (nothing then changes).
 ViewObjectEntry* ConvertToFieldObject(ViewObjectEntry* object);
+
+// Gives the properties panel's getters and setters (resource/styles/objectproperties.h) what they
+// need of the view windows: the attribute setter above, the panels' rectangles, deselecting, the
+// pane's painting, a group's members and the main frame's commands.
+void InstallObjectPropertyHost();

@@ -26,6 +26,7 @@
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/runningsummaries.h"
+#include "winmgr/views/selectionproperties.h"
 #include "winmgr/views/summarydialog.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewfindrequests.h"
@@ -149,6 +150,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   SetViewWindowHost(&g_host);
   InstallViewStateServices();
   InstallPanelServices();
+  InstallObjectPropertyHost();
   // What objects mark for repainting: the current pane with its twips DC and the view it shows. A
   // grid window is drawn in its own units and marks nothing of the view's.
   SetViewPaneTargetSource([] {

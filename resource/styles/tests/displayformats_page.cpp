@@ -644,3 +644,34 @@ TEST_F(FormatSelection, PropertiesByCase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormatPages, TimeSuffixesGoIntoTheFormulaQuotedWithTheirQuotesDoubledAndEmptyOnesAsOneBlank) {
+  struct Case {
+    const char* am;
+    const char* pm;
+    const char* wanted;  // the two suffix arguments as the formula holds them
+  } cases[] = {
+      {"morning", "O'clock", "'morning', 'O''clock'"},
+      {"", "", "' ', ' '"},
+      {"a'm", "", "'a''m', ' '"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pm);
+    FieldFormatRecord record;
+    BYTE block[kFormatBufferSize] = {};
+    HWND page = Page(&record, block);
+    Click(page, IDC_FORMAT_TIME);
+    Click(page, IDC_FORMAT_12_HOUR);
+    SetDlgItemText(page, IDC_FORMAT_AM_TEXT, c.am);
+    SetDlgItemText(page, IDC_FORMAT_PM_TEXT, c.pm);
+    const std::string formula = TimeFormatText(page, 2);
+    EXPECT_NE(formula.find(c.wanted), std::string::npos) << formula;
+    // It compiles into a format that shows a time.
+    std::vector<BYTE> compiled(kFormatBufferSize, 0);
+    EXPECT_GT(CompileFormatExpression(formula.c_str(), compiled.data()), kFormatHeaderSize);
+  }
+}
+
+}  // namespace

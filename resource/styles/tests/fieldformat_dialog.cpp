@@ -221,6 +221,36 @@ TEST_F(FieldFormatDialog, EachKindBuildsItsFormatAndKind) {
   }
 }
 
+TEST_F(FieldFormatDialog, TheDatePartsShowTheSampleDateAndOtherOffersTheQuarterForms) {
+  std::vector<BYTE> buffer;
+  WORD kind = kFormatAsEntered;
+  std::vector<std::string> parts;
+  std::vector<std::string> others;
+  LRESULT otherSelection = 0;
+  Run(&buffer, &kind, [&](HWND d) {
+    for (int id : {IDC_FORMAT_WEEKDAY, IDC_FORMAT_MONTH, IDC_FORMAT_DAY, IDC_FORMAT_YEAR}) {
+      const auto n = static_cast<int>(SendDlgItemMessage(d, id, CB_GETCOUNT, 0, 0));
+      char item[100] = "";
+      SendDlgItemMessage(d, id, CB_GETLBTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(item));
+      parts.emplace_back(item);
+    }
+    const auto n = static_cast<int>(SendDlgItemMessage(d, IDC_FORMAT_DATE_PATTERN, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char item[100] = "";
+      SendDlgItemMessage(d, IDC_FORMAT_DATE_PATTERN, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(item));
+      others.emplace_back(item);
+    }
+    otherSelection = SendDlgItemMessage(d, IDC_FORMAT_DATE_PATTERN, CB_GETCURSEL, 0, 0);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(parts, (std::vector<std::string>{"Sunday", "February", "05", "1967"}));
+  EXPECT_EQ(others,
+            (std::vector<std::string>{"Q4", "4QYY", "4QYYYY", "YYQ4", "YYYYQ4", "Q4 YYYY", "Q4, YYYY",
+                                      "44 Qtr. YY", "44 Qtr. YYYY", "44 Quarter, YY", "444 Quarter, YYYY"}));
+  EXPECT_EQ(otherSelection, CB_ERR);
+}
+
 TEST_F(FieldFormatDialog, CancelLeavesTheBufferAndGivesZero) {
   std::vector<BYTE> buffer;
   WORD kind = kFormatKindDate;

@@ -59,7 +59,7 @@ class CaptionListTest : public ::testing::Test {
   }
   void TearDown() override { SetCaptionListPanel(nullptr); }
   PropQuery Ask() {
-    PropQuery q{kCaptionListRequest, sizeof buffer, 0, buffer};
+    PropQuery q{kPropSettingsFor, sizeof buffer, 0, buffer};
     EXPECT_EQ(AnswerCaptionListRequest(&q), 0);
     return q;
   }
@@ -95,7 +95,7 @@ TEST_F(CaptionListTest, CheckBoxesAndRadioButtons) {
     panel.state.objectKind = kObjectKindCheckBox;
     panel.state.checkBoxFlag = c.checkBox;
     panel.state.inGroup = c.inGroup;
-    PropQuery q{kCaptionListRequest, sizeof buffer, 0, buffer};
+    PropQuery q{kPropSettingsFor, sizeof buffer, 0, buffer};
     AnswerCheckBoxCaption(&q, panel.state);
     const auto items = Items(buffer);
     ASSERT_EQ(items.size(), 2u);

@@ -25,15 +25,7 @@ constexpr LONG kTenth = kInch / 10;
 
 class FormOnScreen : public FormObjects {
  protected:
-  void Settle(int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      DisplayWaitEvents(50);
-      UserAdvanceClock(100);
-      UserPumpUntilIdle();
-      DisplayPresent(nullptr);
-      SetCurrentView(child_);
-    }
-  }
+  void Settle(int rounds) { SettleOnScreen(rounds); }
   ViewObjectEntry* Text(LPCSTR text, const LongRect& rect) {
     const TextObjectCreation creation{rect, text};
     return Object(Make(kObjectKindText, kTextCreateWithText, reinterpret_cast<LPARAM>(&creation)));

@@ -10,6 +10,7 @@
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/viewobjectcalls.h"
+#include "display.h"
 #include "testing/outsidetools.h"
 #include "testing/picturecompare.h"
 #include "utils/docstream.h"
@@ -82,6 +83,16 @@ class FormObjects : public ReportWindow {
     return index ? &view->pages[view->currentPage - 1].entries[index - 1] : nullptr;
   }
   HWND Pane() { return GetViewPane(child_); }
+  // On a real display: events taken, the clock moved on and the screen presented, that many times.
+  void SettleOnScreen(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      DisplayWaitEvents(50);
+      UserAdvanceClock(100);
+      UserPumpUntilIdle();
+      DisplayPresent(nullptr);
+      SetCurrentView(child_);
+    }
+  }
   // The pane painted again and its picture under the test's name.
   fs::path Snapshot(const std::string& name) {
     InvalidateRect(Pane(), nullptr, TRUE);

@@ -28,15 +28,7 @@ using namespace formtest;
 
 class TextEditOnScreen : public FormObjects {
  protected:
-  void Settle(int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      DisplayWaitEvents(50);
-      UserAdvanceClock(100);
-      UserPumpUntilIdle();
-      DisplayPresent(nullptr);
-      SetCurrentView(child_);
-    }
-  }
+  void Settle(int rounds) { SettleOnScreen(rounds); }
   // Settles until the condition holds or about ten seconds went by.
   template <typename Condition>
   bool SettleUntil(Condition condition) {
