@@ -1,5 +1,6 @@
 #include "utils/windowcalls.h"
 
+#include "utils/installed.h"
 #include "utils/message.h"
 
 namespace {
@@ -45,16 +46,14 @@ int NoTextLength(HWND) {
 constexpr WindowCalls kNone = {NoMessageBox, NoBeep,    NoWindow,  NoWindow,     NoFocus,
                                NotAWindow,   NoProp,    NoSetProp, NoProp,       NoSend,
                                NoPost,       NoMapping, NoText,    NoTextLength, NoWindow};
-const WindowCalls* g_calls = nullptr;
+Installed<const WindowCalls> g_calls(&kNone);
 
 }  // namespace
 
 const WindowCalls* SetWindowCalls(const WindowCalls* calls) {
-  const WindowCalls* previous = g_calls;
-  g_calls = calls;
-  return previous;
+  return g_calls.Set(calls);
 }
 
 const WindowCalls& InstalledWindowCalls() {
-  return g_calls != nullptr ? *g_calls : kNone;
+  return *g_calls;
 }
