@@ -10,7 +10,8 @@
 //   - the peak memory of the name index build, each in a fresh process of its own (getrusage).
 // Prints the times and the ratios to SQLite (goal: at most 1.0) and to cat. Not run by CTest.
 // VELQ_BENCH_ONLY=scan, =name, =order or =orderbuild (the two-field index build alone) times one
-// engine part alone, the best of a few runs.
+// engine part alone, the best of a few runs; =gdal runs the part over the table as GDAL writes it
+// alone, =gscan and =gorder one engine part of it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -653,7 +654,10 @@ int main(int argc, char** argv) {
   if (size != nullptr && std::atol(size) > 0) records = static_cast<DWORD>(std::atol(size));
   const std::string dir = bench::BenchSettingsFolder("velq-bench-engine-vs-sqlite");
   const char* only = std::getenv("VELQ_BENCH_ONLY");
-  if (only != nullptr && only[0] == 'g') return bench::StartLibrary() && GdalPart(dir, records, only) ? 0 : 1;
+  if (only != nullptr && only[0] == 'g') {
+    const char* part = std::strcmp(only, "gdal") == 0 ? nullptr : only;
+    return bench::StartLibrary() && GdalPart(dir, records, part) ? 0 : 1;
+  }
   std::string stem = dir + "/T" + std::to_string(records) + kShape;
   std::string path = stem + ".DBF";
   std::string sqlitePath = stem + ".sqlite";

@@ -1,11 +1,12 @@
 // The stretch between stops is found on the text as the control holds it: CR LF line ends count as
 // one stop, and the caret just after a stop belongs to the stretch that follows it.
 #include "utils/caretselection.h"
+#include "utils/windowcalls.h"
 
 #include <cstring>
 #include <string>
 
-#include "user.h"
+#include "user/controls.h"
 
 namespace {
 
@@ -42,13 +43,14 @@ void FindStretchAround(LPCSTR text, int length, int at, LPCSTR stops, int* start
 
 void SelectWordAtCaret(HWND edit, LPCSTR stops) {
   if (!edit || !stops) return;
-  const int length = GetWindowTextLength(edit);
+  const WindowCalls& windows = InstalledWindowCalls();
+  const int length = windows.getWindowTextLength(edit);
   std::string text(static_cast<size_t>(length) + 1, '\0');
-  GetWindowText(edit, text.data(), length + 1);
+  windows.getWindowText(edit, text.data(), length + 1);
   DWORD caret = 0;
-  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
+  windows.sendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
   int start = 0;
   int end = 0;
   FindStretchAround(text.c_str(), length, static_cast<int>(caret), stops, &start, &end);
-  SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(start), end);
+  windows.sendMessage(edit, EM_SETSEL, static_cast<WPARAM>(start), end);
 }

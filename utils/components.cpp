@@ -8,10 +8,6 @@
 #include <vector>
 
 #include "kernel.h"
-#include "platform/components/dialogs/orxdlg02.h"
-#include "platform/components/iconbar/orxicn05.h"
-#include "platform/components/statusbar/orxsb04.h"
-#include "platform/components/textctl/velqsttx.h"
 #include "utils/components_ids.h"
 #include "utils/dosfile.h"
 #include "utils/errreport.h"
@@ -61,15 +57,6 @@ struct Module {
 
 std::vector<Builtin>& Builtins() {
   static std::vector<Builtin> builtins;
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    builtins.push_back({"orxicn05.dll", OrxIcn05Entry});
-    builtins.push_back({"orxbub01.dll", OrxBub01Entry});
-    builtins.push_back({"orxsb04.dll", OrxSb04Entry});
-    builtins.push_back({"orxdlg02.dll", OrxDlg02Entry});
-    builtins.push_back({"velqsttx.dll", TextControlEntryByOrdinal, TextControlEntryByName});
-  }
   return builtins;
 }
 

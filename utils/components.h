@@ -50,8 +50,8 @@ inline bool IsLoadedModule(HMODULE module) {
 
 // The file name of a kind ("orxsb04.dll"), null for an unknown kind.
 LPCSTR ComponentFileName(int kind);
-// Makes a built-in component known by its file name (case ignored). The program's own components are
-// registered on first use; tests may add more.
+// Makes a built-in component known by its file name (case ignored). The window side registers the
+// program's own at start-up (InstallWindowServices, utils/windows/); tests may add more.
 void RegisterBuiltinComponent(LPCSTR fileName, ComponentEntryLookup lookup,
                               ComponentNamedEntryLookup named = nullptr);
 // Hides or restores a registered built-in, so that a test can see a component that is missing.

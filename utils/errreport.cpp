@@ -638,6 +638,10 @@ void SetHourglassCountSetter(HourglassCountSetter setter) {
   g_setHourglassCount = setter;
 }
 
+int SetInstalledHourglassCount(int count) {
+  return g_setHourglassCount != nullptr ? g_setHourglassCount(count) : 0;
+}
+
 void SetErrorFieldLookup(ErrorFieldLookup lookup) {
   g_fieldLookup = lookup;
 }

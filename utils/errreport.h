@@ -37,6 +37,9 @@ int ReportError(ErrorInfo* info);
 // ReportError sets the count to 0 while it reports and puts the old count back on every path.
 using HourglassCountSetter = int (*)(int count);
 void SetHourglassCountSetter(HourglassCountSetter setter);
+// Sets the hourglass count through the installed setter; answers the previous count, 0 (and changes
+// nothing) while none is installed.
+int SetInstalledHourglassCount(int count);
 
 // --- What the reporter reads of the context -------------------------------------------------------
 // The sides that own fields, tables and database types install their lookups at start-up. A lookup

@@ -2,15 +2,14 @@
 
 #include <cstring>
 
-#include "classlib/winapp.h"
-#include "classlib/wnd.h"
-#include "user.h"
+#include "user/messages.h"
 #include "utils/docstream.h"
 #include "utils/errreport.h"
 #include "utils/findconditions.h"
 #include "utils/resource_ids.h"
 #include "utils/status.h"
 #include "utils/submem.h"
+#include "utils/windowcalls.h"
 
 namespace {
 
@@ -95,8 +94,9 @@ int CheckFindConditionText(LPCSTR text, DWORD fieldId, BOOL report, WORD tableCo
     info.fieldId = fieldId;
     info.tableId = HIWORD(fieldId);
     if (ReportError(&info) == 2) {
-      CWnd* frame = AfxGetMainWnd();
-      if (frame && frame->m_hWnd) PostMessage(frame->m_hWnd, WM_CHAR, 27, 0);
+      const WindowCalls& windows = InstalledWindowCalls();
+      HWND frame = windows.mainWindow();
+      if (frame != nullptr) windows.postMessage(frame, WM_CHAR, 27, 0);
     }
   }
   return 0;

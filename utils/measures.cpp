@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "kernel.h"
-#include "user.h"
 #include "utils/intl.h"
 #include "utils/intl_ids.h"
+#include "utils/windowcalls.h"
 
 namespace {
 
@@ -291,7 +291,7 @@ int IsLogicalRectInside(const LogicalRect* outer, const LogicalRect* inner) {
 }
 
 int MapWindowPointsCompat(HWND from, HWND to, POINT* points, UINT count) {
-  return MapWindowPoints(from, to, points, count);
+  return InstalledWindowCalls().mapWindowPoints(from, to, points, count);
 }
 
 int ScaleTextRunSizes(HGLOBAL block, int denominator, int numerator) {

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "kernel/resource.h"
-#include "user.h"
+#include "user/misc.h"
 #include "utils/propatoms.h"
 #include "utils/resource_ids.h"
+#include "utils/windowcalls.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ int Prepare() {
 // The system's own box: it needs none of the program's memory.
 int Show(const char* text) {
   ++g_shownCount;
-  int answer = MessageBox(GetActiveWindow(), text, g_texts.title, MB_SYSTEMMODAL | MB_ICONHAND);
+  const WindowCalls& windows = InstalledWindowCalls();
+  int answer =
+      windows.messageBox(windows.getActiveWindow(), text, g_texts.title, MB_SYSTEMMODAL | MB_ICONHAND);
   return answer != 0 ? answer : kButtonOk;
 }
 
@@ -137,16 +140,17 @@ bool IsMemoryMessage(UINT id) {
 
 int FormatMessageBox(UINT id, LPCSTR format, LPSTR output, int size, UINT style, va_list args) {
   std::vsnprintf(output, static_cast<size_t>(size), format, args);
-  MessageBeep(style & 0xF0);
+  InstalledWindowCalls().messageBeep(style & 0xF0);
   return ShowMessageText(id, style, output);
 }
 
 // The focus goes back where it was once the message is answered.
 class FocusKeeper {
  public:
-  FocusKeeper() : focus_(GetFocus()) {}
+  FocusKeeper() : focus_(InstalledWindowCalls().getFocus()) {}
   ~FocusKeeper() {
-    if (focus_ != nullptr && IsWindow(focus_)) SetFocus(focus_);
+    const WindowCalls& windows = InstalledWindowCalls();
+    if (focus_ != nullptr && windows.isWindow(focus_)) windows.setFocus(focus_);
   }
   FocusKeeper(const FocusKeeper&) = delete;
   FocusKeeper& operator=(const FocusKeeper&) = delete;
@@ -250,22 +254,26 @@ int BeepOrMessageBox(HWND window, UINT id, UINT style, ...) {
 // (or a window) a table keeps it.
 
 bool CountBeep(HWND window, UINT style) {
-  LPCSTR property = window != nullptr && IsWindow(window) ? PropertyAtomName(kBeepCountAtom) : nullptr;
+  const WindowCalls& windows = InstalledWindowCalls();
+  LPCSTR property =
+      window != nullptr && windows.isWindow(window) ? PropertyAtomName(kBeepCountAtom) : nullptr;
   int count = 0;
   if (property != nullptr) {
-    count = static_cast<int>(reinterpret_cast<UINT_PTR>(GetProp(window, property))) + 1;
-    SetProp(window, property, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(count)));
+    count = static_cast<int>(reinterpret_cast<UINT_PTR>(windows.getProp(window, property))) + 1;
+    windows.setProp(window, property, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(count)));
   } else {
     count = ++g_beepCounts[window];
   }
   if (count >= 3) return false;
-  MessageBeep(style & 0xF0);
+  windows.messageBeep(style & 0xF0);
   return true;
 }
 
 void ResetBeepCount(HWND window) {
-  LPCSTR property = window != nullptr && IsWindow(window) ? PropertyAtomName(kBeepCountAtom) : nullptr;
-  if (property != nullptr) RemoveProp(window, property);
+  const WindowCalls& windows = InstalledWindowCalls();
+  LPCSTR property =
+      window != nullptr && windows.isWindow(window) ? PropertyAtomName(kBeepCountAtom) : nullptr;
+  if (property != nullptr) windows.removeProp(window, property);
   g_beepCounts.erase(window);
 }
 

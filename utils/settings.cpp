@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "kernel.h"
-#include "user.h"
+#include "user/controls.h"
 #include "utils/dosfile.h"
 #include "utils/resource_ids.h"
+#include "utils/windowcalls.h"
 
 #ifndef CB_ADDSTRING
 #define CB_ADDSTRING 0x0143
@@ -191,6 +192,6 @@ void FillRecentConnections(DWORD typeNumber, HWND comboBox) {
     char connection[256];
     if (std::sscanf(value, "%lu %255s", &number, connection) != 2) continue;
     if (static_cast<DWORD>(number) == typeNumber)
-      SendMessage(comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(connection));
+      InstalledWindowCalls().sendMessage(comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(connection));
   }
 }

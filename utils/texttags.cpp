@@ -6,12 +6,13 @@
 
 #include "classlib/cstring.h"
 #include "kernel.h"
-#include "user.h"
+#include "user/messages.h"
 #include "utils/currentview.h"
 #include "utils/fieldservices.h"
 #include "utils/resource_ids.h"
 #include "utils/status.h"
 #include "utils/submem.h"
+#include "utils/windowcalls.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ struct Selection {
 
 Selection GetControlSelection(HWND control) {
   DWORD range[2] = {0, 0};
-  SendMessage(control, kTextGetSelection, 0, reinterpret_cast<LPARAM>(range));
+  InstalledWindowCalls().sendMessage(control, kTextGetSelection, 0, reinterpret_cast<LPARAM>(range));
   return {range[0], range[1]};
 }
 
@@ -257,19 +258,19 @@ int RewriteTagInstance(HWND control, DWORD tagPosition, LPCSTR tagText, LPCSTR t
   if (newInstance >= 2) std::snprintf(suffix, sizeof suffix, "-%u", static_cast<unsigned>(newInstance));
   auto selStart = static_cast<WPARAM>(tagPosition + (from - tagText));
   auto selEnd = static_cast<LPARAM>(tagPosition + (innerEnd - tagText));
-  SendMessage(control, kTextSetSelection, selStart, selEnd);
-  SendMessage(control, kTextReplaceSelection, 0, reinterpret_cast<LPARAM>(suffix));
+  InstalledWindowCalls().sendMessage(control, kTextSetSelection, selStart, selEnd);
+  InstalledWindowCalls().sendMessage(control, kTextReplaceSelection, 0, reinterpret_cast<LPARAM>(suffix));
   return static_cast<int>(std::strlen(suffix)) - static_cast<int>(innerEnd - from);
 }
 
 int RemapTextTags(HWND control, LPVOID* mapHolder, WORD displayKey, WORD pool) {
   Selection selection = GetControlSelection(control);
   if (selection.start >= selection.end) return 0;
-  auto length = static_cast<DWORD>(SendMessage(control, WM_GETTEXTLENGTH, 0, 0));
+  auto length = static_cast<DWORD>(InstalledWindowCalls().sendMessage(control, WM_GETTEXTLENGTH, 0, 0));
   if (length >= 0xFFFF) return 0;
   auto* work = static_cast<char*>(AllocSubmem(0x40, static_cast<WORD>(length + 1), pool));
   if (!work) return 0;
-  SendMessage(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(work));
+  InstalledWindowCalls().sendMessage(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(work));
   int total = 0;
   const char* pos = work + std::min(selection.start, length);
   LPCSTR start = nullptr, end = nullptr;
@@ -289,7 +290,8 @@ int RemapTextTags(HWND control, LPVOID* mapHolder, WORD displayKey, WORD pool) {
     total += RewriteTagInstance(control, static_cast<DWORD>(start - work) + static_cast<DWORD>(total), start,
                                 end, newInstance, oldInstance);
   }
-  SendMessage(control, kTextSetSelection, selection.start, static_cast<LPARAM>(selection.end) + total);
+  InstalledWindowCalls().sendMessage(control, kTextSetSelection, selection.start,
+                                     static_cast<LPARAM>(selection.end) + total);
   FreeSubmem(work);
   return 0;
 }

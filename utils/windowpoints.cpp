@@ -1,15 +1,14 @@
 #include "utils/windowpoints.h"
+#include "utils/windowcalls.h"
 
 #include <cstring>
 
-#include "user.h"
-
 void ClientToScreenPoints(HWND window, POINT* points, int count) {
-  if (count > 0) MapWindowPoints(window, nullptr, points, static_cast<UINT>(count));
+  if (count > 0) InstalledWindowCalls().mapWindowPoints(window, nullptr, points, static_cast<UINT>(count));
 }
 
 void ScreenToClientPoints(HWND window, POINT* points, int count) {
-  if (count > 0) MapWindowPoints(nullptr, window, points, static_cast<UINT>(count));
+  if (count > 0) InstalledWindowCalls().mapWindowPoints(nullptr, window, points, static_cast<UINT>(count));
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
 #include "kernel/codepage.h"
-#include "user.h"
 #include "utils/errreport.h"
 #include "utils/memory.h"
 #include "utils/resource_ids.h"
@@ -159,7 +158,8 @@ SHORT LoginConnection(ServerConnection* record) {
   WORD index = 0;
   if (!FindDatabaseType(&index, LOWORD(record->typeId), HIWORD(record->typeId))) return kConnectionNoType;
   record->typeIndex = index;
-  HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  // The hourglass shows while the server is asked (the window side shows it for a count above 0).
+  const int previous = SetInstalledHourglassCount(1);
   SHORT status =
       CallDBLogin(index, reinterpret_cast<LPARAM>(record->user), reinterpret_cast<LPARAM>(record->password),
                   reinterpret_cast<LPARAM>(record->server), reinterpret_cast<LPARAM>(record->name),
@@ -174,7 +174,7 @@ SHORT LoginConnection(ServerConnection* record) {
     CallGetCurrentCat(index, record->handle, record->currentDatabase, sizeof record->currentDatabase);
     record->currentDatabase[sizeof record->currentDatabase - 1] = '\0';
   }
-  SetCursor(previous);
+  SetInstalledHourglassCount(previous);
   return status;
 }
 

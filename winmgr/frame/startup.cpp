@@ -62,6 +62,7 @@
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
 #include "utils/strings.h"
+#include "utils/windows/windowservices.h"
 #include "winmgr/commands/documentparts.h"
 #include "winmgr/commands/fielddefinitioncommand.h"
 #include "winmgr/commands/frameprograms.h"
@@ -289,6 +290,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetStartupComboHintProc(
       [](UINT command) { PaintCaptionHint(static_cast<UINT>(GetMenuHelpId(command, 0, nullptr)), nullptr); });
   InstallDialogKeyboard();
+  // The common services reach the windows, the built-in components and the text control through it.
+  InstallWindowServices();
   // The error reporter puts the hourglass away while it reports, and back afterwards.
   SetHourglassCountSetter(SetHourglassCount);
   // Tables whose companion file holds passwords ask the user for one.
