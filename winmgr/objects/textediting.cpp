@@ -11,6 +11,7 @@
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/fields/fieldplaceholders.h"
 #include "datamgr/records/viewstate.h"
+#include "datamgr/styles/stylevalues.h"
 #include "gdi.h"
 #include "kernel.h"
 #include "platform/components/textctl/velqsttx.h"
@@ -45,17 +46,17 @@ FieldTagChooser g_chooser = nullptr;
 
 constexpr int kLargestSide = 32000;
 constexpr int kTwipsPerInch = 1440;
+// A centimetre is 50/127 of an inch.
+constexpr int kCentimetreNumerator = 50;
+constexpr int kCentimetreDenominator = 127;
 constexpr WPARAM kRotationTurned = 2700;
 constexpr int kRightAngle = 900;
 constexpr int kStraightAngle = 1800;
-// The font style word's bits beside the weight: italic, underline, strikeout; the alignments.
+// The font style word's bits beside the weight: italic, underline, strikeout.
 constexpr WORD kFontStyleNibble = 0x000E;
 constexpr WORD kFontWeightBits = 0x0780;
 constexpr WORD kFontWeightShift = 7;
 constexpr WORD kBoldWeight = 7;
-constexpr WORD kAlignCentredBit = 0x0020;
-constexpr WORD kAlignRightBit = 0x0040;
-constexpr WORD kAlignJustifiedBit = 0x2000;
 // The view's redisplay of the properties panel, the press timer.
 constexpr WPARAM kCaretFormatChanged = 1540;
 constexpr UINT_PTR kPressTimer = 1234;
@@ -112,20 +113,33 @@ void SetPlainFormat(HWND window, const DrawAttributes& a) {
   if (((a.font.flags & kFontWeightBits) >> kFontWeightShift) >= kBoldWeight) style |= kTcStyleBold;
   SendMessage(window, kTcmSetStyle, kTcStylePlain | style, 0);
   WPARAM align = kTcAlignLeft;
-  if (a.font.flags & kAlignCentredBit) align = kTcAlignCentre;
-  if (a.font.flags & kAlignRightBit) align = kTcAlignRight;
-  if (a.font.flags & kAlignJustifiedBit) align = kTcAlignJustified;
+  if (a.font.flags & kStyleWordCentre) align = kTcAlignCentre;
+  if (a.font.flags & kStyleWordRight) align = kTcAlignRight;
+  if (a.font.flags & kStyleWordFourthAlignment) align = kTcAlignJustified;
   SendMessage(window, kTcmSetAlignment, align, 0);
   if (IsValidColour(a.textColour))
     SendMessage(window, kTcmSetColour, 0, static_cast<LPARAM>(DeviceColour(a.textColour)));
   SendMessage(window, kTcmSelect, 0, 0);
 }
 
-// Fourteen left stops every half inch on the whole text, the caret at its start.
+// The spacing of the stops an edit starts with, in pixels: half an inch when the view measures in
+// inches, else a centimetre.
+int DefaultStopPixels() {
+  const ViewRecord* view = CurrentViewRecord();
+  const bool inches = !view || (view->designGridWord & kDesignGridInches) != 0;
+  return inches ? PerInch() / 2 : PerInch() * kCentimetreNumerator / kCentimetreDenominator;
+}
+
+// The same spacing in twips, as the control keeps the stops.
+WORD DefaultStopTwips() {
+  return static_cast<WORD>(DefaultStopPixels() * kTwipsPerInch / std::max(1, PerInch()));
+}
+
+// Fourteen left stops at the view's spacing on the whole text, the caret at its start.
 void SetDefaultTabStops(HWND window) {
   constexpr int kStops = 14;
   BYTE table[3 * kStops] = {};
-  const int spacing = PerInch() / 2;
+  const int spacing = DefaultStopPixels();
   for (std::ptrdiff_t t = 0; t < kStops; ++t) {
     table[3 * t] = 1;
     WriteLE16(table + 3 * t + 1, static_cast<WORD>(spacing * (t + 1)));
@@ -199,7 +213,7 @@ BYTE* BlockFromWindow(HWND window, const BYTE* old, WORD refFlags, bool* kept) {
   const std::string text = TextControlText(window);
   std::vector<BYTE> formatted(static_cast<std::size_t>(SendMessage(window, kTcmGetSize, 0, 0)));
   if (!formatted.empty()) SendMessage(window, kTcmCopyOut, 0, reinterpret_cast<LPARAM>(formatted.data()));
-  WORD flags = FormattedBlockFlags(formatted.data(), formatted.size());
+  WORD flags = FormattedBlockFlags(formatted.data(), formatted.size(), DefaultStopTwips());
   if (refFlags & kTextRefResolved) flags |= kTextFlagFieldTag;
   if (refFlags & kTextRefsFound) flags |= kTextFlagHasRefs;
   const int rotation = static_cast<int>(SendMessage(window, kTcmGetRotation, 0, 0));

@@ -4,6 +4,7 @@
 // text and replacements in plain and formatted texts, and old documents' date tags.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +84,49 @@ TEST_F(TextMessages, AnEndedEditKeepsTheFormattedBlockForATabStopOrAnIndentOfIts
     } else {
       EXPECT_STREQ(TextObjectPlainText(o), "Total") << "the default stops set for the edit are not its own";
     }
+  }
+}
+
+TEST_F(TextMessages, AnEditStartsWithStopsEveryHalfInchOrEveryCentimetreAndTheyAreNotItsOwn) {
+  struct Case {
+    const char* what;
+    WORD grid;
+    int twips;  // the spacing a stop is put at, within a screen pixel (15 twips)
+  };
+  constexpr int kPixelTwips = 15;
+  for (const Case& c : {Case{"inches", kDesignGridInches | 12, 720}, Case{"centimetres", 10, 567}}) {
+    SCOPED_TRACE(c.what);
+    SetCurrentView(child_);
+    CurrentViewRecord()->designGridWord = c.grid;
+    ViewObjectEntry* o = Text("Total");
+    ASSERT_NE(o, nullptr);
+    HWND window = StartEdit(o);
+    ASSERT_NE(window, nullptr);
+    std::vector<BYTE> block(static_cast<std::size_t>(SendMessage(window, kTcmGetSize, 0, 0)));
+    ASSERT_FALSE(block.empty());
+    SendMessage(window, kTcmCopyOut, 0, reinterpret_cast<LPARAM>(block.data()));
+    FormattedBlockTable table;
+    ASSERT_TRUE(ReadFormattedBlockTable(block.data(), block.size(), &table));
+    ASSERT_EQ(table.paragraphs, 1);
+    const BYTE* stops = block.data() + table.paragraphsAt + 2 * kTcParagraphWords;
+    const int first = ReadLE16(stops + 1);
+    EXPECT_NEAR(first, c.twips, kPixelTwips);
+    for (std::ptrdiff_t t = 0; t < kTcTabStops; ++t) {
+      EXPECT_EQ(stops[3 * t], kTcLeftStop) << t;
+      EXPECT_EQ(ReadLE16(stops + 3 * t + 1), first * (t + 1)) << t;
+    }
+    // The stops the edit started with are not the text's own: a tab keeps the formatted block for
+    // the tab alone, and an untouched text stays plain.
+    SendMessage(window, kTcmSelect, 5, 5);
+    SendMessage(window, WM_CHAR, '\t', 0);
+    EndEdit(o);
+    EXPECT_EQ(TextObjectFlags(o) & (kTextFlagHasTab | kTextFlagOwnParagraphs), kTextFlagHasTab);
+    ViewObjectEntry* plain = Text("Name");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(StartEdit(plain), nullptr);
+    EndEdit(plain);
+    EXPECT_STREQ(TextObjectPlainText(plain), "Name");
+    EXPECT_EQ(TextObjectFlags(plain) & kTextFlagFormatted, 0);
   }
 }
 
