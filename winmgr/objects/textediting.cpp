@@ -15,6 +15,7 @@
 #include "gdi.h"
 #include "kernel.h"
 #include "platform/components/textctl/velqsttx.h"
+#include "utils/fieldservices.h"
 #include "utils/submem.h"
 #include "utils/texttags.h"
 #include "winmgr/objects/addfield.h"
@@ -40,6 +41,9 @@ struct TextEdit {
   WNDPROC controlProc = nullptr;
   WORD caretStyle = 0;
   bool pressed = false;
+  // The display formats of the text's tags by field and instance (a field-instance map in the
+  // document's pool): the edit shows a tag by its field's name and instance alone.
+  LPVOID tagFormats = nullptr;
 };
 TextEdit g_edit;
 FieldTagChooser g_chooser = nullptr;
@@ -149,6 +153,52 @@ void SetDefaultTabStops(HWND window) {
   SendMessage(window, kTcmSelect, 0, 0);
 }
 
+// The stored tag's field id and parts; 0 for a tag that names none.
+DWORD StoredTagField(LPCSTR start, LPCSTR end, PlaceholderParts* parts) {
+  if (!ParsePlaceholder(start, parts)) return 0;
+  const std::string tag(start, end);
+  const DWORD id = ProcessFieldPlaceholder(tag.c_str(), 0, nullptr, 0, kPlaceholderStoredId, 0);
+  return id == kNoFieldId ? 0 : id;
+}
+
+// Keeps the display format of each stored field, date and time tag of the control's text.
+void CollectTagFormats(HWND window, WORD pool) {
+  const std::string text = TextControlText(window);
+  LPCSTR start = nullptr;
+  LPCSTR end = nullptr;
+  int kind = kTagNone;
+  for (LPCSTR at = text.c_str(); (kind = FindTextTag(at, &start, &end, kTagStored)) != kTagNone; at = end) {
+    if (kind != kTagField && kind != kTagDate && kind != kTagTime) continue;
+    PlaceholderParts parts{};
+    const DWORD id = StoredTagField(start, end, &parts);
+    if (id && parts.format) AddFieldInstance(&g_edit.tagFormats, pool, id, parts.format, parts.instance);
+  }
+}
+
+// Gives the stored tags the edit ended with the formats their field and instance had.
+void RestoreTagFormats(HWND window) {
+  if (!g_edit.tagFormats) return;
+  const std::string text = TextControlText(window);
+  LPCSTR start = nullptr;
+  LPCSTR end = nullptr;
+  int kind = kTagNone;
+  std::ptrdiff_t shift = 0;
+  for (LPCSTR at = text.c_str(); (kind = FindTextTag(at, &start, &end, kTagStored)) != kTagNone; at = end) {
+    if (kind != kTagField && kind != kTagDate && kind != kTagTime) continue;
+    PlaceholderParts parts{};
+    const DWORD id = StoredTagField(start, end, &parts);
+    if (!id || parts.format) continue;
+    const WORD format = LOWORD(LookupIdMapEntry(g_edit.tagFormats, id, parts.instance, 0, nullptr));
+    if (format == 0 || format == 0xFFFF) continue;
+    char tag[kPlaceholderTextRoom] = "";
+    const int length = WriteStoredPlaceholder(tag, sizeof tag, id, parts.instance, format);
+    const std::ptrdiff_t from = (start - text.c_str()) + shift;
+    SendMessage(window, kTcmSelect, static_cast<WPARAM>(from), static_cast<LPARAM>(from + (end - start)));
+    SendMessage(window, kTcmReplace, 1, reinterpret_cast<LPARAM>(tag));
+    shift += length - (end - start);
+  }
+}
+
 LRESULT StartEdit(ViewObjectEntry* object) {
   if (Edited(object)) return 1;
   const WORD scale = CurrentViewScale();
@@ -178,6 +228,7 @@ LRESULT StartEdit(ViewObjectEntry* object) {
     SetPlainFormat(window, object->attributes);
   }
   if (flags & (kTextFlagFieldTag | kTextFlagHasRefs)) {
+    CollectTagFormats(window, Pool(block));
     LPVOID shown = block;
     RewriteTextFieldRefs(&shown, window, kTextRefsStoredToNames, nullptr, nullptr);
   }
@@ -267,6 +318,7 @@ LRESULT EndEdit(ViewObjectEntry* object, DWORD flags) {
     // The names shown become stored references again.
     LPVOID old = object->data;
     const WORD refFlags = RewriteTextFieldRefs(&old, window, kTextRefsTypedToStored, nullptr, nullptr);
+    RestoreTagFormats(window);
     bool kept = false;
     BYTE* block = BlockFromWindow(window, static_cast<BYTE*>(object->data), refFlags, &kept);
     if (block) {
@@ -282,6 +334,7 @@ LRESULT EndEdit(ViewObjectEntry* object, DWORD flags) {
   }
   RemoveProp(window, kTextEditObjectProp);
   RemoveProp(window, kTextEditScaleProp);
+  if (g_edit.tagFormats) FreeSubmem(g_edit.tagFormats);
   g_edit = TextEdit{};
   DestroyWindow(window);
   if (pane) SetFocus(pane);

@@ -24,6 +24,7 @@
 #include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/objects/textobjectmessages.h"
+#include "winmgr/objects/textwindow.h"
 #include "winmgr/program/command_ids.h"
 
 namespace {
@@ -192,6 +193,35 @@ TEST_F(TextMessages, ARecordsDataIsAvailableOnlyForATextWithFieldTags) {
 
 DWORD NameToSize(DWORD value, BOOL isFormat) {
   return !isFormat && value == kNameField ? kSizeField : value;
+}
+
+// A tag's display format is not shown while the text is edited, and an ended edit keeps it: each
+// instance of a field keeps its own format, an instance typed anew takes none.
+TEST_F(TextMessages, AnEditKeepsEachTagsDisplayFormat) {
+  ViewObjectEntry* o = Text("Dear <<MEMBERS.NAME-1-5>> and <<MEMBERS.NAME-2-7>> on <<DATE-1-3>>");
+  ASSERT_NE(o, nullptr);
+  const std::string stored = TextObjectPlainText(o);
+  ASSERT_NE(stored.find("-1-5>>"), std::string::npos) << stored;
+  ASSERT_NE(stored.find("-2-7>>"), std::string::npos) << stored;
+  ASSERT_NE(stored.find("<<7eee0000-1-3>>"), std::string::npos) << stored;
+  HWND window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  const std::string shown = TextControlText(window);
+  EXPECT_EQ(shown.find("-5>>"), std::string::npos) << shown;
+  // A third tag of the field typed in the edit.
+  SendMessage(window, kTcmSelect, 0, 0);
+  SendMessage(window, kTcmReplace, 1, reinterpret_cast<LPARAM>("<<MEMBERS.NAME-3>> "));
+  EndEdit(o);
+  const std::string after = TextBlockPlainText(static_cast<const BYTE*>(o->data));
+  EXPECT_NE(after.find("-1-5>>"), std::string::npos) << after;
+  EXPECT_NE(after.find("-2-7>>"), std::string::npos) << after;
+  EXPECT_NE(after.find("-3-0>>"), std::string::npos) << after;
+  EXPECT_NE(after.find("<<7eee0000-1-3>>"), std::string::npos) << after;
+  // Cancelled, the text is as it was.
+  window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  SendObjectMessage(o, kObjectEndEditing, kTextEditEnd | kTextEditCancel, 0);
+  EXPECT_EQ(TextBlockPlainText(static_cast<const BYTE*>(o->data)), after);
 }
 
 TEST_F(TextMessages, FieldIdsAreFollowedInPlainTextToo) {
