@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datamgr/documents/blockvalues.h"
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/fields/fieldplaceholders.h"
@@ -15,6 +16,7 @@
 #include "gdi.h"
 #include "kernel.h"
 #include "platform/components/textctl/velqsttx.h"
+#include "resource/styles/fieldformat.h"
 #include "utils/fieldservices.h"
 #include "utils/submem.h"
 #include "utils/texttags.h"
@@ -61,6 +63,12 @@ constexpr WORD kFontStyleNibble = 0x000E;
 constexpr WORD kFontWeightBits = 0x0780;
 constexpr WORD kFontWeightShift = 7;
 constexpr WORD kBoldWeight = 7;
+// The field kinds of the tags a format is edited for: the date tag counts as a date field, the time
+// tag as a time field; the types a kind bit exists for; the mask's bit saying it was filled.
+constexpr WORD kDateTagTypeBit = 1U << 2;
+constexpr WORD kTimeTagTypeBit = 1U << 3;
+constexpr WORD kFieldTypeBits = 7;
+constexpr WORD kFormatMaskKnown = 0x8000;
 // The view's redisplay of the properties panel, the press timer.
 constexpr WPARAM kCaretFormatChanged = 1540;
 constexpr UINT_PTR kPressTimer = 1234;
@@ -161,7 +169,8 @@ DWORD StoredTagField(LPCSTR start, LPCSTR end, PlaceholderParts* parts) {
   return id == kNoFieldId ? 0 : id;
 }
 
-// Keeps the display format of each stored field, date and time tag of the control's text.
+// Keeps each stored field, date and time tag of the control's text by field and instance, with its
+// display format.
 void CollectTagFormats(HWND window, WORD pool) {
   const std::string text = TextControlText(window);
   LPCSTR start = nullptr;
@@ -171,7 +180,7 @@ void CollectTagFormats(HWND window, WORD pool) {
     if (kind != kTagField && kind != kTagDate && kind != kTagTime) continue;
     PlaceholderParts parts{};
     const DWORD id = StoredTagField(start, end, &parts);
-    if (id && parts.format) AddFieldInstance(&g_edit.tagFormats, pool, id, parts.format, parts.instance);
+    if (id) AddFieldInstance(&g_edit.tagFormats, pool, id, parts.format, parts.instance);
   }
 }
 
@@ -477,6 +486,56 @@ LRESULT TextEditWindowMessage(ViewObjectEntry* object, WORD message) {
   return SendMessage(g_edit.window, message, 0, 0);
 }
 
+WORD GetSelectedFieldTypes(HWND window, WORD* format) {
+  if (format) *format = 0;
+  if (!window) return 0;
+  DWORD range[2] = {0, 0};
+  SendMessage(window, kTcmGetSelection, 0, reinterpret_cast<LPARAM>(range));
+  const std::string text = TextControlText(window);
+  const std::size_t last = std::min<std::size_t>(range[1], text.size());
+  WORD types = 0;
+  bool first = true;
+  LPCSTR start = nullptr;
+  LPCSTR end = nullptr;
+  int kind = kTagNone;
+  for (LPCSTR at = text.c_str() + std::min<std::size_t>(range[0], last);
+       (kind = FindTextTag(at, &start, &end, kTagDisplay)) != kTagNone &&
+       static_cast<std::size_t>(end - text.c_str()) <= last;
+       at = end) {
+    if (kind != kTagField && kind != kTagDate && kind != kTagTime) continue;
+    PlaceholderParts parts{};
+    if (!ParsePlaceholder(start, &parts)) continue;
+    const std::string tag(start, end);
+    const DWORD id = ProcessFieldPlaceholder(tag.c_str(), 0, nullptr, 0, kPlaceholderTypedId, 0);
+    if (id == 0 || id == kNoFieldId) continue;
+    FieldInfo info{};
+    if (kind == kTagDate)
+      types |= kDateTagTypeBit;
+    else if (kind == kTagTime)
+      types |= kTimeTagTypeBit;
+    else if (GetFieldInfo(id, &info) && info.type < kFieldTypeBits)
+      types |= static_cast<WORD>(1U << info.type);
+    WORD key = LOWORD(LookupIdMapEntry(g_edit.tagFormats, id, parts.instance, 0, nullptr));
+    if (key == 0xFFFF) key = 0;
+    if (format && first) *format = key;
+    if (format && !first && *format != key) *format = 0;
+    first = false;
+  }
+  return types;
+}
+
+LRESULT EditTextTagFormat(ViewObjectEntry* object) {
+  HWND window = Edited(object) ? g_edit.window : nullptr;
+  WORD format = 0;
+  WORD mask = GetSelectedFieldTypes(window, &format);
+  if (!mask) return 0;
+  mask |= kFormatMaskKnown;
+  WORD chosen = format;
+  if (!RunDisplayFormatEditor(&chosen, format, &mask)) return 0;
+  RemapTextTags(window, &g_edit.tagFormats, chosen, Pool(object->data));
+  return 1;
+}
+
 LRESULT TextCommandState(ViewObjectEntry* object, DWORD command, LPARAM editData) {
   HWND window = Edited(object) ? g_edit.window : nullptr;
   switch (LOWORD(command)) {
@@ -497,6 +556,8 @@ LRESULT TextCommandState(ViewObjectEntry* object, DWORD command, LPARAM editData
     case IDM_INSERT_FIELD:
     case IDM_INSERT_TIME:
       return editData != 0 || window ? 1 : 0;
+    case IDM_DISPLAY_FORMAT:
+      return GetSelectedFieldTypes(window, nullptr) != 0 ? 1 : 0;
     default:
       break;
   }
@@ -511,8 +572,12 @@ LRESULT ReplaceTextEditSelection(ViewObjectEntry* object, LPCSTR text) {
 
 LRESULT InsertTextFieldTag(ViewObjectEntry* object, DWORD fieldId) {
   if (!Edited(object)) return 0;
+  // The field's instance without a format: one its tags already use, or a new one.
+  WORD instance = AddFieldInstance(&g_edit.tagFormats, Pool(object->data), fieldId, 0, 0);
+  if (instance == 0) instance = 1;
   char tag[kPlaceholderTextRoom] = "";
-  ProcessDocumentPlaceholder(nullptr, fieldId, tag, sizeof tag, kPlaceholderIdToDisplay, MAKELONG(1, 0));
+  ProcessDocumentPlaceholder(nullptr, fieldId, tag, sizeof tag, kPlaceholderIdToDisplay,
+                             MAKELONG(instance, 0));
   if (!tag[0]) return 0;
   std::string shown = tag;
   if (shown.rfind("<<", 0) != 0) shown = "<<" + shown + ">>";

@@ -14,6 +14,8 @@
 #include "kernel.h"
 #include "platform/components/textctl/velqsttx.h"
 #include "resource/small/speller.h"
+#include "resource/styles/fieldformat.h"
+#include "resource/styles/tests/formateditor_testing.h"
 #include "utils/docstream.h"
 #include "utils/fieldservices.h"
 #include "utils/submem.h"
@@ -222,6 +224,61 @@ TEST_F(TextMessages, AnEditKeepsEachTagsDisplayFormat) {
   ASSERT_NE(window, nullptr);
   SendObjectMessage(o, kObjectEndEditing, kTextEditEnd | kTextEditCancel, 0);
   EXPECT_EQ(TextBlockPlainText(static_cast<const BYTE*>(o->data)), after);
+}
+
+// Display Format while a text is edited: the selected tags' field kinds and common format go to the
+// editor; a new format gives the selected tag an instance of its own, the others keep theirs.
+TEST_F(TextMessages, DisplayFormatGivesTheSelectedTagsTheNewFormat) {
+  using formateditortest::g_editor;
+  g_editor = formateditortest::EditorCall{};
+  const DisplayFormatEditor before = SetDisplayFormatEditor(&formateditortest::RecordingFormatEditor);
+  ViewObjectEntry* o = Text("Dear <<MEMBERS.NAME>> and <<MEMBERS.NAME>>, <<DATE-1-3>>");
+  ASSERT_NE(o, nullptr);
+  HWND window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  const std::string shown = TextControlText(window);
+  const std::size_t name = shown.find("<<NAME>>");
+  ASSERT_NE(name, std::string::npos) << shown;
+  // A caret in plain text has no tag: the command does not apply.
+  SendMessage(window, kTcmSelect, 1, 1);
+  EXPECT_EQ(SendObjectMessage(o, kObjectCommandState, IDM_DISPLAY_FORMAT, 0), 0);
+  EXPECT_EQ(SendObjectMessage(o, kObjectCommand, IDM_DISPLAY_FORMAT, 0), 0);
+  EXPECT_EQ(g_editor.calls, 0);
+  // The whole text: a text field and the date, whose formats differ; cancelled, nothing changes.
+  SendMessage(window, kTcmSelect, 0, -1);
+  EXPECT_EQ(SendObjectMessage(o, kObjectCommandState, IDM_DISPLAY_FORMAT, 0), 1);
+  g_editor = formateditortest::EditorCall{};
+  g_editor.answer = FALSE;
+  EXPECT_EQ(SendObjectMessage(o, kObjectCommand, IDM_DISPLAY_FORMAT, 0), 0);
+  EXPECT_EQ(g_editor.calls, 1);
+  EXPECT_EQ(g_editor.number, 0);
+  EXPECT_EQ(g_editor.mask & 0x8000, 0x8000);
+  EXPECT_EQ(g_editor.mask & (1U << 2), 1U << 2) << "the date tag";
+  EXPECT_NE(g_editor.mask & ~(0x8000U | (1U << 2)), 0U) << "the name field's kind";
+  // The first name alone, its format changed to 9.
+  SendMessage(window, kTcmSelect, name, static_cast<LPARAM>(name + 8));
+  g_editor = formateditortest::EditorCall{};
+  g_editor.chosen = 9;
+  EXPECT_EQ(SendObjectMessage(o, kObjectCommand, IDM_DISPLAY_FORMAT, 0), 1);
+  EXPECT_EQ(g_editor.number, 0);
+  EndEdit(o);
+  const std::string after = TextBlockPlainText(static_cast<const BYTE*>(o->data));
+  const std::size_t first = after.find("-2-9>>");
+  EXPECT_NE(first, std::string::npos) << after;
+  EXPECT_GT(after.find("-1-0>>"), first) << after;
+  EXPECT_NE(after.find("<<7eee0000-1-3>>"), std::string::npos) << after;
+  // Reopened, the tag of format 9 is the one the editor starts from.
+  window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  const std::string again = TextControlText(window);
+  const std::size_t second = again.find("<<NAME-2>>");
+  ASSERT_NE(second, std::string::npos) << again;
+  SendMessage(window, kTcmSelect, second, static_cast<LPARAM>(second + 10));
+  g_editor = formateditortest::EditorCall{};
+  SendObjectMessage(o, kObjectCommand, IDM_DISPLAY_FORMAT, 0);
+  EXPECT_EQ(g_editor.number, 9);
+  EndEdit(o);
+  SetDisplayFormatEditor(before);
 }
 
 TEST_F(TextMessages, FieldIdsAreFollowedInPlainTextToo) {
