@@ -13,6 +13,12 @@
 
 namespace bench {
 
+// Letter paper in view units: an inch, the page's height of 11 inches and a record line of a
+// quarter inch (44 lines a page).
+inline constexpr LONG kViewInch = 23040;
+inline constexpr LONG kLetterPageBottom = 11 * kViewInch;
+inline constexpr LONG kQuarterInchLine = kViewInch / 4;
+
 struct LayoutView {
   HANDLE view = nullptr;
   ViewRecord* record = nullptr;

@@ -42,10 +42,8 @@ using bench::Seconds;
 
 constexpr int kRounds = 5;
 constexpr const char* kShape = "p2";
-constexpr LONG kInch = 23040;
-// Letter paper: 11 inches, a record a quarter of an inch.
-constexpr LONG kPageBottom = 11 * kInch;
-constexpr LONG kRecordHeight = kInch / 4;
+constexpr LONG kPageBottom = bench::kLetterPageBottom;
+constexpr LONG kRecordHeight = bench::kQuarterInchLine;
 
 bool MakeTable(const std::string& path, DWORD records) {
   return bench::MakeCustomerTable(path, records);

@@ -89,7 +89,7 @@ def rc_name(name):
     if len(name) > NAME_BYTES - 1:
         sys.exit("name too long: " + name)
     padded = name.ljust(NAME_BYTES - 1)
-    return '"' + padded.replace('"', '\\x22') + '\\0"'
+    return '"' + padded.replace('"', '""') + '\\0"'
 
 
 def main():

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "datamgr/documents/blockvalues.h"
 #include "datamgr/documents/docblocks.h"
@@ -778,9 +779,31 @@ void ComputeLabelGaps(ViewRecord* v) {
   }
 }
 
+namespace {
+
+// The tab positions the page's objects are written with, by index (0 unused): the tab chain is what
+// the page's order is, whatever positions the objects were read with, so along the chain each
+// object keeps its own position when it is past the one before it and otherwise takes the next one;
+// an object outside the chain has none. A chain that loops or leaves the page stops where it does.
+std::vector<WORD> TabPositionsToWrite(const ViewObjectTable& table) {
+  std::vector<WORD> positions(std::size_t{table.count} + 1, 0);
+  WORD last = 0;
+  WORD seen = 0;
+  for (WORD i = table.tabHead; i >= 1 && i <= table.count && seen < table.count && positions[i] == 0;
+       i = table.entries[i - 1].nextTab, ++seen) {
+    if (last == 0xFFFF) break;
+    last = std::max<WORD>(table.entries[i - 1].tabPosition, static_cast<WORD>(last + 1));
+    positions[i] = last;
+  }
+  return positions;
+}
+
+}  // namespace
+
 int WriteObjectPage(ViewRecord* v, WORD page) {
   ViewObjectTable& table = v->pages[page - 1];
   v->currentPage = page;
+  const std::vector<WORD> tabPositions = TabPositionsToWrite(table);
   DWORD payload = 6;
   // The objects written are those of the chain: a freed entry, or a group's member taken out of
   // the chain, is not among them.
@@ -798,7 +821,7 @@ int WriteObjectPage(ViewRecord* v, WORD page) {
   for (WORD i = table.drawTail; a.status == 0 && i; i = table.entries[i - 1].previous) {
     ViewObjectEntry& object = table.entries[i - 1];
     StreamWriteWord(&a, static_cast<WORD>(SendObjectMessage(&object, kObjectGetKind, 0, 0)));
-    StreamWriteWord(&a, object.tabPosition);
+    StreamWriteWord(&a, tabPositions[i]);
     StreamWriteWord(&a, LayoutIndex(v, object.placement.layout));
     StreamWriteWord(&a, object.placement.kind);
     if (a.status == 0)

@@ -134,13 +134,13 @@ bool CopyTextInto(LPCSTR text, LPSTR* copy) {
 UINT DrawTextFormat(const RTextStyle& style) {
   const WORD alignment = style.attributes.font.flags;
   UINT format = DT_NOPREFIX;
-  if (alignment & kAlignRight)
+  if (alignment & kStyleWordRight)
     format |= DT_RIGHT;
-  else if (alignment & kAlignCentre)
+  else if (alignment & kStyleWordCentre)
     format |= DT_CENTER;
-  if (alignment & kAlignMiddle)
+  if (alignment & kStyleWordMiddle)
     format |= DT_VCENTER | DT_SINGLELINE;
-  else if (alignment & kAlignBottom)
+  else if (alignment & kStyleWordBottom)
     format |= DT_BOTTOM | DT_SINGLELINE;
   return format;
 }

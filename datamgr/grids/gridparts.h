@@ -11,6 +11,7 @@
 #include "classlib/list.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/styles/streamobject.h"
+#include "datamgr/styles/stylevalues.h"
 #include "utils/docstream.h"
 #include "utils/memory.h"
 #include "utils/rstring.h"
@@ -153,12 +154,6 @@ inline BOOL StyleHasOwnAlignment(const RTextStyle& style) {
 inline DrawAttributes* GetStyleAttributes(RTextStyle& style) {
   return &style.attributes;
 }
-// The alignment word of the drawing attributes (the font's flag word).
-inline constexpr WORD kAlignLeft = 0x0010;
-inline constexpr WORD kAlignCentre = 0x0020;
-inline constexpr WORD kAlignRight = 0x0040;
-inline constexpr WORD kAlignMiddle = 0x0800;
-inline constexpr WORD kAlignBottom = 0x1000;
 
 // The height of a style's text: the grid views register the measure of their device; until they
 // do, the font's own size.

@@ -14,6 +14,9 @@ inline constexpr WORD kStyleWordStrikeOut = 0x0008;
 inline constexpr WORD kStyleWordLeft = 0x0010;
 inline constexpr WORD kStyleWordCentre = 0x0020;
 inline constexpr WORD kStyleWordRight = 0x0040;
+// The vertical alignment a grid cell's style adds: the middle or the bottom of the cell.
+inline constexpr WORD kStyleWordMiddle = 0x0800;
+inline constexpr WORD kStyleWordBottom = 0x1000;
 inline constexpr WORD kStyleWordFourthAlignment = 0x2000;
 inline constexpr WORD kStyleWordJustifyBits = 0x2070;
 inline constexpr WORD kStyleWordWeightBits = 0x0780;  // the weight divided by 100

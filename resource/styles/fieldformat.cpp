@@ -425,3 +425,19 @@ BOOL EditDisplayFormat(WORD* objectFormat, WORD number, WORD* kind) {
   *objectFormat = added;
   return TRUE;
 }
+
+namespace {
+
+DisplayFormatEditor g_formatEditor = &EditDisplayFormat;
+
+}  // namespace
+
+DisplayFormatEditor SetDisplayFormatEditor(DisplayFormatEditor editor) {
+  const DisplayFormatEditor previous = g_formatEditor;
+  g_formatEditor = editor ? editor : &EditDisplayFormat;
+  return previous;
+}
+
+BOOL RunDisplayFormatEditor(WORD* format, WORD number, WORD* mask) {
+  return g_formatEditor(format, number, mask);
+}

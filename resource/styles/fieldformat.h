@@ -42,6 +42,13 @@ INT_PTR RunFieldFormatDialog(BYTE* buffer, WORD* kind);
 // Lets the user edit format number n (0 none) of the current document for an object: nonzero when the
 // format changed and the object's number was set (0 for no format), 0 when cancelled or unchanged.
 BOOL EditDisplayFormat(WORD* objectFormat, WORD number, WORD* kind);
+// The display format editor design mode and the text objects run: edits format number `number` into
+// *format and the field kinds mask (bit 1 << field type; 0x4000 formats on input); nonzero when the
+// format changed. EditDisplayFormat unless a test sets another (null puts it back); answers the
+// previous one.
+using DisplayFormatEditor = BOOL (*)(WORD* format, WORD number, WORD* mask);
+DisplayFormatEditor SetDisplayFormatEditor(DisplayFormatEditor editor);
+BOOL RunDisplayFormatEditor(WORD* format, WORD number, WORD* mask);
 
 // The parameter record of an open Field Format dialog (null for another window).
 const FieldFormatRecord* FieldFormatRecordOf(HWND dialog);

@@ -95,11 +95,11 @@ void PaintMemo(HDC dc, const Grid* grid, RECT cell, LPCSTR text, int length, WOR
                COLORREF background, int pixel) {
   RECT textRect = cell;
   UINT format = DT_CENTER;
-  if ((alignment & kAlignLeft) != 0) {
+  if ((alignment & kStyleWordLeft) != 0) {
     textRect.left += kTextMargin * pixel;
     cell.left += kTextMargin * pixel;
     format = DT_LEFT;
-  } else if ((alignment & kAlignRight) != 0) {
+  } else if ((alignment & kStyleWordRight) != 0) {
     textRect.right -= kTextMargin * pixel;
     cell.right -= kTextMargin * pixel;
     format = DT_RIGHT;
@@ -109,16 +109,16 @@ void PaintMemo(HDC dc, const Grid* grid, RECT cell, LPCSTR text, int length, WOR
   RECT measured = textRect;
   DrawText(MeasuringDC(grid, dc), text, length, &measured, format | DT_CALCRECT);
   const int spare = (cell.bottom - cell.top) - (measured.bottom - measured.top) - pixel;
-  const bool vertical = (alignment & (kAlignMiddle | kAlignBottom)) != 0;
+  const bool vertical = (alignment & (kStyleWordMiddle | kStyleWordBottom)) != 0;
   int saved = 0;
   if (spare < 0 && vertical) {
     saved = SaveDC(dc);
     IntersectClipRect(dc, unshifted.left, unshifted.top, unshifted.right, unshifted.bottom);
     format |= DT_NOCLIP;
   }
-  if ((alignment & kAlignBottom) != 0)
+  if ((alignment & kStyleWordBottom) != 0)
     OffsetRect(&textRect, 0, spare);
-  else if ((alignment & kAlignMiddle) != 0)
+  else if ((alignment & kStyleWordMiddle) != 0)
     OffsetRect(&textRect, 0, spare / 2);
   FillCell(dc, unshifted, background);
   SetBkMode(dc, TRANSPARENT);
@@ -131,11 +131,11 @@ void PaintLine(HDC dc, const Grid* grid, const RECT& cell, LPCSTR text, WORD ali
                int pixel) {
   const int length = static_cast<int>(std::strlen(text));
   int x = cell.left;
-  if ((alignment & (kAlignCentre | kAlignRight)) != 0) {
+  if ((alignment & (kStyleWordCentre | kStyleWordRight)) != 0) {
     RECT measured{0, 0, 0, 0};
     DrawText(MeasuringDC(grid, dc), text, length, &measured, DT_NOPREFIX | DT_CALCRECT | DT_SINGLELINE);
     const int width = measured.right - measured.left;
-    if ((alignment & kAlignCentre) != 0)
+    if ((alignment & kStyleWordCentre) != 0)
       x += (cell.right - cell.left - width + 1) / 2;
     else
       x += cell.right - cell.left - width - kTextMargin * pixel;

@@ -425,34 +425,34 @@ void Align(ViewObjectEntry* object, ObjectAlignRequest* request) {
     SnapToGrid(nullptr, &topLeft);
     SnapToGrid(nullptr, &bottomRight);
     SnapToGrid(nullptr, &centre);
-    if (down & kAlignTop)
+    if (down & kAlignToTop)
       top = topLeft.y;
-    else if (down & kAlignMiddle)
+    else if (down & kAlignToMiddle)
       top = centre.y - height / 2;
-    else if (down & kAlignBottom)
+    else if (down & kAlignToBottom)
       top = bottomRight.y - height;
-    if (across & kAlignLeft)
+    if (across & kAlignToLeft)
       left = topLeft.x;
-    else if (across & kAlignCentre)
+    else if (across & kAlignToCentre)
       left = centre.x - width / 2;
-    else if (across & kAlignRight)
+    else if (across & kAlignToRight)
       left = bottomRight.x - width;
   } else {
     const LongRect& t = request->target;
     const bool distribute = request->distribute != 0 && request->running;
-    if (down & kAlignTop)
+    if (down & kAlignToTop)
       top = t.top;
-    else if (down & kAlignMiddle)
+    else if (down & kAlignToMiddle)
       top = t.top + (std::int64_t{t.bottom} - t.top) / 2 + (std::int64_t{b.top} - b.bottom) / 2;
-    else if (down & kAlignBottom)
+    else if (down & kAlignToBottom)
       top = std::int64_t{t.bottom} - height;
     else if ((down & kAlignDistributeDown) && distribute)
       top = std::int64_t{request->running->y} + request->result.bottom;
-    if (across & kAlignLeft)
+    if (across & kAlignToLeft)
       left = t.left;
-    else if (across & kAlignCentre)
+    else if (across & kAlignToCentre)
       left = t.left + (std::int64_t{t.right} - t.left) / 2 + (std::int64_t{b.left} - b.right) / 2;
-    else if (across & kAlignRight)
+    else if (across & kAlignToRight)
       left = std::int64_t{t.right} - width;
     else if (across >= kAlignDistributeAcross && distribute)
       left = std::int64_t{request->running->x} + request->result.right;

@@ -1206,6 +1206,9 @@ void SizeFieldForWidth(ViewObjectEntry* object, LongRect* rect, WORD characters)
       width += b->labelWidth;
       height = std::max<std::int64_t>(height, b->labelHeight);
     } else {
+      // A label above or below is never cut by its own box: a field narrower than its name (a short
+      // number under a long name) is made as wide as the label.
+      width = std::max<std::int64_t>(width, b->labelWidth);
       height += b->labelHeight;
     }
   }

@@ -11,10 +11,10 @@ namespace {
 constexpr std::size_t kHeader = kTcBlockHeader;
 constexpr std::size_t kParagraphWords = kTcParagraphWords;
 
-bool DefaultStops(const BYTE* record) {
+bool DefaultStops(const BYTE* record, WORD spacing) {
   for (std::ptrdiff_t t = 0; t < kTcTabStops; ++t) {
     const BYTE* stop = record + 2 * kParagraphWords + 3 * t;
-    if (stop[0] != kTcLeftStop || ReadLE16(stop + 1) != kTcTabSpacing * (t + 1)) return false;
+    if (stop[0] != kTcLeftStop || ReadLE16(stop + 1) != spacing * (t + 1)) return false;
   }
   return true;
 }
@@ -45,7 +45,7 @@ BOOL ReadFormattedBlockTable(const BYTE* block, std::size_t length, FormattedBlo
   return TRUE;
 }
 
-WORD FormattedBlockFlags(const BYTE* block, std::size_t length) {
+WORD FormattedBlockFlags(const BYTE* block, std::size_t length, WORD stopSpacing) {
   FormattedBlockTable t;
   if (!ReadFormattedBlockTable(block, length, &t))
     return kTextFlagHasTab | kTextFlagSeveralRuns | kTextFlagOwnParagraphs;
@@ -56,7 +56,7 @@ WORD FormattedBlockFlags(const BYTE* block, std::size_t length) {
   for (WORD p = 0; p < t.paragraphs && !(flags & kTextFlagOwnParagraphs); ++p) {
     const BYTE* record = first + kTcParagraphRecord * p;
     const WORD style = ReadLE16(record);
-    bool own = style != ReadLE16(first) || style == kTcNoStyle || !DefaultStops(record);
+    bool own = style != ReadLE16(first) || style == kTcNoStyle || !DefaultStops(record, stopSpacing);
     for (std::size_t w = 1; w < kParagraphWords; ++w) own = own || ReadLE16(record + 2 * w) != 0;
     if (own) flags |= kTextFlagOwnParagraphs;
   }

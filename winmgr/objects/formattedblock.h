@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+#include "platform/components/textctl/velqsttx.h"
 #include "wintypes.h"
 
 struct FormattedBlockTable {
@@ -26,6 +27,7 @@ BOOL ReadFormattedBlockTable(const BYTE* block, std::size_t length, FormattedBlo
 // The text flags a formatted text needs (kTextFlagHasTab, kTextFlagSeveralRuns, kTextFlagOwnParagraphs
 // of textobject.h): a tab in the text; more than one run, font or paragraph record; paragraphs whose
 // style references differ or are none, with indents or other values set, or with stops other than
-// the fourteen every 720 twips. A block that does not hold together needs all three, so that nothing
-// of it is dropped.
-WORD FormattedBlockFlags(const BYTE* block, std::size_t length);
+// the fourteen every stopSpacing twips (an edit's default stops: half an inch, or a centimetre when
+// the view measures in centimetres). A block that does not hold together needs all three, so that
+// nothing of it is dropped.
+WORD FormattedBlockFlags(const BYTE* block, std::size_t length, WORD stopSpacing = kTcTabSpacing);

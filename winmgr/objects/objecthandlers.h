@@ -27,14 +27,14 @@ struct ObjectAlignRequest {
 };
 // The choices: vertically the top, the middle or the bottom, or distributed; horizontally onto the
 // design grid, the left, the centre or the right, or distributed.
-inline constexpr BYTE kAlignTop = 0x01;
-inline constexpr BYTE kAlignMiddle = 0x02;
-inline constexpr BYTE kAlignBottom = 0x04;
+inline constexpr BYTE kAlignToTop = 0x01;
+inline constexpr BYTE kAlignToMiddle = 0x02;
+inline constexpr BYTE kAlignToBottom = 0x04;
 inline constexpr BYTE kAlignDistributeDown = 0x08 | 0x10;
 inline constexpr BYTE kAlignToGrid = 0x04;
-inline constexpr BYTE kAlignLeft = 0x08;
-inline constexpr BYTE kAlignCentre = 0x10;
-inline constexpr BYTE kAlignRight = 0x20;
+inline constexpr BYTE kAlignToLeft = 0x08;
+inline constexpr BYTE kAlignToCentre = 0x10;
+inline constexpr BYTE kAlignToRight = 0x20;
 inline constexpr BYTE kAlignDistributeAcross = 0x40;
 // The base's constraint while an object is sized with a handle: the moving corner on the design grid
 // and, for an object that answers kObjectSizeForWidth, on whole lines of its font below the fixed

@@ -5,6 +5,7 @@
 #include "datamgr/documents/selectionbits.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
+#include "datamgr/styles/stylevalues.h"
 #include "utils/message.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/objecttable_ids.h"
@@ -29,10 +30,7 @@ constexpr WORD kAllPanelBorderBits = 15;
 constexpr WORD kAllLabelBits = 0xE0;
 // The style word's parts a font mask names.
 constexpr WORD kWeightGiven = 0x0001;
-constexpr WORD kWeightBits = 0x0780;
 constexpr WORD kEffectBits = 0x000E;
-constexpr WORD kAlignmentBits = 0x2070;
-constexpr WORD kReliefBits = 0xC000;
 // A grid answers its two fonts at once.
 constexpr LRESULT kTwoFonts = 2;
 
@@ -115,9 +113,9 @@ FontSpec MergeFont(const FontSpec& into, const FontSpec& given, const FontSpec& 
   if (static_cast<LONG>(given.size) >= 0) merged.size = given.size;
   if (static_cast<SHORT>(given.face) >= 0) merged.face = given.face;
   WORD take = mask.flags & kEffectBits;
-  if (mask.flags & kWeightGiven) take |= kWeightBits;
-  if (mask.flags & kAlignmentBits) take |= kAlignmentBits;
-  if (mask.flags & kReliefBits) take |= kReliefBits;
+  if (mask.flags & kWeightGiven) take |= kStyleWordWeightBits;
+  if (mask.flags & kStyleWordJustifyBits) take |= kStyleWordJustifyBits;
+  if (mask.flags & kStyleWordReliefBits) take |= kStyleWordReliefBits;
   merged.flags = static_cast<WORD>((merged.flags & ~take) | (given.flags & take));
   return merged;
 }

@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "datamgr/documents/blockvalues.h"
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/fields/fieldplaceholders.h"
 #include "datamgr/records/viewstate.h"
+#include "datamgr/styles/stylevalues.h"
 #include "gdi.h"
 #include "kernel.h"
 #include "platform/components/textctl/velqsttx.h"
+#include "resource/styles/fieldformat.h"
+#include "utils/fieldservices.h"
 #include "utils/submem.h"
 #include "utils/texttags.h"
 #include "winmgr/objects/addfield.h"
@@ -39,23 +43,32 @@ struct TextEdit {
   WNDPROC controlProc = nullptr;
   WORD caretStyle = 0;
   bool pressed = false;
+  // The display formats of the text's tags by field and instance (a field-instance map in the
+  // document's pool): the edit shows a tag by its field's name and instance alone.
+  LPVOID tagFormats = nullptr;
 };
 TextEdit g_edit;
 FieldTagChooser g_chooser = nullptr;
 
 constexpr int kLargestSide = 32000;
 constexpr int kTwipsPerInch = 1440;
+// A centimetre is 50/127 of an inch.
+constexpr int kCentimetreNumerator = 50;
+constexpr int kCentimetreDenominator = 127;
 constexpr WPARAM kRotationTurned = 2700;
 constexpr int kRightAngle = 900;
 constexpr int kStraightAngle = 1800;
-// The font style word's bits beside the weight: italic, underline, strikeout; the alignments.
+// The font style word's bits beside the weight: italic, underline, strikeout.
 constexpr WORD kFontStyleNibble = 0x000E;
 constexpr WORD kFontWeightBits = 0x0780;
 constexpr WORD kFontWeightShift = 7;
 constexpr WORD kBoldWeight = 7;
-constexpr WORD kAlignCentredBit = 0x0020;
-constexpr WORD kAlignRightBit = 0x0040;
-constexpr WORD kAlignJustifiedBit = 0x2000;
+// The field kinds of the tags a format is edited for: the date tag counts as a date field, the time
+// tag as a time field; the types a kind bit exists for; the mask's bit saying it was filled.
+constexpr WORD kDateTagTypeBit = 1U << 2;
+constexpr WORD kTimeTagTypeBit = 1U << 3;
+constexpr WORD kFieldTypeBits = 7;
+constexpr WORD kFormatMaskKnown = 0x8000;
 // The view's redisplay of the properties panel, the press timer.
 constexpr WPARAM kCaretFormatChanged = 1540;
 constexpr UINT_PTR kPressTimer = 1234;
@@ -112,20 +125,33 @@ void SetPlainFormat(HWND window, const DrawAttributes& a) {
   if (((a.font.flags & kFontWeightBits) >> kFontWeightShift) >= kBoldWeight) style |= kTcStyleBold;
   SendMessage(window, kTcmSetStyle, kTcStylePlain | style, 0);
   WPARAM align = kTcAlignLeft;
-  if (a.font.flags & kAlignCentredBit) align = kTcAlignCentre;
-  if (a.font.flags & kAlignRightBit) align = kTcAlignRight;
-  if (a.font.flags & kAlignJustifiedBit) align = kTcAlignJustified;
+  if (a.font.flags & kStyleWordCentre) align = kTcAlignCentre;
+  if (a.font.flags & kStyleWordRight) align = kTcAlignRight;
+  if (a.font.flags & kStyleWordFourthAlignment) align = kTcAlignJustified;
   SendMessage(window, kTcmSetAlignment, align, 0);
   if (IsValidColour(a.textColour))
     SendMessage(window, kTcmSetColour, 0, static_cast<LPARAM>(DeviceColour(a.textColour)));
   SendMessage(window, kTcmSelect, 0, 0);
 }
 
-// Fourteen left stops every half inch on the whole text, the caret at its start.
+// The spacing of the stops an edit starts with, in pixels: half an inch when the view measures in
+// inches, else a centimetre.
+int DefaultStopPixels() {
+  const ViewRecord* view = CurrentViewRecord();
+  const bool inches = !view || (view->designGridWord & kDesignGridInches) != 0;
+  return inches ? PerInch() / 2 : PerInch() * kCentimetreNumerator / kCentimetreDenominator;
+}
+
+// The same spacing in twips, as the control keeps the stops.
+WORD DefaultStopTwips() {
+  return static_cast<WORD>(DefaultStopPixels() * kTwipsPerInch / std::max(1, PerInch()));
+}
+
+// Fourteen left stops at the view's spacing on the whole text, the caret at its start.
 void SetDefaultTabStops(HWND window) {
   constexpr int kStops = 14;
   BYTE table[3 * kStops] = {};
-  const int spacing = PerInch() / 2;
+  const int spacing = DefaultStopPixels();
   for (std::ptrdiff_t t = 0; t < kStops; ++t) {
     table[3 * t] = 1;
     WriteLE16(table + 3 * t + 1, static_cast<WORD>(spacing * (t + 1)));
@@ -133,6 +159,53 @@ void SetDefaultTabStops(HWND window) {
   SendMessage(window, kTcmSelect, 0, -1);
   SendMessage(window, kTcmSetTabStops, 0, reinterpret_cast<LPARAM>(table));
   SendMessage(window, kTcmSelect, 0, 0);
+}
+
+// The stored tag's field id and parts; 0 for a tag that names none.
+DWORD StoredTagField(LPCSTR start, LPCSTR end, PlaceholderParts* parts) {
+  if (!ParsePlaceholder(start, parts)) return 0;
+  const std::string tag(start, end);
+  const DWORD id = ProcessFieldPlaceholder(tag.c_str(), 0, nullptr, 0, kPlaceholderStoredId, 0);
+  return id == kNoFieldId ? 0 : id;
+}
+
+// Keeps each stored field, date and time tag of the control's text by field and instance, with its
+// display format.
+void CollectTagFormats(HWND window, WORD pool) {
+  const std::string text = TextControlText(window);
+  LPCSTR start = nullptr;
+  LPCSTR end = nullptr;
+  int kind = kTagNone;
+  for (LPCSTR at = text.c_str(); (kind = FindTextTag(at, &start, &end, kTagStored)) != kTagNone; at = end) {
+    if (kind != kTagField && kind != kTagDate && kind != kTagTime) continue;
+    PlaceholderParts parts{};
+    const DWORD id = StoredTagField(start, end, &parts);
+    if (id) AddFieldInstance(&g_edit.tagFormats, pool, id, parts.format, parts.instance);
+  }
+}
+
+// Gives the stored tags the edit ended with the formats their field and instance had.
+void RestoreTagFormats(HWND window) {
+  if (!g_edit.tagFormats) return;
+  const std::string text = TextControlText(window);
+  LPCSTR start = nullptr;
+  LPCSTR end = nullptr;
+  int kind = kTagNone;
+  std::ptrdiff_t shift = 0;
+  for (LPCSTR at = text.c_str(); (kind = FindTextTag(at, &start, &end, kTagStored)) != kTagNone; at = end) {
+    if (kind != kTagField && kind != kTagDate && kind != kTagTime) continue;
+    PlaceholderParts parts{};
+    const DWORD id = StoredTagField(start, end, &parts);
+    if (!id || parts.format) continue;
+    const WORD format = LOWORD(LookupIdMapEntry(g_edit.tagFormats, id, parts.instance, 0, nullptr));
+    if (format == 0 || format == 0xFFFF) continue;
+    char tag[kPlaceholderTextRoom] = "";
+    const int length = WriteStoredPlaceholder(tag, sizeof tag, id, parts.instance, format);
+    const std::ptrdiff_t from = (start - text.c_str()) + shift;
+    SendMessage(window, kTcmSelect, static_cast<WPARAM>(from), static_cast<LPARAM>(from + (end - start)));
+    SendMessage(window, kTcmReplace, 1, reinterpret_cast<LPARAM>(tag));
+    shift += length - (end - start);
+  }
 }
 
 LRESULT StartEdit(ViewObjectEntry* object) {
@@ -164,6 +237,7 @@ LRESULT StartEdit(ViewObjectEntry* object) {
     SetPlainFormat(window, object->attributes);
   }
   if (flags & (kTextFlagFieldTag | kTextFlagHasRefs)) {
+    CollectTagFormats(window, Pool(block));
     LPVOID shown = block;
     RewriteTextFieldRefs(&shown, window, kTextRefsStoredToNames, nullptr, nullptr);
   }
@@ -199,7 +273,7 @@ BYTE* BlockFromWindow(HWND window, const BYTE* old, WORD refFlags, bool* kept) {
   const std::string text = TextControlText(window);
   std::vector<BYTE> formatted(static_cast<std::size_t>(SendMessage(window, kTcmGetSize, 0, 0)));
   if (!formatted.empty()) SendMessage(window, kTcmCopyOut, 0, reinterpret_cast<LPARAM>(formatted.data()));
-  WORD flags = FormattedBlockFlags(formatted.data(), formatted.size());
+  WORD flags = FormattedBlockFlags(formatted.data(), formatted.size(), DefaultStopTwips());
   if (refFlags & kTextRefResolved) flags |= kTextFlagFieldTag;
   if (refFlags & kTextRefsFound) flags |= kTextFlagHasRefs;
   const int rotation = static_cast<int>(SendMessage(window, kTcmGetRotation, 0, 0));
@@ -253,6 +327,7 @@ LRESULT EndEdit(ViewObjectEntry* object, DWORD flags) {
     // The names shown become stored references again.
     LPVOID old = object->data;
     const WORD refFlags = RewriteTextFieldRefs(&old, window, kTextRefsTypedToStored, nullptr, nullptr);
+    RestoreTagFormats(window);
     bool kept = false;
     BYTE* block = BlockFromWindow(window, static_cast<BYTE*>(object->data), refFlags, &kept);
     if (block) {
@@ -268,6 +343,7 @@ LRESULT EndEdit(ViewObjectEntry* object, DWORD flags) {
   }
   RemoveProp(window, kTextEditObjectProp);
   RemoveProp(window, kTextEditScaleProp);
+  if (g_edit.tagFormats) FreeSubmem(g_edit.tagFormats);
   g_edit = TextEdit{};
   DestroyWindow(window);
   if (pane) SetFocus(pane);
@@ -410,6 +486,56 @@ LRESULT TextEditWindowMessage(ViewObjectEntry* object, WORD message) {
   return SendMessage(g_edit.window, message, 0, 0);
 }
 
+WORD GetSelectedFieldTypes(HWND window, WORD* format) {
+  if (format) *format = 0;
+  if (!window) return 0;
+  DWORD range[2] = {0, 0};
+  SendMessage(window, kTcmGetSelection, 0, reinterpret_cast<LPARAM>(range));
+  const std::string text = TextControlText(window);
+  const std::size_t last = std::min<std::size_t>(range[1], text.size());
+  WORD types = 0;
+  bool first = true;
+  LPCSTR start = nullptr;
+  LPCSTR end = nullptr;
+  int kind = kTagNone;
+  for (LPCSTR at = text.c_str() + std::min<std::size_t>(range[0], last);
+       (kind = FindTextTag(at, &start, &end, kTagDisplay)) != kTagNone &&
+       static_cast<std::size_t>(end - text.c_str()) <= last;
+       at = end) {
+    if (kind != kTagField && kind != kTagDate && kind != kTagTime) continue;
+    PlaceholderParts parts{};
+    if (!ParsePlaceholder(start, &parts)) continue;
+    const std::string tag(start, end);
+    const DWORD id = ProcessFieldPlaceholder(tag.c_str(), 0, nullptr, 0, kPlaceholderTypedId, 0);
+    if (id == 0 || id == kNoFieldId) continue;
+    FieldInfo info{};
+    if (kind == kTagDate)
+      types |= kDateTagTypeBit;
+    else if (kind == kTagTime)
+      types |= kTimeTagTypeBit;
+    else if (GetFieldInfo(id, &info) && info.type < kFieldTypeBits)
+      types |= static_cast<WORD>(1U << info.type);
+    WORD key = LOWORD(LookupIdMapEntry(g_edit.tagFormats, id, parts.instance, 0, nullptr));
+    if (key == 0xFFFF) key = 0;
+    if (format && first) *format = key;
+    if (format && !first && *format != key) *format = 0;
+    first = false;
+  }
+  return types;
+}
+
+LRESULT EditTextTagFormat(ViewObjectEntry* object) {
+  HWND window = Edited(object) ? g_edit.window : nullptr;
+  WORD format = 0;
+  WORD mask = GetSelectedFieldTypes(window, &format);
+  if (!mask) return 0;
+  mask |= kFormatMaskKnown;
+  WORD chosen = format;
+  if (!RunDisplayFormatEditor(&chosen, format, &mask)) return 0;
+  RemapTextTags(window, &g_edit.tagFormats, chosen, Pool(object->data));
+  return 1;
+}
+
 LRESULT TextCommandState(ViewObjectEntry* object, DWORD command, LPARAM editData) {
   HWND window = Edited(object) ? g_edit.window : nullptr;
   switch (LOWORD(command)) {
@@ -430,6 +556,8 @@ LRESULT TextCommandState(ViewObjectEntry* object, DWORD command, LPARAM editData
     case IDM_INSERT_FIELD:
     case IDM_INSERT_TIME:
       return editData != 0 || window ? 1 : 0;
+    case IDM_DISPLAY_FORMAT:
+      return GetSelectedFieldTypes(window, nullptr) != 0 ? 1 : 0;
     default:
       break;
   }
@@ -444,8 +572,12 @@ LRESULT ReplaceTextEditSelection(ViewObjectEntry* object, LPCSTR text) {
 
 LRESULT InsertTextFieldTag(ViewObjectEntry* object, DWORD fieldId) {
   if (!Edited(object)) return 0;
+  // The field's instance without a format: one its tags already use, or a new one.
+  WORD instance = AddFieldInstance(&g_edit.tagFormats, Pool(object->data), fieldId, 0, 0);
+  if (instance == 0) instance = 1;
   char tag[kPlaceholderTextRoom] = "";
-  ProcessDocumentPlaceholder(nullptr, fieldId, tag, sizeof tag, kPlaceholderIdToDisplay, MAKELONG(1, 0));
+  ProcessDocumentPlaceholder(nullptr, fieldId, tag, sizeof tag, kPlaceholderIdToDisplay,
+                             MAKELONG(instance, 0));
   if (!tag[0]) return 0;
   std::string shown = tag;
   if (shown.rfind("<<", 0) != 0) shown = "<<" + shown + ">>";

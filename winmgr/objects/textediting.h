@@ -42,6 +42,13 @@ LRESULT TextCommandState(ViewObjectEntry* object, DWORD command, LPARAM editData
 LRESULT InsertTextTag(ViewObjectEntry* object, DWORD command);
 // Message 86: the text (the parameter) in place of the edit window's selection.
 LRESULT ReplaceTextEditSelection(ViewObjectEntry* object, LPCSTR text);
+// The field kinds of the field, date and time tags in the edit window's selection (bit 1 << field
+// type; the date tag bit 2, the time tag bit 3), 0 without any, and in *format (when given) their
+// common display format, 0 when they differ or have none.
+WORD GetSelectedFieldTypes(HWND window, WORD* format);
+// Display Format (5544) while the object is edited: the selected tags' format edited and each tag
+// given its field's instance for the new format. 0 when no tag is selected or nothing changed.
+LRESULT EditTextTagFormat(ViewObjectEntry* object);
 // Message 93: the field's tag, by name, in place of the edit window's selection.
 LRESULT InsertTextFieldTag(ViewObjectEntry* object, DWORD fieldId);
 // The font (null: kept) and the text colour (kNoColour: kept) on the edit window's selection while the

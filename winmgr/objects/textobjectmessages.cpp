@@ -103,6 +103,7 @@ LRESULT TextFieldDataAvailable(ViewObjectEntry* object, BYTE* record) {
 
 LRESULT TextObjectCommand(ViewObjectEntry* object, DWORD command) {
   HWND window = TextObjectEditWindow(object);
+  if (window && LOWORD(command) == IDM_DISPLAY_FORMAT) return EditTextTagFormat(object);
   if (!window || LOWORD(command) != IDM_SELECT_ALL) return 0;
   SendMessage(window, kTcmSelect, 0, -1);
   InvalidateRect(window, nullptr, FALSE);

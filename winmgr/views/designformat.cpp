@@ -34,8 +34,6 @@ constexpr WORD kTextTypeMask = 0x0002;
 // What an object's format word holds besides its number: it formats on input.
 constexpr WORD kFormatInputFlag = 0x8000;
 
-DisplayFormatEditor g_formatEditor = &EditDisplayFormat;
-
 void RefreshFrame() {
   if (MainFrameWindow) SendMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, kRefreshAfterCommand);
 }
@@ -126,12 +124,6 @@ BOOL ToggleHighlightedPanelGrows() {
   return TRUE;
 }
 
-DisplayFormatEditor SetDisplayFormatEditor(DisplayFormatEditor editor) {
-  const DisplayFormatEditor previous = g_formatEditor;
-  g_formatEditor = editor ? editor : &EditDisplayFormat;
-  return previous;
-}
-
 BOOL EditSelectionDisplayFormat() {
   ViewState* state = GetCurrentViewState();
   if (!state) return FALSE;
@@ -166,7 +158,7 @@ BOOL EditSelectionDisplayFormat() {
   if (allOnInput) mask |= kMaskOnInput;
   const WORD maskBefore = mask;
   WORD chosen = format;
-  if (!g_formatEditor(&chosen, format, &mask) && mask == maskBefore) return FALSE;
+  if (!RunDisplayFormatEditor(&chosen, format, &mask) && mask == maskBefore) return FALSE;
   const DWORD how = kObjectSetFlag | ((mask & kMaskOnInput) ? kObjectFormatOnInput : kObjectClearFlag);
   WalkDrawingChain(ShownDesignPage(), false, [&](WORD, ViewObjectEntry* entry) {
     if (entry->selected && (TypeBitOf(entry) & mask)) {

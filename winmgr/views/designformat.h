@@ -18,11 +18,6 @@ WORD SendCommandToSelection(WORD message);
 // "may grow" flipped. TRUE when a panel took it.
 BOOL ToggleHighlightedPanelGrows();
 
-// The display format editor: edits format number `number` into *format and the field kinds mask
-// (bit 1 << field type; 0x4000 formats on input); nonzero when the format changed. The Field Format
-// dialog unless a test sets another.
-using DisplayFormatEditor = BOOL (*)(WORD* format, WORD number, WORD* mask);
-DisplayFormatEditor SetDisplayFormatEditor(DisplayFormatEditor editor);
 // Display Format: the object edited in place takes the command itself; otherwise the selection's
 // common format is edited and given to each selected object whose field kind the mask keeps.
 // TRUE when a format was given.

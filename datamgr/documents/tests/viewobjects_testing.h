@@ -167,6 +167,8 @@ inline HANDLE MakeView(DocumentData* d, const char* name, WORD kind,
       e.placement.layout = spec.layout ? layouts[spec.layout - 1] : nullptr;
       e.data = new TestObject{spec.face, spec.bytes};
     }
+    // Chained by their positions, as a read leaves them: the chain is what a save writes.
+    RebuildTabChain(&v->pages[p]);
   }
   UnlockViewRecord(view);
   EXPECT_GE(AddDocumentWindow(d, view), 0);

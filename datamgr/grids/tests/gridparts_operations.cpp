@@ -507,7 +507,7 @@ TEST(GridPainter, AnItemDrawsItsFillTextAndFourEdgesInItsStylesColours) {
   style.pairs[1].value = RGB(0, 20, 0);
   style.pairs[2].value = RGB(0, 0, 30);
   style.pairs[3].value = RGB(40, 40, 0);
-  style.attributes.font.flags = kAlignRight | kAlignMiddle;
+  style.attributes.font.flags = kStyleWordRight | kStyleWordMiddle;
   column.SetText("W");
   const RECT cell{5, 5, 55, 25};
   column.Paint(dc, cell, nullptr, 0);

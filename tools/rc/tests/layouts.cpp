@@ -280,6 +280,8 @@ TEST(RcLayouts, RcdataItemsAndFiles) {
                            '&', 'F', 'i', 'l', 'e', 0,   0x10, 0,   0,   0,   0xFF, 0xFF, 2,    0, 0,    0};
   EXPECT_EQ(data, std::vector<BYTE>(std::begin(expected), std::end(expected)));
   EXPECT_EQ(Load("IDR_MENUDATA", RT_RCDATA), (std::vector<BYTE>{'A', 'B', 'C'}));
+  const std::string quotes = "1\" X 4\"  " + std::string(1, '\0') + "\"a\"b\"";
+  EXPECT_EQ(Load("IDR_QUOTES", RT_RCDATA), std::vector<BYTE>(quotes.begin(), quotes.end()));
   EXPECT_EQ(Load(MAKEINTRESOURCE(1), MAKEINTRESOURCE(300)), (std::vector<BYTE>{1, 0, 2, 0}));
 
   const std::vector<BYTE> file{'B', 'M', 1, 2, 0, 0xFF};

@@ -231,12 +231,12 @@ TEST_F(GridCells, TooWideTextsAreClippedAtTheirCellsAndATallMemoShowsItsLastLine
   auto* right = new RTextStyle(grid_->cellStyle);
   right->first = kStyleOwnAlignment;
   right->attributes.font.flags =
-      static_cast<WORD>((right->attributes.font.flags & ~kCellAlignMask) | kAlignRight);
+      static_cast<WORD>((right->attributes.font.flags & ~kCellAlignMask) | kStyleWordRight);
   rightName->styles[0] = right;
   auto* bottom = new RTextStyle(grid_->cellStyle);
   bottom->first = kStyleOwnAlignment;
-  bottom->attributes.font.flags =
-      static_cast<WORD>((bottom->attributes.font.flags & ~kCellAlignMask) | kAlignLeft | kAlignBottom);
+  bottom->attributes.font.flags = static_cast<WORD>((bottom->attributes.font.flags & ~kCellAlignMask) |
+                                                    kStyleWordLeft | kStyleWordBottom);
   columns_[3]->styles[0] = bottom;
   columns_[3]->size = 180;
   row_.size = 18;
@@ -442,7 +442,7 @@ TEST_F(GridCells, ACentredCellWithVerticalBitsIsStillCentredOnOneLine) {
   auto* centred = new RTextStyle(grid_->cellStyle);
   centred->first = kStyleOwnAlignment;
   centred->attributes.font.flags = static_cast<WORD>((centred->attributes.font.flags & ~kCellAlignMask) |
-                                                     kAlignCentre | kAlignMiddle | kAlignBottom);
+                                                     kStyleWordCentre | kStyleWordMiddle | kStyleWordBottom);
   columns_[2]->styles[0] = centred;
   columns_[2]->size = 120;
   HDC dc = GetDC(window_);

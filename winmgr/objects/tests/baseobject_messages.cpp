@@ -596,18 +596,18 @@ TEST_F(BaseMessages, AligningGivesTheMovedRectangleAndLeavesTheObject) {
     LONG top;
   } cases[] = {
       {"nothing", 0, 0, 0, 1000, 2000},
-      {"top", 0, kAlignTop, 0, 1000, 0},
-      {"middle", 0, kAlignMiddle, 0, 1000, 8000},
-      {"bottom", 0, kAlignBottom, 0, 1000, 16000},
-      {"left", kAlignLeft, 0, 0, 0, 2000},
-      {"centre", kAlignCentre, 0, 0, 4000, 2000},
-      {"right and bottom", kAlignRight, kAlignBottom, 0, 8000, 16000},
+      {"top", 0, kAlignToTop, 0, 1000, 0},
+      {"middle", 0, kAlignToMiddle, 0, 1000, 8000},
+      {"bottom", 0, kAlignToBottom, 0, 1000, 16000},
+      {"left", kAlignToLeft, 0, 0, 0, 2000},
+      {"centre", kAlignToCentre, 0, 0, 4000, 2000},
+      {"right and bottom", kAlignToRight, kAlignToBottom, 0, 8000, 16000},
       // The gaps the caller set: 100 down, 50 across.
       {"distributed down", 0, 0x08, 1, 1000, 800},
       {"distributed across", kAlignDistributeAcross, 0, 1, 550, 2000},
       {"distributing switched off", kAlignDistributeAcross, 0x10, 0, 1000, 2000},
       // The grid does not snap yet: the object's own edges.
-      {"to the grid", kAlignToGrid | kAlignCentre, kAlignBottom, 0, 1000, 2000},
+      {"to the grid", kAlignToGrid | kAlignToCentre, kAlignToBottom, 0, 1000, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

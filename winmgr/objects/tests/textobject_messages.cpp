@@ -4,6 +4,7 @@
 // text and replacements in plain and formatted texts, and old documents' date tags.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "kernel.h"
 #include "platform/components/textctl/velqsttx.h"
 #include "resource/small/speller.h"
+#include "resource/styles/fieldformat.h"
+#include "resource/styles/tests/formateditor_testing.h"
 #include "utils/docstream.h"
 #include "utils/fieldservices.h"
 #include "utils/submem.h"
@@ -23,6 +26,7 @@
 #include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/objects/textobjectmessages.h"
+#include "winmgr/objects/textwindow.h"
 #include "winmgr/program/command_ids.h"
 
 namespace {
@@ -83,6 +87,49 @@ TEST_F(TextMessages, AnEndedEditKeepsTheFormattedBlockForATabStopOrAnIndentOfIts
     } else {
       EXPECT_STREQ(TextObjectPlainText(o), "Total") << "the default stops set for the edit are not its own";
     }
+  }
+}
+
+TEST_F(TextMessages, AnEditStartsWithStopsEveryHalfInchOrEveryCentimetreAndTheyAreNotItsOwn) {
+  struct Case {
+    const char* what;
+    WORD grid;
+    int twips;  // the spacing a stop is put at, within a screen pixel (15 twips)
+  };
+  constexpr int kPixelTwips = 15;
+  for (const Case& c : {Case{"inches", kDesignGridInches | 12, 720}, Case{"centimetres", 10, 567}}) {
+    SCOPED_TRACE(c.what);
+    SetCurrentView(child_);
+    CurrentViewRecord()->designGridWord = c.grid;
+    ViewObjectEntry* o = Text("Total");
+    ASSERT_NE(o, nullptr);
+    HWND window = StartEdit(o);
+    ASSERT_NE(window, nullptr);
+    std::vector<BYTE> block(static_cast<std::size_t>(SendMessage(window, kTcmGetSize, 0, 0)));
+    ASSERT_FALSE(block.empty());
+    SendMessage(window, kTcmCopyOut, 0, reinterpret_cast<LPARAM>(block.data()));
+    FormattedBlockTable table;
+    ASSERT_TRUE(ReadFormattedBlockTable(block.data(), block.size(), &table));
+    ASSERT_EQ(table.paragraphs, 1);
+    const BYTE* stops = block.data() + table.paragraphsAt + 2 * kTcParagraphWords;
+    const int first = ReadLE16(stops + 1);
+    EXPECT_NEAR(first, c.twips, kPixelTwips);
+    for (std::ptrdiff_t t = 0; t < kTcTabStops; ++t) {
+      EXPECT_EQ(stops[3 * t], kTcLeftStop) << t;
+      EXPECT_EQ(ReadLE16(stops + 3 * t + 1), first * (t + 1)) << t;
+    }
+    // The stops the edit started with are not the text's own: a tab keeps the formatted block for
+    // the tab alone, and an untouched text stays plain.
+    SendMessage(window, kTcmSelect, 5, 5);
+    SendMessage(window, WM_CHAR, '\t', 0);
+    EndEdit(o);
+    EXPECT_EQ(TextObjectFlags(o) & (kTextFlagHasTab | kTextFlagOwnParagraphs), kTextFlagHasTab);
+    ViewObjectEntry* plain = Text("Name");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(StartEdit(plain), nullptr);
+    EndEdit(plain);
+    EXPECT_STREQ(TextObjectPlainText(plain), "Name");
+    EXPECT_EQ(TextObjectFlags(plain) & kTextFlagFormatted, 0);
   }
 }
 
@@ -148,6 +195,90 @@ TEST_F(TextMessages, ARecordsDataIsAvailableOnlyForATextWithFieldTags) {
 
 DWORD NameToSize(DWORD value, BOOL isFormat) {
   return !isFormat && value == kNameField ? kSizeField : value;
+}
+
+// A tag's display format is not shown while the text is edited, and an ended edit keeps it: each
+// instance of a field keeps its own format, an instance typed anew takes none.
+TEST_F(TextMessages, AnEditKeepsEachTagsDisplayFormat) {
+  ViewObjectEntry* o = Text("Dear <<MEMBERS.NAME-1-5>> and <<MEMBERS.NAME-2-7>> on <<DATE-1-3>>");
+  ASSERT_NE(o, nullptr);
+  const std::string stored = TextObjectPlainText(o);
+  ASSERT_NE(stored.find("-1-5>>"), std::string::npos) << stored;
+  ASSERT_NE(stored.find("-2-7>>"), std::string::npos) << stored;
+  ASSERT_NE(stored.find("<<7eee0000-1-3>>"), std::string::npos) << stored;
+  HWND window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  const std::string shown = TextControlText(window);
+  EXPECT_EQ(shown.find("-5>>"), std::string::npos) << shown;
+  // A third tag of the field typed in the edit.
+  SendMessage(window, kTcmSelect, 0, 0);
+  SendMessage(window, kTcmReplace, 1, reinterpret_cast<LPARAM>("<<MEMBERS.NAME-3>> "));
+  EndEdit(o);
+  const std::string after = TextBlockPlainText(static_cast<const BYTE*>(o->data));
+  EXPECT_NE(after.find("-1-5>>"), std::string::npos) << after;
+  EXPECT_NE(after.find("-2-7>>"), std::string::npos) << after;
+  EXPECT_NE(after.find("-3-0>>"), std::string::npos) << after;
+  EXPECT_NE(after.find("<<7eee0000-1-3>>"), std::string::npos) << after;
+  // Cancelled, the text is as it was.
+  window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  SendObjectMessage(o, kObjectEndEditing, kTextEditEnd | kTextEditCancel, 0);
+  EXPECT_EQ(TextBlockPlainText(static_cast<const BYTE*>(o->data)), after);
+}
+
+// Display Format while a text is edited: the selected tags' field kinds and common format go to the
+// editor; a new format gives the selected tag an instance of its own, the others keep theirs.
+TEST_F(TextMessages, DisplayFormatGivesTheSelectedTagsTheNewFormat) {
+  using formateditortest::g_editor;
+  g_editor = formateditortest::EditorCall{};
+  const DisplayFormatEditor before = SetDisplayFormatEditor(&formateditortest::RecordingFormatEditor);
+  ViewObjectEntry* o = Text("Dear <<MEMBERS.NAME>> and <<MEMBERS.NAME>>, <<DATE-1-3>>");
+  ASSERT_NE(o, nullptr);
+  HWND window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  const std::string shown = TextControlText(window);
+  const std::size_t name = shown.find("<<NAME>>");
+  ASSERT_NE(name, std::string::npos) << shown;
+  // A caret in plain text has no tag: the command does not apply.
+  SendMessage(window, kTcmSelect, 1, 1);
+  EXPECT_EQ(SendObjectMessage(o, kObjectCommandState, IDM_DISPLAY_FORMAT, 0), 0);
+  EXPECT_EQ(SendObjectMessage(o, kObjectCommand, IDM_DISPLAY_FORMAT, 0), 0);
+  EXPECT_EQ(g_editor.calls, 0);
+  // The whole text: a text field and the date, whose formats differ; cancelled, nothing changes.
+  SendMessage(window, kTcmSelect, 0, -1);
+  EXPECT_EQ(SendObjectMessage(o, kObjectCommandState, IDM_DISPLAY_FORMAT, 0), 1);
+  g_editor = formateditortest::EditorCall{};
+  g_editor.answer = FALSE;
+  EXPECT_EQ(SendObjectMessage(o, kObjectCommand, IDM_DISPLAY_FORMAT, 0), 0);
+  EXPECT_EQ(g_editor.calls, 1);
+  EXPECT_EQ(g_editor.number, 0);
+  EXPECT_EQ(g_editor.mask & 0x8000, 0x8000);
+  EXPECT_EQ(g_editor.mask & (1U << 2), 1U << 2) << "the date tag";
+  EXPECT_NE(g_editor.mask & ~(0x8000U | (1U << 2)), 0U) << "the name field's kind";
+  // The first name alone, its format changed to 9.
+  SendMessage(window, kTcmSelect, name, static_cast<LPARAM>(name + 8));
+  g_editor = formateditortest::EditorCall{};
+  g_editor.chosen = 9;
+  EXPECT_EQ(SendObjectMessage(o, kObjectCommand, IDM_DISPLAY_FORMAT, 0), 1);
+  EXPECT_EQ(g_editor.number, 0);
+  EndEdit(o);
+  const std::string after = TextBlockPlainText(static_cast<const BYTE*>(o->data));
+  const std::size_t first = after.find("-2-9>>");
+  EXPECT_NE(first, std::string::npos) << after;
+  EXPECT_GT(after.find("-1-0>>"), first) << after;
+  EXPECT_NE(after.find("<<7eee0000-1-3>>"), std::string::npos) << after;
+  // Reopened, the tag of format 9 is the one the editor starts from.
+  window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  const std::string again = TextControlText(window);
+  const std::size_t second = again.find("<<NAME-2>>");
+  ASSERT_NE(second, std::string::npos) << again;
+  SendMessage(window, kTcmSelect, second, static_cast<LPARAM>(second + 10));
+  g_editor = formateditortest::EditorCall{};
+  SendObjectMessage(o, kObjectCommand, IDM_DISPLAY_FORMAT, 0);
+  EXPECT_EQ(g_editor.number, 9);
+  EndEdit(o);
+  SetDisplayFormatEditor(before);
 }
 
 TEST_F(TextMessages, FieldIdsAreFollowedInPlainTextToo) {

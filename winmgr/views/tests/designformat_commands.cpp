@@ -12,6 +12,8 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/selectionbits.h"
 #include "datamgr/documents/viewobjectcalls.h"
+#include "resource/styles/fieldformat.h"
+#include "resource/styles/tests/formateditor_testing.h"
 #include "user.h"
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/objectkinds.h"
@@ -183,25 +185,8 @@ TEST_F(DesignFormat, GrowsWithNothingSelectedFlipsTheHighlightedPanelsFlagAndRec
   CurrentViewRecord()->currentPanel = 0;
 }
 
-// What the format editor was started with, and what it answers.
-struct EditorCall {
-  int calls = 0;
-  WORD number = 0;
-  WORD mask = 0;
-  WORD chosen = 0;
-  WORD maskAfter = 0;  // 0: the mask left as it came
-  BOOL answer = TRUE;
-};
-EditorCall g_editor;
-
-BOOL TestFormatEditor(WORD* format, WORD number, WORD* mask) {
-  ++g_editor.calls;
-  g_editor.number = number;
-  g_editor.mask = *mask;
-  if (g_editor.maskAfter) *mask = g_editor.maskAfter;
-  if (g_editor.answer) *format = g_editor.chosen;
-  return g_editor.answer;
-}
+using formateditortest::EditorCall;
+using formateditortest::g_editor;
 
 TEST_F(DesignFormat, TheDisplayFormatStartsFromTheCommonFormatAndGoesToTheKindsTheMaskKeeps) {
   const DWORD name = FindFieldByName(Document(), "NAME", reporttest::kPeople);
@@ -229,7 +214,7 @@ TEST_F(DesignFormat, TheDisplayFormatStartsFromTheCommonFormatAndGoesToTheKindsT
       {"the mask narrowed to text", 5, false, 0, TRUE, 5, 0x8000, 1, 0, kObjectSetFlag | kObjectClearFlag},
       {"cancelled", 5, false, 0, FALSE, 5, 0x8000, 0, 0, 0},
   };
-  const DisplayFormatEditor before = SetDisplayFormatEditor(&TestFormatEditor);
+  const DisplayFormatEditor before = SetDisplayFormatEditor(&formateditortest::RecordingFormatEditor);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (Kept& k : kept_) k = Kept{};

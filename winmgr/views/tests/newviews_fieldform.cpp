@@ -150,6 +150,34 @@ TEST_F(FieldForm, ATableOpenedShowsFormOneWithOneFieldObjectPerFieldInFlowOrder)
   EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top, lowest);
 }
 
+// Tab walks a new form's fields in the order they flow, and the order comes back with the saved
+// document (each object written with its place in the order).
+TEST_F(FieldForm, TheDefaultFormsTabOrderFollowsItsFieldsAndIsSavedWithIt) {
+  SetCurrentView(child_);
+  ASSERT_NE(FillNewView(kViewForm, 0, nullptr), nullptr);
+  const std::string name = CurrentViewRecord()->name;
+  const auto chainAndFlow = [] {
+    ViewRecord* v = CurrentViewRecord();
+    const ViewObjectTable& page = Page(v);
+    std::vector<WORD> chain;
+    for (WORD i = page.tabHead; i != 0 && chain.size() <= page.count; i = page.entries[i - 1].nextTab)
+      chain.push_back(i);
+    std::vector<WORD> flow;
+    for (ViewObjectEntry* o : Objects(v)) flow.push_back(static_cast<WORD>(o - page.entries + 1));
+    return std::make_pair(chain, flow);
+  };
+  const auto made = chainAndFlow();
+  ASSERT_GE(made.second.size(), 2u);
+  EXPECT_EQ(made.first, made.second);
+  ASSERT_NE(SaveDocument(child_), 0);
+  ASSERT_TRUE(ReopenSample());
+  ASSERT_EQ(SwitchToNamedView(name.c_str()), 1);
+  SetCurrentView(child_);
+  const auto read = chainAndFlow();
+  EXPECT_EQ(read.second, made.second);
+  EXPECT_EQ(read.first, made.first) << "the tab order read back";
+}
+
 // The Drop-Down List dialog driven as the user would, from its owner's idle notice.
 std::function<void(HWND)> g_listScript;
 WNDPROC g_ownerProc = nullptr;

@@ -42,13 +42,7 @@ TEST_F(PagesAcross, TwoWideningsMakeThreeSheetsThatTheSavedDocumentKeeps) {
   const std::string viewName = name;
   Document()->modified = 1;
   ASSERT_NE(SaveDocument(child_), 0);
-  ASSERT_NE(CloseViewWindow(child_), 0);
-  UserPumpUntilIdle();
-  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, (folder_ / "SAMPLE.VLQ").string().c_str()), 1);
-  UserPumpUntilIdle();
-  child_ = ActiveViewWindow;
-  ASSERT_NE(child_, nullptr);
-  SetCurrentView(child_);
+  ASSERT_TRUE(ReopenSample());
   v = CurrentViewRecord();
   ASSERT_EQ(viewName, v->name);
   EXPECT_EQ(v->extraPagesAcross, 2) << "three sheets across after opening";

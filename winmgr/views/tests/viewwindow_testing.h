@@ -22,6 +22,7 @@
 #include "winmgr/frame/tests/testhome.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewwindow.h"
@@ -129,6 +130,18 @@ class SampleWindow : public ::testing::Test, protected WindowAccess {
     RegisterObjectKind(kTestBoxKind, previousKind_);
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+  }
+  // Closes the document's window and opens the sample's file again, its window current: false when
+  // either failed.
+  bool ReopenSample() {
+    if (CloseViewWindow(child_) == 0) return false;
+    UserPumpUntilIdle();
+    if (OpenFileByName(kOpenFileMessage, 0, (folder_ / "SAMPLE.VLQ").string().c_str()) != 1) return false;
+    UserPumpUntilIdle();
+    child_ = ActiveViewWindow;
+    if (!child_) return false;
+    SetCurrentView(child_);
+    return true;
   }
   // A second document (a table alone) opened into a window of its own; its window, 0 when it failed.
   HWND OpenSecondDocument() {
