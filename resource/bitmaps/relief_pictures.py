@@ -60,8 +60,10 @@ def other():
 
 
 def write(path, rows):
+    """Writes the rows (top first, each of (red, green, blue)) as a 24-bit BMP file."""
+    width, height = len(rows[0]), len(rows)
     pixels = bytearray()
-    stride = (WIDTH * 3 + 3) & ~3
+    stride = (width * 3 + 3) & ~3
     for row in reversed(rows):
         line = bytearray()
         for r, g, b in row:
@@ -69,7 +71,7 @@ def write(path, rows):
         line += bytes(stride - len(line))
         pixels += line
     offset = 14 + 40
-    header = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset))
         f.write(header)
