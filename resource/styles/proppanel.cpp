@@ -6,6 +6,7 @@
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
+#include "platform/components/proptile/pagelayout.h"
 #include "resource/styles/captionlist.h"
 #include "resource/styles/fieldproperties.h"
 #include "resource/styles/objectproperties.h"
@@ -264,7 +265,7 @@ void AnswerLayout(PanelLayoutRequest* request) {
   PropQuery query{kPropPageSetKey, 0, kQueryNotApplicable, nullptr, kPageSetNoPanel};
   GetSelectionProperty(0, &query);
   request->module = GetModuleHandle(nullptr);
-  request->tableId = kPanelPageSetTable;
+  request->tableId = kPageSetTableId;
   request->key = static_cast<WORD>(query.number);
 }
 

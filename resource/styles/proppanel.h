@@ -127,5 +127,3 @@ void InstallPropPanelFrontEnds();
 
 // The settings file handed over in request 3.
 inline constexpr char kPanelSettingsFile[] = "VELQUIST.INI";
-// The layouts' page-set table.
-inline constexpr WORD kPanelPageSetTable = 32399;

@@ -4,14 +4,13 @@
 #include "resource/styles/proppanelvalueslots.h"
 
 #include "kernel.h"
+#include "platform/components/proptile/pagelayout.h"
 #include "resource/styles/proppanel.h"
 #include "resource/styles/proppanelslots.h"
 #include "user.h"
 
 namespace {
 
-constexpr WORD kSlotLayouts = 32360;
-constexpr WORD kExtraSlotLayouts = 32330;
 constexpr SHORT kExtraSlotWidth = 80;
 constexpr SHORT kExtraSlotHeight = 18;
 
@@ -59,15 +58,16 @@ int Open(HWND owner, WORD command, POINT at, SIZE size, BOOL extra) {
   while (slot < view.used && view.control[slot]) ++slot;
   if (slot == view.used) return -1;
   HINSTANCE module = GetModuleHandle(nullptr);
-  PanelControlRequest request{owner,
-                              static_cast<WORD>((extra ? kExtraSlotLayouts : kSlotLayouts) + slot),
-                              module,
-                              module,
-                              WS_CHILD | WS_VISIBLE,
-                              static_cast<SHORT>(at.x),
-                              static_cast<SHORT>(at.y),
-                              extra ? kExtraSlotWidth : static_cast<SHORT>(size.cx),
-                              extra ? kExtraSlotHeight : static_cast<SHORT>(size.cy)};
+  PanelControlRequest request{
+      owner,
+      static_cast<WORD>((extra ? kExtraSlotLayoutFirstId : kSlotLayoutFirstId) + slot),
+      module,
+      module,
+      WS_CHILD | WS_VISIBLE,
+      static_cast<SHORT>(at.x),
+      static_cast<SHORT>(at.y),
+      extra ? kExtraSlotWidth : static_cast<SHORT>(size.cx),
+      extra ? kExtraSlotHeight : static_cast<SHORT>(size.cy)};
   auto control = reinterpret_cast<HWND>(entry(kPanelMakeControl, reinterpret_cast<LPARAM>(&request)));
   if (!control) return -1;
   view.control[slot] = control;

@@ -81,9 +81,6 @@ struct PanelTextRequest {
   WORD size;
 };
 
-// The resource type of the layouts.
-inline constexpr WORD kPanelLayoutType = 300;
-
 using OrxEntry = void (*)();
 // The entry of an ordinal (only 1), null for any other.
 OrxEntry OrxIbx02Entry(WORD ordinal);
