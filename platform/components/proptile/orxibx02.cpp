@@ -407,6 +407,11 @@ void PlacePage(DWORD pageId, POINT origin, int* height) {
 
 // Builds the header page, the tabs and the shown tab's page for the page set the host names.
 void BuildPages() {
+  // A tab that had the focus has it again once the pages are made anew.
+  HWND focus = GetFocus();
+  const auto focusedTab = std::find(g_panel.tabs.begin(), g_panel.tabs.end(), focus);
+  const int keepFocus =
+      focusedTab == g_panel.tabs.end() ? -1 : static_cast<int>(focusedTab - g_panel.tabs.begin());
   ClearPages();
   g_panel.entry = nullptr;
   PanelLayoutRequest request{};
@@ -431,12 +436,14 @@ void BuildPages() {
   }
   for (int t = 0; t < TabCount(); ++t) {
     const PageSetItem* item = TabItem(t);
-    HWND tab =
-        CreateWindow(kTabClass, item->caption.c_str(), WS_CHILD | WS_VISIBLE, kMargin + t * kTabWidth, y,
-                     kTabWidth, kTabHeight, g_panel.window, nullptr, GetModuleHandle(nullptr), nullptr);
+    HWND tab = CreateWindow(kTabClass, item->caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                            kMargin + t * kTabWidth, y, kTabWidth, kTabHeight, g_panel.window, nullptr,
+                            GetModuleHandle(nullptr), nullptr);
     if (tab) {
       SetWindowLongPtr(tab, GWLP_USERDATA, t);
       g_panel.tabs.push_back(tab);
+      g_panel.children.push_back(tab);
+      TakeKeys(tab);
     }
   }
   y += kTabHeight + kMargin;
@@ -450,6 +457,8 @@ void BuildPages() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowAllValues();
   InvalidateRect(g_panel.window, nullptr, TRUE);
+  if (keepFocus >= 0 && keepFocus < static_cast<int>(g_panel.tabs.size()))
+    SetFocus(g_panel.tabs[static_cast<size_t>(keepFocus)]);
 }
 
 // A refresh keeps the windows when the page set is the same; another page set is built anew, after
@@ -474,12 +483,9 @@ void SelectTab(int tab) {
   if (tab < 0 || tab >= TabCount() || tab == g_panel.tab) return;
   g_panel.tab = tab;
   g_panel.tabOfKey[g_panel.key] = tab;
-  if (g_panel.busy > 0) {
-    PostMessage(g_panel.window, kRebuildMessage, 0, 0);
-    g_panel.rebuildPosted = true;
-    return;
-  }
-  BuildPages();
+  // Made anew once the tab's own message has returned: the tab is one of the windows rebuilt.
+  if (!g_panel.rebuildPosted) PostMessage(g_panel.window, kRebuildMessage, 0, 0);
+  g_panel.rebuildPosted = true;
 }
 
 // ---- A user change ----
@@ -758,11 +764,22 @@ LRESULT CALLBACK TabProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         DrawText(dc, item->caption.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         SelectObject(dc, old);
       }
+      if (GetFocus() == window) {
+        InflateRect(&r, -3, -3);
+        DrawFocusRect(dc, &r);
+      }
       EndPaint(window, &ps);
       return 0;
     }
     case WM_LBUTTONDOWN:
       SelectTab(tab);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE || wParam == VK_RETURN) SelectTab(tab);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(window, nullptr, TRUE);
       return 0;
     default:
       return DefWindowProc(window, message, wParam, lParam);
