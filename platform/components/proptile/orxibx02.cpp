@@ -19,9 +19,9 @@ constexpr char kButtonsClass[] = "ProptileButtons";
 constexpr char kTabClass[] = "ProptileTab";
 constexpr char kColoursClass[] = "ProptileColours";
 
-// Page units to pixels: a page of 710 units is 284 pixels wide.
-constexpr int kUnitsPerStep = 5;
-constexpr int kPixelsPerStep = 2;
+// Page units to pixels: a page of 710 units is 390 pixels wide.
+constexpr int kUnitsPerStep = 20;
+constexpr int kPixelsPerStep = 11;
 constexpr int kTabHeight = 22;
 constexpr int kTabWidth = 56;
 constexpr int kMargin = 4;
@@ -542,6 +542,11 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CLOSE:
       Ask(kPanelAsksClose, nullptr);
       return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      // Labels and buttons on the panel's face.
+      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case kRebuildMessage:
       g_panel.rebuildPosted = false;
       if (g_panel.window) BuildPages();
@@ -816,10 +821,14 @@ LRESULT Open() {
   if (!g_panel.window) {
     RECT owner{0, 0, 640, 480};
     if (g_client.owner) GetWindowRect(g_client.owner, &owner);
-    g_panel.window =
-        CreateWindowEx(WS_EX_TOOLWINDOW, kPanelClass, "Proptile", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                       std::max(0, static_cast<int>(owner.right) - 320), owner.top + 60, 300, 200,
-                       g_client.owner, nullptr, GetModuleHandle(nullptr), nullptr);
+    // Beside the frame where the screen has room for it, else over the frame's right edge.
+    constexpr int kWidth = 400;
+    const int x = owner.right + kWidth <= GetSystemMetrics(SM_CXSCREEN)
+                      ? static_cast<int>(owner.right)
+                      : std::max(0, static_cast<int>(owner.right) - kWidth);
+    g_panel.window = CreateWindowEx(WS_EX_TOOLWINDOW, kPanelClass, "Proptile",
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU, x, owner.top + 60, kWidth, 200,
+                                    g_client.owner, nullptr, GetModuleHandle(nullptr), nullptr);
     if (!g_panel.window) return 0;
     BuildPages();
   }
