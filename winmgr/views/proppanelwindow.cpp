@@ -8,7 +8,6 @@
 #include "shell.h"
 #include "user.h"
 #include "utils/components.h"
-#include "winmgr/menus/statusbar.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/programglobals.h"
@@ -119,12 +118,12 @@ void ObjectChanged() {
     }
   }
   MarkDesignChanged();
-  RefreshStatusBar();
+  RedrawStatusPanes();
 }
 
 void PanelChanged() {
   MarkDesignChanged();
-  RefreshStatusBar();
+  RedrawStatusPanes();
 }
 
 // A view property changed: the view is drawn again.
@@ -283,7 +282,7 @@ void InstallPropPanelHost() {
   host.objectChanged = ObjectChanged;
   host.panelChanged = PanelChanged;
   host.viewChanged = ViewChanged;
-  host.textChanged = RefreshStatusBar;
+  host.textChanged = RedrawStatusPanes;
   host.showHelpContents = HelpContents;
   host.makePalette = MakePalette;
   host.makeColourTable = MakeColourTable;

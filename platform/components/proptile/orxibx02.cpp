@@ -593,6 +593,38 @@ void FillCell(HDC dc, const RECT& r, LONG index) {
   }
 }
 
+// Part `part` of `parts` equal parts across the module's bitmap, stretched into the rectangle; with
+// no parts the whole bitmap, centred at its own size.
+void DrawPicture(HDC dc, WORD bitmap, const RECT& into, int part, int parts) {
+  HBITMAP picture = bitmap ? LoadBitmap(g_panel.module, MAKEINTRESOURCE(bitmap)) : nullptr;
+  if (!picture) return;
+  BITMAP info{};
+  GetObject(picture, sizeof info, &info);
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, picture);
+  if (parts > 0) {
+    const int each = info.bmWidth / parts;
+    StretchBlt(dc, into.left, into.top, into.right - into.left, into.bottom - into.top, memory, each * part,
+               0, each, info.bmHeight, SRCCOPY);
+  } else {
+    BitBlt(dc, into.left + (into.right - into.left - info.bmWidth) / 2,
+           into.top + (into.bottom - into.top - info.bmHeight) / 2, info.bmWidth, info.bmHeight, memory, 0, 0,
+           SRCCOPY);
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(picture);
+}
+
+// What the drawn controls leave to the default: their focus drawn again as it comes and goes.
+LRESULT DrawnControlDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+    InvalidateRect(window, nullptr, TRUE);
+    return 0;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
 void OpenColourGrid(HWND well) {
   if (g_colourGrid && IsWindow(g_colourGrid)) DestroyWindow(g_colourGrid);
   RECT r;
@@ -631,12 +663,8 @@ LRESULT CALLBACK WellProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       SetFocus(window);
       OpenColourGrid(window);
       return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return DrawnControlDefault(window, message, wParam, lParam);
   }
 }
 
@@ -700,19 +728,10 @@ LRESULT CALLBACK ButtonsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
           const WORD bitmap = b->control.kind == kLayoutPictureList
                                   ? b->control.items[static_cast<size_t>(i)].bitmap
                                   : b->control.bitmap;
-          if (HBITMAP picture = bitmap ? LoadBitmap(g_panel.module, MAKEINTRESOURCE(bitmap)) : nullptr) {
-            BITMAP info{};
-            GetObject(picture, sizeof info, &info);
-            HDC memory = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(memory, picture);
-            const int each = b->control.kind == kLayoutPictureList ? info.bmWidth : info.bmWidth / n;
-            const int from = b->control.kind == kLayoutPictureList ? 0 : each * i;
-            StretchBlt(dc, cell.left + 2, 2, w - 4, r.bottom - 4, memory, from, 0, each, info.bmHeight,
-                       SRCCOPY);
-            SelectObject(memory, old);
-            DeleteDC(memory);
-            DeleteObject(picture);
-          }
+          // A picture list's items have a picture each; a button group's buttons share one strip.
+          const bool own = b->control.kind == kLayoutPictureList;
+          DrawPicture(dc, bitmap, RECT{cell.left + 2, 2, cell.right - 2, r.bottom - 2}, own ? 0 : i,
+                      own ? 1 : n);
         }
       }
       if (GetFocus() == window) DrawFocusRect(dc, &r);
@@ -730,12 +749,8 @@ LRESULT CALLBACK ButtonsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         InvalidateRect(window, nullptr, TRUE);
       }
       return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return DrawnControlDefault(window, message, wParam, lParam);
   }
 }
 
@@ -752,17 +767,7 @@ LRESULT CALLBACK TabProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       Bevel(dc, r, shown);
       const PageSetItem* item = TabItem(tab);
       if (item && item->type == kPageSetPictureTab) {
-        if (HBITMAP picture = LoadBitmap(g_panel.module, MAKEINTRESOURCE(item->bitmap))) {
-          BITMAP info{};
-          GetObject(picture, sizeof info, &info);
-          HDC memory = CreateCompatibleDC(dc);
-          HGDIOBJ old = SelectObject(memory, picture);
-          BitBlt(dc, (r.right - info.bmWidth) / 2, (r.bottom - info.bmHeight) / 2, info.bmWidth,
-                 info.bmHeight, memory, 0, 0, SRCCOPY);
-          SelectObject(memory, old);
-          DeleteDC(memory);
-          DeleteObject(picture);
-        }
+        DrawPicture(dc, item->bitmap, r, 0, 0);
       } else if (item) {
         HGDIOBJ old = SelectObject(dc, PanelFont());
         SetBkMode(dc, TRANSPARENT);
@@ -782,12 +787,8 @@ LRESULT CALLBACK TabProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN:
       if (wParam == VK_SPACE || wParam == VK_RETURN) SelectTab(tab);
       return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return DrawnControlDefault(window, message, wParam, lParam);
   }
 }
 

@@ -391,10 +391,8 @@ TEST_F(PanelLink, RequestsZeroToFourDoWhatTheHostPromises) {
 }
 
 TEST_F(PanelLink, ValueSlotsTakeTenAndTheExtraSlotsFive) {
-  std::vector<int> slots;
   for (int i = 0; i < 10; ++i)
-    slots.push_back(OpenPropPanelWindow(frame_, static_cast<WORD>(600 + i), {4, 4}, {40, 20}));
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(slots[static_cast<size_t>(i)], i);
+    EXPECT_EQ(OpenPropPanelWindow(frame_, static_cast<WORD>(600 + i), {4, 4}, {40, 20}), i);
   EXPECT_EQ(OpenPropPanelWindow(frame_, 700, {4, 4}, {40, 20}), -1) << "ten in use";
   EXPECT_EQ(CountOf(kPanelMakeControl), 10);
   EXPECT_EQ(SetPropPanelSlotValue(3, 129), 129);

@@ -180,10 +180,8 @@ TEST_F(PanelOnAForm, ValueSlotsPlaceColourWellsInADialog) {
   ASSERT_TRUE(OpenForm({kObjectKindField}));
   HWND dialog = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, MainFrameWindow, nullptr,
                              nullptr, nullptr);
-  std::vector<int> slots;
   for (int i = 0; i < 10; ++i)
-    slots.push_back(OpenPropPanelWindow(dialog, static_cast<WORD>(900 + i), {i * 20, 4}, {18, 14}));
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(slots[static_cast<size_t>(i)], i);
+    EXPECT_EQ(OpenPropPanelWindow(dialog, static_cast<WORD>(900 + i), {i * 20, 4}, {18, 14}), i);
   EXPECT_EQ(OpenPropPanelWindow(dialog, 910, {0, 40}, {18, 14}), -1) << "the eleventh";
   int wells = 0;
   for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
