@@ -245,6 +245,7 @@ def form_basics(name):
 
 
 FRAME_LIST = pictures(50, FRAMES)
+# The count is enabled with "Every" only, the table list with "Records grouped by:" only.
 SUMMARY_RULES = [('=', 61, 'N', 62), ('>', 61, 'J', 62), ('=', 64, 'N', 1), ('>', 64, 'J', 1)]
 
 PAGES = {
@@ -309,8 +310,9 @@ PAGES = {
     32350: [('Named style:', [droplist(141)])],
     32351: [('Main database:', [droplist(1)]), (None, [checkbox(85, 'Sort panel values'), button(86, 'Define sort...')]),
             ('Named style:', [droplist(141)]), ('Number of lines:', [edit(11, w=100)])],
-    32352: [('Summarize:', [radio(60, [('Every', 61), ('All records', 63), ('Records grouped by:', 64)], SUMMARY_RULES),
-                            edit(62, w=80), label('record(s)', w=100)]),
+    32352: [('Summarize:', []),
+            ('', [radio(60, [('Every', 61), ('All records', 63), ('Records grouped by:', 64)], SUMMARY_RULES),
+                  edit(62, w=80), label('record(s)')]),
             (None, [droplist(1), chooser(5)]),
             ('When printing:', [checkbox(161, 'Reduce boundaries'), checkbox(162, 'Expand boundaries')]),
             (None, [checkbox(71, 'Insert page break')]),
@@ -374,8 +376,47 @@ SLOT_HEIGHT = 60
 SLOTS = [(32360 + i, colour(2000 + i)) for i in range(11)] + [(32330 + i, buttons(2100 + i, ALIGN4, 4)) for i in range(6)]
 
 
+# How wide a caption is drawn in the panel's font, in page units (generous: capitals are wider), what
+# a check mark takes before its caption, and the least width of a list, edit or chooser.
+UNITS_PER_CHARACTER = 12
+MARK = 40
+LEAST_FREE = 160
+
+
+def natural_width(c):
+    """A control's own width: given, or what its caption needs; None for one that takes what is left."""
+    if c['w']:
+        return c['w']
+    text = len(c['caption']) * UNITS_PER_CHARACTER
+    if c['kind'] == CHECKBOX:
+        return text + MARK
+    if c['kind'] == PUSH:
+        return text + 30
+    if c['kind'] == LABEL:
+        return text
+    if c['kind'] == RADIO:
+        return max(len(caption) for caption, _ in c['choices']) * UNITS_PER_CHARACTER + MARK
+    return None
+
+
+def rows_of(items, width):
+    """The line's controls in rows that fit the width: each row a list of (control, natural width)."""
+    rows, row, used = [], [], 0
+    for c in items:
+        need = natural_width(c) or LEAST_FREE
+        if row and used + GAP + need > width:
+            rows.append(row)
+            row, used = [], 0
+        used += (GAP if row else 0) + need
+        row.append((c, natural_width(c)))
+    if row:
+        rows.append(row)
+    return rows
+
+
 def lay_out(lines):
-    """Places the lines' labels and controls; answers (labels, controls, height)."""
+    """Places the lines' labels and controls; answers (labels, controls, height). A line's controls
+    that do not fit beside each other go on as many rows as they need below its label."""
     labels, controls = [], []
     y = MARGIN
     for caption, items in lines:
@@ -383,16 +424,21 @@ def lay_out(lines):
             labels.append(dict(label(caption), x=MARGIN, y=y, w=LABEL_WIDTH))
         x0 = MARGIN if caption == '' else CONTROL_X
         width = PAGE_WIDTH - MARGIN - x0
-        fixed = sum(c['w'] for c in items if c['w']) + GAP * max(len(items) - 1, 0)
-        free = [c for c in items if not c['w']]
-        share = (width - fixed) // len(free) if free else 0
-        x, height = x0, ROW
-        for c in items:
-            placed = dict(c, x=x, y=y, w=c['w'] or share)
-            (labels if c['kind'] == LABEL else controls).append(placed)
-            x += placed['w'] + GAP
-            height = max(height, c['h'])
-        y += height + (PITCH - ROW)
+        for row in rows_of(items, width) or [[]]:
+            fixed = sum(w for _, w in row if w) + GAP * max(len(row) - 1, 0)
+            free = [c for c, w in row if not w]
+            # What is left goes to the controls without a width of their own; a row of check boxes
+            # alone spreads over the line.
+            share = (width - fixed) // len(free) if free else 0
+            boxes = all(c['kind'] == CHECKBOX for c, _ in row)
+            spread = (width - fixed) // len(row) if row and boxes else 0
+            x, height = x0, ROW
+            for c, w in row:
+                placed = dict(c, x=x, y=y, w=(w + spread) if w else share)
+                (labels if c['kind'] == LABEL else controls).append(placed)
+                x += placed['w'] + GAP
+                height = max(height, c['h'])
+            y += height + (PITCH - ROW)
     return labels, controls, y - (PITCH - ROW) + MARGIN
 
 

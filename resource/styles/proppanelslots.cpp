@@ -5,8 +5,6 @@
 namespace {
 
 PropPanelSlots g_slots;
-// Colours above this carry a flag in their high byte: none of the map's entries.
-constexpr COLORREF kHighestMapColour = 0x03FFFFFF;
 
 bool InRange(int slot, BOOL extra) {
   return slot >= 0 && slot < (extra ? kPropPanelExtraSlots : kPropPanelSlots);
@@ -60,12 +58,12 @@ LRESULT ReleasePropPanelExtraSlot(int slot) {
 
 LONG GetColorMapIndex(COLORREF colour) {
   if (colour > kHighestMapColour) return kColorMapNone;
-  return g_slots.colorMapIndex ? g_slots.colorMapIndex(colour) : 0;
+  return g_slots.colorMapIndex ? g_slots.colorMapIndex(colour) : kColorMapNoIndex;
 }
 
 COLORREF GetColorMapColor(LONG index) {
   if (index == kColorMapNone) return kNoColour;
-  return g_slots.colorMapColor ? g_slots.colorMapColor(index) : 0;
+  return g_slots.colorMapColor ? g_slots.colorMapColor(index) : kColorMapNoColour;
 }
 
 int PostPropPanelSlotCommand(int slot, LPARAM lParam) {

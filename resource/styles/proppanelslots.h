@@ -1,16 +1,15 @@
 // The properties panel's windows inside other dialogs: colour swatches in ten slots and choice
 // windows (the alignment picker) in five further slots, their values, and the panel's colour map.
 // The panel is a component that design mode loads and installs here (SetPropPanelSlots); until it
-// does no window opens, every slot reads 0 and the colour map knows no colours.
+// does no window opens, every slot reads 0 and the colour map's conversions answer their failure.
 #pragma once
 
 #include "datamgr/documents/viewrecord.h"
+#include "resource/styles/colormap.h"
 #include "wintypes.h"
 
 inline constexpr int kPropPanelSlots = 10;
 inline constexpr int kPropPanelExtraSlots = 5;
-// The colour map's index for "no colour" (kNoColour).
-inline constexpr LONG kColorMapNone = -2;
 
 struct PropPanelSlots {
   // Opens a colour window (openWindow) or a choice window (openChoice) at the place given inside the
@@ -20,7 +19,8 @@ struct PropPanelSlots {
   // A slot's value (0 for a slot not in use); setting answers the value, 0 when nothing was set.
   LONG (*slotValue)(int slot, BOOL extra) = nullptr;
   LONG (*setSlotValue)(int slot, BOOL extra, LONG value) = nullptr;
-  // The colour map: the nearest entry of a colour, and the colour of an entry.
+  // The colour map: the nearest entry of a colour, and the colour of an entry (colormap.h's
+  // conversions on the panel's palette, with their failure values when it has none).
   LONG (*colorMapIndex)(COLORREF colour) = nullptr;
   COLORREF (*colorMapColor)(LONG index) = nullptr;
   // A slot in use: its owner window and the command it posts there when its value changes; FALSE
@@ -49,7 +49,9 @@ inline constexpr WORD kPropPanelExtraSlotFirstId = 2100;
 // owner has no window (any more).
 int PostPropPanelSlotCommand(int slot, LPARAM lParam);
 int PostPropPanelExtraSlotCommand(int slot, LPARAM lParam);
-// kColorMapNone for colours above 0x3FFFFFF, whether or not the panel is there.
+// kColorMapNone for colours above 0x3FFFFFF, whether or not the panel is there; else the panel's
+// nearest entry; kColorMapNoIndex when the panel or its colour map cannot be had.
 LONG GetColorMapIndex(COLORREF colour);
-// kNoColour for kColorMapNone; 0 when the panel's colour map cannot be had.
+// kNoColour for kColorMapNone; else the panel's colour of the entry; kColorMapNoColour when the panel
+// or its colour map cannot be had.
 COLORREF GetColorMapColor(LONG index);

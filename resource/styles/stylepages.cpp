@@ -129,12 +129,17 @@ void RStylePage::ShowColour(HWND page, int placeholder, int slot, COLORREF colou
         static_cast<SHORT>(OpenPropPanelWindow(page, static_cast<WORD>(placeholder), POINT{r.left, r.top},
                                                SIZE{r.right - r.left, r.bottom - r.top}));
   }
-  if (m_slots[slot] != -1) SetPropPanelSlotValue(m_slots[slot], GetColorMapIndex(colour));
+  if (m_slots[slot] == -1) return;
+  const LONG index = GetColorMapIndex(colour);
+  if (index != kColorMapNoIndex) SetPropPanelSlotValue(m_slots[slot], index);
 }
 
 void RStylePage::TakeColour(int slot, WORD flag, DWORD* colour, WORD* setFlags) const {
   if (m_slots[slot] == -1) return;
-  *colour = GetColorMapColor(GetPropPanelSlotValue(m_slots[slot]));
+  // Without the colour map the swatch's index means no colour: the style keeps its own.
+  const COLORREF taken = GetColorMapColor(GetPropPanelSlotValue(m_slots[slot]));
+  if (taken == kColorMapNoColour) return;
+  *colour = taken;
   *setFlags |= flag;
 }
 

@@ -101,8 +101,10 @@ struct LayoutRadioButton {
   DWORD style = 0;
 };
 
-// A rule tying a control's enabling to a radio button: when the group's value compares (test '=' or
-// '>') with buttonValue, the action ('N' or 'J') applies to the control bound to propertyId.
+// A rule tying a control's enabling to a radio button of the group holding the rule: a '=' rule
+// applies when the group's value is buttonValue, a '>' rule when it is any other; an 'N' action then
+// enables the control bound to propertyId, a 'J' action disables it. The summary page ties its count
+// to "Every" and its table list to "Records grouped by:" this way.
 struct LayoutRule {
   char test = 0;
   WORD buttonValue = 0;

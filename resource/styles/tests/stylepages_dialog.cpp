@@ -238,6 +238,23 @@ TEST_F(StylePages, ClosingTheDialogFreesEverySlotItsPagesTook) {
   EXPECT_EQ(released, g_nextSlot) << "each slot opened is freed once";
 }
 
+// A panel whose colour map cannot be had answers a failure, not index 0 or colour 0: the swatch is
+// left as it is and the style keeps its colour rather than turning black.
+TEST_F(StylePages, WithoutAColourMapTheStyleKeepsItsColourRatherThanBlack) {
+  PropPanelSlots slots;
+  slots.openWindow = OpenSlot;
+  slots.openChoice = OpenSlot;
+  slots.slotValue = SlotValue;
+  slots.setSlotValue = SetSlotValue;
+  SetPropPanelSlots(&slots);
+  RStylePage* page = Open(0);
+  const SHORT swatch = page->m_slots[RStylePage::kTextColourSlot];
+  ASSERT_NE(swatch, -1);
+  EXPECT_EQ(g_slotValues.count({swatch, FALSE}), 0u) << "nothing was set from the failure";
+  page->SavePageToStyle(&style_);
+  EXPECT_EQ(style_.styles[0].colours[3], 0x11u);
+}
+
 TEST_F(StylePages, EachTabKeepsToItsOwnFontAndColour) {
   WithPanel();
   RStylePage* font = Open(0);
