@@ -5,6 +5,7 @@
 
 #include "kernel.h"
 #include "platform/components/proptile/pagelayout.h"
+#include "resource/styles/colormap.h"
 #include "resource/styles/proppanel.h"
 #include "resource/styles/proppanelslots.h"
 #include "user.h"
@@ -114,6 +115,20 @@ LRESULT Release(int slot, BOOL extra) {
   return result;
 }
 
+// The colour map is the panel's palette.
+HPALETTE PanelPalette() {
+  const PropPanelData* data = GetPropPanelData();
+  return data ? data->palette : nullptr;
+}
+
+LONG MapIndex(COLORREF colour) {
+  return NearestColorMapIndex(PanelPalette(), colour);
+}
+
+COLORREF MapColour(LONG index) {
+  return ColorMapEntryColour(PanelPalette(), index);
+}
+
 }  // namespace
 
 int OpenPanelValueSlot(HWND owner, WORD command, POINT at, SIZE size) {
@@ -132,5 +147,7 @@ void InstallPropPanelSlots() {
   slots.setSlotValue = SetValue;
   slots.slotOwner = Owner;
   slots.releaseSlot = Release;
+  slots.colorMapIndex = MapIndex;
+  slots.colorMapColor = MapColour;
   SetPropPanelSlots(&slots);
 }

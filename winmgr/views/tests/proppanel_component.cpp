@@ -192,6 +192,23 @@ TEST_F(PanelOnAForm, ValueSlotsPlaceColourWellsInADialog) {
   EXPECT_EQ(wells, 10);
   EXPECT_EQ(SetPropPanelSlotValue(4, 129), 129);
   EXPECT_EQ(GetPropPanelSlotValue(4), 129);
+  // The well shows the colour-map entry: 129 is red.
+  EXPECT_EQ(GetColorMapIndex(0x000000FF), 129);
+  EXPECT_EQ(GetColorMapColor(129), 0x020000FFu);
+  EXPECT_EQ(GetColorMapColor(239), 0x02000000u);
+  HWND well = nullptr;
+  for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(w, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(dialog, &at);
+    if (at.x == 80) well = w;
+  }
+  ASSERT_NE(well, nullptr);
+  UpdateWindow(well);
+  HDC dc = GetDC(well);
+  EXPECT_EQ(GetPixel(dc, 9, 7) & 0xFFFFFF, RGB(255, 0, 0));
+  ReleaseDC(well, dc);
   EXPECT_EQ(ReleasePropPanelSlot(4), 1);
   EXPECT_EQ(GetPropPanelSlotValue(4), 0);
   for (int i = 0; i < 5; ++i)
