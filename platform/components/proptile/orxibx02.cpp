@@ -218,6 +218,9 @@ void ShowValue(Bound& b) {
 
 // ---- Keyboard: Tab walks the panel's controls, Esc gives the focus back to the host ----
 
+Bound* BoundOf(HWND window);
+void Notified(HWND control, WORD code);
+
 std::map<HWND, WNDPROC>& Subclassed() {
   static std::map<HWND, WNDPROC> procs;
   return procs;
@@ -248,6 +251,13 @@ LRESULT CALLBACK KeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   if (message == WM_KEYDOWN && wParam == VK_TAB) {
     Walk(window, GetKeyState(VK_SHIFT) < 0);
     return 0;
+  }
+  // Enter hands a typed value over at once, as leaving the field does.
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    if (const Bound* b = BoundOf(window); b && b->control.kind == kLayoutEdit) {
+      Notified(window, EN_KILLFOCUS);
+      return 0;
+    }
   }
   if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
     if (g_client.owner && IsWindow(g_client.owner)) SetFocus(g_client.owner);
