@@ -49,15 +49,21 @@ PropPanelSelection CurrentSelection() {
   PropPanelSelection now;
   now.viewWindow = ActiveViewWindow;
   if (!ActiveViewWindow) return now;
-  SetCurrentView(ActiveViewWindow);
-  ViewState* state = GetCurrentViewState();
-  ViewRecord* view = CurrentViewRecord();
+  // Read through the window's own handles: the current view and its DC stay as the design code
+  // left them (a press in progress keeps its panel origin).
+  HANDLE handle = GetViewStateHandle(ActiveViewWindow);
+  ViewState* state = LockViewState(handle);
+  UnlockViewState(handle);
+  ViewRecord* view = state ? LockViewRecord(state->view) : nullptr;
+  if (state) UnlockViewRecord(state->view);
   if (!state || !view) return now;
   now.viewState = state;
   now.viewMode = state->modeWord;
   now.viewRecord = view;
   now.kind = kPropSelView;
-  ViewObjectTable* page = ShownDesignPage();
+  ViewObjectTable* page = view->pages && view->currentPage >= 1 && view->currentPage <= view->pageCount
+                              ? &view->pages[view->currentPage - 1]
+                              : nullptr;
   WORD count = 0;
   WORD first = 0;
   WalkDrawingChain(page, false, [&](WORD index, ViewObjectEntry* entry) {
@@ -71,7 +77,7 @@ PropPanelSelection CurrentSelection() {
     now.kind = kPropSelSeveral;
     now.index = count;
   } else if (count == 1) {
-    ViewObjectEntry* entry = ShownDesignEntry(first);
+    ViewObjectEntry* entry = &page->entries[first - 1];
     now.index = first;
     if (SendObjectMessage(entry, kObjectGetKind, 0, 0) == kObjectKindGroup) {
       now.kind = kPropSelGroup;
@@ -242,7 +248,10 @@ void UpdatePropPanelSelection(BOOL force, BOOL keepUndo) {
     tracked = now;
     const bool objects = now.kind == kPropSelSeveral || now.kind == kPropSelObject ||
                          now.kind == kPropSelGroup || now.kind == kPropSelPanel;
-    if (objects && !keepUndo) SetUndo(SerializeViewObjectsForClipboard(0, FALSE), 0);
+    // The copy lets Undo take back what the panel changes; with the panel closed nothing can, and the
+    // copy would only put the undo record of the last design step out of reach.
+    if (objects && !keepUndo && GetPropPanelLink().state != kPanelClosed)
+      SetUndo(SerializeViewObjectsForClipboard(0, FALSE), 0);
   }
   if (changed || force) RefreshPropPanel();
 }

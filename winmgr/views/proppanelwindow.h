@@ -16,8 +16,8 @@ void ClosePropertiesPanel();
 // Closes the panel, unregisters and frees the component.
 void ShutPropPanelLink();
 // Follows the active view window's selection: the tracked selection is brought up to date and,
-// when it changed or with force, the panel refreshed. For selections of objects or a panel the
-// page's objects become the undo state unless keepUndo.
+// when it changed or with force, the panel refreshed. When it changed to objects or a panel while the
+// panel is open, the page's objects become the undo state unless keepUndo.
 void UpdatePropPanelSelection(BOOL force, BOOL keepUndo);
 // UpdatePropPanelSelection taking the undo copy.
 void SyncPropertiesPanel(BOOL force);

@@ -832,11 +832,12 @@ LRESULT Open() {
   if (!g_panel.window) {
     RECT owner{0, 0, 640, 480};
     if (g_client.owner) GetWindowRect(g_client.owner, &owner);
-    // Beside the frame where the screen has room for it, else over the frame's right edge.
+    // Beside the frame where the screen has room for it, else against the screen's right edge: as
+    // little of the frame covered as can be.
     constexpr int kWidth = 400;
-    const int x = owner.right + kWidth <= GetSystemMetrics(SM_CXSCREEN)
-                      ? static_cast<int>(owner.right)
-                      : std::max(0, static_cast<int>(owner.right) - kWidth);
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    const int x =
+        owner.right + kWidth <= screen ? static_cast<int>(owner.right) : std::max(0, screen - kWidth);
     g_panel.window = CreateWindowEx(WS_EX_TOOLWINDOW, kPanelClass, "Proptile",
                                     WS_POPUP | WS_CAPTION | WS_SYSMENU, x, owner.top + 60, kWidth, 200,
                                     g_client.owner, nullptr, GetModuleHandle(nullptr), nullptr);

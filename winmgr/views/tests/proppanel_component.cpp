@@ -108,6 +108,15 @@ TEST_F(PanelOnAForm, ASelectedFieldShowsItsPageSetInAFloatingWindowOfTheFrame) {
   EXPECT_EQ(PanelWindow(), panel) << "the same window follows the selection";
 }
 
+TEST_F(PanelOnAForm, WhileThePanelIsOpenANewSelectionBecomesTheUndoState) {
+  ASSERT_TRUE(OpenForm({kObjectKindField, kObjectKindField}));
+  SelectOnly({1});
+  EXPECT_EQ(State()->undoHandle, nullptr) << "the panel closed: the undo record is left alone";
+  OpenPanel();
+  SelectOnly({2});
+  EXPECT_NE(State()->undoHandle, nullptr) << "what the panel changes can be undone";
+}
+
 TEST_F(PanelOnAForm, TabAndEscWalkThePanelsControls) {
   ASSERT_TRUE(OpenForm({kObjectKindField}));
   SelectOnly({1});
