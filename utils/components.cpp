@@ -44,6 +44,9 @@ struct Builtin {
   ComponentEntryLookup lookup;
   ComponentNamedEntryLookup named = nullptr;
   bool hidden = false;
+  // Ordinal 1 is the component's start-up entry, called once when it loads; the properties panel's
+  // ordinal 1 is its command entry instead.
+  bool startsAtLoad = true;
 };
 
 // A loaded module: a built-in or a shared object from disk, counted per load.
@@ -70,7 +73,7 @@ HMODULE Failure(std::uintptr_t code) {
 }
 
 HMODULE Keep(const std::string& name, ComponentEntryLookup lookup, ComponentNamedEntryLookup named,
-             void* shared) {
+             void* shared, bool startsAtLoad = true) {
   for (auto& module : Modules()) {
     if (lstrcmpi(module->name.c_str(), name.c_str()) == 0) {
       ++module->loads;
@@ -85,7 +88,8 @@ HMODULE Keep(const std::string& name, ComponentEntryLookup lookup, ComponentName
   module->shared = shared;
   module->loads = 1;
   // A library's start-up entry (ordinal 1) registers its window classes, as its loading would.
-  if (ComponentEntry start = lookup ? lookup(1) : nullptr) reinterpret_cast<BOOL (*)()>(start)();
+  if (ComponentEntry start = startsAtLoad && lookup ? lookup(1) : nullptr)
+    reinterpret_cast<BOOL (*)()>(start)();
   Modules().push_back(std::move(module));
   return reinterpret_cast<HMODULE>(Modules().back().get());
 }
@@ -131,7 +135,7 @@ HMODULE LoadFromFile(LPCSTR path) {
 // A built-in of the file's name, else the file itself when the name is a full one.
 HMODULE TryLoad(LPCSTR path) {
   if (const Builtin* builtin = FindBuiltin(BaseName(path)))
-    return Keep(builtin->file, builtin->lookup, builtin->named, nullptr);
+    return Keep(builtin->file, builtin->lookup, builtin->named, nullptr, builtin->startsAtLoad);
   return LoadFromFile(path);
 }
 
@@ -213,9 +217,10 @@ void FreeComponentLibrary(HMODULE module) {
   }
 }
 
-void RegisterBuiltinComponent(LPCSTR fileName, ComponentEntryLookup lookup, ComponentNamedEntryLookup named) {
+void RegisterBuiltinComponent(LPCSTR fileName, ComponentEntryLookup lookup, ComponentNamedEntryLookup named,
+                              bool startsAtLoad) {
   if (!fileName || (!lookup && !named)) return;
-  Builtins().push_back({fileName, lookup, named});
+  Builtins().push_back({fileName, lookup, named, false, startsAtLoad});
 }
 
 void SetBuiltinComponentHidden(LPCSTR fileName, bool hidden) {

@@ -51,8 +51,9 @@ inline bool IsLoadedModule(HMODULE module) {
 // The file name of a kind ("orxsb04.dll"), null for an unknown kind.
 LPCSTR ComponentFileName(int kind);
 // Makes a built-in component known by its file name (case ignored). The window side registers the
-// program's own at start-up (InstallWindowServices, utils/windows/); tests may add more.
+// program's own at start-up (InstallWindowServices, utils/windows/); tests may add more. Unless told
+// otherwise, ordinal 1 is the component's start-up entry, called once when it loads.
 void RegisterBuiltinComponent(LPCSTR fileName, ComponentEntryLookup lookup,
-                              ComponentNamedEntryLookup named = nullptr);
+                              ComponentNamedEntryLookup named = nullptr, bool startsAtLoad = true);
 // Hides or restores a registered built-in, so that a test can see a component that is missing.
 void SetBuiltinComponentHidden(LPCSTR fileName, bool hidden);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "classlib/ctlwnd.h"
+#include "platform/components/proptile/panelquery.h"
 #include "utils/fieldfilter.h"
 #include "utils/idarray.h"
 #include "wintypes.h"
@@ -70,28 +71,10 @@ BOOL MayFreezeListRedraw(HWND hList, int nCount);
 
 // ---- Properties-panel list answers ----
 
-// The 10-byte request record of the properties panel.
-struct PropQuery {
-  WORD property;
-  WORD length;      // the caller's buffer size, or the length needed
-  WORD status;      // on input 10 asks for a list; on output 1 does not apply, 2 answered, 4 mixed,
-                    // 6 no buffer given, 7 buffer too small
-  BYTE* value;      // the caller's buffer for text and list answers
-  LONG number = 0;  // an integer value, both ways (-1 when the selection is mixed)
-};
-inline constexpr WORD kQueryNotApplicable = 1;
-inline constexpr WORD kQueryAnswered = 2;
-inline constexpr WORD kQueryMixed = 4;
-inline constexpr WORD kQueryAsksList = 10;
-inline constexpr WORD kQueryNoBuffer = 6;
-inline constexpr WORD kQueryTooSmall = 7;
-
+// The request record (PropQuery) and the list layout are the panel's own.
 // 1 when the request carries a buffer of at least `needed` bytes; else stores the length needed,
 // sets status 6 or 7 and answers 0.
 int CheckQueryTextBuffer(DWORD needed, PropQuery* pQuery);
-// Size of a PanelListBlock header and the bytes asked per item beside its text.
-inline constexpr DWORD kPanelListHeader = 32;
-inline constexpr DWORD kPanelListPerItem = 18;
 
 int AnswerPanelListFromControl(PropQuery* pQuery, HWND hWnd, BOOL bUseData);
 int AnswerPanelListFromStrings(PropQuery* pQuery, int nCount, const LPCSTR* texts);

@@ -25,15 +25,6 @@ class NoPanel : public CaptionListPanel {
 NoPanel g_noPanel;
 CaptionListPanel* g_panel = &g_noPanel;
 
-// The kinds' names and the view caption as a two-item list.
-int AnswerNamed(PropQuery* pQuery, const CaptionListState& state, UINT nameId, WORD firstValue) {
-  const CString caption = FormatViewCaption(state);
-  const UINT ids[] = {nameId, 0};
-  const WORD values[] = {firstValue, 16};
-  const LONG_PTR args[] = {0, reinterpret_cast<LONG_PTR>(static_cast<LPCSTR>(caption))};
-  return AnswerPanelListFromStringIds(pQuery, 2, ids, values, args);
-}
-
 UINT ObjectNameId(int kind) {
   switch (kind) {
     case kObjectKindEllipse:
@@ -54,6 +45,14 @@ UINT ObjectNameId(int kind) {
 }
 
 }  // namespace
+
+int AnswerNamed(PropQuery* pQuery, const CaptionListState& state, UINT nameId, WORD firstValue) {
+  const CString caption = FormatViewCaption(state);
+  const UINT ids[] = {nameId, 0};
+  const WORD values[] = {firstValue, 16};
+  const LONG_PTR args[] = {0, reinterpret_cast<LONG_PTR>(static_cast<LPCSTR>(caption))};
+  return AnswerPanelListFromStringIds(pQuery, 2, ids, values, args);
+}
 
 CaptionListPanel* SetCaptionListPanel(CaptionListPanel* pPanel) {
   CaptionListPanel* old = g_panel == &g_noPanel ? nullptr : g_panel;

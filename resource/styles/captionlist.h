@@ -47,6 +47,8 @@ CaptionListPanel* SetCaptionListPanel(CaptionListPanel* pPanel);
 UINT GetViewKindCaptionId(WORD viewKind);
 // The view caption formatted with the view's name.
 CString FormatViewCaption(const CaptionListState& state);
+// The name of the string id (the first item, of the value given) and the view caption (value 16).
+int AnswerNamed(PropQuery* pQuery, const CaptionListState& state, UINT nameId, WORD firstValue);
 // Answers request 44547; always 0.
 int AnswerCaptionListRequest(PropQuery* pQuery);
 // The two-item answer of a check box or radio button object (the first value the selection kind).

@@ -48,6 +48,14 @@ LONG SetPropPanelExtraSlotValue(int slot, LONG value) {
   return InRange(slot, TRUE) && g_slots.setSlotValue ? g_slots.setSlotValue(slot, TRUE, value) : 0;
 }
 
+LRESULT ReleasePropPanelSlot(int slot) {
+  return InRange(slot, FALSE) && g_slots.releaseSlot ? g_slots.releaseSlot(slot, FALSE) : 0;
+}
+
+LRESULT ReleasePropPanelExtraSlot(int slot) {
+  return InRange(slot, TRUE) && g_slots.releaseSlot ? g_slots.releaseSlot(slot, TRUE) : 0;
+}
+
 LONG GetColorMapIndex(COLORREF colour) {
   if (colour > kHighestMapColour) return kColorMapNone;
   return g_slots.colorMapIndex ? g_slots.colorMapIndex(colour) : kColorMapNoIndex;

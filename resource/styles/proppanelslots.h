@@ -26,6 +26,8 @@ struct PropPanelSlots {
   // A slot in use: its owner window and the command it posts there when its value changes; FALSE
   // for a slot not in use.
   BOOL (*slotOwner)(int slot, BOOL extra, HWND* owner, WORD* command) = nullptr;
+  // Removes a slot's window and frees the slot: what the panel answered, 0 for a slot not in use.
+  LRESULT (*releaseSlot)(int slot, BOOL extra) = nullptr;
 };
 // Installs the panel's answers (null: none); they are copied.
 void SetPropPanelSlots(const PropPanelSlots* slots);
@@ -36,6 +38,9 @@ LONG GetPropPanelSlotValue(int slot);
 LONG SetPropPanelSlotValue(int slot, LONG value);
 LONG GetPropPanelExtraSlotValue(int slot);
 LONG SetPropPanelExtraSlotValue(int slot, LONG value);
+// The dialog that opened a slot frees it when it closes.
+LRESULT ReleasePropPanelSlot(int slot);
+LRESULT ReleasePropPanelExtraSlot(int slot);
 // The ten slots answer the panel's property ids from 2000, the five further slots those from 2100.
 inline constexpr WORD kPropPanelSlotFirstId = 2000;
 inline constexpr WORD kPropPanelExtraSlotFirstId = 2100;

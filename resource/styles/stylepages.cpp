@@ -109,6 +109,16 @@ void HideAndDisable(HWND page, int id) {
 
 // ---- Every page ----
 
+RStylePage::~RStylePage() {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (m_slots[slot] == -1) continue;
+    if (slot == kAlignmentSlot)
+      ReleasePropPanelExtraSlot(m_slots[slot]);
+    else
+      ReleasePropPanelSlot(m_slots[slot]);
+  }
+}
+
 void RStylePage::ShowColour(HWND page, int placeholder, int slot, COLORREF colour) {
   HWND control = GetDlgItem(page, placeholder);
   if (control == nullptr) return;

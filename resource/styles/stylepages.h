@@ -24,7 +24,8 @@ class RStylePage : public CObject {
   explicit RStylePage(RDefineStyleDialog* owner) : m_owner(owner) {}
   RStylePage(const RStylePage&) = delete;
   RStylePage& operator=(const RStylePage&) = delete;
-  ~RStylePage() override = default;
+  // Frees the panel's slots the page took, so that the next dialog finds them free.
+  ~RStylePage() override;
   // Takes the window's values into the style; answers the style.
   virtual RStyleSheet* SavePageToStyle(RStyleSheet* style) { return style; }
   // Shows the style in the window.

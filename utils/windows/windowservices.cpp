@@ -4,6 +4,7 @@
 #include "classlib/wnd.h"
 #include "platform/components/dialogs/orxdlg02.h"
 #include "platform/components/iconbar/orxicn05.h"
+#include "platform/components/proptile/orxibx02.h"
 #include "platform/components/statusbar/orxsb04.h"
 #include "platform/components/textctl/velqsttx.h"
 #include "user.h"
@@ -40,5 +41,7 @@ void InstallWindowServices() {
   RegisterBuiltinComponent("orxbub01.dll", OrxBub01Entry);
   RegisterBuiltinComponent("orxsb04.dll", OrxSb04Entry);
   RegisterBuiltinComponent("orxdlg02.dll", OrxDlg02Entry);
+  // The panel's ordinal 1 is its command entry, not a start-up routine.
+  RegisterBuiltinComponent("orxibx02.dll", OrxIbx02Entry, nullptr, false);
   RegisterBuiltinComponent("velqsttx.dll", TextControlEntryByOrdinal, TextControlEntryByName);
 }

@@ -11,6 +11,7 @@
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/progress.h"
+#include "resource/styles/proppanel.h"
 #include "shell.h"
 #include "utils/intl.h"
 #include "utils/memory.h"
@@ -39,6 +40,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/printview.h"
+#include "winmgr/views/proppanelwindow.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewtabbar.h"
 #include "winmgr/views/viewwindow.h"
@@ -84,8 +86,8 @@ void RemoveFrameProperty(HWND frame, int atom) {
   if (LPCSTR name = PropertyAtomName(atom)) RemoveProp(frame, name);
 }
 
-// The windows the modal runners switch off while a dialog runs (the panel, the field picker and the
-// drawing window are not there yet).
+// The windows the modal runners switch off while a dialog runs (the field picker and the drawing
+// window are not there yet).
 void InstallDialogHost() {
   DialogHost host;
   host.mainFrame = [] { return MainFrameWindow; };
@@ -98,6 +100,7 @@ void InstallDialogHost() {
     return active;
   };
   host.iconBar = GetIconBarId;
+  host.propertiesPanel = [] { return reinterpret_cast<HWND>(GetPropPanelLink().openHandle); };
   SetDialogHost(&host);
   // F1 and the "?" button of the program's dialogs and messages open their help topics.
   DialogProcServices help = GetDialogProcServices();
@@ -333,6 +336,7 @@ LRESULT OnCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
   if (id == IDM_FILE_INFO) return RunDocumentInfoDialog(frame, ActiveViewWindow);
   if (id == IDM_FIELD_DEFINITION) return static_cast<LRESULT>(RunFieldDefinitionCommand(0, 0, 0));
   if (id == IDM_JOIN) return RunJoinDialog();
+  if (id == IDM_STYLE_PROPERTIES) return RunPropertiesPanelCommand(lParam);
   if (id >= IDM_FIRST_VIEW_COMMAND && id <= IDM_LAST_VIEW_COMMAND && ActiveViewWindow)
     return SendMessage(ActiveViewWindow, WM_COMMAND, wParam, lParam);
   return CallDefaultWindowProc(3, frame, WM_COMMAND, wParam, lParam, MDIClientWindow, nullptr);

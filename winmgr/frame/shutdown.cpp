@@ -11,6 +11,7 @@
 #include "winmgr/program/dlgcomponent.h"
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/starttrace.h"
+#include "winmgr/views/proppanelwindow.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
 

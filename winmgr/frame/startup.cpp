@@ -51,6 +51,7 @@
 #include "resource/preferences/databasepages.h"
 #include "resource/preferences/tableop.h"
 #include "resource/styles/fieldformat.h"
+#include "resource/styles/proppanel.h"
 #include "resource/views/documentaccess.h"
 #include "resource/views/fieldvaluesource.h"
 #include "utils/errreport.h"
@@ -86,6 +87,7 @@
 #include "winmgr/views/pictureobjects.h"
 #include "winmgr/views/picturewindow.h"
 #include "winmgr/views/printersetup.h"
+#include "winmgr/views/proppanelwindow.h"
 #include "winmgr/views/viewfinds.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewstates.h"
@@ -346,6 +348,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.
   InstallGridAnswers();
   InstallGridViewHost();
+  // The properties panel's link, its value slots and caption list.
+  InstallPropPanelHost();
   // The engine's finds and record lists reach the views' record sets.
   InstallRecordSetServices();
   // Finds and sorts show their progress, and are cancelled, in the progress window.

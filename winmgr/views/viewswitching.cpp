@@ -317,10 +317,6 @@ void ComposeViewTitle(HWND window, LPSTR title, int size) {
   UnlockViewState(handle);
 }
 
-// The properties panel is not built yet: there is none to load or close.
-void EnsurePropPanelLoaded() {}
-void ClosePropertiesPanel() {}
-
 int RunMacroInActiveView(int index) {
   HWND saved = CurrentViewWindow;
   SetCurrentView(ActiveViewWindow);

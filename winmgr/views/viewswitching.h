@@ -51,8 +51,6 @@ int CheckDesignAccess(HANDLE view, WORD flags);
 // The window title of a view: the document's name, a colon and the view's name.
 void ComposeViewTitle(HWND window, LPSTR title, int size);
 // The properties panel made when needed, closed with a window.
-void EnsurePropPanelLoaded();
-void ClosePropertiesPanel();
 // Runs the document's macro (by index) in the active view: -2 for a bad index, 0 outside browse,
 // else the run's result.
 int RunMacroInActiveView(int index);

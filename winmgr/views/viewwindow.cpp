@@ -41,12 +41,6 @@ void ClearViewGlobals() {
   ReleaseCurrentView();
 }
 
-BOOL InitPropPanelData() {
-  return 1;
-}
-
-void ReleasePropertiesPanel() {}
-
 namespace {
 
 // The first view window under the MDI client or the frame whose document's path satisfies same.

@@ -22,9 +22,6 @@ using EmptyFrameHook = void (*)();
 void SetEmptyFrameHook(EmptyFrameHook hook);
 // Clears the current-view globals and sets the view-drawing ones to their empty values.
 void ClearViewGlobals();
-// The shared properties-panel data: 1 when made (there is none to make yet).
-BOOL InitPropPanelData();
-void ReleasePropertiesPanel();
 // The view window of an open document whose file has exactly that name, or 0.
 HWND FindViewWindowOfFile(LPCSTR fileName);
 // The view window of an open document whose file is the same file as the name (IsSamePath), or 0.

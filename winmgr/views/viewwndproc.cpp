@@ -1,4 +1,5 @@
 #include "winmgr/views/viewwndproc.h"
+#include "winmgr/views/proppanelwindow.h"
 
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/macrorecords.h"

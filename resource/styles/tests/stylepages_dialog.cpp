@@ -39,6 +39,11 @@ LONG MapIndex(COLORREF colour) {
 COLORREF MapColour(LONG index) {
   return static_cast<COLORREF>(index);
 }
+std::map<std::pair<int, BOOL>, int> g_released;
+LRESULT ReleaseSlot(int slot, BOOL extra) {
+  ++g_released[{slot, extra}];
+  return 1;
+}
 
 class StylePages : public liststest::ListsTest {
  protected:
@@ -58,6 +63,7 @@ class StylePages : public liststest::ListsTest {
     }
     SetPropPanelSlots(nullptr);
     g_slotValues.clear();
+    g_released.clear();
     g_nextSlot = 0;
     ListsTest::TearDown();
   }
@@ -69,6 +75,7 @@ class StylePages : public liststest::ListsTest {
     slots.setSlotValue = SetSlotValue;
     slots.colorMapIndex = MapIndex;
     slots.colorMapColor = MapColour;
+    slots.releaseSlot = ReleaseSlot;
     SetPropPanelSlots(&slots);
   }
   // The dialog over the style, on the tab given; the page of that tab.
@@ -213,6 +220,22 @@ TEST_F(StylePages, ThePickerAndSwatchesOfAPanel) {
   SetPropPanelSlotValue(swatch, 0x33);
   page->SavePageToStyle(&style_);
   EXPECT_EQ(style_.styles[0].colours[3], 0x33u);
+}
+
+TEST_F(StylePages, ClosingTheDialogFreesEverySlotItsPagesTook) {
+  WithPanel();
+  RStylePage* page = Open(0);
+  const SHORT picker = page->m_slots[RStylePage::kAlignmentSlot];
+  const SHORT swatch = page->m_slots[RStylePage::kTextColourSlot];
+  ASSERT_NE(picker, -1);
+  ASSERT_NE(swatch, -1);
+  dialog_->DestroyWindow();
+  dialog_.reset();
+  EXPECT_EQ((g_released[{picker, TRUE}]), 1) << "the picker is an extra slot";
+  EXPECT_EQ((g_released[{swatch, FALSE}]), 1);
+  int released = 0;
+  for (const auto& [slot, times] : g_released) released += times;
+  EXPECT_EQ(released, g_nextSlot) << "each slot opened is freed once";
 }
 
 // A panel whose colour map cannot be had answers a failure, not index 0 or colour 0: the swatch is

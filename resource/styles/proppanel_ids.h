@@ -1,0 +1,5 @@
+// Ids of the properties panel link's strings (resource/styles/proppanel.rc), shared by the script and
+// the code.
+#pragma once
+
+#define IDS_PANEL_FONT_FACE 9960  // "Helv"

@@ -1,0 +1,72 @@
+// The front ends the properties panel installs: its value slots, what display format editing asks of
+// it and the caption list above its pages.
+#include "datamgr/documents/objectmessages.h"
+#include "resource/framework/lists_ids.h"
+#include "resource/styles/captionlist.h"
+#include "resource/styles/formatpanel.h"
+#include "resource/styles/proppanel.h"
+#include "resource/styles/proppanelvalueslots.h"
+#include "resource/styles/propselection.h"
+
+namespace {
+
+WORD TrackedKind() {
+  return TrackedPropSelection().kind;
+}
+
+BOOL TakesFormats() {
+  const WORD kind = TrackedKind();
+  return kind != kPanelSelectionWithoutFormat && kind != kPanelSelectionWithoutFormatToo && kind != 0;
+}
+
+class PanelCaptions : public CaptionListPanel {
+ public:
+  BOOL GetState(CaptionListState* state) override {
+    const PropPanelSelection& selection = TrackedPropSelection();
+    const PropPanelHost& host = GetPropPanelHost();
+    if (!selection.viewRecord) return FALSE;
+    state->panelOnView = GetPropPanelLink().state > 0 && selection.viewWindow ? TRUE : FALSE;
+    state->selectionValid = PropPanelSelectionAnswers();
+    state->designChangeable = host.designAccess && host.designAccess(selection.viewWindow) ? TRUE : FALSE;
+    state->selectionKind = selection.kind;
+    state->objectKind = 0;
+    ViewRecord* view = selection.viewRecord;
+    if (selection.kind == kPropSelObject && view->pages && view->currentPage >= 1 &&
+        view->currentPage <= view->pageCount) {
+      ViewObjectTable* page = &view->pages[view->currentPage - 1];
+      if (page->entries && selection.index >= 1 && selection.index <= page->count)
+        state->objectKind =
+            static_cast<int>(SendObjectMessage(&page->entries[selection.index - 1], kObjectGetKind, 0, 0));
+    }
+    state->viewKind = view->kindFlags;
+    state->viewName = view->name;
+    return TRUE;
+  }
+  int AnswerOwn(PropQuery* query, const CaptionListState& state) override {
+    if (state.selectionKind == kPropSelSeveral)
+      return AnswerNamed(query, state, IDS_OBJECT_SEVERAL, kPropSelSeveral);
+    if (state.selectionKind == kPropSelGroup)
+      return AnswerNamed(query, state, IDS_OBJECT_GROUP, kPropSelGroup);
+    return AnswerGeneric(query, state);
+  }
+  int AnswerGeneric(PropQuery* query, const CaptionListState& state) override {
+    const CString caption = FormatViewCaption(state);
+    const UINT ids[] = {0};
+    const WORD values[] = {kPropSelView};
+    const LONG_PTR args[] = {reinterpret_cast<LONG_PTR>(static_cast<LPCSTR>(caption))};
+    return AnswerPanelListFromStringIds(query, 1, ids, values, args);
+  }
+};
+
+PanelCaptions g_captions;
+
+}  // namespace
+
+void InstallPropPanelFrontEnds() {
+  InstallPropPanelSlots();
+  FormatPanel format;
+  format.selectionKind = TrackedKind;
+  format.selectionTakesFormats = TakesFormats;
+  SetFormatPanel(&format);
+  SetCaptionListPanel(&g_captions);
+}
