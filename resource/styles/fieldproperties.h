@@ -5,12 +5,7 @@
 #pragma once
 
 #include "resource/framework/listhelpers.h"
-
-// The page-set keys of the kinds.
-inline constexpr LONG kPageSetField = 20;
-inline constexpr LONG kPageSetPictureField = 22;
-inline constexpr LONG kPageSetCheckBox = 23;
-inline constexpr LONG kPageSetMacroButton = 40;
+#include "resource/styles/propertyids.h"
 
 int GetFieldObjectProperty(WORD spare, PropQuery* query);
 int GetPictureFieldProperty(WORD spare, PropQuery* query);

@@ -31,6 +31,14 @@ inline constexpr LONG kPageSetMacroButton = 40;
 inline constexpr LONG kPageSetIllustration = 70;
 inline constexpr LONG kPageSetOle = 71;
 inline constexpr LONG kPageSetLine = 72;
+inline constexpr LONG kPageSetPanel = 50;
+inline constexpr LONG kPageSetEmbeddedGrid = 63;
+inline constexpr LONG kPageSetFormView = 100;
+inline constexpr LONG kPageSetReportView = 101;
+inline constexpr LONG kPageSetLabelsView = 102;
+inline constexpr LONG kPageSetLetterView = 103;
+inline constexpr LONG kPageSetWorksheetDesign = 104;
+inline constexpr LONG kPageSetChartView = 106;
 
 // Tables, fields and their choosers.
 inline constexpr WORD kPropTable = 1;

@@ -207,7 +207,7 @@ int SlotOf(WORD property, WORD first, WORD last) {
 // List requests: the caption list, the chosen list answerer of several objects or a group; the
 // other kinds' lists are still to come.
 int AnswerPropPanelListQuery(PropQuery* query) {
-  if (query->property == kCaptionListRequest) return AnswerCaptionListRequest(query);
+  if (query->property == kPropSettingsFor) return AnswerCaptionListRequest(query);
   const WORD kind = TrackedPropSelection().kind;
   if ((kind == kPropSelSeveral || kind == kPropSelGroup) && g_data && g_data->listAnswerer)
     return g_data->listAnswerer(0, query);

@@ -5,15 +5,7 @@
 #pragma once
 
 #include "resource/framework/listhelpers.h"
-
-inline constexpr LONG kPageSetPanel = 50;
-inline constexpr LONG kPageSetEmbeddedGrid = 63;
-inline constexpr LONG kPageSetFormView = 100;
-inline constexpr LONG kPageSetReportView = 101;
-inline constexpr LONG kPageSetLabelsView = 102;
-inline constexpr LONG kPageSetLetterView = 103;
-inline constexpr LONG kPageSetWorksheetDesign = 104;
-inline constexpr LONG kPageSetChartView = 106;
+#include "resource/styles/propertyids.h"
 
 int GetViewPageProperty(WORD spare, PropQuery* query);
 int GetFormViewProperty(WORD spare, PropQuery* query);

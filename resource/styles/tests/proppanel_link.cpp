@@ -302,16 +302,16 @@ TEST_F(PanelLink, SlotPropertiesAnswerTheSlotsSignExtended) {
 TEST_F(PanelLink, ATextAnswerNeverRunsPastTheBufferGiven) {
   Open();
   Select(kPropSelSeveral, 2);
-  PropQuery q = Get(kCaptionListRequest, kQueryAsksList);
+  PropQuery q = Get(kPropSettingsFor, kQueryAsksList);
   ASSERT_EQ(q.status, kQueryNoBuffer);
   const WORD needed = q.length;
   ASSERT_GT(needed, 2);
   std::vector<BYTE> buffer(needed + 8, 0xCC);
-  q = Get(kCaptionListRequest, kQueryAsksList, buffer.data(), static_cast<WORD>(needed - 1));
+  q = Get(kPropSettingsFor, kQueryAsksList, buffer.data(), static_cast<WORD>(needed - 1));
   EXPECT_EQ(q.status, kQueryTooSmall);
   EXPECT_EQ(q.length, needed);
   EXPECT_EQ(buffer[0], 0xCC) << "nothing written into a buffer too small";
-  q = Get(kCaptionListRequest, kQueryAsksList, buffer.data(), needed);
+  q = Get(kPropSettingsFor, kQueryAsksList, buffer.data(), needed);
   EXPECT_EQ(q.status, kQueryAnswered);
   EXPECT_EQ(buffer[needed], 0xCC) << "nothing past the length given";
   EXPECT_STREQ(reinterpret_cast<const char*>(buffer.data() + kPanelListHeader), "Multiple objects");
