@@ -253,8 +253,10 @@ void ApplyValue(PropQuery* query) {
     return;
   }
   SetSelectionProperty(0, query);
-  // A setter that changed what the pages show doubled the state: reload once.
+  // A setter that changed what the pages show doubled the state (or asked for it): reload once.
   PropPanelLink& link = GetPropPanelLink();
+  if (TakePropPanelReloadRequest() && (link.state == kPanelOpenState || link.state == kPanelSuspended))
+    link.state *= 2;
   if (link.state > kPanelOpenState || link.state < kPanelSuspended) {
     link.state = link.state > 0 ? kPanelOpenState : kPanelSuspended;
     if (g_host.updateSelection) g_host.updateSelection(TRUE, TRUE);
@@ -267,6 +269,39 @@ void AnswerLayout(PanelLayoutRequest* request) {
   request->module = GetModuleHandle(nullptr);
   request->tableId = kPageSetTableId;
   request->key = static_cast<WORD>(query.number);
+}
+
+HWND HiddenListById(WORD controlId) {
+  if (!g_data) return nullptr;
+  for (int i = 0; i < kPanelHiddenLists; ++i)
+    if (kPanelListIds[i] == controlId) return g_data->lists[i];
+  return nullptr;
+}
+
+int TextCommandRequest(WORD requestType, PropQuery* query) {
+  return static_cast<int>(HandlePropPanelQuery(0, 0, requestType, query));
+}
+
+// The property side's hooks into the panel: its hidden lists, the text commands' requests, and the
+// getters and setters of the field-bound kinds for a selection of several objects.
+void InstallPropertyLinks() {
+  SetPropPanelHiddenLists(&HiddenListById);
+  SetTextCommandRequests(&TextCommandRequest);
+  static constexpr KindPropertyProcs kField{&GetFieldObjectProperty, &SetFieldObjectPanelProperty};
+  static constexpr KindPropertyProcs kCheckBox{&CheckBoxGetter, &CheckButtonsSetter};
+  static constexpr KindPropertyProcs kPicture{&GetPictureFieldProperty, &SetPictureFieldProperty};
+  static constexpr KindPropertyProcs kMacroButton{&GetMacroButtonProperty, &SetMacroButtonProperty};
+  SetKindPropertyProcs(kObjectKindField, &kField);
+  SetKindPropertyProcs(kObjectKindCheckBox, &kCheckBox);
+  SetKindPropertyProcs(kObjectKindPictureField, &kPicture);
+  SetKindPropertyProcs(kObjectKindMacroButton, &kMacroButton);
+}
+
+void RemovePropertyLinks() {
+  SetPropPanelHiddenLists(nullptr);
+  SetTextCommandRequests(nullptr);
+  for (WORD kind : {kObjectKindField, kObjectKindCheckBox, kObjectKindPictureField, kObjectKindMacroButton})
+    SetKindPropertyProcs(kind, nullptr);
 }
 
 }  // namespace
@@ -317,6 +352,7 @@ BOOL InitPropPanelData() {
     if (!g_data) return 0;
   }
   PropPanelData& data = *g_data;
+  InstallPropertyLinks();
   if (!data.font) {
     LOGFONT font{};
     font.lfHeight = -8 * 96 / 72;
@@ -350,6 +386,8 @@ BOOL InitPropPanelData() {
 void FreePropPanelData() {
   PropPanelData* data = g_data;
   if (!data) return;
+  RemovePropertyLinks();
+  DestroyHiddenFormatPage();
   if (data->font) DeleteObject(data->font);
   if (data->palette) DeleteObject(data->palette);
   if (data->colourTable && g_host.freeColourTable) g_host.freeColourTable(data->colourTable);
@@ -403,8 +441,15 @@ int GetSelectionProperty(WORD, PropQuery* query) {
   if (!SelectionAnswers(selection)) return DefaultAnswer(query);
   switch (selection.kind) {
     case kPropSelSeveral:
-    case kPropSelGroup:
-      return GetMultipleSelectionProperty(0, query);
+    case kPropSelGroup: {
+      GetMultipleSelectionProperty(0, query);
+      if (query->property == kPropPageSetKey && g_data) {
+        const MultipleSelectionChoice& choice = GetMultipleSelectionChoice();
+        g_data->getter = choice.getter;
+        g_data->setter = choice.setter;
+      }
+      return 0;
+    }
     case kPropSelObject: {
       ViewObjectEntry* entry = TrackedEntry(selection);
       const WORD kind = KindOf(entry);

@@ -214,6 +214,8 @@ TEST_F(PanelProperties, AFieldWithARectangleShowsTheShapesUntilTheFieldGetterIsT
   ASSERT_NE(field, 0);
   ASSERT_NE(rectangle, 0);
   Track({field, rectangle});
+  // As before the panel link installs the field objects' getter.
+  SetKindPropertyProcs(kObjectKindField, nullptr);
   EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropPageSetKey).number, kPageSetShape);
   EXPECT_EQ(GetMultipleSelectionChoice().getter, &GetBaseObjectProperty);
   KindPropertyProcs procs{[](WORD, PropQuery* q) {

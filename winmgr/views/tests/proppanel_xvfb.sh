@@ -51,7 +51,7 @@ timeout 5 xdotool key ctrl+d || fail "xdotool key"
 sleep 2
 # The NAME field of the form's first line, in design below the tool bar.
 field_x=$((fx + 185))
-field_y=$((fy + 115))
+field_y=$((fy + 75))
 panel=
 for _ in 1 2 3; do
   timeout 5 xdotool mousemove "$field_x" "$field_y" click 1 || fail "xdotool click"
