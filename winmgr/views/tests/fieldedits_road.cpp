@@ -634,6 +634,36 @@ TEST_F(FieldEditing, AValueTypedIntoAnotherFieldOfANewRecordIsKept) {
             "[42]\n");
 }
 
+// The form a table opens with: its field boxes hold one line of their font, so Enter in a new
+// record's NAME commits what was typed and types no line break into it.
+TEST_F(FieldEditing, EnterInANameBoxOfTheDefaultFormCommitsTheNewRecord) {
+  ASSERT_TRUE(OpenCustomer(5));
+  SetCurrentView(child_);
+  ASSERT_EQ(ViewKindOf(CurrentViewRecord()->kindFlags), kViewForm) << "the default form is shown";
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_NE(Editor(), nullptr) << "New Record opens the first field";
+  Chars("6");
+  Key(VK_TAB);
+  SetCurrentView(child_);
+  ASSERT_NE(Editor(), nullptr);
+  ASSERT_EQ(State()->editedField, kName);
+  const LONG style = GetWindowLong(Editor(), GWL_STYLE);
+  EXPECT_EQ(style & ES_AUTOVSCROLL, 0) << "a one-line editor";
+  EXPECT_NE(style & ES_AUTOHSCROLL, 0);
+  Chars("Zora");
+  Key(VK_RETURN);
+  SetCurrentView(child_);
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(GetPendingEditRecord(), nullptr) << "committed";
+  EXPECT_EQ(
+      dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
+                          "print(repr([(r['CUSTNO'], r['NAME']) for r in dbfread.DBF(sys.argv[1])][-1]))\" " +
+                          (folder_ / "CUSTOMER.DBF").string()),
+      "(6, 'Zora')\n");
+}
+
 // The commands the frame was sent while its spy was on.
 std::vector<UINT> g_frameCommands;
 WNDPROC g_frameProc = nullptr;
