@@ -20,6 +20,7 @@
 #include "testing/picturecompare.h"
 #include "utils/message.h"
 #include "winmgr/objects/dataobject.h"
+#include "winmgr/objects/heldrows.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/program/command_ids.h"
@@ -182,6 +183,31 @@ class PictureField : public BrowsingWindow {
     UserInjectMouse(b.x, b.y, kMouseLeftUp);
     UserPumpUntilIdle();
     SetCurrentView(child_);
+  }
+  // A red bitmap of the size pasted into the field in an edit of its own, and the record committed.
+  void CommitBitmap(int width, int height) {
+    // Another click on the same spot at once would be a double click.
+    UserAdvanceClock(1000);
+    StartEdit();
+    PutOnClipboard(CF_BITMAP, RedBitmap(width, height));
+    Window(WM_PASTE);
+    ASSERT_EQ(ValueKind(), kPictureKindPicture);
+    SetCurrentView(child_);
+    ASSERT_EQ(CommitRecord(TRUE, 0), 1);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+  }
+  // The natural width of the picture the view's current record holds, as a shown record's is read;
+  // 0 for none.
+  int ShownPictureWidth() {
+    SetCurrentView(child_);
+    BYTE* record = GetCurrentViewState()->currentRecord;
+    const HeldRecordRows rows(record, 0);
+    HGLOBAL value = record ? GetMemoData(kNotesField, record, nullptr) : nullptr;
+    RECT natural{-1, -1, -1, -1};
+    if (value && !MeasurePictureBlock(value, &natural)) natural.right = -1;
+    if (value) FreeFieldValueBlock(value, kNotesField, record);
+    return static_cast<int>(natural.right + 1);
   }
   HANDLE view_ = nullptr;
   WORD index_ = 0;
@@ -349,6 +375,44 @@ TEST_F(PictureField, ACommittedDrawingReachesTheMemoFileAsAPictureWithItsDrawing
       "r[10:13].decode()))\" " +
       (folder_ / "PEOPLE.DBF").string());
   EXPECT_EQ(out, "abce abcf BMP\n");
+}
+
+// Once committed, the record is only shown: its picture is read from the memo file, and shows.
+TEST_F(PictureField, ACommittedPictureIsReadForTheShownRecord) {
+  ASSERT_TRUE(OpenForm(kPictureStretch));
+  ASSERT_NO_FATAL_FAILURE(CommitBitmap(20, 10));
+  EXPECT_EQ(ShownPictureWidth(), 20);
+  InvalidateRect(Pane(), nullptr, TRUE);
+  const fs::path shown = Snapshot("committed.png");
+  const picturetest::Picture picture(shown);
+  ASSERT_TRUE(picture.Ok());
+  const RECT f = Frame();
+  EXPECT_EQ(picture.At((f.left + f.right) / 2, (f.top * 3 + f.bottom) / 4), kRed);
+}
+
+// Where a committed picture lands in its 60-pixel frame, compared with the references in
+// tests/data/pictures: the nine placements of a small picture, the small one stretched, and a larger
+// one cropped at the frame (no fit), shrunk, and shrunk and centred.
+TEST_F(PictureField, ACommittedPictureIsPlacedAsItsFlagsSay) {
+  ASSERT_TRUE(OpenForm(0));
+  const auto references = picturetest::ReferenceDir("winmgr/views/tests/data", "pictures");
+  const struct {
+    int width, height;
+    std::vector<WORD> placements;
+  } pictures[] = {{20, 10, {0x00, 0x10, 0x20, 0x40, 0x50, 0x60, 0x80, 0x90, 0xA0, kPictureStretch}},
+                  {120, 60, {0x00, kPictureShrink, kPictureShrink | 0x50}}};
+  for (const auto& picture : pictures) {
+    ASSERT_NO_FATAL_FAILURE(CommitBitmap(picture.width, picture.height));
+    EXPECT_EQ(ShownPictureWidth(), picture.width);
+    for (WORD placement : picture.placements) {
+      const std::string name =
+          "placed-" + std::to_string(picture.width) + "-" + std::to_string(placement) + ".png";
+      SCOPED_TRACE(name);
+      Field()->flagWord = placement;
+      InvalidateRect(Pane(), nullptr, TRUE);
+      picturetest::ExpectSamePixels(Snapshot(name.c_str()), references, name);
+    }
+  }
 }
 
 TEST_F(PictureField, AStoreThatFailsKeepsTheStrokesInTheWindowAndSaysSoOnce) {
