@@ -976,4 +976,51 @@ TEST_F(FieldEditing, ShownOnARealDisplay) {
   DisplaySetBackend(nullptr);
 }
 
+// The default form in a real window: a new record, "6" typed into CUSTNO, Tab, "Zora" into NAME and
+// Enter by xdotool; the record is committed with the name alone, as python3-dbfread reads it.
+TEST_F(FieldEditing, TheDefaultFormShownOnARealDisplay) {
+  const char* png = getenv("VELQ_DEFAULTFORM_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_DEFAULTFORM_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ASSERT_TRUE(OpenCustomer(5));
+  SetCurrentView(child_);
+  ASSERT_EQ(ViewKindOf(CurrentViewRecord()->kindFlags), kViewForm);
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  UserPumpUntilIdle();
+  DisplayPresent(nullptr);
+  DisplayWaitEvents(300);
+  SetCurrentView(child_);
+  ASSERT_NE(Editor(), nullptr);
+  const std::string typing =
+      "sleep 0.5; xdotool type --delay 50 6; xdotool key Tab; sleep 0.5; xdotool type --delay 50 Zora;"
+      " sleep 1.5; xdotool key Return";
+  ASSERT_EQ(std::system(("(" + typing + ") &").c_str()), 0);
+  bool shot = false;
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    DisplayWaitEvents(100);
+    UserAdvanceClock(100);
+    UserPumpUntilIdle();
+    DisplayPresent(nullptr);
+    SetCurrentView(child_);
+    if (!shot && Editor() && State()->editedField == kName && WholeText(Editor()) == "Zora") {
+      DisplayPresent(nullptr);
+      shot = std::system((std::string("import -window root ") + png).c_str()) == 0;
+    }
+    ended = shot && !Editor();
+  }
+  EXPECT_TRUE(shot) << "the screen with NAME's editor holding Zora";
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(GetPendingEditRecord(), nullptr) << "committed";
+  EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
+                                "print(repr([r['NAME'] for r in dbfread.DBF(sys.argv[1])][-1]))\" " +
+                                (folder_ / "CUSTOMER.DBF").string()),
+            "'Zora'\n");
+  DisplaySetBackend(nullptr);
+}
+
 }  // namespace
