@@ -197,6 +197,24 @@ class PictureField : public BrowsingWindow {
     UserPumpUntilIdle();
     SetCurrentView(child_);
   }
+  // A red bitmap of the size pasted, a stroke dragged over it from the stroke's top left to its
+  // bottom right, the edit ended with the picture and its drawing stored, and the record committed.
+  void DrawOverBitmapAndCommit(int width, int height, const RECT& stroke) {
+    StartEdit();
+    PutOnClipboard(CF_BITMAP, RedBitmap(width, height));
+    Window(WM_PASTE);
+    HWND window = DrawingWindow();
+    ASSERT_NE(window, nullptr);
+    Drag(window, stroke.left, stroke.top, stroke.right, stroke.bottom);
+    FieldEditContext edit = GetFieldEditContext(GetCurrentViewState());
+    ASSERT_EQ(SendObjectMessage(Field(), kObjectEndEditing, kPictureEditEnd, reinterpret_cast<LPARAM>(&edit)),
+              0);
+    KeepFieldEditContext(GetCurrentViewState(), edit);
+    ASSERT_EQ(ValueKind(), kPictureKindWithDrawing);
+    SetCurrentView(child_);
+    ASSERT_EQ(CommitRecord(TRUE, 0), 1);
+    UserPumpUntilIdle();
+  }
   // The natural width of the picture the view's current record holds, as a shown record's is read;
   // 0 for none.
   int ShownPictureWidth() {
@@ -350,22 +368,7 @@ TEST_F(PictureField, StrokesAreStoredWithThePictureAndTheTwoClearsEraseStrokesTh
 TEST_F(PictureField, ACommittedDrawingReachesTheMemoFileAsAPictureWithItsDrawing) {
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread");
   ASSERT_TRUE(OpenForm(kPictureAllowDrawing));
-  StartEdit();
-  PutOnClipboard(CF_BITMAP, RedBitmap(20, 10));
-  Window(WM_PASTE);
-  HWND window = DrawingWindow();
-  ASSERT_NE(window, nullptr);
-  Drag(window, 5, 40, 50, 45);
-  {
-    FieldEditContext edit = GetFieldEditContext(GetCurrentViewState());
-    ASSERT_EQ(SendObjectMessage(Field(), kObjectEndEditing, kPictureEditEnd, reinterpret_cast<LPARAM>(&edit)),
-              0);
-    KeepFieldEditContext(GetCurrentViewState(), edit);
-  }
-  ASSERT_EQ(ValueKind(), kPictureKindWithDrawing);
-  SetCurrentView(child_);
-  ASSERT_EQ(CommitRecord(TRUE, 0), 1);
-  UserPumpUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(DrawOverBitmapAndCommit(20, 10, RECT{5, 40, 50, 45}));
   const std::string out = dbftest::RunCommand(
       "/usr/bin/python3 -c \"import dbfread,sys,struct\n"
       "n=int(list(dbfread.DBF(sys.argv[1], raw=True))[0]['PICPC9'])\n"
@@ -388,6 +391,20 @@ TEST_F(PictureField, ACommittedPictureIsReadForTheShownRecord) {
   ASSERT_TRUE(picture.Ok());
   const RECT f = Frame();
   EXPECT_EQ(picture.At((f.left + f.right) / 2, (f.top * 3 + f.bottom) / 4), kRed);
+}
+
+// Strokes drawn over the picture show with it once the record is committed and only shown.
+TEST_F(PictureField, ACommittedDrawingShowsOverItsPicture) {
+  ASSERT_TRUE(OpenForm(kPictureAllowDrawing | kPictureStretch));
+  ASSERT_NO_FATAL_FAILURE(DrawOverBitmapAndCommit(20, 20, RECT{5, 30, 55, 30}));
+  InvalidateRect(Pane(), nullptr, TRUE);
+  const picturetest::Picture picture(Snapshot("drawn.png"));
+  ASSERT_TRUE(picture.Ok());
+  const RECT f = Frame();
+  int dark = 0;
+  for (int x = f.left + 10; x < f.right - 10; ++x) dark += picture.At(x, f.top + 30) == RGB(0, 0, 0) ? 1 : 0;
+  EXPECT_GT(dark, 20) << "the stroke across the frame";
+  EXPECT_EQ(picture.At((f.left + f.right) / 2, f.top + 15), kRed);
 }
 
 // Where a committed picture lands in its 60-pixel frame, compared with the references in
@@ -569,7 +586,10 @@ TEST_F(PictureField, ShownOnARealDisplay) {
     KeepFieldEditContext(GetCurrentViewState(), edit);
   }
   EXPECT_EQ(ValueKind(), kPictureKindWithDrawing);
-  // The record as it shows with its picture and strokes stored, before it is committed.
+  SetCurrentView(child_);
+  ASSERT_EQ(CommitRecord(TRUE, 0), 1);
+  // The record as it shows once committed, its picture and strokes read back from the memo file.
+  EXPECT_EQ(ShownPictureWidth(), 120);
   RedrawWindow(MainFrameWindow, nullptr, nullptr,
                RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   for (int i = 0; i < 10; ++i) {
@@ -579,8 +599,6 @@ TEST_F(PictureField, ShownOnARealDisplay) {
     DisplayPresent(nullptr);
   }
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
-  SetCurrentView(child_);
-  ASSERT_EQ(CommitRecord(TRUE, 0), 1);
   const std::string out = dbftest::RunCommand(
       "/usr/bin/python3 -c \"import dbfread,sys,struct\n"
       "n=int(list(dbfread.DBF(sys.argv[1], raw=True))[0]['PICPC9'])\n"
