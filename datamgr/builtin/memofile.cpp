@@ -200,11 +200,15 @@ SHORT LoadValue(OpenTableRecord* t, DWORD block, BOOL picture, StoredValue* v) {
       if (!framed) return kEngineOk;
     }
     long got = ReadAt(f, at + headerAt, v->header, kPictureHeaderSize);
-    if (got != static_cast<long>(kPictureHeaderSize)) {
-      // A dBASE III+ header that cannot be read whole is a failure; the others read as empty.
-      return t->tableType == kTableDbase3 ? kMemoReadFailed : kEngineOk;
-    }
     UINT signatureBytes = t->tableType == kTableFoxPro ? kSignatureLength : kSignatureLength + 1;
+    if (got != static_cast<long>(kPictureHeaderSize)) {
+      // A dBASE III+ picture cut inside its header is a failure. Bytes that do not begin with the
+      // signature are no picture, whatever wrote them (another program's empty text at the end of
+      // the file): they read as empty, as the other layouts' short headers do.
+      const bool signedPicture = got >= static_cast<long>(signatureBytes) &&
+                                 std::memcmp(v->header, kSignature, kSignatureLength) == 0;
+      return t->tableType == kTableDbase3 && (got < 0 || signedPicture) ? kMemoReadFailed : kEngineOk;
+    }
     if (!PictureHeaderValid(v->header, block, signatureBytes)) return kEngineOk;
     DWORD length = ReadLE32(v->header + 56);
     if (length > kMaxValue) return kEngineOk;

@@ -5,6 +5,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents_ids.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
@@ -161,6 +162,16 @@ DWORD FindFieldByName(const DocumentData* d, LPCSTR name, WORD tableId) {
 
 void SetSourceDataSet(const DocumentData* d) {
   g_source = d;
+}
+
+void ResolveLayoutFields(BandLayout* layout) {
+  if (!layout) return;
+  for (WORD i = 0; i < layout->bandCount && i < kMaxBands; ++i) {
+    BandEntry& band = layout->bands[i];
+    if ((band.summaryFlags & kBandBreakMask) == kBandBreaksOnField)
+      band.groupValue = ResolveSourceField(band.groupValue);
+  }
+  for (WORD c = 0; layout->children && c < layout->childCount; ++c) ResolveLayoutFields(layout->children[c]);
 }
 
 DWORD ResolveSourceField(DWORD id) {

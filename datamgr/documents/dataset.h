@@ -9,6 +9,8 @@
 #include "datamgr/documents/documentdata.h"
 #include "wintypes.h"
 
+struct BandLayout;
+
 struct RecordBufferList;
 
 inline constexpr int kFieldInfoNameRoom = 33;
@@ -41,6 +43,9 @@ DWORD FindFieldByName(const DocumentData* document, LPCSTR name, WORD tableId);
 // Against the other data set of the running field-reference pass (SetSourceDataSet).
 DWORD ResolveSourceField(DWORD fieldId);
 void SetSourceDataSet(const DocumentData* document);
+// The field references a layout tree holds (each band that breaks on a field), parents before their
+// children, resolved to their source fields likewise.
+void ResolveLayoutFields(BandLayout* layout);
 // Of the current document.
 int GetFieldInfo(DWORD fieldId, FieldInfo* info);
 int GetDocumentFieldByIndex(WORD n, FieldInfo* info);

@@ -148,7 +148,8 @@ void ClearPendingTable(WORD tableId) {
   std::memset(b->tables[tableId - 1].readValues, 0, t->recordLength);
   // The part is empty again: no record stands behind it.
   std::memset(GetRecordSlice(b->record, d, tableId), 0, t->sliceLength);
-  if (t->workRecord) t->workRecord[0] = kSliceNoRecord;
+  // The table's buffer is read again; "no record" would keep the written record's id as gone.
+  if (t->workRecord) t->workRecord[0] = kSliceEmpty;
   ReleaseEditRow(tableId);
 }
 

@@ -206,7 +206,8 @@ void RewriteRecord(DocumentData* d, TableDescriptor* td, WORD a, EditPart& part,
           if (AliasGroup(d->tables[u - 1]) == group) UpdateGroupTable(d, a, u, before.data(), part);
       }
       std::memcpy(part.slice, part.pending, td->sliceLength);
-      if (td->workRecord) td->workRecord[0] = kSliceNoRecord;
+      // The buffer is to be read again; "no record" would keep the rewritten record's id as gone.
+      if (td->workRecord) td->workRecord[0] = kSliceEmpty;
       CompareMemoStates(a, kMemoStatesStore);
       std::memcpy(start, part.pending, td->recordLength);
     } else {

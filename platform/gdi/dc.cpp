@@ -365,8 +365,12 @@ int SaveDC(HDC hdc) {
 }
 
 BOOL RestoreDC(HDC hdc, int level) {
-  MetaRecord(hdc, meta::kRestoreDC, {level});
   DcObj* dc = GetDc(hdc);
+  // A metafile keeps the level relative to where it stands: played back, an absolute level would
+  // name the states of the DC it is played on (a recording played into another records its player's
+  // own save and restore).
+  const int recorded = dc && level > 0 ? level - 1 - static_cast<int>(dc->saved.size()) : level;
+  MetaRecord(hdc, meta::kRestoreDC, {recorded});
   if (!dc || level == 0) return FALSE;
   const int n = static_cast<int>(dc->saved.size());
   const int idx = level > 0 ? level - 1 : n + level;

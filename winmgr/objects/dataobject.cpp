@@ -383,3 +383,11 @@ void RepositionFieldEditor(ViewObjectEntry* object, HWND edit, WORD flags) {
   InvalidateRect(edit, nullptr, TRUE);
   if (parent && (old.left != r.left || old.top != r.top)) InvalidateRect(parent, &old, TRUE);
 }
+
+bool IsCurrentRecord(const BYTE* record) {
+  const ViewState* state = GetCurrentViewState();
+  if (!state || !state->currentRecord || !record) return false;
+  const WORD table = state->mainTable;
+  if (table < 1 || table > GetTableCount(state->document)) return false;
+  return IsSameRecord(record, state->currentRecord, table) != 0;
+}

@@ -68,6 +68,11 @@ struct LabelSplit {
 };
 LabelSplit SplitLabelStrip(const LongRect& bounds, WORD flagWord, LONG labelWidth, LONG labelHeight);
 
+// Whether a painted instance's record is the view's current record (the same record of the main
+// table): its values, pending ones too, are then read from the current record. Positions alone do
+// not tell: records read through an index all stand at 0.
+bool IsCurrentRecord(const BYTE* record);
+
 // After the document's tables or fields changed: every data-bound object of every page of the
 // current view bound again (its memo flag refreshed), a picture field on a field of another type and
 // any other kind on a picture field unbound, its read-only use counted, and a field object's value

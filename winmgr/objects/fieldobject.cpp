@@ -550,16 +550,6 @@ void DrawLabel(ViewObjectEntry* object, const FieldObjectBlock& b, const RECT& l
   SetBkMode(dc, mode);
 }
 
-// The record the view shows: the instance's record is the current one when it is the same record of
-// the main table. Positions alone do not tell: records read through an index all stand at 0.
-bool IsCurrentRecord(const BYTE* record) {
-  const ViewState* state = GetCurrentViewState();
-  if (!state || !state->currentRecord || !record) return false;
-  const WORD table = state->mainTable;
-  if (table < 1 || table > GetTableCount(state->document)) return false;
-  return IsSameRecord(record, state->currentRecord, table) != 0;
-}
-
 bool HasValueList(ViewObjectEntry* object) {
   return GetFieldValueListFlags(object) != 0;
 }

@@ -364,10 +364,15 @@ LRESULT FieldObjectEdit(ViewObjectEntry* object, DWORD flags, LPARAM context) {
 
 TEXTMETRIC PaneFontMetrics(HWND pane, HFONT font) {
   HDC dc = GetDC(pane);
+  // The pane's DC keeps the view's mapping; an editor's font is sized in pixels, and so are the
+  // boxes its lines are counted in.
+  const int saved = SaveDC(dc);
+  SetMapMode(dc, MM_TEXT);
   HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
   TEXTMETRIC metrics{};
   GetTextMetrics(dc, &metrics);
   if (previous) SelectObject(dc, previous);
+  RestoreDC(dc, saved);
   ReleaseDC(pane, dc);
   return metrics;
 }

@@ -40,7 +40,7 @@ LRESULT FieldObjectEdit(ViewObjectEntry* object, DWORD flags, LPARAM context);
 // What the value-list drop-down shares with the plain editor: the pane, grid or tab host that the
 // keys leaving a field go to (null none); the field's value as an editor shows it; the object's
 // rectangle in the pane's pixels; the typed text stored for the context's record (a memo as its
-// value), nonzero when refused; the metrics of the font (null: the pane's own) on the pane.
+// value), nonzero when refused; the metrics in pixels of the font (null: the pane's own) on the pane.
 HWND FindFieldLeavingTarget(HWND window);
 TEXTMETRIC PaneFontMetrics(HWND pane, HFONT font);
 std::string EditedFieldText(DWORD fieldId, BYTE* record);

@@ -1,12 +1,15 @@
 #include "winmgr/views/objectwalks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
 #include "gdi.h"
 #include "kernel.h"
+#include "platform/components/textctl/velqsttx.h"
 #include "utils/buffers.h"
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/objecttable.h"
@@ -59,6 +62,7 @@ void RemapObjectValues(WORD message, DWORD flags, ObjectValueMap map) {
 
 void ResolveViewSourceFields() {
   RemapObjectValues(kObjectFollowFields, kDataKeepMemoFlag, ResolveField);
+  if (ViewRecord* v = CurrentViewRecord()) ResolveLayoutFields(v->mainLayout);
 }
 
 WORD SetSelectionMacro(WORD macroIndex) {
@@ -101,6 +105,56 @@ DWORD FindNextTabObject(WORD index, const BandLayout* layout) {
     if (CanEditField(field, record, FALSE, readOnly)) return i;
   }
   return 0;
+}
+
+void ClearTabOrder() {
+  ViewObjectTable* page = CurrentObjectPage();
+  if (!page || !page->entries) return;
+  for (WORD i = 1; i <= page->count; ++i) {
+    ViewObjectEntry* object = &page->entries[i - 1];
+    if (object->placement.kind == kPlacementRepeatedBody)
+      SendObjectMessage(object, kObjectTabOrder, kObjectClearFlag, i);
+  }
+  page->tabHead = 0;
+  page->tabTail = 0;
+}
+
+void RefreshTabMarkers(BOOL erase) {
+  const ViewState* state = GetCurrentViewState();
+  ViewObjectTable* page = CurrentObjectPage();
+  if (!state || !(state->modeWord & kViewModeEntryOrder) || !page || !page->entries) return;
+  const DWORD flags = erase ? kTabMarkerShow | kTabMarkerInvalidate : kTabMarkerInvalidate;
+  for (WORD i = 1; i <= page->count; ++i) {
+    ViewObjectEntry* object = &page->entries[i - 1];
+    SelectObjectPanelOrigin(&object->placement);
+    if (object->placement.kind == kPlacementRepeatedBody)
+      SendObjectMessage(object, kObjectTabMarker, flags, 0);
+  }
+}
+
+BOOL FindLayoutNode(const BandLayout* root, const BandLayout* sought, WORD* counter) {
+  if (!root || !sought) return FALSE;
+  if (counter) ++*counter;
+  if (root == sought) return TRUE;
+  for (WORD c = 0; root->children && c < root->childCount; ++c)
+    if (FindLayoutNode(root->children[c], sought, counter)) return TRUE;
+  return FALSE;
+}
+
+BOOL RemoveBlankLine(char** at, HWND edit, const char* base) {
+  if (!at || !*at) return FALSE;
+  char* start = *at;
+  const char* p = start + 1;
+  while (*p == '\t' || *p == '\r') ++p;
+  if (*p == '\0') return FALSE;
+  *at = nullptr;
+  if (*p != '\n') return FALSE;
+  if (edit && base) {
+    SendMessage(edit, kTcmSelect, static_cast<WPARAM>(start - base), static_cast<LPARAM>(p - base));
+    SendMessage(edit, WM_CLEAR, 0, 0);
+  }
+  std::memmove(start, p, std::strlen(p) + 1);
+  return TRUE;
 }
 
 void DrawObjectFocusFrame(ViewObjectEntry* object) {

@@ -1,7 +1,8 @@
 // Walks over the objects of the current view and the small operations the view windows, the design
 // tools and the picture and OLE objects call on view objects and their layouts: remapping values on
-// every page, the selection's macro, the next object of the tab
-// order, the focus frame, child layouts kept in their parent, the panel edge drag's constraint, the
+// every page, the selection's macro, the tab order cleared, its markers redrawn and its next object,
+// a layout's place in its tree, a blank line taken out of a text, the focus frame, child layouts kept
+// in their parent, the panel edge drag's constraint, the
 // last click in the view, the stored sizes the OLE code reads, and the OLE calls made safe to give no
 // holder or site.
 #pragma once
@@ -48,6 +49,20 @@ WORD SetSelectionMacro(WORD macroIndex);
 // repeated record body (in the layout when one is given) and whose field may be edited for the
 // current record: its index in the low word; 0 when none.
 DWORD FindNextTabObject(WORD index, const BandLayout* layout);
+// Takes every object of the current page's repeated record body out of the tab order (each told with
+// its index) and leaves the tab chain empty.
+void ClearTabOrder();
+// While the view shows the entry order: every record-body object's tab marker redrawn, erased
+// first when asked.
+void RefreshTabMarkers(BOOL erase);
+// Looks for the layout in the tree below root, parents before their children; the counter rises for
+// every layout visited, so that on a find it stands at the layout's place in that order. TRUE found.
+BOOL FindLayoutNode(const BandLayout* root, const BandLayout* sought, WORD* counter);
+// The text after the character *at: when only tabs and carriage returns come before the next line
+// feed, that blank line is taken out from *at up to the line feed (also in the edit window, when one
+// is given, whose text starts at base), *at is cleared and the answer is TRUE. When another character
+// comes first, *at is cleared and the answer is FALSE; when the text ends first, *at stays.
+BOOL RemoveBlankLine(char** at, HWND edit, const char* base);
 // A one-pixel blue frame around the object's rectangle on the drawing DC.
 void DrawObjectFocusFrame(ViewObjectEntry* object);
 // After the layout moved or changed size from oldRect: each child keeps its offset from the parent's

@@ -470,6 +470,8 @@ LRESULT Paint(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   DrawObjectFrame(dc, frame, object->attributes);
   BYTE* record =
       (flags & kObjectPaintRecordGiven) && parameter ? *reinterpret_cast<BYTE* const*>(parameter) : nullptr;
+  // The current record's value may be pending: it is read from the record the view holds.
+  if (record && IsCurrentRecord(record)) record = GetCurrentViewState()->currentRecord;
   const FetchedValue value(FieldOf(object), record);
   if (value.empty()) {
     PaintReference(object, frame, flags);
@@ -487,6 +489,8 @@ LRESULT Paint(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
     a.fillColour = kNoColour;
     return a;
   }();
+  // The frame draws with the brush selected: the outline alone must not paint over the picture.
+  SelectDrawAttributes(hollow, 0, 0);
   DrawObjectFrame(dc, frame, hollow);
   return 0;
 }

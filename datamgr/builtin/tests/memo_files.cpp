@@ -467,4 +467,44 @@ TEST_F(MemoTest, TheLastValueOfAnUnpaddedMemoFileTakesALongerOne) {
   EXPECT_EQ(got, "one\n2940\n");
 }
 
+// A picture field python3-dbf filled with an empty text (two end marks at the end of its file, too
+// short for a picture header) reads as an empty picture; a picture of ours cut inside its header
+// still fails.
+TEST_F(MemoTest, AnEmptyTextInAPictureFieldReadsAsAnEmptyPicture) {
+  VELQ_REQUIRE_TOOL(HavePythonModule("dbf"), "python3-dbf is not installed");
+  const std::string path = Path("PYPIC.DBF");
+  const std::string script =
+      "/usr/bin/python3 -c \"import dbf,sys\n"
+      "t=dbf.Table(sys.argv[1], 'NAME C(8); PICPC9 M', dbf_type='db3'); t.open(dbf.READ_WRITE)\n"
+      "t.append(('one', ''))\n"
+      "t.close()\" " +
+      path;
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  OpenTableRecord* t = OpenPath(path, kTableDbase3);
+  ASSERT_NE(t, nullptr);
+  auto records = LiveRecords(t);
+  ASSERT_EQ(records.size(), 1u);
+  const Record r(t);
+  ASSERT_EQ(r.Field(1).type, kValuePicture);
+  BYTE* slot = records[0].data() + r.Field(1).memoryOffset;
+  ASSERT_NE(ReadLE32(slot + 1), 0u) << "python3-dbf wrote no block for the empty text";
+  SHORT status = 1;
+  EXPECT_EQ(GetMemo(t, 1, 1, slot, &status), "");
+  EXPECT_EQ(status, 0);
+  Close(t);
+
+  t = Table("CUTPIC.DBF", kTableDbase3, 1);
+  ASSERT_NE(t, nullptr);
+  std::vector<BYTE> picture = PutPicture(t, 1, std::vector<BYTE>(100, 7));
+  Close(t);
+  const std::string memo = MemoPath(Path("CUTPIC.DBF"), kTableDbase3);
+  std::string file = ReadAll(memo);
+  file.resize(std::size_t{ReadLE32(picture.data() + 1)} * 512 + 40);
+  WriteAll(memo, file);
+  t = OpenPath(Path("CUTPIC.DBF"), kTableDbase3);
+  ASSERT_NE(t, nullptr);
+  GetMemo(t, 1, 2, picture.data(), &status);
+  EXPECT_EQ(status, kMemoReadFailed);
+}
+
 }  // namespace

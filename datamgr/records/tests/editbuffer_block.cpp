@@ -105,7 +105,8 @@ TEST_F(EditBufferTest, ClearingATableFreesItsMemosAndEmptiesItsPart) {
   EXPECT_EQ(std::vector<BYTE>(GetEditReadValues(2), GetEditReadValues(2) + kRecordLength),
             std::vector<BYTE>(kRecordLength, 0));
   EXPECT_EQ(slice[0], kSliceEmpty);
-  EXPECT_EQ(doc_->tables[1].workRecord[0], kSliceNoRecord);
+  // The buffer is to be read again, not "no record": its id would pass for the record being gone.
+  EXPECT_EQ(doc_->tables[1].workRecord[0], kSliceEmpty);
   EXPECT_EQ(GetTableCursor(2)->editRowHoldsSlice, 0);
 }
 

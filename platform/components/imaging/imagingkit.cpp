@@ -27,8 +27,9 @@
 namespace {
 
 constexpr size_t kDibHeaderBytes = 40;
-// The cache keeps at most this many pictures and this many bytes of pixels.
-constexpr size_t kCacheEntries = 32;
+// The cache keeps at most this many pictures and this many bytes of pixels: a report page of 50
+// records with a picture each draws from the cache when it scrolls.
+constexpr size_t kCacheEntries = 64;
 constexpr size_t kCacheBytes = size_t{96} * 1024 * 1024;
 // No filter hands out a picture larger than this.
 constexpr size_t kMostPixelBytes = size_t{256} * 1024 * 1024;

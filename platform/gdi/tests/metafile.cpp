@@ -76,6 +76,34 @@ TEST_F(MemoryDc, PlaybackMatchesDirectDrawing) {
   EXPECT_TRUE(DeleteMetaFile(mf));
 }
 
+// A recording played into another leaves its player's save and restore in it: the restore goes in
+// relative, so that played on a DC with saved states of its own it undoes only its own save, and
+// what follows it still draws where the DC maps it.
+TEST_F(MemoryDc, ARecordingPlayedIntoAnotherRestoresOnlyItsOwnSave) {
+  HDC first = CreateMetaFile(nullptr);
+  SetWindowExtEx(first, 10, 10, nullptr);
+  HMETAFILE inner = CloseMetaFile(first);
+  HDC second = CreateMetaFile(nullptr);
+  ASSERT_TRUE(PlayMetaFile(second, inner));
+  const RECT square{2, 2, 8, 8};
+  FillRect(second, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HMETAFILE outer = CloseMetaFile(second);
+  ASSERT_NE(outer, nullptr);
+
+  const int saved = SaveDC(dc);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 10, 10, nullptr);
+  SetViewportOrgEx(dc, 100, 20, nullptr);
+  SetViewportExtEx(dc, 40, 40, nullptr);
+  ASSERT_TRUE(PlayMetaFile(dc, outer));
+  RestoreDC(dc, saved);
+  // (2, 2)-(8, 8) of ten units across 40 pixels from (100, 20).
+  EXPECT_EQ(At(120, 40), kBlack);
+  EXPECT_EQ(At(5, 5), kWhite);
+  DeleteMetaFile(inner);
+  DeleteMetaFile(outer);
+}
+
 TEST_F(MemoryDc, DiskMetafileAndBitmaps) {
   char path[] = "/tmp/velq-wmf-XXXXXX";
   const int fd = mkstemp(path);

@@ -634,6 +634,36 @@ TEST_F(FieldEditing, AValueTypedIntoAnotherFieldOfANewRecordIsKept) {
             "[42]\n");
 }
 
+// The form a table opens with: its field boxes hold one line of their font, so Enter in a new
+// record's NAME commits what was typed and types no line break into it.
+TEST_F(FieldEditing, EnterInANameBoxOfTheDefaultFormCommitsTheNewRecord) {
+  ASSERT_TRUE(OpenCustomer(5));
+  SetCurrentView(child_);
+  ASSERT_EQ(ViewKindOf(CurrentViewRecord()->kindFlags), kViewForm) << "the default form is shown";
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_NE(Editor(), nullptr) << "New Record opens the first field";
+  Chars("6");
+  Key(VK_TAB);
+  SetCurrentView(child_);
+  ASSERT_NE(Editor(), nullptr);
+  ASSERT_EQ(State()->editedField, kName);
+  const LONG style = GetWindowLong(Editor(), GWL_STYLE);
+  EXPECT_EQ(style & ES_AUTOVSCROLL, 0) << "a one-line editor";
+  EXPECT_NE(style & ES_AUTOHSCROLL, 0);
+  Chars("Zora");
+  Key(VK_RETURN);
+  SetCurrentView(child_);
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(GetPendingEditRecord(), nullptr) << "committed";
+  EXPECT_EQ(
+      dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
+                          "print(repr([(r['CUSTNO'], r['NAME']) for r in dbfread.DBF(sys.argv[1])][-1]))\" " +
+                          (folder_ / "CUSTOMER.DBF").string()),
+      "(6, 'Zora')\n");
+}
+
 // The commands the frame was sent while its spy was on.
 std::vector<UINT> g_frameCommands;
 WNDPROC g_frameProc = nullptr;
@@ -943,6 +973,53 @@ TEST_F(FieldEditing, ShownOnARealDisplay) {
   EXPECT_TRUE(shot) << "the screen with the editor holding Smith";
   EXPECT_EQ(Editor(), nullptr);
   EXPECT_EQ(NameOnFile(1), "Smith");
+  DisplaySetBackend(nullptr);
+}
+
+// The default form in a real window: a new record, "6" typed into CUSTNO, Tab, "Zora" into NAME and
+// Enter by xdotool; the record is committed with the name alone, as python3-dbfread reads it.
+TEST_F(FieldEditing, TheDefaultFormShownOnARealDisplay) {
+  const char* png = getenv("VELQ_DEFAULTFORM_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_DEFAULTFORM_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ASSERT_TRUE(OpenCustomer(5));
+  SetCurrentView(child_);
+  ASSERT_EQ(ViewKindOf(CurrentViewRecord()->kindFlags), kViewForm);
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  UserPumpUntilIdle();
+  DisplayPresent(nullptr);
+  DisplayWaitEvents(300);
+  SetCurrentView(child_);
+  ASSERT_NE(Editor(), nullptr);
+  const std::string typing =
+      "sleep 0.5; xdotool type --delay 50 6; xdotool key Tab; sleep 0.5; xdotool type --delay 50 Zora;"
+      " sleep 1.5; xdotool key Return";
+  ASSERT_EQ(std::system(("(" + typing + ") &").c_str()), 0);
+  bool shot = false;
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    DisplayWaitEvents(100);
+    UserAdvanceClock(100);
+    UserPumpUntilIdle();
+    DisplayPresent(nullptr);
+    SetCurrentView(child_);
+    if (!shot && Editor() && State()->editedField == kName && WholeText(Editor()) == "Zora") {
+      DisplayPresent(nullptr);
+      shot = std::system((std::string("import -window root ") + png).c_str()) == 0;
+    }
+    ended = shot && !Editor();
+  }
+  EXPECT_TRUE(shot) << "the screen with NAME's editor holding Zora";
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(GetPendingEditRecord(), nullptr) << "committed";
+  EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
+                                "print(repr([r['NAME'] for r in dbfread.DBF(sys.argv[1])][-1]))\" " +
+                                (folder_ / "CUSTOMER.DBF").string()),
+            "'Zora'\n");
   DisplaySetBackend(nullptr);
 }
 

@@ -1,7 +1,8 @@
 #!/bin/bash
-# A field edited in a real window (Xvfb with openbox): runs the field editing test that shows the
-# CUSTOMER form, where xdotool clicks NAME, types "Smith" and presses Enter; keeps the screen saved
-# while the editor was open. Exit 77 (skipped) when a tool is missing, except under CI (VELQ_CI).
+# Fields edited in a real window (Xvfb with openbox): runs the field editing tests that show the
+# CUSTOMER form, where xdotool clicks NAME, types "Smith" and presses Enter, and the default form,
+# where a new record's NAME takes "Zora" and Enter; keeps the screens saved while the editors were
+# open. Exit 77 (skipped) when a tool is missing, except under CI (VELQ_CI).
 set -u
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
@@ -10,13 +11,16 @@ require_tools Xvfb openbox xdotool import
 /usr/bin/python3 -c "import dbf, dbfread" 2>/dev/null || skip "python3-dbf or python3-dbfread not installed"
 export HOME=$work
 export VELQ_FIELDEDIT_XVFB=$work/screen.png
+export VELQ_DEFAULTFORM_XVFB=$work/defaultform.png
 start_xvfb
 start_window_manager
-timeout 90 "$test_program" --gtest_filter=FieldEditing.ShownOnARealDisplay >"$work/test.log" 2>&1
+timeout 90 "$test_program" --gtest_filter='FieldEditing.*OnARealDisplay' >"$work/test.log" 2>&1
 rc=$?
 cat "$work/test.log"
 [ "$rc" = 0 ] || fail "exit code $rc"
-grep -q '^\[  PASSED  \] 1 test' "$work/test.log" || fail "the test did not run"
+grep -q '^\[  PASSED  \] 2 tests' "$work/test.log" || fail "the tests did not run"
 [ -s "$VELQ_FIELDEDIT_XVFB" ] || fail "no screenshot"
+[ -s "$VELQ_DEFAULTFORM_XVFB" ] || fail "no screenshot of the default form"
 cp "$VELQ_FIELDEDIT_XVFB" "${TMPDIR:-/tmp}/velquist-fieldedit-xvfb.png" 2>/dev/null
-echo "PASS (screen kept as ${TMPDIR:-/tmp}/velquist-fieldedit-xvfb.png)"
+cp "$VELQ_DEFAULTFORM_XVFB" "${TMPDIR:-/tmp}/velquist-defaultform-xvfb.png" 2>/dev/null
+echo "PASS (screens kept as ${TMPDIR:-/tmp}/velquist-fieldedit-xvfb.png and velquist-defaultform-xvfb.png)"

@@ -1,10 +1,12 @@
 // The walks over a view's objects and the small helpers beside them, over a report of four objects on
 // PEOPLE: moving an object back in the drawing chain, remapping values while skipping objects that
 // answer nothing, the next object of the tab order, child layouts kept flush, the panel edge's
-// constraint per edge, the direction sectors and the OLE calls given no holder or site.
+// constraint per edge, the direction sectors and the OLE calls given no holder or site; the tab
+// order cleared and its markers redrawn, a layout's place in its tree and a blank line taken out.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "winmgr/objects/directionsectors.h"
@@ -154,6 +156,113 @@ TEST_F(ObjectWalks, TheNextTabObjectIsAnEditableFieldOfTheBodyAndNoneOnAnEmptyCh
   EXPECT_EQ(FindNextTabObject(0, &other), 0u);
   page->tabHead = 0;
   page->tabTail = 0;
+}
+
+// Clearing the tab order tells each record-body object its index and empties the chain; the markers
+// are redrawn (erased first when asked) only while the entry order shows.
+TEST_F(ObjectWalks, ClearingTheTabOrderTellsTheBodysObjectsAndTheMarkersRedrawOnlyWhileShown) {
+  ASSERT_TRUE(OpenFour());
+  struct Told {
+    WORD message;
+    DWORD flags;
+    LPARAM parameter;
+  };
+  std::vector<std::vector<Told>> told(4);
+  for (int i = 0; i < 4; ++i)
+    objects_[i]->answer = [&told, i](ViewObjectEntry*, WORD message, DWORD flags,
+                                     LPARAM parameter) -> LRESULT {
+      if (message == kObjectTabOrder || message == kObjectTabMarker)
+        told[i].push_back({message, flags, parameter});
+      return 0;
+    };
+  ViewObjectTable* page = Page();
+  page->entries[2].placement.kind = kPlacementPageHeader;
+  page->tabHead = 1;
+  page->tabTail = 4;
+  SetCurrentView(child_);
+  ClearTabOrder();
+  EXPECT_EQ(Page()->tabHead, 0);
+  EXPECT_EQ(Page()->tabTail, 0);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 2) {
+      EXPECT_TRUE(told[i].empty()) << "a page header's object is no part of the tab order";
+      continue;
+    }
+    ASSERT_EQ(told[i].size(), 1u);
+    EXPECT_EQ(told[i][0].message, kObjectTabOrder);
+    EXPECT_EQ(told[i][0].flags, kObjectClearFlag);
+    EXPECT_EQ(told[i][0].parameter, i + 1);
+  }
+
+  const struct {
+    bool shown;
+    BOOL erase;
+    DWORD flags;  // 0: nothing told
+  } cases[] = {{false, FALSE, 0}, {true, FALSE, 0x80}, {true, TRUE, 0x1080}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    for (auto& t : told) t.clear();
+    SetCurrentView(child_);
+    ViewState* state = GetCurrentViewState();
+    state->modeWord = c.shown ? static_cast<WORD>(state->modeWord | kViewModeEntryOrder)
+                              : static_cast<WORD>(state->modeWord & ~kViewModeEntryOrder);
+    RefreshTabMarkers(c.erase);
+    state->modeWord &= static_cast<WORD>(~kViewModeEntryOrder);
+    for (int i = 0; i < 4; ++i) {
+      const bool expected = c.flags != 0 && i != 2;
+      ASSERT_EQ(told[i].size(), expected ? 1u : 0u) << i;
+      if (expected) {
+        EXPECT_EQ(told[i][0].message, kObjectTabMarker);
+        EXPECT_EQ(told[i][0].flags, c.flags);
+      }
+    }
+  }
+}
+
+// A layout's place in its tree, parents before their children, and one outside it not found.
+TEST(ObjectLayoutHelpers, ALayoutIsFoundAtItsPlaceInTheTree) {
+  BandLayout root{}, a{}, b{}, a1{}, a2{}, stranger{};
+  BandLayout* rootChildren[] = {&a, &b};
+  BandLayout* aChildren[] = {&a1, &a2};
+  root.children = rootChildren;
+  root.childCount = 2;
+  a.children = aChildren;
+  a.childCount = 2;
+  const struct {
+    const BandLayout* sought;
+    BOOL found;
+    WORD counter;
+  } cases[] = {{&root, TRUE, 1}, {&a, TRUE, 2}, {&a1, TRUE, 3},
+               {&a2, TRUE, 4},   {&b, TRUE, 5}, {&stranger, FALSE, 5}};
+  for (const auto& c : cases) {
+    WORD counter = 0;
+    EXPECT_EQ(FindLayoutNode(&root, c.sought, &counter), c.found);
+    EXPECT_EQ(counter, c.counter);
+  }
+}
+
+// A blank line after the character named goes, up to its line feed, also in an edit window; a line
+// with text keeps it, and a text ending first leaves the place named.
+TEST(ObjectLayoutHelpers, ABlankLineAfterThePlaceNamedIsTakenOut) {
+  const struct {
+    const char* text;
+    int at;
+    BOOL removed;
+    const char* after;
+    bool cleared;
+  } cases[] = {{"Name\n\t\r\nTown", 4, TRUE, "Name\nTown", true},
+               {"Name\n\nTown", 4, TRUE, "Name\nTown", true},
+               {"Name\n Town", 4, FALSE, "Name\n Town", true},
+               {"Name\n\t\r", 4, FALSE, "Name\n\t\r", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    char* at = text.data() + c.at;
+    EXPECT_EQ(RemoveBlankLine(&at, nullptr, text.data()), c.removed);
+    EXPECT_STREQ(text.c_str(), c.after);
+    EXPECT_EQ(at == nullptr, c.cleared);
+  }
 }
 
 TEST(ObjectLayoutHelpers, ChildLayoutsKeepTheirOffsetAndFlushEdgesStayFlush) {

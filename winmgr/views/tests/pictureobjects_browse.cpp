@@ -20,6 +20,7 @@
 #include "testing/picturecompare.h"
 #include "utils/message.h"
 #include "winmgr/objects/dataobject.h"
+#include "winmgr/objects/heldrows.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/program/command_ids.h"
@@ -183,6 +184,49 @@ class PictureField : public BrowsingWindow {
     UserPumpUntilIdle();
     SetCurrentView(child_);
   }
+  // A red bitmap of the size pasted into the field in an edit of its own, and the record committed.
+  void CommitBitmap(int width, int height) {
+    // Another click on the same spot at once would be a double click.
+    UserAdvanceClock(1000);
+    StartEdit();
+    PutOnClipboard(CF_BITMAP, RedBitmap(width, height));
+    Window(WM_PASTE);
+    ASSERT_EQ(ValueKind(), kPictureKindPicture);
+    SetCurrentView(child_);
+    ASSERT_EQ(CommitRecord(TRUE, 0), 1);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+  }
+  // A red bitmap of the size pasted, a stroke dragged over it from the stroke's top left to its
+  // bottom right, the edit ended with the picture and its drawing stored, and the record committed.
+  void DrawOverBitmapAndCommit(int width, int height, const RECT& stroke) {
+    StartEdit();
+    PutOnClipboard(CF_BITMAP, RedBitmap(width, height));
+    Window(WM_PASTE);
+    HWND window = DrawingWindow();
+    ASSERT_NE(window, nullptr);
+    Drag(window, stroke.left, stroke.top, stroke.right, stroke.bottom);
+    FieldEditContext edit = GetFieldEditContext(GetCurrentViewState());
+    ASSERT_EQ(SendObjectMessage(Field(), kObjectEndEditing, kPictureEditEnd, reinterpret_cast<LPARAM>(&edit)),
+              0);
+    KeepFieldEditContext(GetCurrentViewState(), edit);
+    ASSERT_EQ(ValueKind(), kPictureKindWithDrawing);
+    SetCurrentView(child_);
+    ASSERT_EQ(CommitRecord(TRUE, 0), 1);
+    UserPumpUntilIdle();
+  }
+  // The natural width of the picture the view's current record holds, as a shown record's is read;
+  // 0 for none.
+  int ShownPictureWidth() {
+    SetCurrentView(child_);
+    BYTE* record = GetCurrentViewState()->currentRecord;
+    const HeldRecordRows rows(record, 0);
+    HGLOBAL value = record ? GetMemoData(kNotesField, record, nullptr) : nullptr;
+    RECT natural{-1, -1, -1, -1};
+    if (value && !MeasurePictureBlock(value, &natural)) natural.right = -1;
+    if (value) FreeFieldValueBlock(value, kNotesField, record);
+    return static_cast<int>(natural.right + 1);
+  }
   HANDLE view_ = nullptr;
   WORD index_ = 0;
 };
@@ -324,22 +368,7 @@ TEST_F(PictureField, StrokesAreStoredWithThePictureAndTheTwoClearsEraseStrokesTh
 TEST_F(PictureField, ACommittedDrawingReachesTheMemoFileAsAPictureWithItsDrawing) {
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread");
   ASSERT_TRUE(OpenForm(kPictureAllowDrawing));
-  StartEdit();
-  PutOnClipboard(CF_BITMAP, RedBitmap(20, 10));
-  Window(WM_PASTE);
-  HWND window = DrawingWindow();
-  ASSERT_NE(window, nullptr);
-  Drag(window, 5, 40, 50, 45);
-  {
-    FieldEditContext edit = GetFieldEditContext(GetCurrentViewState());
-    ASSERT_EQ(SendObjectMessage(Field(), kObjectEndEditing, kPictureEditEnd, reinterpret_cast<LPARAM>(&edit)),
-              0);
-    KeepFieldEditContext(GetCurrentViewState(), edit);
-  }
-  ASSERT_EQ(ValueKind(), kPictureKindWithDrawing);
-  SetCurrentView(child_);
-  ASSERT_EQ(CommitRecord(TRUE, 0), 1);
-  UserPumpUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(DrawOverBitmapAndCommit(20, 10, RECT{5, 40, 50, 45}));
   const std::string out = dbftest::RunCommand(
       "/usr/bin/python3 -c \"import dbfread,sys,struct\n"
       "n=int(list(dbfread.DBF(sys.argv[1], raw=True))[0]['PICPC9'])\n"
@@ -349,6 +378,58 @@ TEST_F(PictureField, ACommittedDrawingReachesTheMemoFileAsAPictureWithItsDrawing
       "r[10:13].decode()))\" " +
       (folder_ / "PEOPLE.DBF").string());
   EXPECT_EQ(out, "abce abcf BMP\n");
+}
+
+// Once committed, the record is only shown: its picture is read from the memo file, and shows.
+TEST_F(PictureField, ACommittedPictureIsReadForTheShownRecord) {
+  ASSERT_TRUE(OpenForm(kPictureStretch));
+  ASSERT_NO_FATAL_FAILURE(CommitBitmap(20, 10));
+  EXPECT_EQ(ShownPictureWidth(), 20);
+  InvalidateRect(Pane(), nullptr, TRUE);
+  const fs::path shown = Snapshot("committed.png");
+  const picturetest::Picture picture(shown);
+  ASSERT_TRUE(picture.Ok());
+  const RECT f = Frame();
+  EXPECT_EQ(picture.At((f.left + f.right) / 2, (f.top * 3 + f.bottom) / 4), kRed);
+}
+
+// Strokes drawn over the picture show with it once the record is committed and only shown.
+TEST_F(PictureField, ACommittedDrawingShowsOverItsPicture) {
+  ASSERT_TRUE(OpenForm(kPictureAllowDrawing | kPictureStretch));
+  ASSERT_NO_FATAL_FAILURE(DrawOverBitmapAndCommit(20, 20, RECT{5, 30, 55, 30}));
+  InvalidateRect(Pane(), nullptr, TRUE);
+  const picturetest::Picture picture(Snapshot("drawn.png"));
+  ASSERT_TRUE(picture.Ok());
+  const RECT f = Frame();
+  int dark = 0;
+  for (int x = f.left + 10; x < f.right - 10; ++x) dark += picture.At(x, f.top + 30) == RGB(0, 0, 0) ? 1 : 0;
+  EXPECT_GT(dark, 20) << "the stroke across the frame";
+  EXPECT_EQ(picture.At((f.left + f.right) / 2, f.top + 15), kRed);
+}
+
+// Where a committed picture lands in its 60-pixel frame, compared with the references in
+// tests/data/pictures: the nine placements of a small picture, the small one stretched, and a larger
+// one cropped at the frame (no fit), shrunk, and shrunk and centred.
+TEST_F(PictureField, ACommittedPictureIsPlacedAsItsFlagsSay) {
+  ASSERT_TRUE(OpenForm(0));
+  const auto references = picturetest::ReferenceDir("winmgr/views/tests/data", "pictures");
+  const struct {
+    int width, height;
+    std::vector<WORD> placements;
+  } pictures[] = {{20, 10, {0x00, 0x10, 0x20, 0x40, 0x50, 0x60, 0x80, 0x90, 0xA0, kPictureStretch}},
+                  {120, 60, {0x00, kPictureShrink, kPictureShrink | 0x50}}};
+  for (const auto& picture : pictures) {
+    ASSERT_NO_FATAL_FAILURE(CommitBitmap(picture.width, picture.height));
+    EXPECT_EQ(ShownPictureWidth(), picture.width);
+    for (WORD placement : picture.placements) {
+      const std::string name =
+          "placed-" + std::to_string(picture.width) + "-" + std::to_string(placement) + ".png";
+      SCOPED_TRACE(name);
+      Field()->flagWord = placement;
+      InvalidateRect(Pane(), nullptr, TRUE);
+      picturetest::ExpectSamePixels(Snapshot(name.c_str()), references, name);
+    }
+  }
 }
 
 TEST_F(PictureField, AStoreThatFailsKeepsTheStrokesInTheWindowAndSaysSoOnce) {
@@ -505,7 +586,10 @@ TEST_F(PictureField, ShownOnARealDisplay) {
     KeepFieldEditContext(GetCurrentViewState(), edit);
   }
   EXPECT_EQ(ValueKind(), kPictureKindWithDrawing);
-  // The record as it shows with its picture and strokes stored, before it is committed.
+  SetCurrentView(child_);
+  ASSERT_EQ(CommitRecord(TRUE, 0), 1);
+  // The record as it shows once committed, its picture and strokes read back from the memo file.
+  EXPECT_EQ(ShownPictureWidth(), 120);
   RedrawWindow(MainFrameWindow, nullptr, nullptr,
                RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   for (int i = 0; i < 10; ++i) {
@@ -515,8 +599,6 @@ TEST_F(PictureField, ShownOnARealDisplay) {
     DisplayPresent(nullptr);
   }
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
-  SetCurrentView(child_);
-  ASSERT_EQ(CommitRecord(TRUE, 0), 1);
   const std::string out = dbftest::RunCommand(
       "/usr/bin/python3 -c \"import dbfread,sys,struct\n"
       "n=int(list(dbfread.DBF(sys.argv[1], raw=True))[0]['PICPC9'])\n"

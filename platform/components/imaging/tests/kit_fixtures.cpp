@@ -164,6 +164,28 @@ TEST_F(Kit, TheSameBytesOpenedAgainAreNotDecodedAgainWhileOtherBytesAre) {
   if (third) ImgClose(third);
 }
 
+// A report page's 50 different pictures all stay cached: drawn again, none is decoded twice.
+TEST_F(Kit, FiftyPicturesStayCachedTogether) {
+  ImgFlushCache();
+  std::vector<std::vector<std::uint8_t>> pictures;
+  pictures.reserve(50);
+  for (int n = 0; n < 50; ++n)
+    pictures.push_back(imagingtest::Bmp24(8, 6, [n](int x, int y) {
+      return std::make_tuple(static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(x),
+                             static_cast<std::uint8_t>(y));
+    }));
+  const long before = ImgDecodeCount();
+  for (int round = 0; round < 2; ++round) {
+    for (const std::vector<std::uint8_t>& p : pictures) {
+      HIMAGE image = ImgOpenMemory(p.data(), static_cast<DWORD>(p.size()), "Picture", "BMP");
+      ASSERT_NE(image, nullptr);
+      ImgClose(image);
+    }
+    EXPECT_EQ(ImgDecodeCount(), before + 50) << "round " << round;
+  }
+  ImgFlushCache();
+}
+
 TEST_F(Kit, AFormatNoFilterServesOrDataItsFilterCannotReadGivesNoImage) {
   const BYTE junk[] = {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
   EXPECT_EQ(ImgOpenMemory(junk, sizeof junk, "Picture", "BMP"), nullptr);
