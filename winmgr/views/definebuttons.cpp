@@ -18,12 +18,14 @@
 #include "utils/fieldservices.h"
 #include "utils/message.h"
 #include "winmgr/objects/checkboxobject.h"
+#include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/groupobject.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/definebuttons_ids.h"
 #include "winmgr/views/designselection.h"
@@ -43,8 +45,6 @@ constexpr WORD kMemoType = 4;
 // The letters of the reference text the prompt shows of the field's name.
 constexpr size_t kPromptNameLetters = 14;
 constexpr WORD kFieldListFlags = kFieldListNoMemo | kFieldListNoPicture;
-// The width of a new box's caption before it takes its natural size.
-constexpr LONG kNewBoxWidth = 3840 * 4;
 
 LRESULT RunModalDefineButtons(DefineButtonsRecord* record);
 DefineButtonsDialogRunner g_runner = &RunModalDefineButtons;
@@ -300,6 +300,7 @@ void Confirm(HWND dialog, DefineButtonsRecord* record) {
     return;
   }
   CreateButtonsFromRows(*record, rows);
+  if (CurrentViewWindow) InvalidateRect(CurrentViewWindow, nullptr, TRUE);
   EndDialog(dialog, 1);
 }
 
@@ -398,11 +399,18 @@ bool MakeBox(ViewObjectEntry* box, const DefineButtonsRecord& record, const View
   if (!box->handler) return false;
   box->attributes = view.defaults;
   box->placement = record.object ? record.object->placement : ObjectPlacement{};
-  const WORD shape = record.checkBoxes ? kCheckBoxBit : 0;
-  FieldObjectCreation creation{record.fieldId, 0, bounds, shape, view.defaults, kNoNamedStyle, nullptr};
+  // The label shown right of the mark.
+  const WORD flagWord =
+      static_cast<WORD>((record.checkBoxes ? kCheckBoxBit : 0) | kDataLabelShown | kDataLabelRight);
+  FieldObjectCreation creation{record.fieldId, 0, bounds, flagWord, view.defaults, kNoNamedStyle, nullptr};
   creation.labelAttributes.font = view.labelFont;
   if (SendObjectMessage(box, kObjectCreate, 1, reinterpret_cast<LPARAM>(&creation)) == 0) return false;
   SetCheckBoxValues(box, row.label.c_str(), row.value.c_str(), record.checkBoxes ? row.offValue.c_str() : "");
+  // Sized again for its own label, which it did not have when it was made.
+  LongRect natural{};
+  SendObjectMessage(box, kObjectBounds, kCheckBoundsNatural, reinterpret_cast<LPARAM>(&natural));
+  ObjectSetBounds(box, natural);
+  *bounds = natural;
   return true;
 }
 
@@ -468,7 +476,7 @@ WORD CreateButtonsFromRows(const DefineButtonsRecord& record, const std::vector<
   std::vector<WORD> made;
   for (const ButtonRow& row : rows) {
     if (RowIsEmpty(row)) continue;
-    LongRect bounds{record.bounds.left, top, record.bounds.left + kNewBoxWidth, top + 1};
+    LongRect bounds{record.bounds.left, top, record.bounds.right, top + 1};
     ViewObjectEntry box{};
     if (!MakeBox(&box, record, *view, row, &bounds)) continue;
     const WORD index = LOWORD(AddViewObject(box, kAddOutsideTabOrder, placement));

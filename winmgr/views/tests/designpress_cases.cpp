@@ -497,6 +497,9 @@ TEST_F(DefinedSets, ADrawnSetBecomesTheDefinedButtonsGroupedByTheirForm) {
         EXPECT_EQ(std::string(off), kept[i].offValue) << i;
       }
       EXPECT_EQ(boxes[i]->flagWord & 1, c.tool == IDM_TOOL_CHECK_BOX ? 1 : 0) << i;
+      EXPECT_EQ(boxes[i]->flagWord & (kDataLabelShown | kDataLabelPositionBits),
+                kDataLabelShown | kDataLabelRight)
+          << "the label shows right of the mark";
       EXPECT_EQ(SendObjectMessage(boxes[i], kObjectAttachedField, kObjectQueryFlag, 0),
                 static_cast<LRESULT>(MakeFieldId(State()->mainTable, 1)));
       SelectObjectPanelOrigin(&boxes[i]->placement);
@@ -504,6 +507,8 @@ TEST_F(DefinedSets, ADrawnSetBecomesTheDefinedButtonsGroupedByTheirForm) {
       if (i > 0) {
         EXPECT_EQ(r.top, top) << "box " << i << " starts below the one before";
       }
+      // Wide enough for the mark and its label beside it.
+      EXPECT_GT(r.right - r.left, 2 * (r.bottom - r.top)) << i;
       top = r.bottom;
     }
     DeselectAllObjects();

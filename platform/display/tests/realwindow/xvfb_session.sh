@@ -72,8 +72,22 @@ focused() { xdotool getwindowfocus 2>/dev/null; }
 # The window a window is transient for, as a number.
 transient_for() { printf '%d' "$(xprop -id "$1" WM_TRANSIENT_FOR | awk '{print $NF}')" 2>/dev/null; }
 
-# Starts Xvfb on a free display and points $DISPLAY at it.
+# Starts Xvfb on a free display and points $DISPLAY at it; VELQ_XVFB_DISPLAY (a number) names the
+# display to take instead, for a machine whose users each keep to their own.
 start_xvfb() {
+  if [ -n "${VELQ_XVFB_DISPLAY:-}" ]; then
+    Xvfb ":$VELQ_XVFB_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=:$VELQ_XVFB_DISPLAY
+    unset WAYLAND_DISPLAY
+    for _ in $(seq 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    cat "$work/xvfb.log"
+    skip "Xvfb did not start on :$VELQ_XVFB_DISPLAY"
+  fi
   exec 3>"$work/displayfd"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
