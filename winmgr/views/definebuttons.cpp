@@ -49,11 +49,6 @@ constexpr WORD kFieldListFlags = kFieldListNoMemo | kFieldListNoPicture;
 LRESULT RunModalDefineButtons(DefineButtonsRecord* record);
 DefineButtonsDialogRunner g_runner = &RunModalDefineButtons;
 
-DocumentData* Document() {
-  const ViewState* state = GetCurrentViewState();
-  return state ? state->document : nullptr;
-}
-
 DefineButtonsRecord* RecordOf(HWND dialog) {
   return static_cast<DefineButtonsRecord*>(GetProp(dialog, kRecordProperty));
 }
@@ -198,7 +193,7 @@ void ShowFieldChoice(HWND dialog, BOOL shown) {
 }
 
 void FillFieldChoice(HWND dialog, const DefineButtonsRecord& record) {
-  DocumentData* document = Document();
+  DocumentData* document = GetCurrentDocumentData();
   HWND tables = GetDlgItem(dialog, IDC_BUTTONS_TABLE_COMBO);
   if (tables) {
     FillTableList(document, tables, 0);
@@ -210,7 +205,7 @@ void FillFieldChoice(HWND dialog, const DefineButtonsRecord& record) {
 
 void SetPrompt(HWND dialog, const DefineButtonsRecord& record) {
   char name[64] = {};
-  FormatFieldReference(Document(), record.fieldId, name, 0);
+  FormatFieldReference(GetCurrentDocumentData(), record.fieldId, name, 0);
   name[kPromptNameLetters] = '\0';
   char shape[128] = {};
   LoadStringChecked(record.checkBoxes ? IDS_EDIT_CHECKBOXES_FOR : IDS_EDIT_RADIO_BUTTONS_FOR, shape,
@@ -287,7 +282,7 @@ bool ValuePasses(const FieldDescriptor* field, const std::string& text) {
 
 void Confirm(HWND dialog, DefineButtonsRecord* record) {
   record->fieldId = ChosenField(dialog, *record);
-  const FieldDescriptor* field = GetFieldDescriptor(Document(), record->fieldId);
+  const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), record->fieldId);
   std::vector<ButtonRow> rows = RowsOf(dialog, *record);
   if (!field || field->type != kMemoType)
     for (const ButtonRow& row : rows)
@@ -369,7 +364,8 @@ LRESULT Handler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             HWND tables = GetDlgItem(dialog, IDC_BUTTONS_TABLE_COMBO);
             const auto at = SendMessage(tables, CB_GETCURSEL, 0, 0);
             const auto data = at < 0 ? 0 : SendMessage(tables, CB_GETITEMDATA, static_cast<WPARAM>(at), 0);
-            FillFieldList(Document(), HIWORD(data), dialog, IDC_BUTTONS_FIELD_LIST, kFieldListFlags);
+            FillFieldList(GetCurrentDocumentData(), HIWORD(data), dialog, IDC_BUTTONS_FIELD_LIST,
+                          kFieldListFlags);
           }
           return 0;
         default:

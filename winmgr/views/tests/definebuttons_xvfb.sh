@@ -4,7 +4,9 @@
 # Drawing > Checkbox, clicked in the menus, chooses the check-box tool and a drag right of the CITY
 # field draws a set, which opens "Define Checkbox" with its grid of values and labels and the table's
 # fields; NAME is chosen, two rows typed ("Y", "N", "Paid" and "S", "-", "Sent") and OK clicked: the
-# two check boxes show where the set was drawn. The screens are kept in ${TMPDIR:-/tmp} for a look.
+# two check boxes show where the set was drawn. Then Create > Repeating Panel opens "Add Repeating
+# Panel" on the document's other table with all its fields chosen; Add (Alt+A) moves them across and
+# OK (Enter) makes the panel in the form. The screens are kept in ${TMPDIR:-/tmp} for a look.
 #
 #   winmgr/views/tests/definebuttons_xvfb.sh build-check/winmgr/velquist
 #
@@ -49,6 +51,7 @@ menu_bar_y=7
 drawing_y=204
 checkbox_x=357
 checkbox_y=347
+repeating_y=168
 set_x=495
 set_y=81
 
@@ -118,5 +121,22 @@ after=$(dark_in_set "$work/after.png")
 [ -n "$before" ] && [ -n "$after" ] || fail "could not read the screens"
 [ "$before" -lt 5 ] || fail "the place of the set was not free: $before dark pixels"
 [ "$after" -gt 40 ] || fail "no check boxes where the set was drawn: $after dark pixels"
+
+# Create > Repeating Panel: the dialog offers the document's other table (CALLS) with all its fields
+# chosen; Add moves them across and OK makes the panel in the form.
+open_create
+sleep 0.3
+click_in "$frame" 191 "$repeating_y"
+wait_until '[ -n "$(window_named "Add Repeating Panel")" ]' "Repeating Panel opened no dialog"
+dialog=$(window_named "Add Repeating Panel")
+sleep 0.5
+timeout 10 import -window "$dialog" "$keep/velquist-repeatingpanel-dialog.png" 2>/dev/null
+timeout 5 xdotool key alt+a || fail "xdotool key"
+sleep 0.5
+timeout 10 import -window "$dialog" "$keep/velquist-repeatingpanel-chosen.png" 2>/dev/null
+timeout 5 xdotool key Return || fail "xdotool key"
+wait_until '[ -z "$(window_named "Add Repeating Panel")" ]' "Add Repeating Panel stayed open after OK"
+sleep 1
+timeout 10 import -window "$frame" "$keep/velquist-repeatingpanel-made.png" 2>/dev/null
 kill -0 "$probe_pid" 2>/dev/null || fail "the program ended"
-echo "PASS (kept as $keep/velquist-definebuttons-dialog.png, -rows.png and -made.png)"
+echo "PASS (kept as $keep/velquist-definebuttons-dialog.png, -rows.png, -made.png and velquist-repeatingpanel-*.png)"
