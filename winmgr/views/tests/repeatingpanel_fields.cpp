@@ -10,10 +10,13 @@
 
 #include "datamgr/documents/dataset.h"
 #include "display.h"
+#include "testing/picturecompare.h"
 #include "user/testing.h"
 #include "utils/message.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/bands.h"
+#include "winmgr/views/designmessages.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/repeatingpanel.h"
 #include "winmgr/views/repeatingpaneldialog.h"
@@ -118,6 +121,55 @@ TEST_F(RepeatingPanelDialog, AFieldThatCannotBeFoundEndsTheListAndCancelMakesNot
   SetCurrentView(child_);
   EXPECT_EQ(g_asked, 2);
   EXPECT_EQ(CurrentViewRecord()->mainLayout->childCount, 1);
+}
+
+// A form's repeating panel highlighted: its frame split at the bottom of its first line, the first
+// line's bands grey all round, the lines below with black sides; hatched twice it is gone again.
+TEST_F(RepeatingPanelDialog, AHighlightedFormPanelIsFramedSplitBelowItsFirstLine) {
+  g_choice.lineCount = 3;
+  g_choice.fields = {Field("NAME"), Field("AMOUNT")};
+  SendMessage(Pane(), WM_COMMAND, IDM_ADD_REPEATING_PANEL, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  WORD index = 0;
+  for (WORD i = 0; i < v->panelCount; ++i)
+    if (v->panelTable[i].kind == kPlacementRepeatingPanel) index = i;
+  ASSERT_EQ(v->panelTable[index].kind, kPlacementRepeatingPanel);
+  const BandLayout* panel = v->panelTable[index].layout;
+  LongRect first = panel->rect;
+  GetBandRect(panel, kPlacementRepeatedBody, kAllBandsShown, &first);
+  ASSERT_LT(first.bottom, panel->rect.bottom) << "three lines: the first ends inside the panel";
+  // The panel lies against the right edge of the record line: a page across brings it into sight.
+  ScrollDesignView(WM_HSCROLL, SB_PAGEDOWN, 0);
+  const auto before = Snapshot("split-before");
+  SetCurrentView(child_);
+  HighlightDropPanel(index, TRUE);
+  const auto drawn = Snapshot("split-drawn");
+  // Down the middle of the left band, from the panel's top to its bottom.
+  SetCurrentView(child_);
+  const RECT r = ScaleViewRectToDc(v->panelTable[index].rect);
+  const RECT s = ScaleViewRectToDc(first);
+  POINT corners[3] = {{r.left, r.top}, {r.right, r.bottom}, {s.left, s.bottom}};
+  LPtoDP(CurrentViewDC, corners, 3);
+  const picturetest::Picture picture(drawn);
+  ASSERT_TRUE(picture.Ok());
+  const int x = corners[0].x + 2;
+  const int split = corners[2].y;
+  auto colourAt = [&](int y) { return picture.At(x, y); };
+  EXPECT_EQ(colourAt((corners[0].y + split) / 2), RGB(0xC0, 0xC0, 0xC0)) << "the first line's side is grey";
+  EXPECT_EQ(colourAt((split + corners[1].y) / 2), RGB(0, 0, 0)) << "the lines below have black sides";
+  // The split band, grey, across the panel just above the split.
+  EXPECT_EQ(picture.At((corners[0].x + corners[1].x) / 2, split - 3), RGB(0xC0, 0xC0, 0xC0));
+  SetCurrentView(child_);
+  DrawPanelHighlight(nullptr, kHighlightHatch);
+  EXPECT_GT(Differing(drawn, Snapshot("split-hatched")), 0);
+  SetCurrentView(child_);
+  DrawPanelHighlight(nullptr, kHighlightHatch);
+  EXPECT_EQ(Differing(drawn, Snapshot("split-hatched-twice")), 0);
+  SetCurrentView(child_);
+  HighlightDropPanel(index, FALSE);
+  EXPECT_EQ(Differing(before, Snapshot("split-off")), 0);
 }
 
 // The dialog itself, opened over the form's document: its table and field lists, Add and Remove,
