@@ -915,6 +915,32 @@ TEST_F(DesignPress, ADoubleClickOnAPanelOpensItsDialog) {
     EXPECT_NE(std::find(g_paneCommands.begin(), g_paneCommands.end(), c.command), g_paneCommands.end());
     EXPECT_EQ(CurrentViewRecord()->currentPanel != 0, c.staysHighlighted);
   }
+  // A summary band above the record line: the double click highlights it and sends Summary (4507).
+  SetCurrentView(child_);
+  BandEntry band{};
+  band.summaryFlags = kBandAllRecords | kBandAbove;
+  band.size = static_cast<DWORD>(kInch / 2);
+  band.namedStyle = kNoNamedStyle;
+  PanelPlacement into{kPlacementRepeatedBody, v->mainLayout};
+  ASSERT_TRUE(InsertLayoutBand(&into, &band));
+  RebuildPanelTable(nullptr);
+  LongRect bandRect = v->mainLayout->rect;
+  GetBandRect(v->mainLayout, into.kind, kAllBandsShown, &bandRect);
+  ASSERT_GT(bandRect.bottom, bandRect.top);
+  g_paneCommands.clear();
+  const POINT p = Screen(bandRect.left + kInch, (bandRect.top + bandRect.bottom) / 2);
+  Mouse(p, kMouseMove);
+  for (int click = 0; click < 2; ++click) {
+    Mouse(p, kMouseLeftDown);
+    Mouse(p, kMouseLeftUp);
+  }
+  UserPumpUntilIdle();
+  UserAdvanceClock(1000);
+  SetCurrentView(child_);
+  EXPECT_NE(std::find(g_paneCommands.begin(), g_paneCommands.end(), IDM_SUMMARY_PROPERTIES),
+            g_paneCommands.end());
+  ASSERT_NE(v->currentPanel, 0);
+  EXPECT_EQ(v->panelTable[v->currentPanel - 1].kind, into.kind) << "the band is highlighted";
   SetWindowLongPtr(Pane(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_paneProcedure));
 }
 
