@@ -9,6 +9,7 @@
 #include "datamgr/documents/fieldtextentry.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewobjectcalls.h"
+#include "datamgr/records/fieldvaluelists.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/grid.h"
@@ -320,6 +321,28 @@ void DeleteRow(HWND dialog) {
   SendMessage(grid, kGridShowCurrent, 1, 0);
 }
 
+// Every row replaced by one for each distinct value the field holds (the first mostRows), the value
+// also its label.
+void RowsFromFieldData(HWND dialog, const DefineButtonsRecord& record) {
+  HWND grid = DefineButtonsGrid(dialog);
+  if (!grid) return;
+  const DWORD field = ChosenField(dialog, record);
+  const DWORD source[kValueListSourceWords] = {0, field, field, kNoField, kNoField, 0};
+  const ViewState* state = GetCurrentViewState();
+  BYTE* current = state ? state->currentRecord : nullptr;
+  std::vector<std::string> values;
+  DWORD next = 0;
+  if (!ReadFieldValueTexts(source, current, 0, 1, record.mostRows, &values, &next)) return;
+  SendMessage(grid, kGridEndEdit, 0, 0);
+  SendMessage(grid, kGridClearRows, 0, 0);
+  for (size_t i = 0; i < values.size() && i < record.mostRows; ++i) {
+    SendMessage(grid, kGridAppendRow, 0, 0);
+    PutRow(grid, record, static_cast<int>(i), ButtonRow{values[i], values[i], ""});
+  }
+  FillWithEmptyRows(grid);
+  InvalidateRect(grid, nullptr, TRUE);
+}
+
 // The user moved to another cell: reaching the last row gives a new empty one below it.
 LRESULT CellChanged(HWND dialog, LPARAM where) {
   HWND grid = DefineButtonsGrid(dialog);
@@ -358,6 +381,9 @@ LRESULT Handler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
           return 0;
         case IDC_BUTTONS_DELETE:
           DeleteRow(dialog);
+          return 0;
+        case IDC_BUTTONS_FROM_DATA:
+          RowsFromFieldData(dialog, *record);
           return 0;
         case IDC_BUTTONS_TABLE_COMBO:
           if (HIWORD(wParam) == CBN_SELCHANGE) {

@@ -2,7 +2,8 @@
 // one row of a grid for each (for check boxes the value when checked, the value when unchecked and
 // the label; for radio buttons the value when clicked and the label). OK makes a check box object of
 // each row that is not empty, below one another from the edited object's top-left corner, and groups
-// two or more as check boxes or radio buttons; what they replace is deleted.
+// two or more as check boxes or radio buttons; what they replace is deleted. "Create ... from Field
+// Data" fills the rows with the field's distinct values, each its own label.
 #pragma once
 
 #include <string>

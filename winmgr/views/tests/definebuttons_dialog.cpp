@@ -5,6 +5,7 @@
 // selected alone. In a real window the dialog is saved for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -200,6 +201,22 @@ TEST_F(DefineButtons, InsertAndDeleteWorkOnTheCurrentRowAndCancelSelectsTheObjec
   DeselectAllObjects();
   Press(IDCANCEL);
   EXPECT_EQ(Selected(), std::vector<WORD>{made});
+}
+
+TEST_F(DefineButtons, CreateFromFieldDataGivesARowForEachDistinctValueItsOwnLabel) {
+  const WORD made = MakeSet("NAME", FALSE, {{"Only", "x", ""}});
+  ASSERT_NE(made, 0);
+  ASSERT_NE(Open(made), nullptr);
+  Press(IDC_BUTTONS_FROM_DATA);
+  std::vector<std::string> values;
+  for (int r = 0; r < Rows() && !Cell(r, 0).empty(); ++r) {
+    EXPECT_EQ(Cell(r, 1), Cell(r, 0)) << r;
+    values.push_back(Cell(r, 0));
+  }
+  ASSERT_GE(values.size(), 2U);
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "in the order of the field's index";
+  EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end()) << "each value once";
+  EXPECT_NE(values.front(), "x") << "the rows before are replaced";
 }
 
 TEST_F(DefineButtons, AGroupWithoutMembersStartsANewSetOnTheTablesFirstField) {
