@@ -26,21 +26,9 @@ keep=${TMPDIR:-/tmp}
 start_xvfb
 start_window_manager
 
-shown_windows() {
-  for w in $(xdotool search --onlyvisible --classname velquist 2>/dev/null); do
-    echo "$w $(xdotool getwindowname "$w" 2>/dev/null)"
-  done
-}
-window_named() { shown_windows | awk -v name="$1" '{id = $1; $1 = ""; sub(/^ /, "")} $0 == name {print id; exit}'; }
 popup_count() { shown_windows | awk 'NF == 1' | wc -l; }
 
-(cd "$data" && exec timeout -k 5 170 "$velquist" SAMPLE.VLQ) >"$work/err" 2>&1 &
-probe_pid=$!
-wait_for RunMessageLoop
-frame_title="Orvex Velquist - [SAMPLE.VLQ:Form 1]"
-wait_until '[ -n "$(window_named "$frame_title")" ]' "the sample's form did not open in the frame"
-frame=$(window_named "$frame_title")
-wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
+start_sample_form 170
 sleep 0.5
 
 # Places in the frame's window (its menu bar along the top): the Create menu's title, its Drawing

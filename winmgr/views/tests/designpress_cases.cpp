@@ -130,6 +130,17 @@ class DesignPress : public PressingWindow {
     SetCurrentView(child_);
   }
   void Click(LONG x, LONG y) { Drag(x, y, x, y); }
+  // Two clicks at the screen point, then far from the next press.
+  void DoubleClick(POINT p) {
+    Mouse(p, kMouseMove);
+    for (int click = 0; click < 2; ++click) {
+      Mouse(p, kMouseLeftDown);
+      Mouse(p, kMouseLeftUp);
+    }
+    UserPumpUntilIdle();
+    UserAdvanceClock(1000);
+    SetCurrentView(child_);
+  }
   ViewObjectEntry* Entry(WORD index) {
     SetCurrentView(child_);
     return &CurrentViewRecord()->pages[0].entries[index - 1];
@@ -903,15 +914,7 @@ TEST_F(DesignPress, ADoubleClickOnAPanelOpensItsDialog) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_paneCommands.clear();
-    const POINT p = Screen(c.x, c.y);
-    Mouse(p, kMouseMove);
-    for (int click = 0; click < 2; ++click) {
-      Mouse(p, kMouseLeftDown);
-      Mouse(p, kMouseLeftUp);
-    }
-    UserPumpUntilIdle();
-    UserAdvanceClock(1000);
-    SetCurrentView(child_);
+    DoubleClick(Screen(c.x, c.y));
     EXPECT_NE(std::find(g_paneCommands.begin(), g_paneCommands.end(), c.command), g_paneCommands.end());
     EXPECT_EQ(CurrentViewRecord()->currentPanel != 0, c.staysHighlighted);
   }
@@ -928,15 +931,7 @@ TEST_F(DesignPress, ADoubleClickOnAPanelOpensItsDialog) {
   GetBandRect(v->mainLayout, into.kind, kAllBandsShown, &bandRect);
   ASSERT_GT(bandRect.bottom, bandRect.top);
   g_paneCommands.clear();
-  const POINT p = Screen(bandRect.left + kInch, (bandRect.top + bandRect.bottom) / 2);
-  Mouse(p, kMouseMove);
-  for (int click = 0; click < 2; ++click) {
-    Mouse(p, kMouseLeftDown);
-    Mouse(p, kMouseLeftUp);
-  }
-  UserPumpUntilIdle();
-  UserAdvanceClock(1000);
-  SetCurrentView(child_);
+  DoubleClick(Screen(bandRect.left + kInch, (bandRect.top + bandRect.bottom) / 2));
   EXPECT_NE(std::find(g_paneCommands.begin(), g_paneCommands.end(), IDM_SUMMARY_PROPERTIES),
             g_paneCommands.end());
   ASSERT_NE(v->currentPanel, 0);

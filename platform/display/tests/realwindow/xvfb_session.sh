@@ -140,3 +140,23 @@ wait_for_end() {
   probe_pid=
   [ "$rc" = 0 ] || fail "probe exit code $rc"
 }
+
+# The program's shown windows, "id name" a line, and the id of the one of that name.
+shown_windows() {
+  for w in $(xdotool search --onlyvisible --classname velquist 2>/dev/null); do
+    echo "$w $(xdotool getwindowname "$w" 2>/dev/null)"
+  done
+}
+window_named() { shown_windows | awk -v name="$1" '{id = $1; $1 = ""; sub(/^ /, "")} $0 == name {print id; exit}'; }
+
+# Starts the program ($velquist) on SAMPLE.VLQ in $data, killed after $1 seconds, and waits until its
+# form shows in the frame with the keyboard: $frame is then the frame's window.
+start_sample_form() {
+  (cd "$data" && exec timeout -k 5 "$1" "$velquist" SAMPLE.VLQ) >"$work/err" 2>&1 &
+  probe_pid=$!
+  wait_for RunMessageLoop
+  local title="Orvex Velquist - [SAMPLE.VLQ:Form 1]"
+  wait_until '[ -n "$(window_named "$title")" ]' "the sample's form did not open in the frame"
+  frame=$(window_named "$title")
+  wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
+}
