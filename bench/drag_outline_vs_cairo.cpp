@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "bench/layout_view_support.h"
+#include "bench/design_pane_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewrecord.h"
@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 700, kTwipsPerPixel = 15;
-constexpr LONG kUnitsPerPixel = 16 * kTwipsPerPixel;
+constexpr int kWidth = 1000, kHeight = 700, kTwipsPerPixel = bench::kDesignTwipsPerPixel;
+constexpr LONG kUnitsPerPixel = bench::kDesignUnitsPerPixel;
 constexpr int kObjects = 500, kMoves = 1000, kRounds = 5;
 
 int g_paints = 0;
@@ -47,32 +47,7 @@ void FrameOutline(void*, const LongRect& outline) {
 
 class DraggedForm {
  public:
-  DraggedForm() {
-    InstallPanelServices();
-    WNDCLASS wc{};
-    // A class DC, as the view pane's.
-    wc.style = CS_CLASSDC;
-    wc.lpfnWndProc = &CountingPane;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = "BenchDragPane";
-    RegisterClass(&wc);
-    pane_ = CreateWindow("BenchDragPane", "Form", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
-                         nullptr, nullptr, nullptr);
-    dc_ = GetDC(pane_);
-    SetMapMode(dc_, MM_ANISOTROPIC);
-    SetWindowExtEx(dc_, kTwipsPerPixel, kTwipsPerPixel, nullptr);
-    SetViewportExtEx(dc_, 1, 1, nullptr);
-    CurrentViewWindow = pane_;
-    CurrentViewDC = DrawingDC = TextReferenceDC = dc_;
-    TwipsPerPixel = kTwipsPerPixel;
-    state_.scaleWord = kViewScaleFull;
-    state_.modeWord = kViewModeDesign;
-    state_.displayFlags = kViewNoDataInDesign;
-    SetCurrentViewState(&state_);
-    handle_ = NewViewRecord(&view_);
-    view_->kindFlags = kViewForm;
-    bench::MakeOnePage(view_);
-    SetCurrentViewRecord(view_);
+  DraggedForm() : pane_("BenchDragPane", &CountingPane, kWidth, kHeight) {
     for (int n = 0; n < kObjects; ++n) {
       const int x = 200 + (n % 25) * 12, y = 100 + (n / 25) * 12;
       ViewObjectEntry record{};
@@ -82,21 +57,11 @@ class DraggedForm {
       record.namedStyle = -1;
       AddViewObject(record, kAddOutsideTabOrder, ObjectPlacement{kPlacementBody, 0, nullptr});
     }
-    ViewObjectTable& page = view_->pages[0];
+    ViewObjectTable& page = pane_.View()->pages[0];
     for (WORD i = 1; i <= page.count; ++i) page.entries[i - 1].selected = 1;
-    view_->selectionCount = page.count;
+    pane_.View()->selectionCount = page.count;
     UserPumpUntilIdle();
   }
-  ~DraggedForm() {
-    SetCurrentViewRecord(nullptr);
-    SetCurrentViewState(nullptr);
-    CurrentViewWindow = nullptr;
-    CurrentViewDC = DrawingDC = TextReferenceDC = nullptr;
-    ReleaseDC(pane_, dc_);
-    DestroyWindow(pane_);
-  }
-  DraggedForm(const DraggedForm&) = delete;
-  DraggedForm& operator=(const DraggedForm&) = delete;
 
   bool Drag() {
     LongRect start{};
@@ -116,11 +81,7 @@ class DraggedForm {
   }
 
  private:
-  HWND pane_ = nullptr;
-  HDC dc_ = nullptr;
-  ViewState state_{};
-  HANDLE handle_ = nullptr;
-  ViewRecord* view_ = nullptr;
+  bench::DesignPane pane_;
 };
 
 bool CairoFrames(cairo_surface_t* surface) {

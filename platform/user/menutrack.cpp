@@ -480,9 +480,11 @@ bool OpenSelectedSub(Tracker& t) {
   if (!Enabled(it)) return true;
   RECT anchor = it.rc;
   OffsetRect(&anchor, m->shownAt.x, m->shownAt.y);
-  int index = top.sel;
+  const int index = top.sel;
+  const HMENU opener = top.menu;
+  // Opening adds a level, which may move the levels: top is not used after it.
   OpenPopup(t, it.sub, index, anchor, true);
-  if (t.levels.back().menu != top.menu) SelectItem(t, t.levels.size() - 1, -1);
+  if (t.levels.back().menu != opener) SelectItem(t, t.levels.size() - 1, -1);
   return true;
 }
 

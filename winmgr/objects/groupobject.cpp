@@ -10,6 +10,7 @@
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewblocks.h"
 #include "datamgr/documents/viewobjectcalls.h"
+#include "datamgr/records/viewstate.h"
 #include "utils/buffers.h"
 #include "utils/docstream.h"
 #include "winmgr/objects/objecthandlers.h"
@@ -549,6 +550,25 @@ WORD RemoveFromGroup(ViewObjectEntry* group, ViewObjectEntry* member) {
   return FindObjectIndex(group);
 }
 
+// A check-box or radio-button group drawn with its tool is only the place of the set: when the drag
+// ends the definition makes the buttons (grouped when there are several) and the drawn group itself
+// is freed, so it never joins the view.
+LRESULT CreateByDrawing(ViewObjectEntry* group, DWORD flags, LPARAM parameter) {
+  // Making the group takes its form from its members, of which a drawn set has none yet.
+  const WORD form = group->flagWord & kGroupFormBits;
+  const LRESULT drawn = BaseObjectHandler(group, kObjectCreateByDrawing, flags, parameter);
+  if (!(flags & kObjectTrackEnded) || form == 0) return drawn;
+  if (drawn) {
+    group->flagWord = static_cast<WORD>((group->flagWord & ~kGroupFormBits) | form);
+    const ViewState* state = GetCurrentViewState();
+    ObjectDefineButtons(group, state ? state->mainTable : WORD{0}, 0);
+    Free(group, 0, 0);
+    group->handler = nullptr;
+    group->data = nullptr;
+  }
+  return 0;
+}
+
 LRESULT GroupHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   if (!object) return 0;
   switch (message) {
@@ -575,6 +595,8 @@ LRESULT GroupHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM 
       if ((flags & kRefreshSendsRedisplay) && MainFrameWindow)
         SendMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, kRedisplay);
       return 1;
+    case kObjectCreateByDrawing:
+      return CreateByDrawing(object, flags, parameter);
     case kObjectRead:
       return Read(object, flags, parameter);
     case kObjectWrite:

@@ -130,6 +130,10 @@ void ObjectDrawCheckMark(ViewObjectEntry* object, const RECT& rect, BOOL checked
   if (g_calls.drawCheckMark) g_calls.drawCheckMark(object, rect, checked, pressed, isRadio);
 }
 
+LRESULT ObjectDefineButtons(ViewObjectEntry* object, WORD tableId, WORD mode) {
+  return g_calls.defineButtons ? g_calls.defineButtons(object, tableId, mode) : LRESULT{0};
+}
+
 LRESULT ObjectEditCheckBox(ViewObjectEntry* object, DWORD flags, LPARAM context,
                            const CheckBoxEditRequest& request) {
   return g_calls.editCheckBox ? g_calls.editCheckBox(object, flags, context, request) : LRESULT{0};

@@ -77,6 +77,10 @@ struct ObjectViewCalls {
   // edit context, what the object tells of itself). None: 0, nothing edited.
   LRESULT(*editCheckBox)
   (ViewObjectEntry* object, DWORD flags, LPARAM context, const struct CheckBoxEditRequest& request) = nullptr;
+  // The definition of a set of check boxes or radio buttons for the object (a group drawn with the
+  // check-box or radio-button tool starts on the table's first field): 1 when a set was made. None:
+  // 0, as a cancelled definition.
+  LRESULT (*defineButtons)(ViewObjectEntry* object, WORD tableId, WORD mode) = nullptr;
 };
 
 // What a check box or radio button tells the view windows' editing: its mark (view-DC units), its
@@ -117,5 +121,6 @@ LRESULT ObjectEditField(ViewObjectEntry* object, DWORD flags, LPARAM context);
 int ObjectApplyFieldChange(BYTE* record, DWORD fieldId);
 BOOL ObjectCheckMarkSize(LongSize* out, const LongRect* bounds);
 void ObjectDrawCheckMark(ViewObjectEntry* object, const RECT& rect, BOOL checked, BOOL pressed, BOOL isRadio);
+LRESULT ObjectDefineButtons(ViewObjectEntry* object, WORD tableId, WORD mode);
 LRESULT ObjectEditCheckBox(ViewObjectEntry* object, DWORD flags, LPARAM context,
                            const CheckBoxEditRequest& request);

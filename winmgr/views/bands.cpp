@@ -64,8 +64,8 @@ WORD InsertionSlot(const BandLayout* layout, WORD summaryFlags) {
   return layout->bandCount;
 }
 
-// The height of "T" in the view's default font on dc, which is mapped to twips.
-LONG TextHeightOn(HDC dc, const ViewRecord* view) {
+// The view's default font selected on dc (which is mapped to twips) for the measure.
+LONG MeasureDefaultFontOn(HDC dc, const ViewRecord* view, LONG (*measure)(HDC dc)) {
   LOGFONT lf{};
   lf.lfHeight = -static_cast<int>(view->defaults.font.size);
   lf.lfWeight = FW_NORMAL;
@@ -74,11 +74,41 @@ LONG TextHeightOn(HDC dc, const ViewRecord* view) {
     lstrcpyn(lf.lfFaceName, faces.faces[view->defaults.font.face].name, sizeof lf.lfFaceName);
   HFONT font = CreateFontIndirect(&lf);
   HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
-  SIZE extent{};
-  GetTextExtentPoint(dc, "T", 1, &extent);
+  const LONG measured = measure(dc);
   if (previous) SelectObject(dc, previous);
   if (font) DeleteObject(font);
+  return measured;
+}
+
+// The measure in twips of the current view's default font: on the text reference or view DC, or
+// before there is one on a DC mapped to twips as the view DC is. 0 without a view.
+LONG MeasureDefaultFont(LONG (*measure)(HDC dc)) {
+  const ViewRecord* view = CurrentViewRecord();
+  if (!view) return 0;
+  if (HDC dc = TextReferenceDC ? TextReferenceDC : CurrentViewDC)
+    return MeasureDefaultFontOn(dc, view, measure);
+  LONG measured = 0;
+  if (HDC own = CreateCompatibleDC(nullptr)) {
+    SetMapMode(own, MM_ANISOTROPIC);
+    SetWindowExtEx(own, kTwipsPerInch, kTwipsPerInch, nullptr);
+    SetViewportExtEx(own, GetDeviceCaps(own, LOGPIXELSX), GetDeviceCaps(own, LOGPIXELSY), nullptr);
+    measured = MeasureDefaultFontOn(own, view, measure);
+    DeleteDC(own);
+  }
+  return measured;
+}
+
+// The height of "T".
+LONG CapitalHeight(HDC dc) {
+  SIZE extent{};
+  GetTextExtentPoint(dc, "T", 1, &extent);
   return extent.cy;
+}
+
+LONG WidestCharacter(HDC dc) {
+  TEXTMETRIC metrics{};
+  GetTextMetrics(dc, &metrics);
+  return metrics.tmMaxCharWidth;
 }
 
 // The summaries' part records: byte 6 of one has bit 0x40 for a trailing band.
@@ -182,20 +212,11 @@ const BandEntry* FindBandEntry(const BandLayout* layout, WORD bandId) {
 }
 
 LONG BandLineHeight() {
-  const ViewRecord* view = CurrentViewRecord();
-  if (!view) return kBandLineLeading * kViewUnitsPerTwip;
-  LONG height = 0;
-  if (HDC dc = TextReferenceDC ? TextReferenceDC : CurrentViewDC) {
-    height = TextHeightOn(dc, view);
-  } else if (HDC own = CreateCompatibleDC(nullptr)) {
-    // No view DC yet: one mapped to twips as the view DC is.
-    SetMapMode(own, MM_ANISOTROPIC);
-    SetWindowExtEx(own, kTwipsPerInch, kTwipsPerInch, nullptr);
-    SetViewportExtEx(own, GetDeviceCaps(own, LOGPIXELSX), GetDeviceCaps(own, LOGPIXELSY), nullptr);
-    height = TextHeightOn(own, view);
-    DeleteDC(own);
-  }
-  return (height + kBandLineLeading) * kViewUnitsPerTwip;
+  return (MeasureDefaultFont(&CapitalHeight) + kBandLineLeading) * kViewUnitsPerTwip;
+}
+
+LONG BandWidestCharacter() {
+  return MeasureDefaultFont(&WidestCharacter) * kViewUnitsPerTwip;
 }
 
 LongSize LayoutBandSizes(const BandLayout* layout, LONG lineHeight) {

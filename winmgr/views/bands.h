@@ -36,6 +36,8 @@ const BandEntry* FindBandEntry(const BandLayout* layout, WORD bandId);
 // The height a band line of the current view's default font takes: the text height of "T" in it
 // plus 160 twips, in view units.
 LONG BandLineHeight();
+// The widest character of the current view's default font, in view units.
+LONG BandWidestCharacter();
 // The sum of the widths of the layout's vertical bands (cx) and of the heights of its horizontal
 // bands (cy), which with a vertical band counts one line of text (lineHeight) more.
 LongSize LayoutBandSizes(const BandLayout* layout, LONG lineHeight);

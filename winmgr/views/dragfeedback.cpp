@@ -10,6 +10,7 @@
 
 #include "datamgr/records/viewstate.h"
 #include "winmgr/program/viewcontext.h"
+#include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
@@ -130,7 +131,17 @@ void DrawHighlightFrames(HDC dc, const RECT& r, WORD role, int p) {
   FillBand(dc, RECT{r.left + p, in.bottom, r.right - p, r.bottom - p}, (role & kPanelSideBottom) != 0);
 }
 
-void HatchHighlight(HDC dc, const RECT& r, int p) {
+// A form's panel with lines, split at the bottom of its first line: the first line framed with grey
+// bands all round, the lines below it with black sides and bottom.
+void DrawSplitHighlightFrames(HDC dc, const RECT& r, int split, int p) {
+  const int t = kBandPixels * p;
+  // The lines below first: the first line's grey split band then covers their top band.
+  DrawHighlightFrames(dc, RECT{r.left, split - t, r.right, r.bottom}, 0, p);
+  DrawHighlightFrames(dc, RECT{r.left, r.top, r.right, split},
+                      kPanelSideTop | kPanelSideLeft | kPanelSideRight | kPanelSideBottom, p);
+}
+
+void HatchHighlight(HDC dc, const RECT& r, int split, int p) {
   const int t = kBandPixels * p;
   WORD rows[8];
   for (int i = 0; i < 8; ++i) rows[i] = (i % 2) ? kHatchRowB : kHatchRowA;
@@ -149,11 +160,27 @@ void HatchHighlight(HDC dc, const RECT& r, int p) {
   PatBlt(dc, r.left, r.bottom - t, width, t, PATINVERT);
   PatBlt(dc, r.left, r.top + t, t, height - 2 * t, PATINVERT);
   PatBlt(dc, r.right - t, r.top + t, t, height - 2 * t, PATINVERT);
+  if (split != 0) PatBlt(dc, r.left + t, split + p - t, width - 2 * t, t, PATINVERT);
   SetBkColor(dc, back);
   SetTextColor(dc, text);
   SelectObject(dc, previous);
   DeleteObject(brush);
   DeleteObject(pattern);
+}
+
+// Where a form's highlighted panel is split (view-DC units): the bottom of the first line of its
+// layout, the panel shown at the highlighted instance; 0 when it is not split.
+int HighlightSplit(const ViewRecord& view, const LongRect& shown) {
+  if (!(view.kindFlags & kViewForm) || view.currentPanel == 0 || view.currentPanel > view.panelCount ||
+      !view.panelTable)
+    return 0;
+  const PanelEntry& entry = view.panelTable[view.currentPanel - 1];
+  if (!entry.layout || !entry.layout->parent) return 0;
+  LongRect line = entry.layout->rect;
+  GetBandRect(entry.layout, kPlacementRepeatedBody, kAllBandsShown, &line);
+  const LONG bottom = line.bottom + (shown.top - entry.rect.top);
+  if (bottom <= shown.top || bottom >= shown.bottom) return 0;
+  return ScaleViewRectToDc(LongRect{shown.left, bottom, shown.left, bottom}).top;
 }
 
 }  // namespace
@@ -268,8 +295,14 @@ void DrawPanelHighlight(const LongRect* rect, WORD mode) {
   const int p = std::max<int>(1, TwipsPerPixel);
   const int background = SetBkMode(dc, OPAQUE);
   const int raster = SetROP2(dc, R2_COPYPEN);
-  if (mode == kHighlightDraw) DrawHighlightFrames(dc, r, role, p);
-  if (mode == kHighlightHatch) HatchHighlight(dc, r, p);
+  const int split = rect ? 0 : HighlightSplit(*view, panel);
+  if (mode == kHighlightDraw) {
+    if (split != 0)
+      DrawSplitHighlightFrames(dc, r, split, p);
+    else
+      DrawHighlightFrames(dc, r, role, p);
+  }
+  if (mode == kHighlightHatch) HatchHighlight(dc, r, split, p);
   SetROP2(dc, raster);
   SetBkMode(dc, background);
 }

@@ -16,6 +16,7 @@
 #include "winmgr/views/bands.h"
 #include "winmgr/views/checkboxedit.h"
 #include "winmgr/views/constrainmove.h"
+#include "winmgr/views/definebuttons.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/dragfeedback.h"
@@ -349,6 +350,7 @@ void InstallPanelServices() {
   objects.trackDragOutline = &TrackObjectDragOutline;
   objects.showOutlinePosition = [](const LongRect& rect) { ShowPositionInStatusBar(&rect); };
   objects.editFieldObject = &FieldObjectEdit;
+  objects.defineButtons = &RunDefineButtonsDialog;
   objects.toolObjectKind = [] { return GetToolObjectKind(0); };
   InstallCheckBoxCalls(&objects);
   objects.applyFieldChange = [](BYTE* record, DWORD fieldId) -> int {

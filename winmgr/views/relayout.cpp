@@ -270,7 +270,9 @@ void RelayoutView() {
   }
   view->pagePitch.cy = PagePitch(state, view, recordHeight, line);
   view->pagePitch.cx = view->pageRect.right + kPageGap;
-  if (!ShowsPagedLayout(state)) {
+  // Design has a zoom of its own (Zoom In and Out stay on there): a relayout after a design change,
+  // such as a panel edge dragged at 50 %, keeps it; browse always shows its records at 100 %.
+  if (!ShowsPagedLayout(state) && !(state->modeWord & kViewModeDesign)) {
     if (state->scaleWord != kViewScaleFull && CurrentViewWindow)
       InvalidateRect(CurrentViewWindow, nullptr, TRUE);
     state->scaleWord = kViewScaleFull;

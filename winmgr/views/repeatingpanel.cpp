@@ -17,6 +17,7 @@
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/relayout.h"
+#include "winmgr/views/repeatingpaneldialog.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr WORD kMemoType = 4;
 // The characters a field of the panel is made wide at the most (a memo always).
 constexpr WORD kPanelFieldCharacters = 10;
 
-RepeatingPanelDialogRunner g_runner = nullptr;
+RepeatingPanelDialogRunner g_runner = &RunRepeatingPanelDialog;
 
 struct MeasuredField {
   DWORD field;

@@ -19,8 +19,8 @@ struct RepeatingPanelChoice {
   std::vector<DWORD> fields;
 };
 
-// The repeating panel dialog for a view of the kind flags: FALSE when cancelled. Until the dialog
-// is built no runner is set and the dialog answers cancelled.
+// The repeating panel dialog for a view of the kind flags: FALSE when cancelled. Add Repeating Panel
+// (repeatingpaneldialog.h) unless another runner is set; tests put a double in.
 using RepeatingPanelDialogRunner = BOOL (*)(WORD viewKindFlags, RepeatingPanelChoice* choice);
 RepeatingPanelDialogRunner SetRepeatingPanelDialogRunner(RepeatingPanelDialogRunner runner);
 

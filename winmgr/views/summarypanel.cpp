@@ -1,5 +1,7 @@
 #include "winmgr/views/summarypanel.h"
 
+#include <algorithm>
+
 #include "datamgr/documents/viewrecord.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
@@ -8,8 +10,30 @@
 
 namespace {
 
-// A band at the left or right takes this part of its layout's width.
-constexpr LONG kSideBandShare = 4;
+// A band at the left or right is as wide as this many of the font's widest characters.
+constexpr LONG kSideBandCharacters = 8;
+
+LONG SideBandsWidth(const BandLayout& layout) {
+  LONG width = 0;
+  for (WORD i = 0; i < layout.bandCount; ++i)
+    if (IsVerticalBand(layout.bands[i].summaryFlags)) width += static_cast<LONG>(layout.bands[i].size);
+  return width;
+}
+
+BandEntry* FirstSideBand(BandLayout& layout) {
+  for (WORD i = 0; i < layout.bandCount; ++i)
+    if (IsVerticalBand(layout.bands[i].summaryFlags)) return &layout.bands[i];
+  return nullptr;
+}
+
+// A new band's size: a line high above or below; at a side the layout's width when it has no
+// height, else eight widest characters, fitted beside the record line.
+DWORD NewBandSize(BandLayout* layout, WORD summaryFlags) {
+  if (IsHorizontalBand(summaryFlags)) return static_cast<DWORD>(BandLineHeight());
+  const LongRect& r = layout->rect;
+  const LONG wanted = r.bottom == r.top ? r.right - r.left : kSideBandCharacters * BandWidestCharacter();
+  return static_cast<DWORD>(FitSideBand(layout, wanted));
+}
 
 // A new band as the Summary dialog first offers it.
 BandEntry NewSummaryBand() {
@@ -47,10 +71,7 @@ int EditSummaryPanel(BOOL isNew, BOOL useHighlight) {
     const WORD oldId = edited ? edited->bandId : WORD{0};
     if (edited) RemoveSummaryEntry(placement);
     if (!edited || IsHorizontalBand(before) != IsHorizontalBand(band.summaryFlags))
-      band.size = IsHorizontalBand(band.summaryFlags)
-                      ? static_cast<DWORD>(BandLineHeight())
-                      : static_cast<DWORD>((placement.layout->rect.right - placement.layout->rect.left) /
-                                           kSideBandShare);
+      band.size = NewBandSize(placement.layout, band.summaryFlags);
     PanelPlacement into{kPlacementRepeatedBody, placement.layout};
     if (!InsertLayoutBand(&into, &band)) return 0;
     // An edited band keeps its id, so what refers to it still finds it.
@@ -62,4 +83,18 @@ int EditSummaryPanel(BOOL isNew, BOOL useHighlight) {
   RebuildPanelTable(nullptr);
   if (CurrentViewWindow) InvalidateRect(CurrentViewWindow, nullptr, TRUE);
   return 1;
+}
+
+LONG FitSideBand(BandLayout* layout, LONG wanted) {
+  if (!layout) return 0;
+  LONG line = layout->rect.right - layout->rect.left - SideBandsWidth(*layout);
+  if (line - wanted >= kLeastRecordLineWidth) return wanted;
+  if (line <= kLeastRecordLineWidth) {
+    BandEntry* first = FirstSideBand(*layout);
+    if (!first) return 0;
+    const auto size = static_cast<LONG>(first->size);
+    if (size > line) first->size = static_cast<DWORD>((size + line) / 2);
+    line = layout->rect.right - layout->rect.left - SideBandsWidth(*layout);
+  }
+  return std::max<LONG>(0, std::min(wanted, line - kLeastRecordLineWidth));
 }

@@ -100,6 +100,22 @@ TEST_F(MenuTracking, ClickOnBarThenItemSendsInitThenCommand) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A pop-up inside a pop-up opened by a click: the second level is added while the first is in use.
+TEST_F(MenuTracking, ClickOpensAPopupInsideAPopupAndChoosesItsItem) {
+  HMENU file = GetSubMenu(bar_, 0);
+  HMENU inner = CreatePopupMenu();
+  ASSERT_TRUE(AppendMenu(inner, MF_STRING, 901, "&Inner"));
+  ASSERT_TRUE(AppendMenu(file, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "&More"));
+  const auto more = static_cast<UINT>(GetMenuItemCount(file) - 1);
+  OnIdle([&](int n) {
+    if (n == 0) Click(Centre(file, more));
+    if (n == 1) Click(Centre(inner, 0));
+  });
+  Click(Centre(bar_, 0));
+  UserPumpUntilIdle();
+  EXPECT_EQ(Commands(), std::vector<WPARAM>{901});
+}
+
 TEST_F(MenuTracking, GrayedItemSendsNothing) {
   HMENU file = GetSubMenu(bar_, 0);
   OnIdle([&](int n) {

@@ -11,6 +11,7 @@
 #include "heap.h"
 #include "utils/memory.h"
 #include "winmgr/views/bands.h"
+#include "winmgr/views/summarypanel.h"
 #include "winmgr/views/tests/panels_testing.h"
 
 namespace {
@@ -526,6 +527,43 @@ TEST_F(Bands, TheSummariesWalkTheBandsOfTheTreeAndFindThemById) {
   UpdateRunningSummaries(nullptr);
   EXPECT_EQ(runningSummaries, 1);
   SetSummaryViewHooks(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// A new band at a side of the record line: as wide as asked while the line keeps 3200 view units,
+// else what the line has over that; a line with no more than 3200 first takes half of what the first
+// side band is wider than it. Bands above and below take nothing from the line's width.
+TEST(SideBands, ANewSideBandLeavesTheRecordLineItsLeastWidth) {
+  struct Case {
+    const char* name;
+    LONG width;
+    std::vector<std::pair<DWORD, WORD>> bands;
+    LONG fitted;
+    DWORD firstAfter;
+  } cases[] = {
+      {"room enough", 100000, {}, 23040, 0},
+      {"a band below takes no width", 100000, {{5000, kBandBelow}}, 23040, 5000},
+      {"a narrow line keeps 3200", 20000, {}, 16800, 0},
+      {"a line of 4000 beside a band gives 800", 30000, {{26000, kBandLeft}}, 800, 26000},
+      {"a line of 2000 halves the first side band's excess", 30000, {{28000, kBandRight}}, 11800, 15000},
+      {"a line no wider than 3200 without a side band gives none", 3000, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LongRect rect{0, 0, c.width, 4000};
+    BandLayout* layout = CreateBandLayout(1, 0, nullptr, &rect);
+    ASSERT_NE(layout, nullptr);
+    WORD id = kBandIdsIssuedNone;
+    for (const auto& [size, side] : c.bands) paneltest::PutBand(layout, ++id, size, side);
+    EXPECT_EQ(FitSideBand(layout, 23040), c.fitted);
+    if (!c.bands.empty()) {
+      EXPECT_EQ(layout->bands[0].size, c.firstAfter);
+    }
+    FreeBandLayoutTree(layout);
+  }
 }
 
 }  // namespace

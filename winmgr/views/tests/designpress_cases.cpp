@@ -21,12 +21,15 @@
 #include "testing/outsidetools.h"
 #include "user/input.h"
 #include "user/testing.h"
+#include "winmgr/objects/checkboxobject.h"
 #include "winmgr/objects/dataobject.h"
+#include "winmgr/objects/groupobject.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/selectiontracking.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/bands.h"
+#include "winmgr/views/definebuttons.h"
 #include "winmgr/views/designcreate.h"
 #include "winmgr/views/designmessages.h"
 #include "winmgr/views/designmouse.h"
@@ -127,6 +130,17 @@ class DesignPress : public PressingWindow {
     SetCurrentView(child_);
   }
   void Click(LONG x, LONG y) { Drag(x, y, x, y); }
+  // Two clicks at the screen point, then far from the next press.
+  void DoubleClick(POINT p) {
+    Mouse(p, kMouseMove);
+    for (int click = 0; click < 2; ++click) {
+      Mouse(p, kMouseLeftDown);
+      Mouse(p, kMouseLeftUp);
+    }
+    UserPumpUntilIdle();
+    UserAdvanceClock(1000);
+    SetCurrentView(child_);
+  }
   ViewObjectEntry* Entry(WORD index) {
     SetCurrentView(child_);
     return &CurrentViewRecord()->pages[0].entries[index - 1];
@@ -141,14 +155,6 @@ class DesignPress : public PressingWindow {
     ViewObjectEntry* entry = Entry(index);
     SelectObjectPanelOrigin(&entry->placement);
     SetObjectBounds(entry, rect);
-  }
-  std::vector<WORD> Selected() {
-    std::vector<WORD> s;
-    SetCurrentView(child_);
-    const ViewObjectTable& page = CurrentViewRecord()->pages[0];
-    for (WORD i = 1; i <= page.count; ++i)
-      if (page.entries[i - 1].handler && page.entries[i - 1].selected) s.push_back(i);
-    return s;
   }
   WORD Objects() {
     SetCurrentView(child_);
@@ -375,7 +381,32 @@ TEST_F(DesignPress, TheDrawingToolsMakeTheirObjectsInThePanelUnderThePress) {
   State()->displayFlags &= static_cast<WORD>(~kViewSnapToGrid);
 }
 
-TEST_F(DesignPress, TheCheckBoxToolShapesAGroupAndWithTheDropBitOneCheckBox) {
+// What the definition of a drawn set was asked with, and the rows it answers with (none: Cancel).
+std::vector<DefineButtonsRecord> g_defined;
+std::vector<ButtonRow> g_rows;
+
+LRESULT DefineRows(DefineButtonsRecord* record) {
+  g_defined.push_back(*record);
+  if (g_rows.empty()) return 0;
+  return CreateButtonsFromRows(*record, g_rows) != 0 ? 1 : 0;
+}
+
+class DefinedSets : public DesignPress {
+ protected:
+  void SetUp() override {
+    DesignPress::SetUp();
+    before_ = SetDefineButtonsDialogRunner(&DefineRows);
+    g_defined.clear();
+    g_rows.clear();
+  }
+  void TearDown() override {
+    SetDefineButtonsDialogRunner(before_);
+    DesignPress::TearDown();
+  }
+  DefineButtonsDialogRunner before_ = nullptr;
+};
+
+TEST_F(DefinedSets, TheCheckBoxToolShapesAGroupAndWithTheDropBitOneCheckBox) {
   const LONG x = kRectB.right + 40 * kPixel;
   for (const bool single : {false, true}) {
     SCOPED_TRACE(single);
@@ -394,6 +425,104 @@ TEST_F(DesignPress, TheCheckBoxToolShapesAGroupAndWithTheDropBitOneCheckBox) {
     EXPECT_EQ(GetCapture(), nullptr);
     // The selection tool the release chose arrives as a posted command.
     UserPumpUntilIdle();
+  }
+  // A click draws no set: its definition is not asked.
+  EXPECT_TRUE(g_defined.empty());
+}
+
+// A set drawn with the check-box or radio-button tool: its rows that hold anything become boxes below
+// one another from the drawn corner, grouped in the form of the tool and selected as one; a
+// cancelled definition adds nothing.
+TEST_F(DefinedSets, ADrawnSetBecomesTheDefinedButtonsGroupedByTheirForm) {
+  const LONG x = kRectB.right + 40 * kPixel;
+  const LONG y = kRectA.top;
+  struct Case {
+    const char* name;
+    UINT tool;
+    std::vector<ButtonRow> rows;
+    WORD boxes;
+    WORD form;
+  } cases[] = {
+      {"cancelled", IDM_TOOL_CHECK_BOX, {}, 0, 0},
+      {"two check boxes and an empty row",
+       IDM_TOOL_CHECK_BOX,
+       {{"Paid", "Y", "N"}, {"", "", ""}, {"Sent", "S", "-"}},
+       2,
+       0x02},
+      {"three radio buttons",
+       IDM_DRAW_RADIO_BUTTON,
+       {{"North", "N", ""}, {"South", "S", ""}, {"West", "W", ""}},
+       3,
+       0x06},
+      {"one check box alone", IDM_TOOL_CHECK_BOX, {{"Member", "Y", "N"}}, 1, 0},
+  };
+  LONG across = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WORD before = Objects();
+    g_rows = c.rows;
+    Command(c.tool);
+    // Each set drawn on free space, beside the one before.
+    Drag(x + across, y, x + across + 60 * kPixel, y + 40 * kPixel);
+    across += 70 * kPixel;
+    ASSERT_FALSE(g_defined.empty());
+    EXPECT_EQ(g_defined.back().checkBoxes, c.tool == IDM_TOOL_CHECK_BOX ? TRUE : FALSE);
+    EXPECT_TRUE(g_defined.back().newSet);
+    EXPECT_EQ(g_defined.back().fieldId, MakeFieldId(State()->mainTable, 1));
+    const std::vector<WORD> selected = Selected();
+    if (c.boxes == 0) {
+      EXPECT_EQ(Objects(), before);
+      EXPECT_TRUE(selected.empty());
+      continue;
+    }
+    ASSERT_EQ(selected.size(), 1U);
+    ViewObjectEntry* made = Entry(selected[0]);
+    const bool grouped = c.boxes > 1;
+    EXPECT_EQ(SendObjectMessage(made, kObjectGetKind, 0, 0),
+              grouped ? kObjectKindGroup : kObjectKindCheckBox);
+    EXPECT_EQ(Objects(), before + c.boxes + (grouped ? 1 : 0));
+    std::vector<ViewObjectEntry*> boxes;
+    if (grouped) {
+      EXPECT_EQ(made->flagWord & kGroupFormBits, c.form);
+      const GroupMembers ends = GetGroupMembers(made);
+      for (WORD at = ends.oldest; at != 0 && boxes.size() < 8; at = Entry(at)->previous) {
+        boxes.push_back(Entry(at));
+        if (at == ends.newest) break;
+      }
+    } else {
+      boxes.push_back(made);
+    }
+    ASSERT_EQ(boxes.size(), c.boxes);
+    std::vector<ButtonRow> kept = c.rows;
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const ButtonRow& r) { return r.label.empty(); }),
+               kept.end());
+    LONG top = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      char caption[kCheckBoxTextRoom] = {};
+      char on[kCheckBoxTextRoom] = {};
+      char off[kCheckBoxTextRoom] = {};
+      ASSERT_TRUE(GetCheckBoxValues(boxes[i], caption, on, off));
+      EXPECT_EQ(std::string(caption), kept[i].label) << i;
+      EXPECT_EQ(std::string(on), kept[i].value) << i;
+      if (c.tool == IDM_TOOL_CHECK_BOX) {
+        EXPECT_EQ(std::string(off), kept[i].offValue) << i;
+      }
+      EXPECT_EQ(boxes[i]->flagWord & 1, c.tool == IDM_TOOL_CHECK_BOX ? 1 : 0) << i;
+      EXPECT_EQ(boxes[i]->flagWord & (kDataLabelShown | kDataLabelPositionBits),
+                kDataLabelShown | kDataLabelRight)
+          << "the label shows right of the mark";
+      EXPECT_EQ(SendObjectMessage(boxes[i], kObjectAttachedField, kObjectQueryFlag, 0),
+                static_cast<LRESULT>(MakeFieldId(State()->mainTable, 1)));
+      SelectObjectPanelOrigin(&boxes[i]->placement);
+      const LongRect r = GetObjectBounds(boxes[i]);
+      if (i > 0) {
+        EXPECT_EQ(r.top, top) << "box " << i << " starts below the one before";
+      }
+      // Wide enough for the mark and its label beside it.
+      EXPECT_GT(r.right - r.left, 2 * (r.bottom - r.top)) << i;
+      top = r.bottom;
+    }
+    DeselectAllObjects();
   }
 }
 
@@ -785,18 +914,28 @@ TEST_F(DesignPress, ADoubleClickOnAPanelOpensItsDialog) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_paneCommands.clear();
-    const POINT p = Screen(c.x, c.y);
-    Mouse(p, kMouseMove);
-    for (int click = 0; click < 2; ++click) {
-      Mouse(p, kMouseLeftDown);
-      Mouse(p, kMouseLeftUp);
-    }
-    UserPumpUntilIdle();
-    UserAdvanceClock(1000);
-    SetCurrentView(child_);
+    DoubleClick(Screen(c.x, c.y));
     EXPECT_NE(std::find(g_paneCommands.begin(), g_paneCommands.end(), c.command), g_paneCommands.end());
     EXPECT_EQ(CurrentViewRecord()->currentPanel != 0, c.staysHighlighted);
   }
+  // A summary band above the record line: the double click highlights it and sends Summary (4507).
+  SetCurrentView(child_);
+  BandEntry band{};
+  band.summaryFlags = kBandAllRecords | kBandAbove;
+  band.size = static_cast<DWORD>(kInch / 2);
+  band.namedStyle = kNoNamedStyle;
+  PanelPlacement into{kPlacementRepeatedBody, v->mainLayout};
+  ASSERT_TRUE(InsertLayoutBand(&into, &band));
+  RebuildPanelTable(nullptr);
+  LongRect bandRect = v->mainLayout->rect;
+  GetBandRect(v->mainLayout, into.kind, kAllBandsShown, &bandRect);
+  ASSERT_GT(bandRect.bottom, bandRect.top);
+  g_paneCommands.clear();
+  DoubleClick(Screen(bandRect.left + kInch, (bandRect.top + bandRect.bottom) / 2));
+  EXPECT_NE(std::find(g_paneCommands.begin(), g_paneCommands.end(), IDM_SUMMARY_PROPERTIES),
+            g_paneCommands.end());
+  ASSERT_NE(v->currentPanel, 0);
+  EXPECT_EQ(v->panelTable[v->currentPanel - 1].kind, into.kind) << "the band is highlighted";
   SetWindowLongPtr(Pane(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_paneProcedure));
 }
 

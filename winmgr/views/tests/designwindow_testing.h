@@ -144,6 +144,15 @@ class DesignWindow : public reporttest::ReportWindow {
     SetCurrentView(child_);
     return CurrentViewRecord()->selectionCount;
   }
+  // The indexes of the selected objects of the page, in table order.
+  std::vector<WORD> Selected() {
+    std::vector<WORD> s;
+    SetCurrentView(child_);
+    const ViewObjectTable& page = CurrentViewRecord()->pages[0];
+    for (WORD i = 1; i <= page.count; ++i)
+      if (page.entries[i - 1].handler && page.entries[i - 1].selected) s.push_back(i);
+    return s;
+  }
 
   // The pane as it shows once the queue is empty, under the test's name.
   std::filesystem::path Snapshot(const char* name) {

@@ -33,23 +33,10 @@ keep=${TMPDIR:-/tmp}
 start_xvfb
 start_window_manager
 
-# The program's shown windows, "id name" a line.
-shown_windows() {
-  for w in $(xdotool search --onlyvisible --classname velquist 2>/dev/null); do
-    echo "$w $(xdotool getwindowname "$w" 2>/dev/null)"
-  done
-}
-window_named() { shown_windows | awk -v name="$1" '{id = $1; $1 = ""; sub(/^ /, "")} $0 == name {print id; exit}'; }
 # A menu's pop-up: the program's shown window without a name.
 popup_window() { shown_windows | awk 'NF == 1 {print $1; exit}'; }
 
-(cd "$data" && exec timeout -k 5 150 "$velquist" SAMPLE.VLQ) >"$work/err" 2>&1 &
-probe_pid=$!
-wait_for RunMessageLoop
-frame_title="Orvex Velquist - [SAMPLE.VLQ:Form 1]"
-wait_until '[ -n "$(window_named "$frame_title")" ]' "the sample's form did not open in the frame"
-frame=$(window_named "$frame_title")
-wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
+start_sample_form 150
 
 # The menu bar lies along the top of the frame's window: its first title, File, just past the
 # maximised document's system-menu box.

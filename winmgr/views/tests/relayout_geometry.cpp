@@ -75,6 +75,30 @@ TEST_F(Relayout, EachKindTakesThePitchScaleAndPageCountOfItsLayout) {
   }
 }
 
+// Design keeps its own zoom through a relayout (a panel edge dragged at 50 % lays the view out
+// again); browse goes back to 100 %.
+TEST_F(Relayout, DesignKeepsItsZoomWhereBrowseGoesBackToFullScale) {
+  Show(AddView(kViewReport, kTenInches, kThreeInches));
+  ViewState* state = State();
+  const WORD mode = state->modeWord;
+  const struct {
+    const char* name;
+    WORD modeBits;
+    WORD scale;
+  } cases[] = {
+      {"browse", 0, 16},
+      {"design at 50 %", kViewModeDesign, 8},
+  };
+  for (const auto& c : cases) {
+    state->modeWord = static_cast<WORD>((mode & ~kViewModeDesign) | c.modeBits);
+    state->scaleWord = 8;
+    RelayoutView();
+    EXPECT_EQ(state->scaleWord, c.scale) << c.name;
+  }
+  state->modeWord = mode;
+  state->scaleWord = 16;
+}
+
 TEST_F(Relayout, ARecordTallerThanThePageStillTakesAPageOfItsOwn) {
   Show(AddView(kViewReport, kTenInches, 2 * kTenInches));
   EXPECT_EQ(View()->pagePitch.cy, 2 * kTenInches);

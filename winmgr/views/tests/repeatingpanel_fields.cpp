@@ -10,9 +10,17 @@
 
 #include "datamgr/documents/dataset.h"
 #include "display.h"
+#include "testing/picturecompare.h"
+#include "user/testing.h"
+#include "utils/message.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
+#include "winmgr/views/bands.h"
+#include "winmgr/views/designmessages.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/repeatingpanel.h"
+#include "winmgr/views/repeatingpaneldialog.h"
+#include "winmgr/views/repeatingpaneldialog_ids.h"
 #include "winmgr/views/tests/designwindow_testing.h"
 #include "winmgr/views/viewwndproc.h"
 
@@ -113,6 +121,187 @@ TEST_F(RepeatingPanelDialog, AFieldThatCannotBeFoundEndsTheListAndCancelMakesNot
   SetCurrentView(child_);
   EXPECT_EQ(g_asked, 2);
   EXPECT_EQ(CurrentViewRecord()->mainLayout->childCount, 1);
+}
+
+// A form's repeating panel highlighted: its frame split at the bottom of its first line, the first
+// line's bands grey all round, the lines below with black sides; hatched twice it is gone again.
+TEST_F(RepeatingPanelDialog, AHighlightedFormPanelIsFramedSplitBelowItsFirstLine) {
+  g_choice.lineCount = 3;
+  g_choice.fields = {Field("NAME"), Field("AMOUNT")};
+  SendMessage(Pane(), WM_COMMAND, IDM_ADD_REPEATING_PANEL, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  WORD index = 0;
+  for (WORD i = 0; i < v->panelCount; ++i)
+    if (v->panelTable[i].kind == kPlacementRepeatingPanel) index = i;
+  ASSERT_EQ(v->panelTable[index].kind, kPlacementRepeatingPanel);
+  const BandLayout* panel = v->panelTable[index].layout;
+  LongRect first = panel->rect;
+  GetBandRect(panel, kPlacementRepeatedBody, kAllBandsShown, &first);
+  ASSERT_LT(first.bottom, panel->rect.bottom) << "three lines: the first ends inside the panel";
+  // The panel lies against the right edge of the record line: a page across brings it into sight.
+  ScrollDesignView(WM_HSCROLL, SB_PAGEDOWN, 0);
+  const auto before = Snapshot("split-before");
+  SetCurrentView(child_);
+  HighlightDropPanel(index, TRUE);
+  const auto drawn = Snapshot("split-drawn");
+  // Down the middle of the left band, from the panel's top to its bottom.
+  SetCurrentView(child_);
+  const RECT r = ScaleViewRectToDc(v->panelTable[index].rect);
+  const RECT s = ScaleViewRectToDc(first);
+  POINT corners[3] = {{r.left, r.top}, {r.right, r.bottom}, {s.left, s.bottom}};
+  LPtoDP(CurrentViewDC, corners, 3);
+  const picturetest::Picture picture(drawn);
+  ASSERT_TRUE(picture.Ok());
+  const int x = corners[0].x + 2;
+  const int split = corners[2].y;
+  auto colourAt = [&](int y) { return picture.At(x, y); };
+  EXPECT_EQ(colourAt((corners[0].y + split) / 2), RGB(0xC0, 0xC0, 0xC0)) << "the first line's side is grey";
+  EXPECT_EQ(colourAt((split + corners[1].y) / 2), RGB(0, 0, 0)) << "the lines below have black sides";
+  // The split band, grey, across the panel just above the split.
+  EXPECT_EQ(picture.At((corners[0].x + corners[1].x) / 2, split - 3), RGB(0xC0, 0xC0, 0xC0));
+  SetCurrentView(child_);
+  DrawPanelHighlight(nullptr, kHighlightHatch);
+  EXPECT_GT(Differing(drawn, Snapshot("split-hatched")), 0);
+  SetCurrentView(child_);
+  DrawPanelHighlight(nullptr, kHighlightHatch);
+  EXPECT_EQ(Differing(drawn, Snapshot("split-hatched-twice")), 0);
+  SetCurrentView(child_);
+  HighlightDropPanel(index, FALSE);
+  EXPECT_EQ(Differing(before, Snapshot("split-off")), 0);
+}
+
+// The dialog itself, opened over the form's document: its table and field lists, Add and Remove,
+// and what OK takes or refuses.
+class AddRepeatingPanel : public DesignWindow {
+ protected:
+  void SetUp() override {
+    DesignWindow::SetUp();
+    ASSERT_TRUE(OpenDesign(false));
+    kept_ = ProgramInstance;
+    if (!ProgramInstance) ProgramInstance = GetModuleHandle(nullptr);
+    ResetShownMessages();
+  }
+  void TearDown() override {
+    if (dialog_) DestroyWindow(dialog_);
+    ProgramInstance = kept_;
+    DesignWindow::TearDown();
+  }
+  HWND Open(WORD viewTable, WORD kind) {
+    SetCurrentView(child_);
+    request_ = RepeatingPanelRequest{viewTable, kind, &choice_};
+    choice_ = RepeatingPanelChoice{};
+    choice_.lineCount = 5;
+    choice_.tableId = reporttest::kPeople;
+    const UINT id = kind == kViewForm ? IDD_ADD_REPEATING_PANEL : IDD_ADD_REPEATING_PANEL_REPORT;
+    dialog_ = CreateDialogParam(ProgramInstance, MAKEINTRESOURCE(id), nullptr, &RepeatingPanelDialogProc,
+                                reinterpret_cast<LPARAM>(&request_));
+    if (dialog_) ShowWindow(dialog_, SW_SHOWNA);
+    return dialog_;
+  }
+  LRESULT Send(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendDlgItemMessage(dialog_, id, message, wParam, lParam);
+  }
+  void Press(int id) {
+    SendMessage(dialog_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog_, id)));
+  }
+  bool Ended() { return !IsWindow(dialog_) || !IsWindowVisible(dialog_); }
+  DWORD Field(const char* name) { return FindFieldByName(Document(), name, reporttest::kPeople); }
+
+  HWND dialog_ = nullptr;
+  RepeatingPanelRequest request_;
+  RepeatingPanelChoice choice_;
+  HINSTANCE kept_ = nullptr;
+};
+
+TEST_F(AddRepeatingPanel, TheTablesFieldsComeChosenAndAddMovesThemAcross) {
+  ASSERT_NE(Open(0, kViewForm), nullptr);
+  const LRESULT fields = Send(IDC_PANEL_TABLE_FIELDS, LB_GETCOUNT);
+  ASSERT_GE(fields, 4);
+  EXPECT_EQ(Send(IDC_PANEL_TABLE_FIELDS, LB_GETSELCOUNT), fields);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, IDC_PANEL_ADD)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, IDC_PANEL_REMOVE)));
+  EXPECT_EQ(GetDlgItemInt(dialog_, IDC_PANEL_LINES, nullptr, FALSE), 5U);
+  Press(IDC_PANEL_ADD);
+  EXPECT_EQ(Send(IDC_PANEL_CHOSEN_FIELDS, LB_GETCOUNT), fields);
+  EXPECT_EQ(static_cast<DWORD>(Send(IDC_PANEL_CHOSEN_FIELDS, LB_GETITEMDATA, 0)),
+            static_cast<DWORD>(Send(IDC_PANEL_TABLE_FIELDS, LB_GETITEMDATA, 0)));
+  // The first two chosen fields taken away again, last first.
+  Send(IDC_PANEL_CHOSEN_FIELDS, LB_SETSEL, FALSE, -1);
+  Send(IDC_PANEL_CHOSEN_FIELDS, LB_SETSEL, TRUE, 0);
+  Send(IDC_PANEL_CHOSEN_FIELDS, LB_SETSEL, TRUE, 1);
+  SendMessage(dialog_, WM_COMMAND, MAKEWPARAM(IDC_PANEL_CHOSEN_FIELDS, LBN_SELCHANGE),
+              reinterpret_cast<LPARAM>(GetDlgItem(dialog_, IDC_PANEL_CHOSEN_FIELDS)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, IDC_PANEL_REMOVE)));
+  const auto third = static_cast<DWORD>(Send(IDC_PANEL_TABLE_FIELDS, LB_GETITEMDATA, 2));
+  Press(IDC_PANEL_REMOVE);
+  EXPECT_EQ(Send(IDC_PANEL_CHOSEN_FIELDS, LB_GETCOUNT), fields - 2);
+  EXPECT_EQ(static_cast<DWORD>(Send(IDC_PANEL_CHOSEN_FIELDS, LB_GETITEMDATA, 0)), third);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, IDC_PANEL_REMOVE)));
+  SetDlgItemInt(dialog_, IDC_PANEL_LINES, 3, FALSE);
+  CheckDlgButton(dialog_, IDC_PANEL_ALTERNATE_FILL, BST_CHECKED);
+  Press(IDOK);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(choice_.lineCount, 3);
+  EXPECT_EQ(choice_.tableId, reporttest::kPeople);
+  EXPECT_TRUE(choice_.alternateFill);
+  ASSERT_EQ(choice_.fields.size(), static_cast<size_t>(fields - 2));
+  EXPECT_EQ(choice_.fields[0], third);
+}
+
+TEST_F(AddRepeatingPanel, OkRefusesLinesOutOfRangeAndAPanelWithoutFields) {
+  struct Case {
+    const char* name;
+    WORD viewTable;
+    int lines;
+    UINT message;
+  } cases[] = {
+      {"no line, the view's table supplied", reporttest::kPeople, 0, IDS_PANEL_LINES_RANGE},
+      {"31 lines, the view's table supplied", reporttest::kPeople, 31, IDS_PANEL_LINES_RANGE},
+      {"6 without it", 0, 6, IDS_PANEL_PAGES_RANGE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetShownMessages();
+    ASSERT_NE(Open(c.viewTable, kViewForm), nullptr);
+    Press(IDC_PANEL_ADD);
+    SetDlgItemInt(dialog_, IDC_PANEL_LINES, static_cast<UINT>(c.lines), FALSE);
+    Press(IDOK);
+    EXPECT_FALSE(Ended());
+    ASSERT_EQ(GetShownMessageCount(), 1);
+    EXPECT_EQ(GetShownMessageId(0), c.message);
+    DestroyWindow(dialog_);
+    dialog_ = nullptr;
+  }
+  // With no field chosen the first two tries only beep, the third shows the message.
+  ResetShownMessages();
+  ASSERT_NE(Open(0, kViewForm), nullptr);
+  const int beeps = UserBeepCount();
+  Press(IDOK);
+  Press(IDOK);
+  EXPECT_EQ(UserBeepCount() - beeps, 2);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  Press(IDOK);
+  EXPECT_FALSE(Ended());
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(GetShownMessageId(0), static_cast<UINT>(IDS_PANEL_ADD_FIELDS));
+  // A report's panel has no lines to type.
+  DestroyWindow(dialog_);
+  ASSERT_NE(Open(0, kViewReport), nullptr);
+  EXPECT_EQ(GetDlgItem(dialog_, IDC_PANEL_LINES), nullptr);
+  Press(IDC_PANEL_ADD);
+  Press(IDOK);
+  EXPECT_TRUE(Ended());
+}
+
+TEST_F(AddRepeatingPanel, AViewOtherThanAFormOrAReportIsRefused) {
+  RepeatingPanelChoice choice;
+  EXPECT_FALSE(RunRepeatingPanelDialog(kViewMailingLabels, &choice));
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(std::string(GetShownMessageText(0)), "DoSubTileDlgCreate: Bad type passed in?");
 }
 
 }  // namespace

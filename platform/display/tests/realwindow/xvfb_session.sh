@@ -72,8 +72,22 @@ focused() { xdotool getwindowfocus 2>/dev/null; }
 # The window a window is transient for, as a number.
 transient_for() { printf '%d' "$(xprop -id "$1" WM_TRANSIENT_FOR | awk '{print $NF}')" 2>/dev/null; }
 
-# Starts Xvfb on a free display and points $DISPLAY at it.
+# Starts Xvfb on a free display and points $DISPLAY at it; VELQ_XVFB_DISPLAY (a number) names the
+# display to take instead, for a machine whose users each keep to their own.
 start_xvfb() {
+  if [ -n "${VELQ_XVFB_DISPLAY:-}" ]; then
+    Xvfb ":$VELQ_XVFB_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=:$VELQ_XVFB_DISPLAY
+    unset WAYLAND_DISPLAY
+    for _ in $(seq 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    cat "$work/xvfb.log"
+    skip "Xvfb did not start on :$VELQ_XVFB_DISPLAY"
+  fi
   exec 3>"$work/displayfd"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
@@ -125,4 +139,24 @@ wait_for_end() {
   local rc=$?
   probe_pid=
   [ "$rc" = 0 ] || fail "probe exit code $rc"
+}
+
+# The program's shown windows, "id name" a line, and the id of the one of that name.
+shown_windows() {
+  for w in $(xdotool search --onlyvisible --classname velquist 2>/dev/null); do
+    echo "$w $(xdotool getwindowname "$w" 2>/dev/null)"
+  done
+}
+window_named() { shown_windows | awk -v name="$1" '{id = $1; $1 = ""; sub(/^ /, "")} $0 == name {print id; exit}'; }
+
+# Starts the program ($velquist) on SAMPLE.VLQ in $data, killed after $1 seconds, and waits until its
+# form shows in the frame with the keyboard: $frame is then the frame's window.
+start_sample_form() {
+  (cd "$data" && exec timeout -k 5 "$1" "$velquist" SAMPLE.VLQ) >"$work/err" 2>&1 &
+  probe_pid=$!
+  wait_for RunMessageLoop
+  local title="Orvex Velquist - [SAMPLE.VLQ:Form 1]"
+  wait_until '[ -n "$(window_named "$title")" ]' "the sample's form did not open in the frame"
+  frame=$(window_named "$title")
+  wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
 }
