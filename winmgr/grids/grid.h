@@ -62,6 +62,9 @@ struct Grid : public RootWin, public GridBase {
   // closes; the selection is drawn after them unless the grid measures with the reference DC, the
   // view shows no selection or is a grid preview, or the paint is direct.
   LONG PaintWin(HDC dc, const RECT& clip) override;
+  // Grid mode on and off (kGridModeCommand) is the view window's (GridHost); the rest goes down the
+  // tree.
+  LONG WindowMessage(WinMessage* message) override;
   virtual WORD ControlFlags() { return 0; }
   virtual void BeginDrawing() {}
   virtual void EndDrawing() {}

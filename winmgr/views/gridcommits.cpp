@@ -9,6 +9,7 @@
 #include "datamgr/records/viewstate.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridhost.h"
+#include "winmgr/views/gridmode.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewrecords.h"
@@ -35,6 +36,7 @@ class GridViewHost : public GridHost {
   void WriteCellText(LPCSTR text) override {
     if (g_output.open && text) g_output.text += text;
   }
+  void SetGridModeState(BOOL on, Grid* grid) override { ::SetGridModeState(on, grid); }
 };
 
 GridViewHost g_host;
