@@ -384,6 +384,46 @@ TEST_F(GridModel, ACellMoveToAnotherRowCommitsAndARefusalLeavesTheCellWhereItWas
   delete grid;
 }
 
+TEST_F(GridModel, CellsSelectedWithoutAnAxisAreGatheredFromTheirColumns) {
+  doc_->tables[0].fields[0].type = 2;  // a date beside the number (field 2)
+  auto* columns = new RTablePart;
+  auto* date = new TableColumn(MakeFieldId(1, 1), "When", 100);
+  auto* number = new TableColumn(MakeFieldId(1, 2), "Amount", 100);
+  number->styles[0] = new RTextStyle(false);
+  number->styles[0]->last = 5;
+  columns->styles[1].last = 3;  // the date column has no style: the axis's body style counts
+  columns->AddTail(date);
+  columns->AddTail(number);
+  GridSpec spec(columns, new RowPart, new GridDataPart, true);
+  Grid* grid = ConstructGrid(nullptr, &spec, false);
+  ASSERT_NE(grid, nullptr);
+  auto* own = static_cast<RTablePart*>(grid->axisParts[0]);
+  const PartPosition first = At(*own, 0);
+  const PartPosition second = At(*own, 1);
+  const VPos row(grid->axisParts[1]);
+  SetAxisSelection(own, nullptr, nullptr);
+  const struct {
+    const char* what;
+    const PartPosition* left;
+    const PartPosition* right;
+    WORD format;
+    WORD types;
+  } cases[] = {
+      {"both columns' cells", &first, &second, 0, 0x01 | 0x04},
+      {"the number's cell", &second, &second, 5, 0x01},
+      {"the date's cell, in the axis's style", &first, &first, 3, 0x04},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AssignItemRange(&grid->dataPart->selection, c.left, &row, c.right, &row);
+    const SelectionAttributes gathered = GetSelectionAttributes(grid);
+    ASSERT_TRUE(gathered.gathered);
+    EXPECT_EQ(gathered.displayFormat, c.format);
+    EXPECT_EQ(gathered.fieldTypes, c.types);
+  }
+  delete grid;
+}
+
 TEST_F(GridModel, ANumberAndADateSelectedGiveFormatZeroAndTheirTwoTypeBits) {
   doc_->tables[0].fields[0].type = 2;  // a date beside the number (field 2)
   auto* columns = new RTablePart;
