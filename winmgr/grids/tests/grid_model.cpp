@@ -384,17 +384,28 @@ TEST_F(GridModel, ACellMoveToAnotherRowCommitsAndARefusalLeavesTheCellWhereItWas
   delete grid;
 }
 
-TEST_F(GridModel, CellsSelectedWithoutAnAxisAreGatheredFromTheirColumns) {
-  doc_->tables[0].fields[0].type = 2;  // a date beside the number (field 2)
+// A date column (format 3, its own style or, without, the axis's) and a number column (format 5)
+// over record rows.
+RTablePart* DateAndNumberColumns(bool dateStyled) {
   auto* columns = new RTablePart;
   auto* date = new TableColumn(MakeFieldId(1, 1), "When", 100);
   auto* number = new TableColumn(MakeFieldId(1, 2), "Amount", 100);
+  if (dateStyled) {
+    date->styles[0] = new RTextStyle(false);
+    date->styles[0]->last = 3;
+  } else {
+    columns->styles[1].last = 3;
+  }
   number->styles[0] = new RTextStyle(false);
   number->styles[0]->last = 5;
-  columns->styles[1].last = 3;  // the date column has no style: the axis's body style counts
   columns->AddTail(date);
   columns->AddTail(number);
-  GridSpec spec(columns, new RowPart, new GridDataPart, true);
+  return columns;
+}
+
+TEST_F(GridModel, CellsSelectedWithoutAnAxisAreGatheredFromTheirColumns) {
+  doc_->tables[0].fields[0].type = 2;  // a date beside the number (field 2)
+  GridSpec spec(DateAndNumberColumns(false), new RowPart, new GridDataPart, true);
   Grid* grid = ConstructGrid(nullptr, &spec, false);
   ASSERT_NE(grid, nullptr);
   auto* own = static_cast<RTablePart*>(grid->axisParts[0]);
@@ -426,16 +437,7 @@ TEST_F(GridModel, CellsSelectedWithoutAnAxisAreGatheredFromTheirColumns) {
 
 TEST_F(GridModel, ANumberAndADateSelectedGiveFormatZeroAndTheirTwoTypeBits) {
   doc_->tables[0].fields[0].type = 2;  // a date beside the number (field 2)
-  auto* columns = new RTablePart;
-  auto* date = new TableColumn(MakeFieldId(1, 1), "When", 100);
-  auto* number = new TableColumn(MakeFieldId(1, 2), "Amount", 100);
-  date->styles[0] = new RTextStyle(false);
-  date->styles[0]->last = 3;
-  number->styles[0] = new RTextStyle(false);
-  number->styles[0]->last = 5;
-  columns->AddTail(date);
-  columns->AddTail(number);
-  GridSpec spec(columns, new RowPart, new GridDataPart, true);
+  GridSpec spec(DateAndNumberColumns(true), new RowPart, new GridDataPart, true);
   Grid* grid = ConstructGrid(nullptr, &spec, false);
   ASSERT_NE(grid, nullptr);
   auto* own = static_cast<RTablePart*>(grid->axisParts[0]);
