@@ -300,6 +300,59 @@ TEST(AxisIterators, AWalkOverThreeLevelsWithTotalsMeetsTheNestedLoops) {
   }
 }
 
+TEST(AxisIterators, TheTotalsLevelIsTheOutermostLevelOnATotalsItemBelowTheAxissOwnTotals) {
+  // Four levels of two items; where each level stands (its item's flags, 0 a plain item).
+  const struct {
+    const char* what;
+    WORD flags[4];
+    SHORT level;
+    WORD place;
+    WORD start;
+  } cases[] = {
+      {"no totals item anywhere", {0, 0, 0, 0}, -1, 0, 0},
+      {"levels 1 and 3 on totals items",
+       {0, kItemTotals, 0, kItemTotals},
+       1,
+       kAxisTotals | kAxisGroupTotals,
+       1},
+      {"a summary item's total", {0, 0, kItemTotals | kItemSummary, 0}, 2, kAxisTotals, 1},
+      {"a summary total inside a group total",
+       {0, kItemTotals, 0, kItemTotals | kItemSummary},
+       1,
+       kAxisTotals | kAxisGroupTotals,
+       1},
+      {"level 0 is the axis's own totals", {kItemTotals, 0, 0, 0}, -1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompositeAxisPart axis;
+    axis.levelCount = 4;
+    for (int level = 0; level < 4; ++level) {
+      auto* part = new RTablePart;
+      auto* item = new ValueItem(0);
+      item->flags = c.flags[level];
+      part->AddTail(item);
+      part->AddTail(new ValueItem(1));
+      axis.layout.entries[level].part = part;
+    }
+    AxisIterator walk;
+    ASSERT_TRUE(InitAxisIterator(&walk, &axis));
+    walk.flags = static_cast<WORD>(walk.flags | kAxisTotals | kAxisGroupTotals);
+    EXPECT_EQ(RecomputeTotalsLevel(&walk), c.start);
+    EXPECT_EQ(walk.totalsLevel, c.level);
+    EXPECT_EQ(walk.flags & (kAxisTotals | kAxisGroupTotals), c.place);
+    FreeAxisIterator(&walk);
+  }
+}
+
+TEST(GridOptions, ANewGridHasItsOptionBitSet) {
+  std::unique_ptr<Grid> grid(ConstructGrid(nullptr, nullptr, false));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(GetGridOptionBit(*grid), 1);
+  grid->optionBits = 2;
+  EXPECT_EQ(GetGridOptionBit(*grid), 0);
+}
+
 TEST(AxisIterators, ACopyComparesEqualAndAStepAheadComesAfter) {
   const int counts[3] = {2, 2, 2};
   const bool none[3] = {false, false, false};
