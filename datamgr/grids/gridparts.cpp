@@ -673,6 +673,17 @@ static DocumentInput* ReadRTablePart(DocumentInput* input, RTablePart* object) {
   return input;
 }
 
+void RowPart::WritePayload(ArchiveStream* stream) const {
+  DocPartBase::WritePayload(stream);
+  rowItem.WritePayload(stream);
+}
+
+static DocumentInput* ReadRowPart(DocumentInput* input, RowPart* object) {
+  ReadPartHead(input, object);
+  ReadValueItem(input, &object->rowItem);
+  return input;
+}
+
 DWORD CompositeAxisPart::ItemCount() const {
   if (levelCount == 0) return 0;
   DWORD product = 1;
@@ -788,6 +799,7 @@ void RegisterGridStreamClasses() {
   } classes[] = {
       {kTagGridSpec, &ReadNewStreamObject<GridSpec, &ReadGridSpec>},
       {kTagTablePart, &ReadNewStreamObject<RTablePart, &ReadRTablePart>},
+      {RowPart::kTag, &ReadNewStreamObject<RowPart, &ReadRowPart>},
       {kTagPartLayout, &ReadNewStreamObject<CompositeAxisPart, &ReadCompositeAxisPart>},
       {kTagGridDataFirst, &ReadNewStreamObject<GridDataPart, &ReadGridDataPart>},
       {kTagGridDataFirst + 1, &ReadNewStreamObject<GridDataPart, &ReadGridDataPart>},

@@ -13,6 +13,7 @@
 #include "datamgr/styles/streamobject.h"
 #include "datamgr/styles/stylevalues.h"
 #include "utils/docstream.h"
+#include "utils/idarray.h"
 #include "utils/memory.h"
 #include "utils/rstring.h"
 #include "wintypes.h"
@@ -154,6 +155,18 @@ inline BOOL StyleHasOwnAlignment(const RTextStyle& style) {
 inline DrawAttributes* GetStyleAttributes(RTextStyle& style) {
   return &style.attributes;
 }
+
+// What the parts measure on the grid views' device: the length of a device pixel in twips, and
+// a text's width in a style (twips). The grid views register theirs; until they do, a pixel is 15
+// twips (a screen of 96 dots an inch) and a text has no width.
+class PartMeasures {
+ public:
+  virtual ~PartMeasures() = default;
+  virtual int PixelTwips() { return 15; }
+  virtual DWORD TextWidth(const RTextStyle&, LPCSTR) { return 0; }
+};
+PartMeasures* SetPartMeasures(PartMeasures* measures);
+PartMeasures& GetPartMeasures();
 
 // The height of a style's text: the grid views register the measure of their device; until they
 // do, the font's own size.
@@ -312,6 +325,20 @@ class TableColumn : public ValueItem {
 
 // A column made without a field.
 inline constexpr WORD kColumnNoField = 0x0020;
+// An item given a size of its own (automatic sizing leaves it alone), and one sized to its title.
+inline constexpr WORD kItemExplicitSize = 0x0001;
+inline constexpr WORD kItemSized = 0x0040;
+inline void SetExplicitSizeMark(ValueItem* item) {
+  item->flags |= kItemExplicitSize;
+}
+inline void ClearExplicitSizeMark(ValueItem* item) {
+  item->flags &= static_cast<WORD>(~kItemExplicitSize);
+}
+inline WORD HasExplicitSizeMark(const ValueItem& item) {
+  return (item.flags & kItemExplicitSize) != 0 ? 1 : 0;
+}
+// A summary item (as opposed to a grouping total) among its level's totals items.
+inline constexpr WORD kItemSummary = 0x2000;
 // An item that is its level's totals item.
 inline constexpr WORD kItemTotals = 0x1000;
 
@@ -421,6 +448,45 @@ class DocPartBase : public GridPart {
   void WritePayload(ArchiveStream* stream) const override;
   // The text height of the first style.
   virtual DWORD DefaultSize() const { return TextStyleHeight(styles[0]); }
+  // A plain part is its own one level.
+  virtual WORD LevelCount() const { return 1; }
+  virtual DocPartBase* LevelPart(WORD level) { return level == 0 ? this : nullptr; }
+  // Inserting at a position (at the head, or the tail, when it stands on no item): the part's own
+  // position on the new item; null when nothing was taken.
+  virtual const PartPosition* InsertItemAfter(const PartPosition&, ValueItem*) { return nullptr; }
+  virtual const PartPosition* InsertItemBefore(const PartPosition&, ValueItem*) { return nullptr; }
+  // Replaces or unlinks the item at the position; the item left is the caller's.
+  virtual void SetItemAt(const PartPosition&, ValueItem*) {}
+  virtual void RemoveItemAt(const PartPosition&) {}
+  // The part's own position on the item, searched from after the start (from the head without
+  // one); it stands on no item when the item is not there. Null in a part without a list.
+  virtual const PartPosition* FindItem(const ValueItem*, const PartPosition* /*start*/) const {
+    return nullptr;
+  }
+  // The size across the axis of the part's headings: 22 device pixels.
+  virtual DWORD HeaderSize() const;
+  // The item at the position takes the size and the explicit-size mark. A negative size is taken
+  // from the items before it (never from the first), each emptied in turn; with a selection every
+  // selected item takes the size.
+  virtual void SetItemSize(PartPosition& at, LONG size);
+  // Whether the position (null: the whole axis) lies in the selection.
+  virtual BOOL IsInSelection(const VPos* at) const;
+  // The selected items' field ids appended to the array (a new one when null, without memory
+  // null); the array unchanged without a selection or a list.
+  virtual RFieldIDArray* CollectSelectedFieldIds(RFieldIDArray* ids) const { return ids; }
+  // A new empty part of the same kind; null for kinds that make none, or without memory.
+  virtual DocPartBase* CreateEmptyPart() const { return nullptr; }
+  // Sizes every item to its title's width plus a margin (along the axis when vertical, else across)
+  // and gives the other size the default heading size.
+  virtual void AutoSizeItems(BOOL /*vertical*/) {}
+  // Deletes the items the part owns.
+  virtual void DeleteAllItems() {}
+  // Whether the part can be shown; a crosstab's grouping fields are checked (with report, the
+  // refusal is shown).
+  virtual BOOL ValidatePart(BOOL /*report*/) const { return TRUE; }
+  virtual LONG PartValue() const { return 0; }
+  // The walk from the first item, stepped while it has not ended and stands below the index.
+  PartPosition* SeekIndex(DWORD index) const;
   RTextStyle styles[2];
   BYTE area[8] = {};
   WORD words[3] = {};
@@ -461,6 +527,16 @@ class RTablePart : public DocPartBase {
   ValueItem* NextItem(PartPosition& at) const override;
   ValueItem* PreviousItem(PartPosition& at) const override;
   ValueItem* ItemAt(const VPos& at) const override;
+  const PartPosition* InsertItemAfter(const PartPosition& at, ValueItem* item) override;
+  const PartPosition* InsertItemBefore(const PartPosition& at, ValueItem* item) override;
+  void SetItemAt(const PartPosition& at, ValueItem* item) override;
+  void RemoveItemAt(const PartPosition& at) override;
+  const PartPosition* FindItem(const ValueItem* item, const PartPosition* start) const override;
+  DWORD HeaderSize() const override { return PartSize(); }
+  RFieldIDArray* CollectSelectedFieldIds(RFieldIDArray* ids) const override;
+  DocPartBase* CreateEmptyPart() const override;
+  void AutoSizeItems(BOOL vertical) override;
+  void DeleteAllItems() override;
   DWORD LevelSize(WORD) const override { return PartSize(); }
   // The largest nonzero item size, else the default size.
   DWORD PartSize() const override;
@@ -476,9 +552,20 @@ class RTablePart : public DocPartBase {
 class RowPart : public DocPartBase {
  public:
   static constexpr WORD kTag = 261;
+  RowPart() = default;
+  // Rows of the height (twips).
+  explicit RowPart(WORD rowHeight) { rowItem.size = rowHeight; }
   WORD Kind() const override { return kTag; }
   DocPartBase* ClonePart() const override;
   WORD StreamTag() const override { return kTag; }
+  // The styles, then the row item.
+  void WritePayload(ArchiveStream* stream) const override;
+  BOOL IsEmpty() const override { return FALSE; }
+  // Every row takes the size, at least one device pixel.
+  void SetItemSize(PartPosition& at, LONG size) override;
+  // The row height.
+  LONG PartValue() const override { return rowItem.size; }
+  RowItem rowItem;  // the item that stands for every row
   WORD rowWords[2] = {0xFFFF, 0xFFFF};
   BYTE block[32] = {};
   WORD capacity = 8;
@@ -538,6 +625,11 @@ class CompositeAxisPart : public DocPartBase {
   DWORD LevelSize(WORD n) const override;
   WORD StreamTag() const override { return kTagPartLayout; }
   void WritePayload(ArchiveStream* stream) const override;
+  WORD LevelCount() const override { return levelCount; }
+  DocPartBase* LevelPart(WORD level) override;
+  DocPartBase* CreateEmptyPart() const override;
+  // Every grouping item has a field that is neither a memo nor a picture.
+  BOOL ValidatePart(BOOL report) const override;
   RPartLayout layout;
   WORD levelCount = 0;  // the slots in use; the reader fills the others with empty table parts
 };

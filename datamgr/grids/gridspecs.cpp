@@ -86,6 +86,10 @@ DocPartBase* RowPart::ClonePart() const {
   for (std::size_t i = 0; i < sizeof block; ++i) copy->block[i] = block[i];
   copy->capacity = capacity;
   copy->count = count;
+  copy->rowItem.word = rowItem.word;
+  copy->rowItem.size = rowItem.size;
+  copy->rowItem.value = rowItem.value;
+  copy->rowItem.flags = rowItem.flags;
   return copy;
 }
 

@@ -46,6 +46,11 @@ BOOL DrawGrayedText(HDC hdc, COLORREF background, LPCSTR text, int count, const 
 }
 
 BOOL DrawTransparentBitmap(HDC hdc, HBITMAP bitmap, int x, int y, COLORREF transparent) {
+  return DrawTransparentBitmap(hdc, bitmap, x, y, transparent, FALSE, FALSE);
+}
+
+BOOL DrawTransparentBitmap(HDC hdc, HBITMAP bitmap, int x, int y, COLORREF transparent, BOOL mirrorX,
+                           BOOL mirrorY) {
   BITMAP info{};
   if (!hdc || !bitmap || !GetObject(bitmap, sizeof info, &info)) return FALSE;
   const int width = info.bmWidth, height = info.bmHeight;
@@ -77,8 +82,13 @@ BOOL DrawTransparentBitmap(HDC hdc, HBITMAP bitmap, int x, int y, COLORREF trans
     BitBlt(image, 0, 0, width, height, mask, 0, 0, SRCAND);
     SetBkColor(hdc, RGB(255, 255, 255));
     SetTextColor(hdc, RGB(0, 0, 0));
-    StretchBlt(hdc, x, y, logicalWidth, logicalHeight, mask, 0, 0, width, height, SRCAND);
-    StretchBlt(hdc, x, y, logicalWidth, logicalHeight, image, 0, 0, width, height, SRCPAINT);
+    // A mirrored direction is drawn from the far edge back, over the same place.
+    const int left = mirrorX ? x + logicalWidth : x;
+    const int top = mirrorY ? y + logicalHeight : y;
+    const int across = mirrorX ? -logicalWidth : logicalWidth;
+    const int down = mirrorY ? -logicalHeight : logicalHeight;
+    StretchBlt(hdc, left, top, across, down, mask, 0, 0, width, height, SRCAND);
+    StretchBlt(hdc, left, top, across, down, image, 0, 0, width, height, SRCPAINT);
     SelectObject(mask, oldMask);
     SelectObject(image, oldImage);
     SelectObject(source, oldSource);

@@ -16,6 +16,9 @@ COLORREF GrayTextColorFor(COLORREF background);
 // leaving the destination unchanged where the bitmap has the transparent colour. The context's state
 // is the same afterwards.
 BOOL DrawTransparentBitmap(HDC hdc, HBITMAP bitmap, int x, int y, COLORREF transparent);
+// The same mirrored left to right and (or) top to bottom in its place; both turn it by 180 degrees.
+BOOL DrawTransparentBitmap(HDC hdc, HBITMAP bitmap, int x, int y, COLORREF transparent, BOOL mirrorX,
+                           BOOL mirrorY);
 
 // MulDiv's rounding: a * b / c rounded half away from zero; -1 for c = 0.
 int MulDivRound(int a, int b, int c);

@@ -159,3 +159,18 @@ DWORD GetAxisItemCount(const DocPartBase& axis) {
   const DWORD count = axis.ItemCount();
   return HasTotalsItem(axis) && count > 0 ? count - 1 : count;
 }
+
+WORD RecomputeTotalsLevel(AxisIterator* iterator) {
+  iterator->totalsLevel = -1;
+  iterator->flags = static_cast<WORD>(iterator->flags & ~(kAxisTotals | kAxisGroupTotals));
+  const WORD start = iterator->axis != nullptr && HasTotalsItem(*iterator->axis) ? 1 : 0;
+  for (int level = LevelCount(*iterator) - 1; level >= start; --level) {
+    if (!IsTotalsAt(*iterator, level)) continue;
+    const PartPosition* at = iterator->levels[level].item;
+    const auto* item = static_cast<const ValueItem*>(LevelPart(*iterator, level)->items.GetAt(at->node));
+    iterator->totalsLevel = static_cast<SHORT>(level);
+    const WORD place = (item->flags & kItemSummary) != 0 ? kAxisTotals : WORD{kAxisTotals | kAxisGroupTotals};
+    iterator->flags = static_cast<WORD>(iterator->flags | place);
+  }
+  return start;
+}

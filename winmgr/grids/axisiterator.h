@@ -40,5 +40,12 @@ LONG CompareAxisPositions(const AxisIterator& a, WORD level, const AxisIterator&
 void CopyAxisIterator(const AxisIterator& source, WORD first, AxisIterator* destination);
 // Whether any item of the axis is a totals item.
 BOOL HasTotalsItem(const DocPartBase& axis);
+// A place on a grouping total (with kAxisTotals), as against a summary item's.
+inline constexpr WORD kAxisGroupTotals = 0x0400;
+// The totals level of the iterator's place from its levels' items, the innermost first: the
+// outermost level standing on a totals item, -1 none, each such level adding kAxisTotals and, for
+// a grouping total (not a summary item), kAxisGroupTotals. When the axis holds totals items at all
+// they form level 0, which is not looked at. Answers the first level looked at (1 or 0).
+WORD RecomputeTotalsLevel(AxisIterator* iterator);
 // The items of an axis, less one for its totals item.
 DWORD GetAxisItemCount(const DocPartBase& axis);

@@ -55,13 +55,14 @@ void CollectType(const ValueItem& item, Merge* merge) {
   }
 }
 
-// Calls visit for each selected item of the axis, first to last.
+// The cells of the data part's selected block: along each axis that holds styles, the items from the
+// block's edge on that axis to its other edge, each cell taking its item's body style or else the
+// axis's. A record axis's rows hold no styles: a worksheet's cells are its selected columns'.
 template <class Visit>
-void ForEachSelected(DocPartBase* axis, Visit visit) {
-  const ItemPair& selected = GetAxisSelection(*axis);
-  const auto* first = dynamic_cast<const PartPosition*>(selected.first);
-  if (first == nullptr || axis->Kind() == RowPart::kTag) return;
-  const auto* last = dynamic_cast<const PartPosition*>(selected.second);
+void ForEachCellItem(DocPartBase* axis, const VPos* from, const VPos* to, Visit visit) {
+  const auto* first = dynamic_cast<const PartPosition*>(from);
+  if (axis == nullptr || first == nullptr || axis->Kind() == RowPart::kTag) return;
+  const auto* last = dynamic_cast<const PartPosition*>(to);
   const ValueItem* lastItem = last != nullptr ? axis->ItemAt(*last) : nullptr;
   PartPosition at(*first);
   while (ValueItem* item = axis->NextItem(at)) {
@@ -70,12 +71,32 @@ void ForEachSelected(DocPartBase* axis, Visit visit) {
   }
 }
 
+// Calls visit for each selected item of the axis, first to last.
+template <class Visit>
+void ForEachSelected(DocPartBase* axis, Visit visit) {
+  if (axis == nullptr) return;
+  const ItemPair& selected = GetAxisSelection(*axis);
+  ForEachCellItem(axis, selected.first, selected.second, visit);
+}
+
 void GatherAxis(DocPartBase* axis, bool headings, Merge* merge) {
   ForEachSelected(axis, [&](ValueItem* item) {
     const RTextStyle* own = headings ? item->styles[1] : item->styles[0];
     MergeStyle(own != nullptr ? *own : axis->styles[headings ? 0 : 1], merge);
     CollectType(*item, merge);
   });
+}
+
+void GatherCells(const Grid& grid, Merge* merge) {
+  const ItemRange& block = grid.dataPart->selection;
+  const VPos* edges[2][2] = {{block.left, block.right}, {block.top, block.bottom}};
+  for (int a = 0; a < 2; ++a) {
+    DocPartBase* axis = grid.axisParts[a];
+    ForEachCellItem(axis, edges[a][0], edges[a][1], [&](ValueItem* item) {
+      MergeStyle(item->styles[0] != nullptr ? *item->styles[0] : axis->styles[1], merge);
+      CollectType(*item, merge);
+    });
+  }
 }
 
 DWORD StoredColour(DWORD colour) {
@@ -131,6 +152,8 @@ SelectionAttributes GetSelectionAttributes(const Grid* grid) {
     GatherAxis(axis, true, &headings);
     GatherAxis(axis, false, &bodies);
   }
+  // With one axis selected the selection is that axis's; otherwise the selected cells count too.
+  if (cells && first == second) GatherCells(*grid, &bodies);
   if (headings.first) headings.result.CopyFrom(grid->headingStyle);
   if (bodies.first) bodies.result.CopyFrom(grid->cellStyle);
   answer.fonts[0] = headings.result.attributes.font;

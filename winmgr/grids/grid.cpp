@@ -111,6 +111,14 @@ Grid::~Grid() {
   MemFreePtr(levelData);
 }
 
+LONG Grid::WindowMessage(WinMessage* message) {
+  if (message->message == WM_COMMAND && LOWORD(message->wParam) == kGridModeCommand) {
+    GridHosts().SetGridModeState(message->lParam != 0 ? TRUE : FALSE, this);
+    return 1;
+  }
+  return RootWin::WindowMessage(message);
+}
+
 LONG Grid::PaintWin(HDC dc, const RECT& clip) {
   if (axisParts[0] == nullptr || axisParts[1] == nullptr || dataPart == nullptr) return 0;
   GridHost& host = GridHosts();

@@ -62,6 +62,9 @@ struct Grid : public RootWin, public GridBase {
   // closes; the selection is drawn after them unless the grid measures with the reference DC, the
   // view shows no selection or is a grid preview, or the paint is direct.
   LONG PaintWin(HDC dc, const RECT& clip) override;
+  // Grid mode on and off (kGridModeCommand) is the view window's (GridHost); the rest goes down the
+  // tree.
+  LONG WindowMessage(WinMessage* message) override;
   virtual WORD ControlFlags() { return 0; }
   virtual void BeginDrawing() {}
   virtual void EndDrawing() {}
@@ -88,7 +91,7 @@ struct Grid : public RootWin, public GridBase {
   WORD controlFlags = 0;
   WORD selectionShown = 0;
   WORD options = kGridOptionAlways;
-  WORD spareWord = 3;
+  WORD optionBits = 3;  // GetGridOptionBit
   GridPane* columnHeaders[2] = {};
   GridPane* rowHeaders[2] = {};
   GridPane* dataPanes[4] = {};
@@ -129,6 +132,11 @@ BYTE* GetViewGridRecord(const ViewState* state);
 void FreeViewGridRecord(const ViewState* state);
 // Whether one of the axes is a crosstab's nested axis.
 BOOL HasCompositeAxis(const Grid* grid);
+// Bit 0 of the grid's option bits (set in a new grid): the first axis, not the second, holds the
+// level a crosstab shown as a list leaves out.
+inline WORD GetGridOptionBit(const Grid& grid) {
+  return static_cast<WORD>(grid.optionBits & 1);
+}
 
 // The bits GetGridSelectionKind answers.
 inline constexpr WORD kSelectFirstAxis = 0x0001;

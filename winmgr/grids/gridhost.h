@@ -11,6 +11,9 @@
 
 struct Grid;
 
+// The view window's command to its grid: grid mode on (lParam 1) or off (lParam 0).
+inline constexpr WORD kGridModeCommand = 852;
+
 class GridHost {
  public:
   virtual ~GridHost() = default;
@@ -34,6 +37,8 @@ class GridHost {
   // Paints a picture cell: `block` (9 bytes, the field id in bytes 2 to 5) is the painter's data,
   // `bounds` the cell in view units (1/16 twip), `record` the row's record.
   virtual void PaintPictureCell(HDC, HGLOBAL /*block*/, const RECT& /*bounds*/, BYTE* /*record*/) {}
+  // The view window's part of grid mode on or off, when the grid takes kGridModeCommand.
+  virtual void SetGridModeState(BOOL /*on*/, Grid*) {}
 };
 
 GridHost* SetGridHost(GridHost* host);

@@ -137,7 +137,9 @@ constexpr CommandRow kCommandRows[] = {
     {IDM_SELECT_ALL, IDM_SELECT_ALL, Row::kSelectAll},
     // Copy to File does nothing in design.
     {IDM_COPY_TO_FILE, IDM_COPY_TO_FILE, Row::kNothing},
-    {IDM_PASTE_FROM_FILE, IDM_DUPLICATE_VIEW, Row::kNothing},
+    {IDM_PASTE_FROM_FILE, IDM_DUPLICATE_VIEW - 1, Row::kNothing},
+    // Duplicate View is the view window's own command.
+    {IDM_DUPLICATE_VIEW, IDM_DUPLICATE_VIEW, Row::kNotHandled},
     {IDM_DRAW_LINE, IDM_DRAW_MACRO_BUTTON, Row::kDrawCommand},
     {IDM_TEXT_NORMAL, IDM_SPACING_ONE_AND_HALF, Row::kNothing},
     {IDM_PREVIEW, IDM_PREVIEW, Row::kNotHandled},

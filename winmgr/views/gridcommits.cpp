@@ -4,11 +4,15 @@
 // writes instead of drawing its cells.
 #include "winmgr/views/gridcommits.h"
 
+#include <cstring>
 #include <utility>
 
+#include "datamgr/documents/dataset.h"
+#include "datamgr/grids/gridrows.h"
 #include "datamgr/records/viewstate.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridhost.h"
+#include "winmgr/views/gridmode.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewrecords.h"
@@ -35,6 +39,7 @@ class GridViewHost : public GridHost {
   void WriteCellText(LPCSTR text) override {
     if (g_output.open && text) g_output.text += text;
   }
+  void SetGridModeState(BOOL on, Grid* grid) override { ::SetGridModeState(on, grid); }
 };
 
 GridViewHost g_host;
@@ -46,10 +51,19 @@ int CommitGridRecord(WORD, WORD how, Grid* grid) {
   ViewState* state = GetCurrentViewState();
   if (state == nullptr || state->currentRecord == nullptr) return 1;
   if (IsFindMode(state)) return CommitRecord(1, how);
+  // The record as it stood, to tell afterwards whether the save moved it to another row.
+  BYTE* before = AllocRecord(0);
+  if (before) std::memcpy(before, state->currentRecord, GetCompositeRecordSize(0));
   WORD saved = 0;
-  if (!SaveCurrentRecord(state->currentRecord, &saved)) return 0;
-  if ((saved & kCommitReshaped) != 0) RelayoutView();
-  return 1;
+  const int result = SaveCurrentRecord(state->currentRecord, &saved);
+  if (result && (saved & kCommitReshaped) != 0) {
+    RelayoutView();
+  } else if (result && before && state->currentRecord &&
+             !IsSameRecord(before, state->currentRecord, kPseudoTableId)) {
+    RefreshGridRowPart(grid);
+  }
+  FreeRecord(before);
+  return result ? 1 : 0;
 }
 
 int EndGridFieldEdit(Grid* grid, WORD* outState, BOOL discard) {

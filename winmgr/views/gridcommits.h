@@ -11,7 +11,9 @@ struct Grid;
 
 // Ends the grid's cell edit keeping its text (a refusal answers 0), then commits the view's current
 // record as the view's own commit does (how: kCommitPerformFind, kCommitAbandonFind or 0); a record
-// that left the found set lays the view out again. 1 committed or nothing to commit, 0 refused.
+// that left the found set lays the view out again, and one the save moved to another row (its main
+// table's record is another) takes the grid's rows with it. 1 committed or nothing to commit, 0
+// refused.
 int CommitGridRecord(WORD reserved, WORD how, Grid* grid);
 // The end of a worksheet's or crosstab's field edit: with no grid 1, else EndGridCellEdit.
 int EndGridFieldEdit(Grid* grid, WORD* outState, BOOL discard);

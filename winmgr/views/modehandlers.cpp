@@ -9,10 +9,6 @@ ViewModeHandlers g_handlers = kBuiltIn;
 
 }  // namespace
 
-BOOL HandleGridMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*) {
-  return FALSE;
-}
-
 BOOL WantsBusyCursor() {
   return GetHourglassCount() > 0 ? TRUE : FALSE;
 }

@@ -19,6 +19,7 @@
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewcommands_ids.h"
+#include "winmgr/views/viewcopies.h"
 #include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewswitching.h"
@@ -155,6 +156,9 @@ BOOL HandleViewCommand(HWND child, WPARAM wParam, LPARAM lParam, LRESULT* result
   switch (id) {
     case IDM_DELETE_VIEW:
       DeleteView(child);
+      break;
+    case IDM_DUPLICATE_VIEW:
+      *result = DuplicateCurrentView(child);
       break;
     case IDM_DESIGN:
     case IDM_DESIGN_ALT:

@@ -160,16 +160,21 @@ HANDLE CreateViewRecord(DocumentData* document, WORD kindFlags, const LabelSpeci
   UnlockViewRecord(handle);
   if (RebuildPanelTable(handle) != 0) return Abandon(handle, false);
   if (place != NewViewPlace::kAddToDocument || !document || !document->views) return handle;
-  if (GetDocumentParts().AttachOleView(document, handle) != 0) return Abandon(handle, false);
+  return AddViewToDocument(document, handle) ? handle : Abandon(handle, false);
+}
+
+int AddViewToDocument(DocumentData* document, HANDLE view) {
+  if (!document || !document->views) return 0;
+  if (GetDocumentParts().AttachOleView(document, view) != 0) return 0;
   try {
-    AddToHandleList(document->views, ToListHandle(handle));
+    AddToHandleList(document->views, ToListHandle(view));
   } catch (CException* e) {
     e->Delete();
-    GetDocumentParts().DetachOleView(document, handle);
-    return Abandon(handle, false);
+    GetDocumentParts().DetachOleView(document, view);
+    return 0;
   }
   ++document->viewCount;
-  return handle;
+  return 1;
 }
 
 void ForgetViewRecord(HANDLE view) {

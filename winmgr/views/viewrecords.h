@@ -36,6 +36,9 @@ enum class NewViewPlace { kAddToDocument, kNotAdded };
 // (nothing made is left behind).
 HANDLE CreateViewRecord(DocumentData* document, WORD kindFlags, const LabelSpecification* labels,
                         NewViewPlace place = NewViewPlace::kAddToDocument);
+// Adds a view made apart to the end of the document's views, with its OLE view object: 1, or 0
+// (the view stays apart and the caller's) without memory.
+int AddViewToDocument(DocumentData* document, HANDLE view);
 // View units of a length in a Measure unit (2 1/100 cm, 3 1/1000 cm, 4 1/100 inch, 5 1/1000 inch).
 LONG MeasureToViewUnits(WORD unit, LONG value);
 // The paper a view takes while no printer is set up: US Letter, 8.5 by 11 inches, all printable.

@@ -1,5 +1,7 @@
 #include "winmgr/views/viewswitching.h"
 
+#include "winmgr/grids/gridhost.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -164,8 +166,12 @@ int SwitchView(WORD position, HANDLE view, BOOL keepRecord) {
   if (!target || !window) return 1;
   HANDLE shown = state->view;
   const bool changed = target != shown;
-  // The view left queues its switch-away macro before the new one shows.
+  // The view left queues its switch-away macro before the new one shows; a grid leaves grid mode.
   if (changed) QueueSwitchMacro(d, shown, &ViewRecord::switchAwayMacro);
+  if (changed && fromGrid && (state->modeWord & kViewModeGrid)) {
+    SendMessage(window, WM_COMMAND, kGridModeCommand, 0);
+    if ((state = GetCurrentViewState()) != nullptr) state->modeWord &= static_cast<WORD>(~kViewModeGrid);
+  }
   SetViewWindowView(window, target);
   SetCurrentView(window);
   InvalidateRect(window, nullptr, TRUE);
@@ -178,6 +184,7 @@ int SwitchView(WORD position, HANDLE view, BOOL keepRecord) {
     state->flagWord &= static_cast<WORD>(~kViewKeepSort);
     const bool toGrid = (record->kindFlags & kViewWorksheet) != 0;
     if (toGrid) state->modeWord |= kViewModeGrid;
+    if (toGrid && !(state->modeWord & kViewModeDesign)) SendMessage(window, WM_COMMAND, kGridModeCommand, 1);
     ShowFindBarForMode(state);
     // A form shown in browse goes to the record kept, showing its number.
     if (!kept.record.empty() && !toGrid && (record->kindFlags & kViewForm) &&

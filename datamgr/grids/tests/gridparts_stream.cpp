@@ -108,6 +108,18 @@ std::vector<Case> Cases() {
                      return o;
                    },
                    [] { return ItemBytes(false); }, kTagRowItem});
+  cases.push_back({"record rows with their row item",
+                   [] {
+                     auto o = std::make_unique<RowPart>(WORD{210});
+                     o->rowItem.flags = kItemExplicitSize;
+                     return o;
+                   },
+                   [] {
+                     const RowPart part;
+                     return PartHead(part) + Le16(0) + Le16(210) + Le16(0) + Le16(0) + Le32(0) +
+                            Le16(kItemExplicitSize);
+                   },
+                   RowPart::kTag});
   cases.push_back({"column",
                    [] {
                      auto o = std::make_unique<TableColumn>();

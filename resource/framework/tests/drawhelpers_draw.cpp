@@ -101,6 +101,41 @@ TEST_F(DrawTest, TransparentBitmapKeepsKeyColourPixels) {
   EXPECT_FALSE(DrawTransparentBitmap(dc_, nullptr, 0, 0, key));
 }
 
+TEST_F(DrawTest, MirroredTransparentBitmapsFlipInPlaceAndBothTurnBy180Degrees) {
+  // A 3x2 bitmap: cyan (0, 191, 191) is the key.
+  const COLORREF key = RGB(0, 191, 191);
+  const COLORREF a = RGB(200, 0, 0), b = RGB(0, 200, 0), c = RGB(1, 2, 3), d = RGB(250, 250, 250);
+  const COLORREF colors[6] = {a, b, key, c, key, d};
+  std::vector<BYTE> bits;
+  for (COLORREF colour : colors) {
+    bits.push_back(GetBValue(colour));
+    bits.push_back(GetGValue(colour));
+    bits.push_back(GetRValue(colour));
+    bits.push_back(0);
+  }
+  HBITMAP source = CreateBitmap(3, 2, 1, 32, bits.data());
+  ASSERT_NE(source, nullptr);
+  const COLORREF blue = RGB(0, 0, 255);
+  const struct {
+    BOOL mirrorX, mirrorY;
+    COLORREF rows[2][3];
+  } cases[] = {
+      {FALSE, FALSE, {{a, b, blue}, {c, blue, d}}},
+      {TRUE, FALSE, {{blue, b, a}, {d, blue, c}}},
+      {FALSE, TRUE, {{c, blue, d}, {a, b, blue}}},
+      {TRUE, TRUE, {{d, blue, c}, {blue, b, a}}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.mirrorX * 2 + k.mirrorY);
+    Fill(blue);
+    ASSERT_TRUE(DrawTransparentBitmap(dc_, source, 20, 10, key, k.mirrorX, k.mirrorY));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(dc_, 20 + x, 10 + y), k.rows[y][x]) << x << "," << y;
+    EXPECT_EQ(Count(blue), 64 * 32 - 4) << "nothing drawn outside its place";
+  }
+  DeleteObject(source);
+}
+
 TEST(MulDivRound, RoundsHalfAwayFromZero) {
   EXPECT_EQ(MulDivRound(50, 199, 100), 100);
   EXPECT_EQ(MulDivRound(-50, 199, 100), -100);

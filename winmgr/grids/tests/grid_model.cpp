@@ -300,6 +300,59 @@ TEST(AxisIterators, AWalkOverThreeLevelsWithTotalsMeetsTheNestedLoops) {
   }
 }
 
+TEST(AxisIterators, TheTotalsLevelIsTheOutermostLevelOnATotalsItemBelowTheAxissOwnTotals) {
+  // Four levels of two items; where each level stands (its item's flags, 0 a plain item).
+  const struct {
+    const char* what;
+    WORD flags[4];
+    SHORT level;
+    WORD place;
+    WORD start;
+  } cases[] = {
+      {"no totals item anywhere", {0, 0, 0, 0}, -1, 0, 0},
+      {"levels 1 and 3 on totals items",
+       {0, kItemTotals, 0, kItemTotals},
+       1,
+       kAxisTotals | kAxisGroupTotals,
+       1},
+      {"a summary item's total", {0, 0, kItemTotals | kItemSummary, 0}, 2, kAxisTotals, 1},
+      {"a summary total inside a group total",
+       {0, kItemTotals, 0, kItemTotals | kItemSummary},
+       1,
+       kAxisTotals | kAxisGroupTotals,
+       1},
+      {"level 0 is the axis's own totals", {kItemTotals, 0, 0, 0}, -1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompositeAxisPart axis;
+    axis.levelCount = 4;
+    for (int level = 0; level < 4; ++level) {
+      auto* part = new RTablePart;
+      auto* item = new ValueItem(0);
+      item->flags = c.flags[level];
+      part->AddTail(item);
+      part->AddTail(new ValueItem(1));
+      axis.layout.entries[level].part = part;
+    }
+    AxisIterator walk;
+    ASSERT_TRUE(InitAxisIterator(&walk, &axis));
+    walk.flags = static_cast<WORD>(walk.flags | kAxisTotals | kAxisGroupTotals);
+    EXPECT_EQ(RecomputeTotalsLevel(&walk), c.start);
+    EXPECT_EQ(walk.totalsLevel, c.level);
+    EXPECT_EQ(walk.flags & (kAxisTotals | kAxisGroupTotals), c.place);
+    FreeAxisIterator(&walk);
+  }
+}
+
+TEST(GridOptions, ANewGridHasItsOptionBitSet) {
+  std::unique_ptr<Grid> grid(ConstructGrid(nullptr, nullptr, false));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(GetGridOptionBit(*grid), 1);
+  grid->optionBits = 2;
+  EXPECT_EQ(GetGridOptionBit(*grid), 0);
+}
+
 TEST(AxisIterators, ACopyComparesEqualAndAStepAheadComesAfter) {
   const int counts[3] = {2, 2, 2};
   const bool none[3] = {false, false, false};
@@ -384,18 +437,60 @@ TEST_F(GridModel, ACellMoveToAnotherRowCommitsAndARefusalLeavesTheCellWhereItWas
   delete grid;
 }
 
-TEST_F(GridModel, ANumberAndADateSelectedGiveFormatZeroAndTheirTwoTypeBits) {
-  doc_->tables[0].fields[0].type = 2;  // a date beside the number (field 2)
+// A date column (format 3, its own style or, without, the axis's) and a number column (format 5)
+// over record rows.
+RTablePart* DateAndNumberColumns(bool dateStyled) {
   auto* columns = new RTablePart;
   auto* date = new TableColumn(MakeFieldId(1, 1), "When", 100);
   auto* number = new TableColumn(MakeFieldId(1, 2), "Amount", 100);
-  date->styles[0] = new RTextStyle(false);
-  date->styles[0]->last = 3;
+  if (dateStyled) {
+    date->styles[0] = new RTextStyle(false);
+    date->styles[0]->last = 3;
+  } else {
+    columns->styles[1].last = 3;
+  }
   number->styles[0] = new RTextStyle(false);
   number->styles[0]->last = 5;
   columns->AddTail(date);
   columns->AddTail(number);
-  GridSpec spec(columns, new RowPart, new GridDataPart, true);
+  return columns;
+}
+
+TEST_F(GridModel, CellsSelectedWithoutAnAxisAreGatheredFromTheirColumns) {
+  doc_->tables[0].fields[0].type = 2;  // a date beside the number (field 2)
+  GridSpec spec(DateAndNumberColumns(false), new RowPart, new GridDataPart, true);
+  Grid* grid = ConstructGrid(nullptr, &spec, false);
+  ASSERT_NE(grid, nullptr);
+  auto* own = static_cast<RTablePart*>(grid->axisParts[0]);
+  const PartPosition first = At(*own, 0);
+  const PartPosition second = At(*own, 1);
+  const VPos row(grid->axisParts[1]);
+  SetAxisSelection(own, nullptr, nullptr);
+  const struct {
+    const char* what;
+    const PartPosition* left;
+    const PartPosition* right;
+    WORD format;
+    WORD types;
+  } cases[] = {
+      {"both columns' cells", &first, &second, 0, 0x01 | 0x04},
+      {"the number's cell", &second, &second, 5, 0x01},
+      {"the date's cell, in the axis's style", &first, &first, 3, 0x04},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AssignItemRange(&grid->dataPart->selection, c.left, &row, c.right, &row);
+    const SelectionAttributes gathered = GetSelectionAttributes(grid);
+    ASSERT_TRUE(gathered.gathered);
+    EXPECT_EQ(gathered.displayFormat, c.format);
+    EXPECT_EQ(gathered.fieldTypes, c.types);
+  }
+  delete grid;
+}
+
+TEST_F(GridModel, ANumberAndADateSelectedGiveFormatZeroAndTheirTwoTypeBits) {
+  doc_->tables[0].fields[0].type = 2;  // a date beside the number (field 2)
+  GridSpec spec(DateAndNumberColumns(true), new RowPart, new GridDataPart, true);
   Grid* grid = ConstructGrid(nullptr, &spec, false);
   ASSERT_NE(grid, nullptr);
   auto* own = static_cast<RTablePart*>(grid->axisParts[0]);
