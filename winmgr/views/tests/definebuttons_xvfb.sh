@@ -1,9 +1,11 @@
 #!/bin/bash
 # The real program on a private X screen (Xvfb with openbox), driven with xdotool as a user would: the
-# sample document (a copy in a scratch folder) opens in its form; Ctrl+D switches it to Design; Create >
-# Drawing > Checkbox, clicked in the menus, chooses the check-box tool and a drag right of the CITY
-# field draws a set, which opens "Define Checkbox" with its grid of values and labels and the table's
-# fields; NAME is chosen, two rows typed ("Y", "N", "Paid" and "S", "-", "Sent") and OK clicked: the
+# sample document (a copy in a scratch folder) opens in its form; Ctrl+D switches it to Design. The
+# form's body is only as tall as its one line of fields and a drawing tool pressed below it makes
+# nothing, so the NOTES field is clicked and deleted to free a place in the body. Create > Drawing >
+# Checkbox, clicked in the menus, chooses the check-box tool and a drag where NOTES stood draws a set
+# (held inside the body), which opens "Define Checkbox" with its grid of values and labels and the
+# table's fields; NAME is chosen, two rows typed ("Y", "N", "Paid" and "S", "-", "Sent") and OK clicked: the
 # two check boxes show where the set was drawn. Then Create > Repeating Panel opens "Add Repeating
 # Panel" on the document's other table with all its fields chosen; Add (Alt+A) moves them across and
 # OK (Enter) makes the panel in the form. The screens are kept in ${TMPDIR:-/tmp} for a look.
@@ -32,16 +34,18 @@ start_sample_form 170
 sleep 0.5
 
 # Places in the frame's window (its menu bar along the top): the Create menu's title, its Drawing
-# row, the Checkbox row of the Drawing pop-up beside it, and the free space of
-# the form right of the CITY field where the set is drawn.
+# row, the Checkbox row of the Drawing pop-up beside it, the NOTES field's value box, and the place in
+# the body where NOTES stood, where the set is drawn (the drag runs below the body, which holds it).
 create_x=176
 menu_bar_y=7
 drawing_y=204
 checkbox_x=357
 checkbox_y=347
 repeating_y=168
-set_x=495
-set_y=81
+notes_x=650
+notes_y=96
+set_x=540
+set_y=72
 
 click_in() { timeout 5 xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "xdotool click"; }
 # Opens Create and waits for its pop-up (clicked again when the first click came too early).
@@ -60,6 +64,10 @@ open_create() {
 
 timeout 5 xdotool key ctrl+d || fail "xdotool key"
 sleep 1.5
+click_in "$frame" "$notes_x" "$notes_y"
+sleep 0.3
+timeout 5 xdotool key Delete || fail "xdotool key"
+sleep 0.5
 # The windows without a name design shows (the drawing tools), beside which the menus' pop-ups count.
 unnamed=$(popup_count)
 open_create
