@@ -18,11 +18,7 @@ here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
 velquist=$(realpath "${1:?the program}")
 require_tools Xvfb openbox xdotool xwininfo import convert
-export HOME=$work
-export VELQUIST_TRACE_FILE=$work/log
-data=$work/data
-mkdir -p "$data"
-cp "$here"/samples/SAMPLE.VLQ "$here"/samples/*.dbf "$here"/samples/*.dbt "$here"/samples/*.VDX "$data"/
+copy_sample "$here"
 keep=${TMPDIR:-/tmp}
 
 start_xvfb

@@ -22,9 +22,11 @@
 #include "resource/views/tests/fldval_testing.h"
 #include "testing/outsidetools.h"
 #include "testing/picturecompare.h"
+#include "user/input.h"
 #include "user/testing.h"
 #include "utils/fieldservices.h"
 #include "winmgr/objects/fieldobject.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/printersetup.h"
@@ -176,6 +178,47 @@ TEST_F(FieldForm, TheDefaultFormsTabOrderFollowsItsFieldsAndIsSavedWithIt) {
   const auto read = chainAndFlow();
   EXPECT_EQ(read.second, made.second);
   EXPECT_EQ(read.first, made.first) << "the tab order read back";
+}
+
+// A new form saved and opened again starts New Record in its first field with the keyboard there: a
+// number typed, Tab, a name and Enter make the record python3-dbfread reads last.
+TEST_F(FieldForm, NewRecordInASavedFormTypesIntoItsFirstFieldAndEnterCommits) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  SetCurrentView(child_);
+  ASSERT_NE(FillNewView(kViewForm, 0, nullptr), nullptr);
+  const std::string name = CurrentViewRecord()->name;
+  ASSERT_NE(SaveDocument(child_), 0);
+  ASSERT_TRUE(ReopenSample());
+  ASSERT_EQ(SwitchToNamedView(name.c_str()), 1);
+  SetCurrentView(child_);
+  const ViewObjectTable& page = Page(CurrentViewRecord());
+  ASSERT_NE(page.tabHead, 0) << "the tab order read back";
+  const auto first = static_cast<DWORD>(
+      SendObjectMessage(&page.entries[page.tabHead - 1], kObjectAttachedField, kObjectQueryFlag, 0));
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_NE(State()->editWindow, nullptr) << "New Record opens an editor";
+  EXPECT_EQ(State()->editedField, first);
+  EXPECT_EQ(GetFocus(), State()->editWindow) << "the editor has the keyboard";
+  const auto type = [this](const std::string& text, UINT vk) {
+    for (char c : text) UserInjectChar(static_cast<BYTE>(c));
+    UserInjectKey(vk, true);
+    UserInjectKey(vk, false);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+  };
+  type("25", VK_TAB);
+  ASSERT_NE(State()->editWindow, nullptr) << "Tab moves to the name";
+  type("Zora", VK_RETURN);
+  EXPECT_EQ(State()->editWindow, nullptr);
+  const std::vector<std::string> rows =
+      Split(tablework::ReadWithDbfread((folder_ / "CONTACTS.dbf").string()), '\n');
+  ASSERT_FALSE(rows.empty());
+  const std::vector<std::string> last = Split(rows.back(), '|');
+  ASSERT_GE(last.size(), 2u) << rows.back();
+  EXPECT_EQ(last[0], "25");
+  EXPECT_EQ(last[1], "Zora");
 }
 
 // The Drop-Down List dialog driven as the user would, from its owner's idle notice.

@@ -20,11 +20,8 @@ velquist=$(realpath "${1:?the program}")
 require_tools Xvfb openbox xdotool xwininfo import pdftotext pdfinfo pdftoppm qpdf
 python=/usr/bin/python3
 "$python" -c "import dbfread" 2>/dev/null || skip "python3-dbfread not installed"
-export HOME=$work
-export VELQUIST_TRACE_FILE=$work/log
-data=$work/data
+copy_sample "$here"
 mkdir -p "$data/out"
-cp "$here"/samples/SAMPLE.VLQ "$here"/samples/*.dbf "$here"/samples/*.dbt "$here"/samples/*.VDX "$data"/
 # The port is a path beside the document: the PDF printer writes there, whatever queues CUPS has.
 printf '[windows]\ndevice=Velquist PDF,PDF,out/print.pdf\n' >"$VELQUIST_HOME/WIN.INI"
 pdf=$data/out/print.pdf

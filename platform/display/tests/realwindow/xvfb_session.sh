@@ -149,6 +149,16 @@ shown_windows() {
 }
 window_named() { shown_windows | awk -v name="$1" '{id = $1; $1 = ""; sub(/^ /, "")} $0 == name {print id; exit}'; }
 
+# A copy of the bundled sample (document and tables) in $data, the scratch folder as $HOME and the
+# program's trace in $work/log, where wait_for reads it; $1 is the checkout.
+copy_sample() {
+  export HOME=$work
+  export VELQUIST_TRACE_FILE=$work/log
+  data=$work/data
+  mkdir -p "$data"
+  cp "$1"/samples/SAMPLE.VLQ "$1"/samples/*.dbf "$1"/samples/*.dbt "$1"/samples/*.VDX "$data"/ || fail "no sample"
+}
+
 # Starts the program ($velquist) on SAMPLE.VLQ in $data, killed after $1 seconds, and waits until its
 # form shows in the frame with the keyboard: $frame is then the frame's window.
 start_sample_form() {
