@@ -90,6 +90,9 @@ struct ViewPanelContext {
   RecordSet* recordSet;
 };
 
+// The shown record number while it is not known (the status bar shows none).
+inline constexpr DWORD kUnknownRecordNumber = 0xFFFFFFFF;
+
 struct ViewState {
   DocumentData* document;  // first, as the view windows expect
   ViewRecord* viewRecord;

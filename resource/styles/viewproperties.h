@@ -21,6 +21,14 @@ int SetFormViewProperty(WORD spare, PropQuery* query);
 int SetReportViewProperty(WORD spare, PropQuery* query);
 int LabelsViewSetter(WORD spare, PropQuery* query);
 int LetterViewSetter(WORD spare, PropQuery* query);
+// The grid's print options (the first of its two option words): a title, the grid lines, the date,
+// the page number. Properties 180 and 182 to 184 set or clear one each; 181 stores the title (the
+// query's number, as the grid takes its title) and turns the title on. Other view properties do not
+// apply yet.
+inline constexpr WORD kGridPrintTitleBit = 0x0001;
+inline constexpr WORD kGridPrintGridBit = 0x0002;
+inline constexpr WORD kGridPrintDateBit = 0x0004;
+inline constexpr WORD kGridPrintPageNumberBit = 0x0008;
 int SetGridViewProperty(WORD spare, PropQuery* query);
 int ChartViewSetter(WORD spare, PropQuery* query);
 int EmbeddedGridSetter(WORD spare, PropQuery* query);

@@ -73,6 +73,16 @@ GridPane::~GridPane() {
   FreeItemPair(&position);
 }
 
+GridCornerBox::GridCornerBox(Grid* owner, const RECT& area) : GridPane(owner, area), grid(owner) {}
+
+LONG GridCornerBox::OnMouseDown(WinMessage* message) {
+  if (message->message == WM_RBUTTONDOWN)
+    GridHosts().ContextClick(message, grid);
+  else
+    GridHosts().SelectWholeGrid(grid);
+  return 1;
+}
+
 Grid::Grid(HWND hwnd, GridSpec* spec, bool keep) : RootWin(hwnd) {
   if (ReadIniInt(IDS_KEY_WORKSHEET_DRAG, 1) != 0)
     options = static_cast<WORD>(options | kGridOptionWorksheetDrag);

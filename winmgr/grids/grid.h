@@ -50,6 +50,15 @@ class GridPane : public ChildWin {
   BOOL isActive = FALSE;
 };
 
+// The box where the column and row headers meet: a right press asks for the context menu, any other
+// press selects the whole grid (both through the view windows' GridHost); every press answers 1.
+class GridCornerBox : public GridPane {
+ public:
+  GridCornerBox(Grid* owner, const RECT& area);
+  LONG OnMouseDown(WinMessage* message) override;
+  Grid* grid;
+};
+
 // A struct, as the view records name it.
 struct Grid : public RootWin, public GridBase {
   using GridBase::flags;

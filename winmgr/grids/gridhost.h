@@ -7,6 +7,7 @@
 #pragma once
 
 #include "datamgr/grids/gridparts.h"
+#include "winmgr/grids/windowobjects.h"
 #include "wintypes.h"
 
 struct Grid;
@@ -37,6 +38,11 @@ class GridHost {
   // Paints a picture cell: `block` (9 bytes, the field id in bytes 2 to 5) is the painter's data,
   // `bounds` the cell in view units (1/16 twip), `record` the row's record.
   virtual void PaintPictureCell(HDC, HGLOBAL /*block*/, const RECT& /*bounds*/, BYTE* /*record*/) {}
+  // A right press on the grid (the message's point in the pressed object's coordinates): the
+  // program's context menu.
+  virtual void ContextClick(WinMessage*, Grid*) {}
+  // Selects every cell of the grid (Select All); nonzero when it did something.
+  virtual LONG SelectWholeGrid(Grid*) { return 0; }
   // The view window's part of grid mode on or off, when the grid takes kGridModeCommand.
   virtual void SetGridModeState(BOOL /*on*/, Grid*) {}
 };

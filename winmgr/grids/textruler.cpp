@@ -10,6 +10,10 @@
 namespace {
 
 HBITMAP g_dragBitmap = nullptr;
+// Where the held marker was taken: the press point in the ruler's coordinates and the marker's
+// corner then.
+POINT g_pressPoint{};
+POINT g_pressCorner{};
 
 SIZE BitmapSize(HBITMAP bitmap) {
   BITMAP shape{};
@@ -78,7 +82,7 @@ LONG TextRuler::OnMouseDown(WinMessage* message) {
   const RECT place{at.x - size.cx, middle - kTabMarkerRise, at.x, middle - kTabMarkerRise + size.cy};
   BitmapCallbackWin* marker = nullptr;
   try {
-    marker = new BitmapCallbackWin(this, place, nullptr, CopyOf(tabBitmap));
+    marker = new BitmapCallbackWin(this, place, DragRulerMarker, CopyOf(tabBitmap));
     tabStops.AddTail(marker);
   } catch (CException* e) {
     e->Delete();
@@ -106,6 +110,47 @@ LONG TextRuler::HandleMessage(WinMessage* message) {
   }
   return static_cast<LONG>(
       DefWindowProc(message->window, message->message, message->wParam, message->lParam));
+}
+
+LONG DragRulerMarker(mmBaseWin* marker, WinMessage* message, mmBaseWin* rulerObject) {
+  auto* ruler = dynamic_cast<TextRuler*>(rulerObject);
+  if (marker == nullptr || ruler == nullptr) return 0;
+  const POINT own = GetWinMessagePoint(*message);
+  const POINT at{own.x + marker->rect.left, own.y + marker->rect.top};
+  const POINT moved{g_pressCorner.x + at.x - g_pressPoint.x, g_pressCorner.y + at.y - g_pressPoint.y};
+  switch (message->message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      g_pressPoint = at;
+      g_pressCorner = POINT{marker->rect.left, marker->rect.top};
+      ruler->draggedMarker = marker;
+      SetMouseCapture(marker, ruler);
+      return 1;
+    case WM_MOUSEMOVE:
+      if (ruler->draggedMarker != marker) return 0;
+      marker->MoveWinTo(moved);
+      return 1;
+    case WM_LBUTTONUP:
+      break;
+    default:
+      return 0;
+  }
+  if (ruler->draggedMarker != marker) return 0;
+  const RECT area{0, 0, ruler->rect.right - ruler->rect.left, ruler->rect.bottom - ruler->rect.top};
+  ruler->draggedMarker = nullptr;
+  ReleaseMouseCapture();
+  POSITION listed = ruler->tabStops.Find(marker);
+  if (PtInRect(&area, at)) {
+    const LONG height = marker->rect.bottom - marker->rect.top;
+    marker->MoveWinTo(POINT{moved.x, (area.bottom / 2) - height});
+  } else if (listed != nullptr) {
+    ruler->tabStops.RemoveAt(listed);
+    DeleteChildObject(marker, ruler);
+  } else {
+    marker->MoveWinTo(g_pressCorner);
+  }
+  ruler->ApplyRulerMarkers();
+  return 1;
 }
 
 HBITMAP SetRulerDragBitmap(HBITMAP bitmap) {

@@ -38,13 +38,23 @@ class TextRuler : public RootWin {
   LONG DispatchMessageTable(WinMessage* message) override;
   LONG HandleMessage(WinMessage* message) override;
   virtual LONG RulerAnswer() { return 0; }
+  // Takes the markers' new places into the text's paragraph (nothing until the ruler serves one).
+  virtual void ApplyRulerMarkers() {}
   CallbackWin* leftIndent = nullptr;
   CallbackWin* firstLine = nullptr;
   CallbackWin* rightMargin = nullptr;
   CPtrList tabStops;  // BitmapCallbackWin markers, also children of the ruler
   TextRulerControl* control;
-  HBITMAP tabBitmap = nullptr;  // the picture new tab markers copy; null: none
+  mmBaseWin* draggedMarker = nullptr;  // the marker the mouse holds, null none
+  HBITMAP tabBitmap = nullptr;         // the picture new tab markers copy; null: none
 };
+
+// A marker's mouse procedure: a left press (or double click) takes the mouse for the marker; a move
+// while it is held moves the marker with the mouse; the release keeps it when the point lies in the
+// ruler (its edges count), set on the ruler's middle line, and deletes a tab marker dropped outside
+// (an indent or margin marker goes back where it was taken), then the ruler applies its markers.
+// 1 when the message was the drag's.
+LONG DragRulerMarker(mmBaseWin* marker, WinMessage* message, mmBaseWin* rulerObject);
 
 // The drag bitmap of the ruler (one for the program), deleted when a ruler's window goes.
 HBITMAP SetRulerDragBitmap(HBITMAP bitmap);

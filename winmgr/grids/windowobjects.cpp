@@ -12,6 +12,7 @@
 namespace {
 
 mmBaseWin* g_capture = nullptr;
+POINT g_objectDCOrigin{};
 bool g_painting = false;
 bool g_twipsMeasured = false;
 WindowObjectHost g_noHost;
@@ -336,6 +337,25 @@ void DeleteChildren(mmBaseWin* object) {
 void SetWinFlags(WORD bits, WORD bits2, mmBaseWin* object) {
   object->flags = static_cast<WORD>(object->flags | bits);
   object->flags2 = static_cast<WORD>(object->flags2 | bits2);
+}
+
+HDC GetWinObjectDC(const mmBaseWin* object) {
+  if (object == nullptr) return nullptr;
+  HDC dc = GetDC(object->window);
+  if (dc == nullptr) return nullptr;
+  const RECT there = GetWinRectInWindow(object);
+  POINT origin{there.left, there.top};
+  DPtoLP(dc, &origin, 1);
+  POINT zero{0, 0};
+  DPtoLP(dc, &zero, 1);
+  OffsetWindowOrgEx(dc, zero.x - origin.x, zero.y - origin.y, &g_objectDCOrigin);
+  return dc;
+}
+
+void ReleaseWinObjectDC(const mmBaseWin* object, HDC dc) {
+  if (object == nullptr || dc == nullptr) return;
+  SetWindowOrgEx(dc, g_objectDCOrigin.x, g_objectDCOrigin.y, nullptr);
+  ReleaseDC(object->window, dc);
 }
 
 RECT GetWinRectInWindow(const mmBaseWin* object) {

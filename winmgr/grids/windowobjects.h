@@ -165,6 +165,11 @@ BOOL PointInWinObject(POINT point, const mmBaseWin* from, const mmBaseWin* objec
 mmBaseWin* SetMouseCapture(mmBaseWin* object, mmBaseWin* holder);
 mmBaseWin* ReleaseMouseCapture();
 mmBaseWin* GetMouseCaptureObject();
+// The DC of the tree's window with its window origin moved so that logical 0,0 is the object's
+// top-left corner; ReleaseWinObjectDC puts the origin it had back (one saved origin for the program:
+// one such DC at a time) and releases it.
+HDC GetWinObjectDC(const mmBaseWin* object);
+void ReleaseWinObjectDC(const mmBaseWin* object, HDC dc);
 // Invalidates the object's area in its window, with erase.
 void InvalidateWin(const mmBaseWin* object);
 

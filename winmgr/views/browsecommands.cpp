@@ -68,7 +68,6 @@ constexpr SHORT kTypePicture = 6;
 constexpr int kOperatorRoom = 4;
 // Previous values are cut at 256 characters.
 constexpr int kInsertedValueRoom = 257;
-constexpr DWORD kUnknownRecordNumber = 0xFFFFFFFF;
 // The attached macro an object runs when its data changed.
 constexpr DWORD kMacroDataChange = 2;
 

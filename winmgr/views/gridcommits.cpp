@@ -44,7 +44,37 @@ class GridViewHost : public GridHost {
 
 GridViewHost g_host;
 
+// The cell's row becomes a clone of the record position; a cell without a column is left empty.
+void MoveCellToRow(const RecordItem& row, ItemPair* cell) {
+  if (cell->first == nullptr) return;
+  VPos* moved = row.Clone();
+  delete cell->second;
+  cell->second = moved;
+}
+
 }  // namespace
+
+int PositionGridOnRecord(const BYTE* record, Grid* grid) {
+  DocPartBase* axis = GetRowPart(grid);
+  if (record == nullptr || axis == nullptr) return 0;
+  RecordItem* row = ConstructRecordItem(axis);
+  if (row == nullptr || row->record == nullptr) {
+    delete row;
+    return 0;
+  }
+  std::memcpy(row->record, record, GetCompositeRecordSize(0));
+  const ViewState* state = GetCurrentViewState();
+  const DWORD shown = state ? state->shownRecordNumber : kUnknownRecordNumber;
+  row->value = shown != kUnknownRecordNumber && shown > 0 ? shown - 1 : 0;
+  if (grid->dataPart) MoveCellToRow(*row, &grid->dataPart->current);
+  GridPane* pane = grid->activePane ? grid->activePane : grid->dataPanes[0];
+  if (pane) MoveCellToRow(*row, &pane->position);
+  delete row;
+  // The view state's copy of the current row's record is made again from the new row.
+  if (state) FreeViewGridRecord(state);
+  RepaintGridRowPart(grid);
+  return 1;
+}
 
 int CommitGridRecord(WORD, WORD how, Grid* grid) {
   if (!EndGridCellEdit(nullptr, FALSE, grid)) return 0;
@@ -60,7 +90,7 @@ int CommitGridRecord(WORD, WORD how, Grid* grid) {
     RelayoutView();
   } else if (result && before && state->currentRecord &&
              !IsSameRecord(before, state->currentRecord, kPseudoTableId)) {
-    RefreshGridRowPart(grid);
+    PositionGridOnRecord(state->currentRecord, grid);
   }
   FreeRecord(before);
   return result ? 1 : 0;

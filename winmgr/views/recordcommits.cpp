@@ -42,7 +42,6 @@ constexpr DWORD kRedisplayValue = 4;
 // The progress window's stages of deleting and hiding.
 constexpr WORD kStageDeleting = 8;
 constexpr WORD kStageHiding = 9;
-constexpr DWORD kUnknownRecordNumber = 0xFFFFFFFF;
 // Memo and picture fields: their undo entry holds the earlier value's block and length.
 constexpr BYTE kFieldTypeMemo = 4;
 constexpr BYTE kFieldTypePicture = 6;

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr DWORD kUnknownRecordNumber = 0xFFFFFFFF;
 // What ShowRecord sends every field object: show the current record's value.
 constexpr DWORD kShowCurrentValue = 0x1000;
 

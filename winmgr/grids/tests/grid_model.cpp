@@ -610,3 +610,60 @@ TEST_F(GridModel, APaintDrawsThePanesAndTheSelectionOnlyWhenTheGridShowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host that counts the corner box's two requests.
+class CornerHost : public GridHost {
+ public:
+  void ContextClick(WinMessage* message, Grid* grid) override {
+    ++contextClicks;
+    at = GetWinMessagePoint(*message);
+    lastGrid = grid;
+  }
+  LONG SelectWholeGrid(Grid* grid) override {
+    ++selections;
+    lastGrid = grid;
+    return 1;
+  }
+  int contextClicks = 0;
+  int selections = 0;
+  POINT at{};
+  Grid* lastGrid = nullptr;
+};
+
+TEST(GridCorner, ARightPressAsksForTheContextMenuAndAnyOtherPressSelectsTheWholeGrid) {
+  Grid* grid = ConstructGrid(nullptr, nullptr, false);
+  ASSERT_NE(grid, nullptr);
+  grid->rect = RECT{0, 0, 300, 200};
+  grid->corner = new GridCornerBox(grid, RECT{10, 10, 34, 30});
+  CornerHost host;
+  GridHost* previous = SetGridHost(&host);
+  const struct {
+    const char* what;
+    UINT message;
+    POINT press;
+    LONG answer;
+    int contextClicks;
+    int selections;
+  } cases[] = {
+      {"right press", WM_RBUTTONDOWN, {15, 12}, 1, 1, 0},
+      {"left press", WM_LBUTTONDOWN, {20, 20}, 1, 1, 1},
+      {"double click", WM_LBUTTONDBLCLK, {33, 29}, 1, 1, 2},
+      {"a right press beside the box", WM_RBUTTONDOWN, {40, 12}, 0, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WinMessage m{MAKELPARAM(c.press.x, c.press.y), 0, c.message, nullptr};
+    EXPECT_EQ(grid->WindowMessage(&m), c.answer);
+    EXPECT_EQ(host.contextClicks, c.contextClicks);
+    EXPECT_EQ(host.selections, c.selections);
+  }
+  EXPECT_EQ(host.lastGrid, grid);
+  EXPECT_EQ(host.at.x, 5) << "the point in the box's coordinates";
+  EXPECT_EQ(host.at.y, 2);
+  SetGridHost(previous);
+  delete grid;
+}
+
+}  // namespace

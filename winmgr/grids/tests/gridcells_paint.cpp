@@ -14,6 +14,7 @@
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/records/cursors.h"
+#include "datamgr/records/editbuffer.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/viewstate.h"
@@ -436,6 +437,68 @@ TEST_F(GridCells, AMemoTypedIntoItsCellReachesTheFileAsDbfreadReadsIt) {
   ASSERT_EQ(rows[0].size(), 4u);
   EXPECT_EQ(rows[0][3], "Typed into the cell. A second line.") << "line ends read as spaces";
   EXPECT_EQ(rows[1][3].rfind("Bruno Keller prefers", 0), 0u) << "the next row's memo as it was";
+}
+
+namespace {
+
+// Whether the cell's row is a record position standing on the record's row.
+bool RowStandsOn(const ItemPair& cell, const std::vector<BYTE>& record) {
+  const BYTE* held = cell.second ? RowRecordOf(*cell.second) : nullptr;
+  return held != nullptr && IsSameRecord(held, record.data(), kContacts) != 0;
+}
+
+}  // namespace
+
+TEST_F(GridCells, ASaveThatLeavesAnotherRecordCurrentTakesTheGridsRowsToTheSavedRecord) {
+  SetCurrentView(child_);
+  ViewState* state = GetCurrentViewState();
+  ASSERT_NE(state, nullptr);
+  ASSERT_NE(state->currentRecord, nullptr);
+  const WORD size = GetCompositeRecordSize(0);
+  auto* pane = new GridPane(grid_, RECT{0, 0, 100, 100});
+  grid_->dataPanes[0] = pane;
+  VPos column(grid_->axisParts[0]);
+  column.value = 2;
+  RecordItem second(grid_->axisParts[1]);
+  ASSERT_NE(second.record, nullptr);
+  std::memcpy(second.record, records_[1].data(), size);
+  AssignItemPair(&grid_->dataPart->current, &column, &second);
+  AssignItemPair(&pane->position, &column, &second);
+  std::memcpy(state->currentRecord, records_[1].data(), size);
+  ASSERT_EQ(CommitGridRecord(0, 0, grid_), 1);
+  EXPECT_TRUE(RowStandsOn(grid_->dataPart->current, records_[1])) << "nothing saved: the rows stay";
+  // The edit is opened on the first row while the second is shown and marked a change of the whole
+  // record (as a joined table's edit marks it), so the save leaves the first row current, as a
+  // joined view's save leaves the row of another main record.
+  WORD flags = 0;
+  ASSERT_NE(ApplyFieldChange(records_[0].data(), columns_[2]->Field(-1), FALSE, &flags), 0);
+  ASSERT_EQ(cells_.StoreText(&row_, records_[0].data(), columns_[2], "Lisbon"), 1);
+  SetEditBufferMark(1);
+  std::memcpy(state->currentRecord, records_[1].data(), size);
+  ASSERT_EQ(CommitGridRecord(0, 0, grid_), 1);
+  ASSERT_EQ(IsSameRecord(state->currentRecord, records_[0].data(), kContacts), 1)
+      << "the save moved the record";
+  const struct {
+    const char* what;
+    const ItemPair* cell;
+  } cells[] = {{"the grid's current cell", &grid_->dataPart->current}, {"the pane's cell", &pane->position}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(RowStandsOn(*c.cell, records_[0])) << "the row follows the saved record";
+    ASSERT_NE(c.cell->first, nullptr);
+    EXPECT_EQ(c.cell->first->value, 2u) << "the column stays";
+  }
+  const std::vector<std::vector<std::string>> rows = DbfreadRows((folder_ / "CONTACTS.dbf").string(), 2);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][2], "Lisbon");
+  EXPECT_NE(rows[1][2], "Lisbon");
+  // Nothing to stand on: the grid is not moved.
+  EXPECT_EQ(PositionGridOnRecord(nullptr, grid_), 0);
+  GridSpec plain(new RTablePart, new RTablePart, new GridDataPart, true);
+  Grid* columnsOnly = ConstructGrid(nullptr, &plain, false);
+  ASSERT_NE(columnsOnly, nullptr);
+  EXPECT_EQ(PositionGridOnRecord(records_[0].data(), columnsOnly), 0) << "no record axis";
+  delete columnsOnly;
 }
 
 TEST_F(GridCells, ACentredCellWithVerticalBitsIsStillCentredOnOneLine) {

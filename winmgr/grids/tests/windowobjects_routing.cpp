@@ -311,6 +311,45 @@ TEST_F(WindowObjects, AGrandchildDrawsAtItsOwnCornerAndOnlyInsideTheUpdate) {
   EXPECT_EQ(picture.At(29, 35), GetSysColor(COLOR_WINDOW));
 }
 
+TEST_F(WindowObjects, AnObjectsDCHasItsOriginAtTheObjectAndGivesTheOldOriginBack) {
+  auto* child = new Probe(root_, RECT{20, 30, 120, 130}, "child");
+  auto* grandchild = new Probe(child, RECT{10, 5, 40, 35}, "grandchild");
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  const struct {
+    const char* what;
+    const mmBaseWin* object;
+    POINT dot;
+    POINT lands;
+    COLORREF colour;
+  } cases[] = {
+      {"the grandchild's origin", grandchild, {0, 0}, {30, 35}, RGB(0, 128, 0)},
+      {"inside the grandchild", grandchild, {4, 2}, {34, 37}, RGB(128, 0, 128)},
+      {"the child's origin", child, {0, 0}, {20, 30}, RGB(0, 0, 128)},
+  };
+  for (const auto& c : cases) {
+    HDC dc = GetWinObjectDC(c.object);
+    ASSERT_NE(dc, nullptr);
+    SetPixel(dc, c.dot.x, c.dot.y, c.colour);
+    ReleaseWinObjectDC(c.object, dc);
+  }
+  HDC plain = GetDC(window_);
+  POINT origin{7, 7};
+  GetWindowOrgEx(plain, &origin);
+  ReleaseDC(window_, plain);
+  EXPECT_EQ(origin.x, 0) << "the window's origin is back";
+  EXPECT_EQ(origin.y, 0);
+  const auto png = picturetest::PictureOutputDir("velq-grids") / "objectdc.png";
+  ASSERT_TRUE(UserSaveWindowPNG(window_, png.c_str()));
+  picturetest::Picture picture(png);
+  ASSERT_TRUE(picture.Ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(picture.At(c.lands.x, c.lands.y), c.colour);
+    EXPECT_NE(picture.At(c.lands.x + 1, c.lands.y), c.colour);
+  }
+  EXPECT_EQ(GetWinObjectDC(nullptr), nullptr);
+}
+
 TEST_F(WindowObjects, AControlObjectsWindowFollowsItsRectangleInWindowCoordinatesAndGoesWithIt) {
   auto* holder = new Probe(root_, RECT{20, 10, 180, 140}, "holder");
   auto* control = new ControlWin(holder, 5, 6, 50, 20, WS_CHILD | WS_VISIBLE, "STATIC", "text", nullptr, 77,
