@@ -283,6 +283,12 @@ TEST_F(PanelOnRealObjects, SizeAndBoldSetInThePanelChangeTheFontAndUndoBringsItB
   OpenPanel();
   ASSERT_NE(PanelWindow(), nullptr);
   EXPECT_EQ(PanelShownKey(), kPageSetText);
+  // The font list through the link: the reference device's faces.
+  std::vector<BYTE> fonts(0xFFFF);
+  PropQuery faces{kPropFontName, static_cast<WORD>(fonts.size() - 1), kQueryAsksList, fonts.data(), 0};
+  HandlePropPanelQuery(0, 0, kPanelGetValue, &faces);
+  EXPECT_EQ(faces.status, kQueryAnswered);
+  EXPECT_GT(ReadLE32(fonts.data() + 8), 0u);
   HWND size = ControlOf(kPropFontSize);
   ASSERT_NE(size, nullptr);
   const LRESULT at =
