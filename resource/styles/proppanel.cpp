@@ -204,13 +204,38 @@ int SlotOf(WORD property, WORD first, WORD last) {
   return property >= first && property <= last ? property - first : -1;
 }
 
-// List requests: the caption list, the chosen list answerer of several objects or a group; the
-// other kinds' lists are still to come.
+// The list answerer of one object of the kind; null for the kinds whose lists are still to come.
+PropQueryProc ObjectListAnswerer(WORD kind) {
+  switch (kind) {
+    case kObjectKindText:
+      return AnswerTextPropertyList;
+    case kObjectKindRectangle:
+    case kObjectKindEllipse:
+    case kObjectKindRoundRect:
+    case kObjectKindLine:
+    case kObjectKindIllustration:
+    case kObjectKindOle:
+      return AnswerBaseObjectList;
+    default:
+      return nullptr;
+  }
+}
+
+// List requests: the caption list, the chosen list answerer of several objects or a group, one
+// object's by its kind, the edited text's.
 int AnswerPropPanelListQuery(PropQuery* query) {
   if (query->property == kPropSettingsFor) return AnswerCaptionListRequest(query);
-  const WORD kind = TrackedPropSelection().kind;
-  if ((kind == kPropSelSeveral || kind == kPropSelGroup) && g_data && g_data->listAnswerer)
-    return g_data->listAnswerer(0, query);
+  const PropPanelSelection& selection = TrackedPropSelection();
+  PropQueryProc answerer = nullptr;
+  if (SelectionAnswers(selection)) {
+    if ((selection.kind == kPropSelSeveral || selection.kind == kPropSelGroup) && g_data)
+      answerer = g_data->listAnswerer;
+    else if (selection.kind == kPropSelObject)
+      answerer = ObjectListAnswerer(KindOf(TrackedEntry(selection)));
+    else if (selection.kind == kPropSelText)
+      answerer = AnswerTextPropertyList;
+  }
+  if (answerer) return answerer(0, query);
   query->status = kQueryNotApplicable;
   query->number = 0;
   return 0;

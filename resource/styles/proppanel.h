@@ -45,6 +45,9 @@ struct PropPanelHost {
   void (*viewChanged)(int result) = nullptr;
   void (*textChanged)() = nullptr;
   void (*showHelpContents)() = nullptr;
+  // The name the "Settings for:" list gives one object ("Field : NAME", "Rectangle" ...): FALSE when
+  // its kind has none.
+  BOOL (*describeObject)(ViewObjectEntry* object, LPSTR name, int size) = nullptr;
   // The colour map as a palette and the program's colour table (null: none) and their release.
   HPALETTE (*makePalette)() = nullptr;
   ColourTable* (*makeColourTable)() = nullptr;

@@ -19,6 +19,18 @@ BOOL TakesFormats() {
   return kind != kPanelSelectionWithoutFormat && kind != kPanelSelectionWithoutFormatToo && kind != 0;
 }
 
+// The entry of the one object tracked as selected, null when the index has none.
+ViewObjectEntry* TrackedObject() {
+  const PropPanelSelection& selection = TrackedPropSelection();
+  ViewRecord* view = selection.viewRecord;
+  if (selection.kind != kPropSelObject || !view || !view->pages || view->currentPage < 1 ||
+      view->currentPage > view->pageCount)
+    return nullptr;
+  ViewObjectTable* page = &view->pages[view->currentPage - 1];
+  if (!page->entries || selection.index < 1 || selection.index > page->count) return nullptr;
+  return &page->entries[selection.index - 1];
+}
+
 class PanelCaptions : public CaptionListPanel {
  public:
   BOOL GetState(CaptionListState* state) override {
@@ -31,13 +43,8 @@ class PanelCaptions : public CaptionListPanel {
     state->selectionKind = selection.kind;
     state->objectKind = 0;
     ViewRecord* view = selection.viewRecord;
-    if (selection.kind == kPropSelObject && view->pages && view->currentPage >= 1 &&
-        view->currentPage <= view->pageCount) {
-      ViewObjectTable* page = &view->pages[view->currentPage - 1];
-      if (page->entries && selection.index >= 1 && selection.index <= page->count)
-        state->objectKind =
-            static_cast<int>(SendObjectMessage(&page->entries[selection.index - 1], kObjectGetKind, 0, 0));
-    }
+    if (ViewObjectEntry* object = TrackedObject())
+      state->objectKind = static_cast<int>(SendObjectMessage(object, kObjectGetKind, 0, 0));
     state->viewKind = view->kindFlags;
     state->viewName = view->name;
     return TRUE;
@@ -47,6 +54,18 @@ class PanelCaptions : public CaptionListPanel {
       return AnswerNamed(query, state, IDS_OBJECT_SEVERAL, kPropSelSeveral);
     if (state.selectionKind == kPropSelGroup)
       return AnswerNamed(query, state, IDS_OBJECT_GROUP, kPropSelGroup);
+    // One object: its own name first, the view second, so that the header shows the selection.
+    char name[128] = "";
+    const PropPanelHost& host = GetPropPanelHost();
+    if (state.selectionKind == kPropSelObject && host.describeObject && TrackedObject() &&
+        host.describeObject(TrackedObject(), name, sizeof name) && name[0]) {
+      const CString caption = FormatViewCaption(state);
+      const UINT ids[] = {0, 0};
+      const WORD values[] = {kPropSelObject, kPropSelView};
+      const LONG_PTR args[] = {reinterpret_cast<LONG_PTR>(name),
+                               reinterpret_cast<LONG_PTR>(static_cast<LPCSTR>(caption))};
+      return AnswerPanelListFromStringIds(query, 2, ids, values, args);
+    }
     return AnswerGeneric(query, state);
   }
   int AnswerGeneric(PropQuery* query, const CaptionListState& state) override {

@@ -1,5 +1,7 @@
 #include "winmgr/views/proppanelwindow.h"
 
+#include <string>
+
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "resource/styles/propertyids.h"
@@ -8,6 +10,7 @@
 #include "shell.h"
 #include "user.h"
 #include "utils/components.h"
+#include "winmgr/objects/objectkinds.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/programglobals.h"
@@ -155,6 +158,13 @@ BOOL Register() {
   return RegisterPropPanel();
 }
 
+BOOL DescribeObject(ViewObjectEntry* object, LPSTR name, int size) {
+  const std::string text = DescribeViewObject(object);
+  if (text.empty() || size <= 0) return FALSE;
+  lstrcpyn(name, text.c_str(), size);
+  return TRUE;
+}
+
 void Close() {
   ClosePropertiesPanel();
 }
@@ -270,7 +280,9 @@ LRESULT RunPropertiesPanelCommand(LPARAM lParam) {
       ClosePropertiesPanel();
       return 0;
     }
-    OpenPropPanelLink();
+    const bool wasClosed = GetPropPanelLink().state == kPanelClosed;
+    // Newly open, the panel follows the selection afresh: what it changes first can then be undone.
+    if (OpenPropPanelLink() && wasClosed) TrackedPropSelection() = PropPanelSelection{};
   }
   if (lParam == kRefreshValues) {
     RefreshPropPanel();
@@ -293,6 +305,7 @@ void InstallPropPanelHost() {
   host.viewChanged = ViewChanged;
   host.textChanged = RedrawStatusPanes;
   host.showHelpContents = HelpContents;
+  host.describeObject = DescribeObject;
   host.makePalette = MakePalette;
   host.makeColourTable = MakeColourTable;
   host.freeColourTable = FreeColourTable;

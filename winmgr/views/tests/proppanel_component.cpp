@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/components/proptile/orxibx02.h"
 #include "resource/styles/propertyids.h"
@@ -19,6 +20,7 @@
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/proppanelwindow.h"
 #include "winmgr/views/tests/designwindow_testing.h"
+#include "winmgr/views/tests/proppanel_testing.h"
 
 namespace {
 
@@ -44,18 +46,9 @@ class PanelOnAForm : public DesignWindow {
     return true;
   }
   void SelectOnly(const std::set<WORD>& indexes) {
-    SetCurrentView(child_);
-    DeselectAllObjects();
-    for (WORD i : indexes) ToggleObjectSelection(i, kSelectExtendShift);
-    SendMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
+    proppaneltest::SelectOnly(child_, std::vector<WORD>(indexes.begin(), indexes.end()));
   }
-  void OpenPanel() {
-    SendMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 0);
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
-  }
+  void OpenPanel() { proppaneltest::OpenPanel(child_); }
   static std::string TabCaption(int tab) {
     char caption[64] = "";
     PanelTabCaption(tab, caption, sizeof caption);

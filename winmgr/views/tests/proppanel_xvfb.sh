@@ -52,22 +52,7 @@ sleep 2
 # The NAME field of the form's first line, in design below the tool bar.
 field_x=$((fx + 185))
 field_y=$((fy + 75))
-panel=
-for _ in 1 2 3; do
-  timeout 5 xdotool mousemove "$field_x" "$field_y" click 1 || fail "xdotool click"
-  sleep 0.5
-  timeout 5 xdotool mousemove "$field_x" "$field_y" click 3 || fail "xdotool click"
-  sleep 1
-  timeout 5 xdotool key s || fail "xdotool key"
-  for _ in $(seq 30); do
-    panel=$(first_named "Proptile")
-    [ -n "$panel" ] && break
-    sleep 0.1
-  done
-  [ -n "$panel" ] && break
-  timeout 5 xdotool key Escape
-done
-[ -n "$panel" ] || fail "the panel did not come"
+open_panel_at "$field_x" "$field_y"
 sleep 1
 read -r px py pw ph <<<"$(geometry "$panel")"
 # Beside the frame, or where the screen has no room for that over the frame's right part, clear of
@@ -82,16 +67,5 @@ import -window root "$kept-basics.png" || fail "no screenshot"
 timeout 5 xdotool mousemove $((px + 88)) $((py + 60)) click 1 || fail "xdotool click"
 sleep 1.5
 import -window root "$kept-colours.png" || fail "no screenshot"
-[ -x "$wm_request" ] && timeout 5 "$wm_request" close "$frame"
-for _ in $(seq 100); do
-  kill -0 "$probe_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$probe_pid" 2>/dev/null; then
-  kill "$probe_pid"
-  fail "the program did not end"
-fi
-wait "$probe_pid" 2>/dev/null
-probe_pid=
-grep -q "ERROR: AddressSanitizer\|runtime error" "$work/err" && fail "the sanitizers spoke: $(head -20 "$work/err")"
+end_program
 echo "PASS (screens kept as $kept-basics.png and $kept-colours.png)"

@@ -170,3 +170,49 @@ start_sample_form() {
   frame=$(window_named "$title")
   wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
 }
+
+# Opens the properties panel on the object at the screen point $1 $2 (a click, then "Style &
+# Properties..." from its context menu, tried three times): $panel is then the panel's window.
+open_panel_at() {
+  panel=
+  for _ in 1 2 3; do
+    timeout 5 xdotool mousemove "$1" "$2" click 1 || fail "xdotool click"
+    sleep 0.5
+    timeout 5 xdotool mousemove "$1" "$2" click 3 || fail "xdotool click"
+    sleep 1
+    timeout 5 xdotool key s || fail "xdotool key"
+    for _ in $(seq 30); do
+      panel=$(window_named "Proptile")
+      [ -n "$panel" ] && return 0
+      sleep 0.1
+    done
+    timeout 5 xdotool key Escape
+  done
+  fail "the panel did not come"
+}
+
+# The program asked to end (the frame $frame closed through $wm_request); with $1 a question about
+# saving is answered No. Fails when it does not end or its sanitizers spoke in $work/err.
+end_program() {
+  [ -x "$wm_request" ] && timeout 5 "$wm_request" close "$frame"
+  if [ -n "${1:-}" ]; then
+    for _ in $(seq 20); do
+      sleep 0.5
+      kill -0 "$probe_pid" 2>/dev/null || break
+      timeout 5 xdotool key n 2>/dev/null
+    done
+  fi
+  for _ in $(seq 100); do
+    kill -0 "$probe_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$probe_pid" 2>/dev/null; then
+    kill "$probe_pid"
+    fail "the program did not end"
+  fi
+  wait "$probe_pid" 2>/dev/null
+  probe_pid=
+  if grep -q "ERROR: AddressSanitizer\|runtime error" "$work/err"; then
+    fail "the sanitizers spoke: $(head -20 "$work/err")"
+  fi
+}
