@@ -259,6 +259,13 @@ struct BandEntry {
 // The bytes a band takes in the file.
 inline constexpr DWORD kBandEntrySize = 34;
 
+// A band with no named style; the callers fill the rest.
+inline BandEntry ConstructBandEntry() {
+  BandEntry band{};
+  band.namedStyle = kNoNamedStyle;
+  return band;
+}
+
 // Layout flags of a band layout.
 inline constexpr BYTE kLayoutMain = 0x01;
 inline constexpr BYTE kLayoutBreakRecords = 0x04;   // a record may break across pages

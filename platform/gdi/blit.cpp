@@ -241,7 +241,10 @@ BOOL Blit(DcObj* dst, int dx, int dy, int dw, int dh, const BlitSource* src, int
     if (IntersectRect(&r, &c, &d)) UnionRect(&bounds, &bounds, &r);
   }
   if (IsRectEmpty(&bounds)) return TRUE;
-  if (useSrc &&
+  // NEWTRANSPARENT leaves out the colour source's pixels of the destination's background colour.
+  const bool keyed = useSrc && dst->st.bkMode == NEWTRANSPARENT && !src->mono && dst->bpp != 1;
+  const DWORD key = Pixel(dst, dst->st.bk) & 0xFFFFFFu;
+  if (useSrc && !keyed &&
       StraightCopy(dst, d, flipX || flipY || dw < 0 || dh < 0, src, sx, sy, sw, sh, rop, bounds, clip))
     return TRUE;
   std::vector<DWORD> srcPix;
@@ -290,14 +293,14 @@ BOOL Blit(DcObj* dst, int dx, int dy, int dw, int dh, const BlitSource* src, int
       }
       if (copyOnly) {
         for (int x = r.left; x < r.right; ++x)
-          if (!(from[x] >> 24)) row[x] = opaque | from[x];
+          if (!(from[x] >> 24) && !(keyed && from[x] == key)) row[x] = opaque | from[x];
         continue;
       }
       for (int x = r.left; x < r.right; ++x) {
         DWORD v = 0;
         if (from) {
           v = from[x];
-          if (v >> 24) continue;
+          if (v >> 24 || (keyed && v == key)) continue;
           if (convert) v = src->mono ? (v ? bg : fg) : (v == src->bk ? 0xFFFFFFu : 0);
         }
         const DWORD p = pat.none ? 0 : pat.At(x, y) & 0xFFFFFFu;

@@ -1,10 +1,12 @@
 // Device contexts: creation, saved states, attributes, device capabilities and the cached cairo context.
 #include <strings.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "gdi/screendc.h"
+#include "gdi/testing.h"
 #include "gdi_private.h"
 
 namespace velq::gdi {
@@ -386,6 +388,10 @@ BOOL RestoreDC(HDC hdc, int level) {
   return TRUE;
 }
 
+namespace {
+std::atomic<bool> transparentBlitting{true};
+}  // namespace
+
 int GetDeviceCaps(HDC hdc, int index) {
   DcObj* dc = GetDc(hdc);
   if (!dc) return 0;
@@ -447,9 +453,16 @@ int GetDeviceCaps(HDC hdc, int index) {
       return 0;
     case COLORRES:
       return 24;
+    case CAPS1:
+      // A recording or a page description cannot key out pixels; their callers mask.
+      return transparentBlitting && IsRaster(dc) && !printer && !IsMetaDc(hdc) ? C1_TRANSPARENT : 0;
     default:
       return 0;
   }
+}
+
+void GdiSetTransparentBlitting(BOOL enabled) {
+  transparentBlitting = enabled != FALSE;
 }
 
 // ---- Attributes ----
@@ -490,7 +503,7 @@ COLORREF GetBkColor(HDC hdc) {
 
 int SetBkMode(HDC hdc, int mode) {
   MetaRecord(hdc, meta::kSetBkMode, {mode});
-  if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+  if (mode != TRANSPARENT && mode != OPAQUE && mode != NEWTRANSPARENT) return 0;
   return SetField(hdc, &DcState::bkMode, mode, 0);
 }
 int GetBkMode(HDC hdc) {

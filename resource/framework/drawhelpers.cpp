@@ -61,6 +61,27 @@ BOOL DrawTransparentBitmap(HDC hdc, HBITMAP bitmap, int x, int y, COLORREF trans
   DPtoLP(hdc, extent, 2);
   const int logicalWidth = extent[1].x - extent[0].x;
   const int logicalHeight = extent[1].y - extent[0].y;
+  // A mirrored direction is drawn from the far edge back, over the same place.
+  const int left = mirrorX ? x + logicalWidth : x;
+  const int top = mirrorY ? y + logicalHeight : y;
+  const int across = mirrorX ? -logicalWidth : logicalWidth;
+  const int down = mirrorY ? -logicalHeight : logicalHeight;
+
+  if (GetDeviceCaps(hdc, CAPS1) & C1_TRANSPARENT) {
+    // The device keys the colour out itself: one blit, no mask.
+    HDC source = CreateCompatibleDC(hdc);
+    const BOOL ok = source != nullptr;
+    if (ok) {
+      HGDIOBJ oldSource = SelectObject(source, bitmap);
+      SetBkMode(hdc, NEWTRANSPARENT);
+      SetBkColor(hdc, transparent);
+      StretchBlt(hdc, left, top, across, down, source, 0, 0, width, height, SRCCOPY);
+      SelectObject(source, oldSource);
+      DeleteDC(source);
+    }
+    RestoreDC(hdc, saved);
+    return ok;
+  }
 
   HDC source = CreateCompatibleDC(hdc);
   HDC image = CreateCompatibleDC(hdc);
@@ -82,11 +103,6 @@ BOOL DrawTransparentBitmap(HDC hdc, HBITMAP bitmap, int x, int y, COLORREF trans
     BitBlt(image, 0, 0, width, height, mask, 0, 0, SRCAND);
     SetBkColor(hdc, RGB(255, 255, 255));
     SetTextColor(hdc, RGB(0, 0, 0));
-    // A mirrored direction is drawn from the far edge back, over the same place.
-    const int left = mirrorX ? x + logicalWidth : x;
-    const int top = mirrorY ? y + logicalHeight : y;
-    const int across = mirrorX ? -logicalWidth : logicalWidth;
-    const int down = mirrorY ? -logicalHeight : logicalHeight;
     StretchBlt(hdc, left, top, across, down, mask, 0, 0, width, height, SRCAND);
     StretchBlt(hdc, left, top, across, down, image, 0, 0, width, height, SRCPAINT);
     SelectObject(mask, oldMask);

@@ -197,8 +197,7 @@ bool RemoveSummaryEntry(const PanelPlacement& placement) {
   }
   std::copy(layout->bands + slot + 1, layout->bands + layout->bandCount, layout->bands + slot);
   --layout->bandCount;
-  layout->bands[layout->bandCount] = BandEntry{};
-  layout->bands[layout->bandCount].namedStyle = kNoNamedStyle;
+  layout->bands[layout->bandCount] = ConstructBandEntry();
   return true;
 }
 

@@ -37,10 +37,9 @@ DWORD NewBandSize(BandLayout* layout, WORD summaryFlags) {
 
 // A new band as the Summary dialog first offers it.
 BandEntry NewSummaryBand() {
-  BandEntry band{};
+  BandEntry band = ConstructBandEntry();
   band.summaryFlags = kBandNewSummary;
   band.groupValue = 0;
-  band.namedStyle = -1;
   band.attributes.fillColour = kNoColour;
   band.attributes.lineColour = kNoColour;
   band.attributes.shadowColour = kNoColour;

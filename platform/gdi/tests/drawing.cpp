@@ -378,6 +378,39 @@ TEST_F(MemoryDc, StretchedTransfersTakeTheirSourcePixelsByTheRule) {
   DeleteObject(picture);
 }
 
+TEST_F(MemoryDc, NewTransparentBlitsLeaveOutTheBackgroundColour) {
+  // A 2x1 source: the key and red.
+  const COLORREF key = RGB(0, 191, 191);
+  HDC source = CreateCompatibleDC(dc);
+  HBITMAP picture = CreateCompatibleBitmap(dc, 2, 1);
+  HGDIOBJ previous = SelectObject(source, picture);
+  SetPixel(source, 0, 0, key);
+  SetPixel(source, 1, 0, RGB(255, 0, 0));
+  EXPECT_EQ(GetDeviceCaps(dc, CAPS1) & C1_TRANSPARENT, C1_TRANSPARENT);
+  SetBkColor(dc, key);
+  SetBkMode(dc, NEWTRANSPARENT);
+  EXPECT_EQ(GetBkMode(dc), NEWTRANSPARENT);
+  ASSERT_TRUE(BitBlt(dc, 10, 10, 2, 1, source, 0, 0, SRCCOPY));
+  ASSERT_TRUE(StretchBlt(dc, 20, 10, 4, 2, source, 0, 0, 2, 1, SRCCOPY));
+  ExpectPixels({{10, 10, kWhite},
+                {11, 10, RGB(255, 0, 0)},
+                {20, 11, kWhite},
+                {21, 10, kWhite},
+                {22, 11, RGB(255, 0, 0)},
+                {23, 10, RGB(255, 0, 0)}});
+  // Other modes copy every pixel.
+  SetBkMode(dc, TRANSPARENT);
+  ASSERT_TRUE(BitBlt(dc, 30, 10, 2, 1, source, 0, 0, SRCCOPY));
+  ExpectPixels({{30, 10, key}, {31, 10, RGB(255, 0, 0)}});
+  // A recording cannot key pixels out: its callers must mask.
+  HDC meta = CreateMetaFile(nullptr);
+  EXPECT_EQ(GetDeviceCaps(meta, CAPS1), 0);
+  DeleteMetaFile(CloseMetaFile(meta));
+  SelectObject(source, previous);
+  DeleteObject(picture);
+  DeleteDC(source);
+}
+
 TEST_F(MemoryDc, ScrollingOverlapCopiesTheOldPicture) {
   for (int x = 0; x < 10; ++x) SetPixel(dc, x, 0, RGB(x * 10, 0, 0));
   BitBlt(dc, 2, 0, 10, 1, dc, 0, 0, SRCCOPY);

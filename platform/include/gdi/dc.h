@@ -172,6 +172,7 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR inData, LPVOID outData);
 #define PHYSICALHEIGHT 111
 #define PHYSICALOFFSETX 112
 #define PHYSICALOFFSETY 113
+#define CAPS1 94
 
 #define DT_PLOTTER 0
 #define DT_RASDISPLAY 1
@@ -194,6 +195,9 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR inData, LPVOID outData);
 #define RC_FLOODFILL 0x1000
 #define RC_STRETCHDIB 0x2000
 
+// CAPS1: the device can leave the background colour's pixels of a source out of a blit.
+#define C1_TRANSPARENT 0x0001
+
 // Screen contexts: 96 dpi, 32 bits per pixel. PDF printer: 300 dpi. A memory context answers as the
 // device it was made compatible with, except BITSPIXEL and NUMCOLORS, which follow the selected bitmap.
 int GetDeviceCaps(HDC hdc, int index);
@@ -201,6 +205,9 @@ int GetDeviceCaps(HDC hdc, int index);
 // ---- Attributes ----
 #define TRANSPARENT 1
 #define OPAQUE 2
+// Text and lines as TRANSPARENT; a blit from a colour source also leaves out the source pixels of
+// the destination's background colour.
+#define NEWTRANSPARENT 3
 
 #define R2_BLACK 1
 #define R2_NOTMERGEPEN 2

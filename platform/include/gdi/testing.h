@@ -1,6 +1,7 @@
 // Hooks for tests of the drawing layer's callers: how many pens, brushes and fonts have been made,
 // so that a painter can be shown to make none when it repaints, and a font request made to fail, so
-// that the callers' way out of a failed font can be run.
+// that the callers' way out of a failed font can be run, and transparent blitting switched off, so
+// that a caller's masked road can be run on a screen or memory context.
 #pragma once
 
 #include "wintypes.h"
@@ -15,3 +16,5 @@ GdiCreationCounts GdiGetCreationCounts();
 void GdiResetCreationCounts();
 // The next `count` calls of CreateFontIndirect (and CreateFont) answer no font; 0 ends it.
 void GdiFailNextFontCreations(int count);
+// Screens and memory contexts report C1_TRANSPARENT in CAPS1 while this is on (the default).
+void GdiSetTransparentBlitting(BOOL enabled);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "gdi/testing.h"
 #include "resource/framework/drawhelpers.h"
 #include "resource/framework/tests/controls_support.h"
 
@@ -83,20 +84,30 @@ TEST_F(DrawTest, TransparentBitmapKeepsKeyColourPixels) {
   }
   HBITMAP source = CreateBitmap(4, 2, 1, 32, bits.data());
   ASSERT_NE(source, nullptr);
-  SetTextColor(dc_, RGB(9, 9, 9));
-  SetBkColor(dc_, RGB(8, 8, 8));
-  ASSERT_TRUE(DrawTransparentBitmap(dc_, source, 10, 5, key));
-  for (int i = 0; i < 8; ++i) {
-    const COLORREF expect = colors[i] == key ? RGB(0, 0, 255) : colors[i];
-    EXPECT_EQ(GetPixel(dc_, 10 + i % 4, 5 + i / 4), expect) << i;
+  // Both roads: the device keying the colour out, and the mask.
+  for (const BOOL deviceKeys : {TRUE, FALSE}) {
+    SCOPED_TRACE(deviceKeys ? "device" : "mask");
+    GdiSetTransparentBlitting(deviceKeys);
+    ASSERT_EQ(GetDeviceCaps(dc_, CAPS1) & C1_TRANSPARENT, deviceKeys ? C1_TRANSPARENT : 0);
+    Fill(RGB(0, 0, 255));
+    SetTextColor(dc_, RGB(9, 9, 9));
+    SetBkColor(dc_, RGB(8, 8, 8));
+    SetBkMode(dc_, OPAQUE);
+    ASSERT_TRUE(DrawTransparentBitmap(dc_, source, 10, 5, key));
+    for (int i = 0; i < 8; ++i) {
+      const COLORREF expect = colors[i] == key ? RGB(0, 0, 255) : colors[i];
+      EXPECT_EQ(GetPixel(dc_, 10 + i % 4, 5 + i / 4), expect) << i;
+    }
+    EXPECT_EQ(GetPixel(dc_, 14, 5), RGB(0, 0, 255));
+    // The caller's context state and the source bitmap are as they were.
+    EXPECT_EQ(GetTextColor(dc_), RGB(9, 9, 9));
+    EXPECT_EQ(GetBkColor(dc_), RGB(8, 8, 8));
+    EXPECT_EQ(GetBkMode(dc_), OPAQUE);
+    std::vector<BYTE> after(bits.size());
+    GetBitmapBits(source, static_cast<LONG>(after.size()), after.data());
+    EXPECT_EQ(after, bits);
   }
-  EXPECT_EQ(GetPixel(dc_, 14, 5), RGB(0, 0, 255));
-  // The caller's context state and the source bitmap are as they were.
-  EXPECT_EQ(GetTextColor(dc_), RGB(9, 9, 9));
-  EXPECT_EQ(GetBkColor(dc_), RGB(8, 8, 8));
-  std::vector<BYTE> after(bits.size());
-  GetBitmapBits(source, static_cast<LONG>(after.size()), after.data());
-  EXPECT_EQ(after, bits);
+  GdiSetTransparentBlitting(TRUE);
   DeleteObject(source);
   EXPECT_FALSE(DrawTransparentBitmap(dc_, nullptr, 0, 0, key));
 }
@@ -125,14 +136,18 @@ TEST_F(DrawTest, MirroredTransparentBitmapsFlipInPlaceAndBothTurnBy180Degrees) {
       {FALSE, TRUE, {{c, blue, d}, {a, b, blue}}},
       {TRUE, TRUE, {{d, blue, c}, {blue, b, a}}},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.mirrorX * 2 + k.mirrorY);
-    Fill(blue);
-    ASSERT_TRUE(DrawTransparentBitmap(dc_, source, 20, 10, key, k.mirrorX, k.mirrorY));
-    for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(dc_, 20 + x, 10 + y), k.rows[y][x]) << x << "," << y;
-    EXPECT_EQ(Count(blue), 64 * 32 - 4) << "nothing drawn outside its place";
+  for (const BOOL deviceKeys : {TRUE, FALSE}) {
+    GdiSetTransparentBlitting(deviceKeys);
+    for (const auto& k : cases) {
+      SCOPED_TRACE(testing::Message() << (deviceKeys ? "device " : "mask ") << k.mirrorX * 2 + k.mirrorY);
+      Fill(blue);
+      ASSERT_TRUE(DrawTransparentBitmap(dc_, source, 20, 10, key, k.mirrorX, k.mirrorY));
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(dc_, 20 + x, 10 + y), k.rows[y][x]) << x << "," << y;
+      EXPECT_EQ(Count(blue), 64 * 32 - 4) << "nothing drawn outside its place";
+    }
   }
+  GdiSetTransparentBlitting(TRUE);
   DeleteObject(source);
 }
 
