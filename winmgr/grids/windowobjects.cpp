@@ -5,7 +5,10 @@
 // first, and no hit testing runs below it.
 #include "winmgr/grids/windowobjects.h"
 
+#include <unordered_map>
+
 #include "classlib/except.h"
+#include "resource/framework/drawhelpers.h"
 #include "utils/installed.h"
 #include "winmgr/program/viewcontext.h"
 
@@ -277,6 +280,62 @@ void ControlWin::DrawWin(HDC) {
   if (control == nullptr || g_painting) return;
   InvalidateRect(control, nullptr, TRUE);
   UpdateWindow(control);
+}
+
+namespace {
+
+std::unordered_map<HWND, SubclassWin*>* g_subclassed = nullptr;
+
+LRESULT CALLBACK SubclassedWinProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_subclassed != nullptr) {
+    const auto found = g_subclassed->find(hwnd);
+    if (found != g_subclassed->end()) {
+      WinMessage record{lParam, wParam, message, hwnd};
+      return found->second->ForwardToPreviousProc(&record);
+    }
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+SubclassWin::SubclassWin(mmBaseWin* parentObject, int x, int y, int width, int height, DWORD styleBits,
+                         LPCSTR className, LPCSTR text, HWND parentWindow, int id, HINSTANCE instance,
+                         void* createData)
+    : ControlWin(parentObject, x, y, width, height, styleBits, className, text, parentWindow, id, instance,
+                 createData) {
+  if (control == nullptr) return;
+  if (g_subclassed == nullptr) g_subclassed = new std::unordered_map<HWND, SubclassWin*>();
+  (*g_subclassed)[control] = this;
+  previousProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassedWinProc)));
+}
+
+SubclassWin::~SubclassWin() {
+  if (control == nullptr || g_subclassed == nullptr) return;
+  g_subclassed->erase(control);
+  if (previousProc != nullptr && IsWindow(control))
+    SetWindowLongPtr(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc));
+  if (g_subclassed->empty()) {
+    delete g_subclassed;
+    g_subclassed = nullptr;
+  }
+}
+
+int CountSubclassedWins() {
+  return g_subclassed != nullptr ? static_cast<int>(g_subclassed->size()) : 0;
+}
+
+BitmapWin::BitmapWin(mmBaseWin* parentObject, const RECT& area, WORD styleWord, HBITMAP picture)
+    : ClientAreaWin(parentObject, area, styleWord), bitmap(picture) {}
+
+void BitmapWin::DrawWin(HDC dc) {
+  if (bitmap == nullptr) return;
+  // Only the object's own rectangle shows the bitmap.
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
+  DrawTransparentBitmap(dc, bitmap, 0, 0, kBitmapWinKeyColour);
+  RestoreDC(dc, saved);
 }
 
 LRESULT SubclassWin::ForwardToPreviousProc(WinMessage* message) {

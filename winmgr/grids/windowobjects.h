@@ -117,13 +117,19 @@ class ControlWin : public ChildWin {
 };
 
 // A control whose window procedure was replaced: what the object does not answer goes to the
-// previous procedure.
+// previous procedure. Every such control shares one procedure, which finds its object in a
+// program-wide map from window handle to object; the map goes when its last control is given back.
 class SubclassWin : public ControlWin {
  public:
-  using ControlWin::ControlWin;
+  SubclassWin(mmBaseWin* parentObject, int x, int y, int width, int height, DWORD styleBits, LPCSTR className,
+              LPCSTR text, HWND parentWindow, int id, HINSTANCE instance, void* createData);
+  // Gives the control its own procedure back before the control goes.
+  ~SubclassWin() override;
   LRESULT ForwardToPreviousProc(WinMessage* message);
   WNDPROC previousProc = nullptr;
 };
+// The controls subclassed now (0 once the map is gone).
+int CountSubclassedWins();
 
 // A child object whose mouse handling is one procedure (the ruler's markers); it shows the
 // north-south sizing cursor.
@@ -143,6 +149,16 @@ class ClientAreaWin : public ChildWin {
   using ChildWin::ChildWin;
   LONG HandleMessage(WinMessage* message) override;
 };
+
+// A marker or button face showing a bitmap whose cyan (0, 191, 191) pixels stay transparent; its
+// area counts as client area.
+class BitmapWin : public ClientAreaWin {
+ public:
+  BitmapWin(mmBaseWin* parentObject, const RECT& rect, WORD styleWord, HBITMAP picture);
+  void DrawWin(HDC dc) override;
+  HBITMAP bitmap;  // the caller's; never deleted here
+};
+inline constexpr COLORREF kBitmapWinKeyColour = RGB(0, 191, 191);
 
 void AddChildObject(mmBaseWin* child, mmBaseWin* parentObject);
 // Unlinks the child from the parent and deletes it.

@@ -372,4 +372,82 @@ TEST_F(WindowObjects, AControlObjectsWindowFollowsItsRectangleInWindowCoordinate
   EXPECT_EQ(bare.control, nullptr);
 }
 
+// A subclassed control that answers one message of its own.
+class Answering : public SubclassWin {
+ public:
+  Answering(mmBaseWin* holder, int y, LONG answer)
+      : SubclassWin(holder, 5, y, 50, 20, WS_CHILD | WS_VISIBLE, "STATIC", "own text", nullptr, 0, nullptr,
+                    nullptr),
+        answer_(answer) {}
+  LONG HandleMessage(WinMessage* message) override { return message->message == WM_USER + 5 ? answer_ : 0; }
+
+ private:
+  LONG answer_;
+};
+
+TEST_F(WindowObjects, SubclassedControlsShareOneProcedureThatFindsEachObjectAndPassesTheRestOn) {
+  ASSERT_EQ(CountSubclassedWins(), 0);
+  auto* first = new Answering(root_, 10, 11);
+  auto* second = new Answering(root_, 40, 22);
+  ASSERT_NE(first->control, nullptr);
+  ASSERT_NE(second->control, nullptr);
+  EXPECT_EQ(CountSubclassedWins(), 2);
+  EXPECT_EQ(GetWindowLongPtr(first->control, GWLP_WNDPROC), GetWindowLongPtr(second->control, GWLP_WNDPROC));
+  EXPECT_NE(first->previousProc, nullptr);
+  EXPECT_EQ(SendMessage(first->control, WM_USER + 5, 0, 0), 11);
+  EXPECT_EQ(SendMessage(second->control, WM_USER + 5, 0, 0), 22);
+  // What the object leaves goes to the control's own procedure.
+  char text[32] = {};
+  EXPECT_EQ(SendMessage(second->control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)), 8);
+  EXPECT_STREQ(text, "own text");
+  HWND firstWindow = first->control;
+  DeleteChildObject(first, root_);
+  EXPECT_FALSE(IsWindow(firstWindow));
+  EXPECT_EQ(CountSubclassedWins(), 1);
+  EXPECT_EQ(SendMessage(second->control, WM_USER + 5, 0, 0), 22) << "the other stays served";
+  DeleteChildObject(second, root_);
+  EXPECT_EQ(CountSubclassedWins(), 0) << "the map goes with its last control";
+  // A control made after the map went gets a new one.
+  auto* third = new Answering(root_, 70, 33);
+  EXPECT_EQ(SendMessage(third->control, WM_USER + 5, 0, 0), 33);
+  DeleteChildObject(third, root_);
+  EXPECT_EQ(CountSubclassedWins(), 0);
+}
+
+TEST_F(WindowObjects, ABitmapObjectDrawsItsBitmapInsideItsRectangleWithCyanLeftTransparent) {
+  // 6 x 2: red, cyan, green, then three blue pixels past the object's 3-pixel width.
+  const COLORREF key = kBitmapWinKeyColour;
+  const COLORREF colours[12] = {
+      RGB(255, 0, 0), key, RGB(0, 255, 0), RGB(0, 0, 255), RGB(0, 0, 255), RGB(0, 0, 255), key,
+      RGB(1, 2, 3),   key, RGB(0, 0, 255), RGB(0, 0, 255), RGB(0, 0, 255)};
+  std::vector<BYTE> bits;
+  for (const COLORREF c : colours) {
+    bits.push_back(GetBValue(c));
+    bits.push_back(GetGValue(c));
+    bits.push_back(GetRValue(c));
+    bits.push_back(0);
+  }
+  HBITMAP picture = CreateBitmap(6, 2, 1, 32, bits.data());
+  ASSERT_NE(picture, nullptr);
+  auto* holder = new Probe(root_, RECT{20, 30, 120, 130}, "holder");
+  auto* face = new BitmapWin(holder, RECT{10, 5, 13, 7}, 0, picture);
+  WinMessage hit{0, 0, WM_NCHITTEST, window_};
+  EXPECT_EQ(face->HandleMessage(&hit), 1);
+  WinMessage other{0, 0, WM_USER, window_};
+  EXPECT_EQ(face->HandleMessage(&other), 0);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  const auto png = picturetest::PictureOutputDir("velq-grids") / "bitmapwin.png";
+  ASSERT_TRUE(UserSaveWindowPNG(window_, png.c_str()));
+  picturetest::Picture shot(png);
+  ASSERT_TRUE(shot.Ok());
+  const COLORREF under = shot.At(29, 34);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const COLORREF drawn = x < 3 ? colours[y * 6 + x] : under;
+      EXPECT_EQ(shot.At(30 + x, 35 + y), drawn == key ? under : drawn) << x << "," << y;
+    }
+  DeleteChildObject(holder, root_);
+  DeleteObject(picture);
+}
+
 }  // namespace
