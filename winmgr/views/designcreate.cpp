@@ -5,15 +5,19 @@
 
 #include <cstring>
 
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
+#include "datamgr/styles/stylevalues.h"
 #include "gdi.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
+#include "winmgr/objects/textobject.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/columnarrange.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designpage.h"
 #include "winmgr/views/designpress.h"
@@ -32,7 +36,6 @@ constexpr WPARAM kDroppedFieldKey = 0x8000;
 constexpr DWORD kDropEndPhase = 0x44;
 // Message 3's flags for an object painted once it is made.
 constexpr DWORD kPaintMade = 8;
-constexpr DWORD kHandlesWhole = 0x100;
 // A symbol is sized in characters of the selected font, scaled from the DC to view units.
 constexpr LONG kViewPerDc = 16;
 
@@ -65,6 +68,52 @@ void FinishNewText(HWND pane) {
   (void)pane;
 }
 
+// The weight a column heading is drawn in: 700.
+constexpr WORD kHeadingWeightBits = 7 << kStyleWordWeightShift;
+
+// The heading of a column a dropped field opened: bold, unfilled, the field's name.
+void MakeHeadingAttributes(ViewObjectEntry* object, void* context) {
+  const auto* defaults = static_cast<const DrawAttributes*>(context);
+  object->attributes = *defaults;
+  object->attributes.fillColour = kNoColour;
+  object->attributes.font.flags =
+      static_cast<WORD>((object->attributes.font.flags & ~kStyleWordWeightBits) | kHeadingWeightBits);
+}
+
+// In column arrangement a field dropped into the record line opens a column of its own, and a
+// heading with the field's name goes above it in the page header, selected alone. True when the
+// column was opened.
+bool OpenColumnForDroppedField(ViewObjectEntry* made) {
+  const ViewState* state = GetCurrentViewState();
+  ViewRecord* view = CurrentViewRecord();
+  if (!state || !view || !(state->displayFlags & kViewColumnArrangement)) return false;
+  if (DragPanel.kind != kPlacementRepeatedBody && DragPanel.kind != kPlacementRepeatingPanel) return false;
+  HGLOBAL list = BuildColumnList(&DragPanel, FALSE);
+  if (!list) return false;
+  const bool opened = ArrangeColumns(list, kColumnsCreate, made, nullptr, &DragPanel) != 0;
+  GlobalFree(list);
+  if (!opened) return false;
+  const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), DroppedFieldId);
+  if (!field) return true;
+  SelectObjectPanelOrigin(&made->placement);
+  LongRect column{};
+  SendObjectMessage(made, kObjectBounds, 0, reinterpret_cast<LPARAM>(&column));
+  SelectDrawAttributes(view->defaults, 0, kSelectFont);
+  const LONG height = SelectedReferenceMetrics().tmHeight * kViewPerDc + kColumnReach;
+  // The heading stands as high in the page header as the field in its panel.
+  const LONG top = GetPlacementPanelRect(PanelPlacement{kPlacementPageHeader, nullptr}).top +
+                   (column.top - GetPlacementPanelRect(DragPanel).top);
+  TextObjectCreation heading{LongRect{column.left, top, column.right - kColumnReach, top + height},
+                             field->name};
+  DrawAttributes attributes = view->defaults;
+  const ObjectPlacement header{kPlacementPageHeader, 0, nullptr};
+  const WORD index =
+      BuildViewObjectWith(kObjectKindText, header, kTextCreateWithText, reinterpret_cast<LPARAM>(&heading),
+                          &MakeHeadingAttributes, &attributes);
+  if (index) ToggleObjectSelection(index, 0);
+  return true;
+}
+
 }  // namespace
 
 void FinishNewObject(HWND pane, WPARAM keys, WORD kind) {
@@ -94,9 +143,9 @@ void FinishNewObject(HWND pane, WPARAM keys, WORD kind) {
       SaveDC(CurrentViewDC);
       IntersectClipRect(CurrentViewDC, clip.left, clip.top, clip.right, clip.bottom);
     }
-    // The column a dropped field would open in a columnar report waits for the column arrangement;
-    // until then no heading is made and the field stays where it was dropped.
-    if (state && !(state->displayFlags & kViewNoDataInDesign))
+    if ((keys & kDroppedFieldKey) && OpenColumnForDroppedField(made)) {
+      // The heading is selected alone and the strip was invalidated: nothing to draw here.
+    } else if (state && !(state->displayFlags & kViewNoDataInDesign))
       CallObjectInViewDC(made, kObjectInvalidate, kHandlesWhole, 0);
     else
       CallObjectInViewDC(made, kObjectPaint, kPaintMade, 0);

@@ -15,6 +15,7 @@
 #include "winmgr/objects/selectiontracking.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/columnarrange.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designcreate.h"
 #include "winmgr/views/designmessages.h"
@@ -38,8 +39,6 @@ namespace {
 // The selection tool's kind, and GetToolObjectKind's bit for a release of a dropped field.
 constexpr WORD kSelectionToolKind = 4;
 // The flags of the object messages sent here: handles redrawn whole, a set rectangle placed.
-constexpr DWORD kHandlesWhole = 0x100;
-constexpr DWORD kSetRectPlacedWhole = 0x108;
 // The pointer must be this many pixels outside the view's client area before it scrolls.
 constexpr int kAutoScrollMargin = 2;
 // Hundredths of an inch in a view unit (23040 to the inch) and a centimetre in inches.
@@ -131,6 +130,17 @@ void ToggleDragOutline(WORD tool) {
 
 // A whole-object move or size given back by its tracker: the object takes the rectangle, or refuses
 // it and the change is undone.
+// A move or resize of the dragged object in column arrangement keeps the columns closed up: true
+// when the columns took it.
+bool TryColumnOperation(WORD operation, const LongRect& rect) {
+  HGLOBAL list = BuildColumnList(&DragPanel, FALSE);
+  if (!list) return false;
+  const bool applied = ArrangeColumns(list, operation, DraggedObject, &rect, &DragPanel) != 0;
+  GlobalFree(list);
+  if (applied && operation == kColumnsMove) MarkDesignChanged();
+  return applied;
+}
+
 void CommitObjectMove(HWND pane, const LongRect& moved) {
   ViewObjectEntry* object = DraggedObject;
   if (!object) return;
@@ -467,6 +477,7 @@ BOOL DesignButtonRelease(HWND pane, WPARAM wParam, LPARAM lParam) {
         }
         SetDragInProgress(0);
         DragOutline = PackRectFromColumns(*moved);
+        if (DesignMouseState == kDesignMovingRecordLine && TryColumnOperation(kColumnsMove, *moved)) break;
         CommitObjectMove(pane, *moved);
         break;
       }
@@ -482,6 +493,10 @@ BOOL DesignButtonRelease(HWND pane, WPARAM wParam, LPARAM lParam) {
         LongRect sized = *ended;
         SetDragInProgress(0);
         DragOutline = PackRectFromColumns(sized);
+        if (TryColumnOperation(kColumnsResize, sized)) {
+          MarkDesignChanged();
+          break;
+        }
         CallObjectInViewDC(DraggedObject, kObjectSelectionHandles, 0, 0);
         CallObjectInViewDC(DraggedObject, kObjectInvalidate, kHandlesWhole, 0);
         SelectObjectPanelOrigin(&panel);

@@ -7,6 +7,11 @@
 #include "datamgr/documents/viewrecord.h"
 #include "wintypes.h"
 
+// Object message flags the design code shares: handles and invalidation over every record instance
+// the object shows in, and a whole new rectangle placed in those instances.
+inline constexpr DWORD kHandlesWhole = 0x100;
+inline constexpr DWORD kSetRectPlacedWhole = 0x108;
+
 // The current view record's shown page, null without one.
 inline ViewObjectTable* ShownDesignPage() {
   ViewRecord* view = CurrentViewRecord();

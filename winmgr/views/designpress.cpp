@@ -51,7 +51,6 @@ constexpr WORD kSummaryBandBit = 0x100;
 // The beep of a style painter the object refuses, and the flags of a whole object's area.
 constexpr UINT kRefusedBeep = 16;
 constexpr COLORREF kPanelMovePenColour = RGB(255, 0, 0);
-constexpr DWORD kHandlesWhole = 0x100;
 // Message 22's flags for an object opened by a double click.
 constexpr DWORD kActivateFlags = 8;
 

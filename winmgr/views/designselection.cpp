@@ -288,6 +288,10 @@ const RECT* InvertObjectArea(WORD index, const SHORT* limit) {
   return &answered;
 }
 
+void SetSelectedWord(ViewObjectEntry* entry, BYTE value) {
+  if (ViewRecord* view = CurrentViewRecord(); view && entry) SetSelected(entry, value, view);
+}
+
 WORD SelectColumnObjects(WORD index, SHORT how) {
   const FreshViewDC fresh;
   ViewRecord* view = CurrentViewRecord();

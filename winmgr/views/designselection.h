@@ -30,6 +30,9 @@ inline constexpr WORD kBoundsMessageFlags = 0x3FFF;
 // The selected word of an object a column operation took along.
 inline constexpr BYTE kSelectedByColumn = 2;
 
+// Sets an object's selected word, keeping the view's selection count.
+void SetSelectedWord(ViewObjectEntry* entry, BYTE value);
+
 // 1 when the object ends up selected, 0 when not. Without an extending key a click on the only
 // selected object changes nothing (1) and a click on any other leaves it alone selected.
 WORD ToggleObjectSelection(WORD index, SHORT how);

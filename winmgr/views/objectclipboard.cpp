@@ -16,6 +16,8 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
+#include "winmgr/views/columnarrange.h"
+#include "winmgr/views/designselection.h"
 #include "winmgr/views/growth.h"
 #include "winmgr/views/objectpaste.h"
 #include "winmgr/views/objectpicture.h"
@@ -94,7 +96,16 @@ HGLOBAL ViewKindText() {
 }  // namespace
 
 HGLOBAL SerializeViewObjectsForClipboard(WORD choice, BOOL picture) {
-  HGLOBAL stream = WriteObjectStream(choice, kNoColumnSpan);
+  // A column's heading goes with its selected fields, and the stream says how wide the column was.
+  HGLOBAL columns = choice == kStreamSelectedObjects && !picture ? BuildColumnList(nullptr, FALSE) : nullptr;
+  DWORD span = kNoColumnSpan;
+  if (columns)
+    span = static_cast<DWORD>(ArrangeColumns(columns, kColumnsTakeAlong, nullptr, nullptr, nullptr));
+  HGLOBAL stream = WriteObjectStream(choice, span);
+  if (columns) {
+    ArrangeColumns(columns, kColumnsRelease, nullptr, nullptr, nullptr);
+    GlobalFree(columns);
+  }
   if (!picture) return stream;
   HGLOBAL drawn = MakeObjectsPicture(choice);
   return PutObjectsOnClipboard(stream, drawn) ? stream : nullptr;
@@ -114,7 +125,13 @@ HANDLE RenderViewClipboardFormat(UINT format) {
 HGLOBAL DeleteSelectedObjects(BOOL undo) {
   ViewObjectTable* page = CurrentDesignPage();
   if (!page || CountSelectedObjects() == 0) return nullptr;
-  HGLOBAL stream = undo ? WriteObjectStream(kStreamSelectedObjects, kNoColumnSpan) : nullptr;
+  HGLOBAL stream = undo ? SerializeViewObjectsForClipboard(kStreamSelectedObjects, FALSE) : nullptr;
+  // A deleted column takes its heading and the columns on its right close the gap.
+  if (HGLOBAL columns = BuildColumnList(nullptr, FALSE)) {
+    ArrangeColumns(columns, kColumnsTakeAlong, nullptr, nullptr, nullptr);
+    ArrangeColumns(columns, kColumnsClose, nullptr, nullptr, nullptr);
+    GlobalFree(columns);
+  }
   WORD steps = 0;
   const WORD limit = page->count;
   for (WORD i = page->drawHead; i && i <= page->count && steps++ < limit;) {
@@ -173,6 +190,9 @@ int UndoDesignChange() {
   switch (state->undoKind) {
     case kUndoKindValues:
       return UndoCurrentFieldChange();
+    case kUndoColumnMove:
+      if (!UndoColumnMove()) return 0;
+      break;
     case kUndoObjects:
     case kUndoCreated: {
       // The record is taken out of the state, so that the new one does not free it.
@@ -181,8 +201,10 @@ int UndoDesignChange() {
       state->undoHandle = nullptr;
       state->undoKind = kUndoNothing;
       // A record that fails its check is dropped before anything is deleted: nothing is lost.
+      ObjectStreamHeader head{};
+      head.columnSpan = kNoColumnSpan;
       if (kind == kUndoObjects && kept &&
-          !ValidateObjectStreamBlock(kept, kObjectIndexLimit - 1, nullptr, nullptr)) {
+          !ValidateObjectStreamBlock(kept, kObjectIndexLimit - 1, &head, nullptr)) {
         GlobalFree(kept);
         ReportRefusedObjectStream();
         return 0;
@@ -191,6 +213,7 @@ int UndoDesignChange() {
       if (kept) {
         PasteViewObjects(kept, 1, kPasteRestore);
         GlobalFree(kept);
+        if (head.columnSpan != kNoColumnSpan) ReopenRestoredColumn(static_cast<LONG>(head.columnSpan));
       }
       SetUndo(current, kUndoNothing);
       if (!(state->displayFlags & kViewNoDataInDesign)) RelayoutView();

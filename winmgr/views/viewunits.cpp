@@ -271,6 +271,18 @@ LongRect SpreadRectToColumns(const LongRect& rect) {
   return spread;
 }
 
+ViewPoint SpreadPointToColumns(ViewPoint point) {
+  const ViewRecord* view = CurrentViewRecord();
+  if (!view) return point;
+  const LONG left = BodyRect(view).left;
+  const LONG width = BodyRect(view).right - left;
+  if (width <= 0) return point;
+  point.x = std::max(point.x, left);
+  const LONG gap = PageWidth(view) - width;
+  point.x = WrapAdd(point.x, WrapMul(PackedColumn(point.x, left, width), gap));
+  return point;
+}
+
 LongRect ShiftRectToColumn(const LongRect& rect, bool movesWithColumn) {
   const ViewRecord* view = CurrentViewRecord();
   if (!view || ColumnBeingDrawn == 0) return rect;

@@ -108,6 +108,9 @@ extern WORD SpreadDcRects;
 // Each edge of a rectangle moved out by the gaps between the page columns before the packed
 // column it falls in.
 LongRect SpreadRectToColumns(const LongRect& rect);
+// A point of the packed columns spread out the same way; a point left of the body counts as on its
+// left edge.
+ViewPoint SpreadPointToColumns(ViewPoint point);
 // A rectangle moved into ColumnBeingDrawn: by whole page pitches when it moves with its column, by
 // the gaps when the column is one the rectangle spans, else left out of sight.
 LongRect ShiftRectToColumn(const LongRect& rect, bool movesWithColumn);

@@ -237,12 +237,7 @@ TEST_F(DesignSelection, WorksheetsSelectNothing) {
 // A report in column arrangement of three record lines a page: a click on a body object selects the
 // record-line objects within its column, and the column shows inverted in every record instance.
 TEST_F(DesignSelection, AColumnarClickSelectsTheColumnAndInvertsItInEveryInstance) {
-  const auto path = folder_ / "CUSTOMER.DBF";
-  ASSERT_TRUE(reporttest::MakePeopleTable(path, 10, false));
-  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, path.string().c_str()), 1);
-  UserPumpUntilIdle();
-  child_ = ActiveViewWindow;
-  ASSERT_NE(child_, nullptr);
+  ASSERT_TRUE(OpenCustomerTable());
   view_ = AddView(kViewReport, 3 * kInch, 30 * kPixel);
   ASSERT_NE(view_, nullptr);
   // Right of the drawing bar, which floats over the pane's left.

@@ -80,16 +80,20 @@ inline LRESULT DesignObjectAnswer(ViewObjectEntry* object, WORD message, DWORD f
 
 class DesignWindow : public reporttest::ReportWindow {
  protected:
-  // The CUSTOMER table opened and the form (or view of the kind) of ten objects shown in design (or
-  // left in browse), with its data shown (showData) or in the plain design. False when it could not be.
-  bool OpenDesign(bool showData = false, bool design = true, WORD kind = kViewForm) {
-    constexpr WORD count = 10;
+  // The CUSTOMER table of ten records opened into its window, which becomes child_.
+  bool OpenCustomerTable() {
     const auto path = folder_ / "CUSTOMER.DBF";
     if (!reporttest::MakePeopleTable(path, 10, false)) return false;
     if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
     UserPumpUntilIdle();
     child_ = ActiveViewWindow;
-    if (!child_) return false;
+    return child_ != nullptr;
+  }
+  // The CUSTOMER table opened and the form (or view of the kind) of ten objects shown in design (or
+  // left in browse), with its data shown (showData) or in the plain design. False when it could not be.
+  bool OpenDesign(bool showData = false, bool design = true, WORD kind = kViewForm) {
+    constexpr WORD count = 10;
+    if (!OpenCustomerTable()) return false;
     view_ = AddView(kind, 11 * kInch, 3 * kInch);
     if (!view_) return false;
     for (WORD i = 0; i < count; ++i) {
