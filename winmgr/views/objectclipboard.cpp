@@ -118,7 +118,7 @@ HANDLE RenderViewClipboardFormat(UINT format) {
   if (format == CF_TEXT)
     return (state->modeWord & kViewModeBrowse) && !(state->modeWord & kViewModeDesign) ? ViewKindText()
                                                                                        : nullptr;
-  if (format == CF_METAFILEPICT) return MakeObjectsPicture(kStreamOutsideTitleAreas);
+  if (format == CF_METAFILEPICT) return MakeViewPicture();
   return nullptr;
 }
 

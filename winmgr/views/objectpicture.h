@@ -13,3 +13,7 @@ BOOL GetChosenObjectsBounds(WORD choice, LongRect* bounds);
 // front at 100 % with the bounds' top left at the picture's origin; 0 when it takes none or no
 // metafile could be made.
 HGLOBAL MakeObjectsPicture(WORD choice);
+// The METAFILEPICT of the current view as the pane shows it: in design its objects outside the title
+// areas; in browse and find the records drawn, a form over the bounds of its objects, any other view
+// over its body, a report laid out as pages for the time of the drawing. 0 when it cannot be made.
+HGLOBAL MakeViewPicture();

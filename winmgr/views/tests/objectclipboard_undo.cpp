@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 using cliptest::DesignClipboard;
 using cliptest::kInch;
 using cliptest::Own;
+using reporttest::TestObject;
 
 // What an entry holds that the stream carries back: its links, kind, placement, selection and
 // the kind's own bytes.
@@ -304,21 +305,12 @@ TEST_F(DesignUndo, CopyPutsTheStreamAndAPictureWithPositiveExtentsOnTheClipboard
   EXPECT_EQ(State()->undoKind, kUndoNothing);
 }
 
-// The picture as a WMF file read by libwmf's wmf2svg: its rectangles lie where the objects do.
-TEST_F(DesignUndo, ThePictureReadByWmf2svgHoldsTheObjectsRectanglesInPlace) {
-  VELQ_REQUIRE_TOOL(std::system("command -v wmf2svg >/dev/null 2>&1") == 0, "wmf2svg (libwmf-bin)");
-  Select({1, 3});
-  HGLOBAL block = nullptr;
-  {
-    ASSERT_EQ(CutOrCopySelection(WM_COPY), 1);
-    ASSERT_TRUE(OpenClipboard(MainFrameWindow));
-    block = GetClipboardData(CF_METAFILEPICT);
-    ASSERT_NE(block, nullptr);
-  }
+// A clipboard picture as libwmf's wmf2svg reads it, after saving it to a file as a program does: the
+// placeable header first, its bounds the picture's size in its own units (twips, from the extents in
+// 0.01 mm), then the metafile. Empty when the reader fails.
+std::string PictureAsSvg(HGLOBAL block, const fs::path& folder) {
   const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(block));
   const UINT size = GetMetaFileBitsEx(picture->hMF, 0, nullptr);
-  // As a program saves the clipboard's picture to a file: the placeable header first, its bounds the
-  // picture's size in its own units (twips, from the extents in 0.01 mm), then the metafile.
   const auto twips = [](LONG himetric) { return static_cast<WORD>(himetric * 1440 / 2540); };
   std::vector<BYTE> wmf(22 + size);
   WriteLE32(&wmf[0], 0x9AC6CDD7);
@@ -330,15 +322,30 @@ TEST_F(DesignUndo, ThePictureReadByWmf2svgHoldsTheObjectsRectanglesInPlace) {
   WriteLE16(&wmf[20], checksum);
   GetMetaFileBitsEx(picture->hMF, size, wmf.data() + 22);
   GlobalUnlock(block);
-  CloseClipboard();
-  const fs::path file = folder_ / "objects.wmf";
-  const fs::path svg = folder_ / "objects.svg";
+  const fs::path file = folder / "objects.wmf";
+  const fs::path svg = folder / "objects.svg";
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(wmf.data()), static_cast<std::streamsize>(wmf.size()));
-  ASSERT_EQ(std::system(("wmf2svg -o " + svg.string() + " " + file.string() + " >/dev/null 2>&1").c_str()),
-            0);
+  if (std::system(("wmf2svg -o " + svg.string() + " " + file.string() + " >/dev/null 2>&1").c_str()) != 0)
+    return {};
   std::ifstream in(svg);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The picture as a WMF file read by libwmf's wmf2svg: its rectangles lie where the objects do.
+TEST_F(DesignUndo, ThePictureReadByWmf2svgHoldsTheObjectsRectanglesInPlace) {
+  VELQ_REQUIRE_TOOL(std::system("command -v wmf2svg >/dev/null 2>&1") == 0, "wmf2svg (libwmf-bin)");
+  Select({1, 3});
+  HGLOBAL block = nullptr;
+  {
+    ASSERT_EQ(CutOrCopySelection(WM_COPY), 1);
+    ASSERT_TRUE(OpenClipboard(MainFrameWindow));
+    block = GetClipboardData(CF_METAFILEPICT);
+    ASSERT_NE(block, nullptr);
+  }
+  const std::string text = PictureAsSvg(block, folder_);
+  CloseClipboard();
+  ASSERT_FALSE(text.empty());
   // Two rectangles, the second two inches (of the 2.5 across) right of the first, both half an inch
   // wide and the picture's whole quarter inch high: as fractions of the picture's width, whatever
   // scale the reader draws at.
@@ -390,6 +397,63 @@ TEST_F(BrowseClipboardText, AFormOffersVelquistFormAndAReportVelquistReport) {
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
     EXPECT_EQ(ClipboardText(), text);
   }
+}
+
+// The picture a view offers in browse is the view as shown, its records' values drawn: the default
+// form of the people table, read back by libwmf's wmf2svg.
+TEST_F(BrowseClipboardText, ABrowsedFormsPictureHoldsTheShownRecordsValues) {
+  VELQ_REQUIRE_TOOL(std::system("command -v wmf2svg >/dev/null 2>&1") == 0, "wmf2svg (libwmf-bin)");
+  ASSERT_TRUE(OpenPeople(3));
+  SetCurrentView(child_);
+  ASSERT_EQ(State()->modeWord & kViewModeBrowse, kViewModeBrowse);
+  HGLOBAL block = RenderViewClipboardFormat(CF_METAFILEPICT);
+  ASSERT_NE(block, nullptr);
+  const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(block));
+  EXPECT_GT(picture->xExt, 0);
+  EXPECT_GT(picture->yExt, 0);
+  GlobalUnlock(block);
+  const std::string svg = PictureAsSvg(block, folder_);
+  ASSERT_FALSE(svg.empty());
+  EXPECT_NE(svg.find("Person 0"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("NAME"), std::string::npos) << "the labels too";
+  DeleteMetaFile(static_cast<METAFILEPICT*>(GlobalLock(block))->hMF);
+  GlobalUnlock(block);
+  GlobalFree(block);
+}
+
+// A report is drawn laid out as pages for its picture and comes back to the layout, scale and place
+// the user had.
+TEST_F(BrowseClipboardText, AReportsPictureIsDrawnAsPagesAndTheViewComesBackAsItWas) {
+  ASSERT_TRUE(OpenPeople(30));
+  HANDLE view = AddView(kViewReport, 3 * kInch, kInch / 4);
+  TestObject* o = AddObject(view, kPlacementRepeatedBody, LongRect{kInch, 0, 2 * kInch, kInch / 8});
+  std::vector<WORD> pagedWhilePainted;
+  o->answer = [&](ViewObjectEntry*, WORD message, DWORD, LPARAM) -> LRESULT {
+    if (message == kObjectPaint && DrawingDC && GetObjectType(DrawingDC) == OBJ_METADC)
+      pagedWhilePainted.push_back(GetCurrentViewState()->displayFlags & kViewFixedCopy);
+    return 0;
+  };
+  Show(view);
+  ASSERT_EQ(SetViewMode(kViewModeBrowse, TRUE), 1);
+  SetCurrentView(child_);
+  SendMessage(GetViewPane(child_), WM_VSCROLL, SB_PAGEDOWN, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  const ViewState before = *State();
+  ASSERT_EQ(before.displayFlags & kViewFixedCopy, 0);
+  HGLOBAL block = RenderViewClipboardFormat(CF_METAFILEPICT);
+  ASSERT_NE(block, nullptr);
+  ASSERT_FALSE(pagedWhilePainted.empty());
+  for (const WORD paged : pagedWhilePainted) EXPECT_EQ(paged, kViewFixedCopy);
+  SetCurrentView(child_);
+  EXPECT_EQ(State()->displayFlags & kViewFixedCopy, 0);
+  EXPECT_EQ(State()->modeWord, before.modeWord);
+  EXPECT_EQ(State()->scaleWord, before.scaleWord);
+  EXPECT_EQ(State()->scrollPosition.page, before.scrollPosition.page);
+  EXPECT_EQ(State()->scrollPosition.y, before.scrollPosition.y);
+  DeleteMetaFile(static_cast<METAFILEPICT*>(GlobalLock(block))->hMF);
+  GlobalUnlock(block);
+  GlobalFree(block);
 }
 
 TEST_F(BrowseClipboardText, DesignModeServesNoText) {
