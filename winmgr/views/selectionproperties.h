@@ -25,6 +25,12 @@ HGLOBAL BuildValueListBlock(ViewObjectEntry* object, HGLOBAL block);
 // kinds or when the list or the field cannot be made (nothing then changes).
 ViewObjectEntry* ConvertToFieldObject(ViewObjectEntry* object);
 
+// The view laid out again after a view property was set (the setter's result 0; any other result
+// changes nothing): the main layout refitted to the content, the columns recomputed, objects pulled
+// back into their panels, the panel table rebuilt, the pane repainted, the document marked changed,
+// the window retitled with its tabs, and the panel asked to follow. Answers 0.
+int ApplyViewPropertyChange(int result);
+
 // Gives the properties panel's getters and setters (resource/styles/objectproperties.h) what they
 // need of the view windows: the attribute setter above, the panels' rectangles, deselecting, the
 // pane's painting, a group's members and the main frame's commands.

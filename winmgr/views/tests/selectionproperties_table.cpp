@@ -17,10 +17,12 @@
 #include "winmgr/views/designkeys.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/labelsheets.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/selectionproperties.h"
 #include "winmgr/views/viewswitching.h"
+#include "winmgr/views/viewwindow.h"
 
 namespace {
 
@@ -186,6 +188,46 @@ TEST_F(SelectionProperties, AnAttributeGoesToThePanelTheObjectsOrTheDefaultsWith
     EXPECT_EQ(State()->undoKind != 0, c.undoSet);
     if (c.panel) HighlightDropPanel(0, FALSE);
   }
+}
+
+TEST_F(SelectionProperties, AViewPropertySetLaysTheViewOutAgainAndAnyOtherResultChangesNothing) {
+  const WORD far = MakeAt(kObjectKindRectangle, 0, LongRect{6 * kInch, kInch, 7 * kInch, 2 * kInch});
+  ASSERT_NE(far, 0);
+  SetCurrentView(child_);
+  ViewRecord* view = CurrentViewRecord();
+  ASSERT_NE(view->mainLayout, nullptr);
+  DocumentData* document = GetCurrentDocumentData();
+  // What a setter of the view's page changes: a body 4 inches wide, and a new name.
+  view->bodyRect.right = view->bodyRect.left + 4 * kInch;
+  lstrcpyn(view->name, "Narrow", sizeof view->name);
+  document->modified = 0;
+  const LongRect layoutBefore = view->mainLayout->rect;
+  const LongRect farBefore = Object(far)->rect;
+  ASSERT_GT(farBefore.left, 5 * kInch);
+  EXPECT_EQ(ApplyViewPropertyChange(1), 0);
+  SetCurrentView(child_);
+  EXPECT_EQ(view->mainLayout->rect.right, layoutBefore.right);
+  EXPECT_EQ(Object(far)->rect.left, farBefore.left);
+  EXPECT_EQ(document->modified, 0);
+
+  EXPECT_EQ(ApplyViewPropertyChange(0), 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  const LongRect content = GetLabelContentRect(view, 0);
+  ASSERT_LT(content.right - content.left, 6 * kInch);
+  EXPECT_EQ(view->mainLayout->rect.left, content.left);
+  EXPECT_EQ(view->mainLayout->rect.right, content.right);
+  EXPECT_EQ(view->columnStarts[0], content.left);
+  // The rectangle beyond the narrower record line is pulled back against its right edge.
+  const LONG width = view->mainLayout->rect.right - view->mainLayout->rect.left;
+  EXPECT_EQ(Object(far)->rect.right, width);
+  EXPECT_EQ(Object(far)->rect.left, width - (farBefore.right - farBefore.left));
+  EXPECT_EQ(document->modified, 1);
+  char title[128] = "";
+  GetWindowText(child_, title, sizeof title);
+  EXPECT_NE(std::string(title).find("Narrow"), std::string::npos) << title;
+  EXPECT_EQ(ActiveViewWindow, child_);
+  EXPECT_NE(CurrentViewRecord(), nullptr);
 }
 
 }  // namespace

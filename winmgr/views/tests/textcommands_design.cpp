@@ -1,6 +1,7 @@
 // The text commands on real text objects of a form in design over MEMBERS (python3-dbf), sent to the
 // view's pane as the menus send them: the style toggles one by one and on a mixed selection, Normal,
-// the four alignments, Undo after a command, and one and a half lines changing nothing.
+// the four alignments, Undo after a command, and one and a half lines or a view that takes no style
+// items changing nothing.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -135,10 +136,13 @@ TEST_F(TextCommands, OneAndAHalfLinesAndACommandWithNothingSelectedChangeNoText)
   EXPECT_EQ(Flags(text), before);
   SelectOnly({});
   const FontSpec defaults = CurrentViewRecord()->defaults.font;
+  // The form takes no style items, so neither the view nor the document changes.
+  GetCurrentDocumentData()->modified = 0;
   Command(IDM_TEXT_BOLD);
   Command(IDM_TEXT_NORMAL);
   EXPECT_EQ(Flags(text), before);
   EXPECT_EQ(CurrentViewRecord()->defaults.font.size, defaults.size);
+  EXPECT_EQ(GetCurrentDocumentData()->modified, 0);
 }
 
 }  // namespace
