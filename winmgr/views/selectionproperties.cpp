@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/selectionbits.h"
 #include "datamgr/documents/viewobjectcalls.h"
@@ -109,6 +110,14 @@ void SetAttributeOnSelection(const DrawAttributes& change, WORD mask) {
     ApplyAttributeChange(&view->defaults, change, mask, 0);
   }
   if (view->document) view->document->modified = 1;
+}
+
+void SetSelectionMacros(WORD first, WORD macro, WORD event) {
+  const ViewRecord* view = CurrentViewRecord();
+  const RMacroArray* macros = view && view->document ? view->document->macros : nullptr;
+  if (!macros || macros->Count() == 0 || CountSelectedObjects() == 0) return;
+  SendToSelectedObjects(static_cast<LPARAM>(MAKELONG(macro, event)), static_cast<WORD>(kObjectAgreeMaskFlag),
+                        0, first, kObjectAttachedMacros);
 }
 
 HGLOBAL BuildValueListBlock(ViewObjectEntry* object, HGLOBAL block) {

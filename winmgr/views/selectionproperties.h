@@ -12,6 +12,11 @@
 // nothing. The document is marked changed.
 void SetAttributeOnSelection(const DrawAttributes& change, WORD mask);
 
+// The macro (its number + 1, 0 none) attached to the event of every selected object from the first
+// (an object index) along the selection; nothing when the document has no macro or nothing is
+// selected.
+void SetSelectionMacros(WORD first, WORD macro, WORD event);
+
 // The value list a check box (its checked value) or a check-box or radio-button group (each
 // member's checked value, in the group's order) gives as a field's own list: a 16-bit count, a
 // 16-bit item length (the longest value's length + 1), then the items, each zero-ended in that
