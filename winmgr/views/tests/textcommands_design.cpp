@@ -1,7 +1,7 @@
 // The text commands on real text objects of a form in design over MEMBERS (python3-dbf), sent to the
 // view's pane as the menus send them: the style toggles one by one and on a mixed selection, Normal,
-// the four alignments, Undo after a command, and one and a half lines or a view that takes no style
-// items changing nothing.
+// the four alignments, Undo after a command, Bold on the characters of a text being typed, and one
+// and a half lines or a view that takes no style items changing nothing.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,6 +12,7 @@
 #include "user/testing.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/views/designselection.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/tests/proppanel_testing.h"
 
@@ -143,6 +144,25 @@ TEST_F(TextCommands, OneAndAHalfLinesAndACommandWithNothingSelectedChangeNoText)
   EXPECT_EQ(Flags(text), before);
   EXPECT_EQ(CurrentViewRecord()->defaults.font.size, defaults.size);
   EXPECT_EQ(GetCurrentDocumentData()->modified, 0);
+}
+
+TEST_F(TextCommands, BoldWhileATextIsTypedGoesToItsSelectedCharacters) {
+  const WORD text = Text(kInch, "Members");
+  ASSERT_NE(text, 0);
+  SelectOnly({});
+  SetCurrentView(child_);
+  ASSERT_NE(BeginObjectEdit(text), 0);
+  HWND edit = GetCurrentViewState()->editWindow;
+  ASSERT_NE(edit, nullptr);
+  SendMessage(edit, EM_SETSEL, 0, -1);
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_EQ(TrackedPropSelection().kind, kPropSelText);
+  EXPECT_EQ(Asked(kPropBold), 0);
+  Command(IDM_TEXT_BOLD);
+  EXPECT_EQ(Asked(kPropBold), 1);
+  EXPECT_EQ(GetCurrentViewState()->undoHandle, nullptr) << "the typed text keeps its own undo";
 }
 
 }  // namespace
