@@ -115,6 +115,11 @@ RStyleSheet* GetNamedStyle(LONG styleId, DocumentData* document) {
   return array ? GetArrayStyle(*array, StyleIdIndex(styleId)) : nullptr;
 }
 
+DWORD GetNamedStyleColour(LONG styleId, DocumentData* document) {
+  const RStyleSheet* style = GetNamedStyle(styleId, document);
+  return style ? style->styles[RStyleSheet::kObjectAttributes].colours[0] : kNoNamedStyleColour;
+}
+
 int AddStyleCopy(const RStyleSheet& style, RStyleArray* array) {
   auto* copy = new RStyleSheet(style);
   if (!copy) return kOutOfMemory;

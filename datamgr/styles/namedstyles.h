@@ -28,6 +28,10 @@ RStyleArray* GetStyleArray(BOOL documentStyles, DocumentData* document);
 // its array or naming an empty slot.
 RStyleSheet* GetNamedStyle(LONG styleId, DocumentData* document);
 RStyleSheet* GetArrayStyle(const RStyleArray& array, WORD index);
+// The first colour of the object style the named style holds (document null: the current view's
+// document); kNoNamedStyleColour when the id names no style.
+inline constexpr DWORD kNoNamedStyleColour = 0xFFFFFFFFu;
+DWORD GetNamedStyleColour(LONG styleId, DocumentData* document = nullptr);
 
 // A copy of the style into the first empty slot, else at the end: its index, or -1000 without memory.
 int AddStyleCopy(const RStyleSheet& style, RStyleArray* array);

@@ -534,7 +534,9 @@ int SetSelectionProperty(WORD, PropQuery* query) {
       return 0;
     case kPropSelView: {
       PropQueryProc setter = ViewSetter(selection.viewRecord->kindFlags);
-      const int result = setter ? setter(0, query) : (query->status = kQueryNotApplicable, 1);
+      int result = setter ? setter(0, query) : (query->status = kQueryNotApplicable, 1);
+      // A property the view does not take changed nothing to lay out or save.
+      if (query->status == kQueryNotApplicable) result = 1;
       if (setter && g_host.viewChanged) g_host.viewChanged(result);
       return 0;
     }

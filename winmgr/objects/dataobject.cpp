@@ -102,7 +102,7 @@ LRESULT ReadOnly(ViewObjectEntry* object, DWORD flags, LPARAM parameter, DWORD f
   }
   if (!(object->flagWord & kDataReadOnly)) return 0;
   object->flagWord &= static_cast<WORD>(~kDataReadOnly);
-  if (field && ReadOnlyUses(*field)) --ReadOnlyUses(*field);
+  if (field) ReleaseFieldUse(GetCurrentDocumentData(), fieldId);
   return 1;
 }
 
@@ -212,6 +212,15 @@ LRESULT PassClick(const ObjectClick* click) {
 }
 
 }  // namespace
+
+int ReleaseFieldUse(const DocumentData* document, DWORD fieldId) {
+  FieldDescriptor* field =
+      fieldId == kNoField || fieldId == 0 ? nullptr : GetFieldDescriptor(document, fieldId);
+  if (!field) return kNoSuchFieldUse;
+  WORD& uses = ReadOnlyUses(*field);
+  if (uses == 0) return 0;
+  return --uses;
+}
 
 LabelSplit SplitLabelStrip(const LongRect& bounds, WORD flagWord, LONG labelWidth, LONG labelHeight) {
   LabelSplit split{bounds, LongRect{bounds.left, bounds.top, bounds.left, bounds.top}};

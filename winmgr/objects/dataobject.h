@@ -54,6 +54,10 @@ inline constexpr int kTabMarkerSize = 30;
 inline WORD& ReadOnlyUses(FieldDescriptor& field) {
   return field.working[1];
 }
+// One use of the field taken back: the new count, 0 when it already was 0 (a count never goes below
+// it), kNoSuchFieldUse when the document has no such field.
+inline constexpr int kNoSuchFieldUse = -2;
+int ReleaseFieldUse(const DocumentData* document, DWORD fieldId);
 
 // The head of an object's kind data, null for an object without any.
 inline DataObjectPrefix* DataPrefixOf(ViewObjectEntry* object) {

@@ -36,6 +36,7 @@
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/repeatingpanel.h"
+#include "winmgr/views/textcommands.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewrulers.h"
 #include "winmgr/views/viewstatus.h"
@@ -531,9 +532,6 @@ BOOL RunDesignObjectCommand(HWND pane, UINT id) {
       }
       return TRUE;
     }
-    // Line spacing of one and a half lines has no value of the line-spacing property: nothing changes.
-    case IDM_SPACING_ONE_AND_HALF:
-      return TRUE;
     case IDM_COLUMNS:
     case IDM_COLUMNS_ALT:
       DrawSelectionHandles(TRUE);
@@ -562,6 +560,7 @@ BOOL RunDesignObjectCommand(HWND pane, UINT id) {
     return TRUE;
   }
   if (RunDesignFormatCommand(pane, id)) return TRUE;
+  if (RunDesignTextCommand(id)) return TRUE;
   if (id == IDM_ADD_REPEATING_PANEL) {
     CreateRepeatingPanel(pane);
     RefreshFrame(kRefreshAfterCommand);

@@ -141,7 +141,7 @@ constexpr CommandRow kCommandRows[] = {
     // Duplicate View is the view window's own command.
     {IDM_DUPLICATE_VIEW, IDM_DUPLICATE_VIEW, Row::kNotHandled},
     {IDM_DRAW_LINE, IDM_DRAW_MACRO_BUTTON, Row::kDrawCommand},
-    {IDM_TEXT_NORMAL, IDM_SPACING_ONE_AND_HALF, Row::kNothing},
+    {IDM_TEXT_NORMAL, IDM_SPACING_ONE_AND_HALF, Row::kObjectCommand},
     {IDM_PREVIEW, IDM_PREVIEW, Row::kNotHandled},
     {IDM_PREVIEW_ALT, IDM_PREVIEW_ALT, Row::kNotHandled},
     {IDM_SNAP_TO_GRID, IDM_SNAP_TO_GRID, Row::kSnap},

@@ -8,6 +8,7 @@
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/summarybindings.h"
 
 namespace {
 
@@ -32,10 +33,12 @@ BOOL DeleteHighlightedPanel(HWND pane) {
   if (!repeating && !band) return FALSE;
   DeselectAllObjects();
   if (repeating) {
+    ReleaseLayoutSummaryFields(CurrentViewHandle, layout);
     RemoveObjectsOfLayoutTree(layout);
     FreeBandLayoutTree(layout);
   } else {
     const PanelPlacement placement{panel.kind, layout};
+    ReleaseBandSummaryFields(CurrentViewHandle, layout, panel.kind, 0);
     RemoveObjectsOfPlacement(&placement, nullptr);
     RemoveSummaryEntry(placement);
   }

@@ -1,7 +1,8 @@
 // Delete in design with a panel highlighted: a repeating panel (its record line or its whole
 // extent) goes with its bands, the repeating panels inside it and every object placed in any of
-// them; a summary band of the main layout goes with the objects placed in it (its summary fields
-// among them). Page areas and the main layout's record line are not deleted this way.
+// them, and the calculated fields summarised on their bands lose that binding; a summary band of the
+// main layout goes with the objects placed in it (its summary fields among them) and the bindings
+// of the fields summarised on it. Page areas and the main layout's record line are not deleted this way.
 #pragma once
 
 #include "datamgr/documents/viewrecord.h"

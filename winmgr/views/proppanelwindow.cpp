@@ -18,6 +18,7 @@
 #include "winmgr/views/designpage.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/selectionproperties.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
@@ -135,11 +136,9 @@ void PanelChanged() {
   RedrawStatusPanes();
 }
 
-// A view property changed: the view is drawn again.
+// A view property changed: the view is laid out again.
 void ViewChanged(int result) {
-  if (result != 0) return;
-  if (ActiveViewWindow) InvalidateRect(ActiveViewWindow, nullptr, TRUE);
-  MarkDesignChanged();
+  ApplyViewPropertyChange(result);
 }
 
 void HelpContents() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/selectionbits.h"
 #include "datamgr/documents/viewobjectcalls.h"
@@ -25,15 +26,24 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designpage.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/designstate.h"
+#include "winmgr/views/labelsheets.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/panelrect.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
+#include "winmgr/views/viewswitching.h"
+#include "winmgr/views/viewtabbar.h"
+#include "winmgr/views/viewwindow.h"
 
 namespace {
 
 // The group form bits of a check-box group and of a radio-button group.
 constexpr WORD kCheckBoxGroupForm = 0x02;
 constexpr WORD kRadioGroupForm = 0x04;
+// The Style & Properties command's lParam that has the panel follow the selection again.
+constexpr LPARAM kFollowSelection = 1;
 
 WORD KindOf(ViewObjectEntry* object) {
   return object ? static_cast<WORD>(SendObjectMessage(object, kObjectGetKind, 0, 0)) : WORD{0};
@@ -100,6 +110,14 @@ void SetAttributeOnSelection(const DrawAttributes& change, WORD mask) {
     ApplyAttributeChange(&view->defaults, change, mask, 0);
   }
   if (view->document) view->document->modified = 1;
+}
+
+void SetSelectionMacros(WORD first, WORD macro, WORD event) {
+  const ViewRecord* view = CurrentViewRecord();
+  const RMacroArray* macros = view && view->document ? view->document->macros : nullptr;
+  if (!macros || macros->Count() == 0 || CountSelectedObjects() == 0) return;
+  SendToSelectedObjects(static_cast<LPARAM>(MAKELONG(macro, event)), static_cast<WORD>(kObjectAgreeMaskFlag),
+                        0, first, kObjectAttachedMacros);
 }
 
 HGLOBAL BuildValueListBlock(ViewObjectEntry* object, HGLOBAL block) {
@@ -197,6 +215,26 @@ ViewObjectEntry* ConvertToFieldObject(ViewObjectEntry* object) {
   return field;
 }
 
+int ApplyViewPropertyChange(int result) {
+  ViewRecord* view = CurrentViewRecord();
+  HWND window = ActiveViewWindow;
+  HANDLE handle = CurrentViewHandle;
+  if (result != 0 || !view || !window || !handle) return 0;
+  const LongRect content = GetLabelContentRect(view, 0);
+  SetViewColumns(view, view->columnCount);
+  FitMainLayoutToContent(content);
+  PullObjectsIntoPanels();
+  RebuildPanelTable(nullptr);
+  InvalidateShownPane();
+  MarkDesignChanged();
+  SetViewWindowView(window, handle, ViewTitle::kRetitle);
+  ReleaseCurrentView();
+  SetCurrentView(window);
+  RefreshViewTabs(window);
+  PostToFrame(IDM_STYLE_PROPERTIES, kFollowSelection);
+  return 0;
+}
+
 void InstallObjectPropertyHost() {
   ObjectPropertyHost host;
   host.setAttributeOnSelection = &SetAttributeOnSelection;
@@ -206,6 +244,6 @@ void InstallObjectPropertyHost() {
   host.groupMembers = &GroupMembersOf;
   host.openMacros = [] { PostToFrame(IDM_MACROS, 0); };
   // The redisplay of everything the panel shows.
-  host.redisplay = [] { PostToFrame(IDM_STYLE_PROPERTIES, 1); };
+  host.redisplay = [] { PostToFrame(IDM_STYLE_PROPERTIES, kFollowSelection); };
   SetObjectPropertyHost(&host);
 }

@@ -5,6 +5,8 @@
 #include "datamgr/documents/viewrecord.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designselection.h"
+#include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/summarydialog.h"
 
@@ -66,20 +68,26 @@ int EditSummaryPanel(BOOL isNew, BOOL useHighlight) {
   BandEntry band = edited ? *edited : NewSummaryBand();
   const WORD before = band.summaryFlags;
   if (!RunSummaryDialog(v->document, &band, placement.layout->tableId)) return 0;
+  WORD bandId = edited ? edited->bandId : WORD{0};
   if (!edited || SideChanged(before, band.summaryFlags)) {
-    const WORD oldId = edited ? edited->bandId : WORD{0};
     if (edited) RemoveSummaryEntry(placement);
     if (!edited || IsHorizontalBand(before) != IsHorizontalBand(band.summaryFlags))
       band.size = NewBandSize(placement.layout, band.summaryFlags);
     PanelPlacement into{kPlacementRepeatedBody, placement.layout};
     if (!InsertLayoutBand(&into, &band)) return 0;
     // An edited band keeps its id, so what refers to it still finds it.
-    if (BandEntry* inserted = oldId ? FindBandEntry(placement.layout, into.kind) : nullptr)
-      inserted->bandId = oldId;
+    if (BandEntry* inserted = bandId ? FindBandEntry(placement.layout, into.kind) : nullptr)
+      inserted->bandId = bandId;
+    else
+      bandId = into.kind;
   } else {
     *edited = band;
   }
   RebuildPanelTable(nullptr);
+  // The band made or edited is the one highlighted now.
+  DeselectAllObjects();
+  if (const WORD index = FindPanelIndex(PanelPlacement{bandId, placement.layout}))
+    HighlightDropPanel(index, TRUE);
   if (CurrentViewWindow) InvalidateRect(CurrentViewWindow, nullptr, TRUE);
   return 1;
 }

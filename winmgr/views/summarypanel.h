@@ -8,7 +8,8 @@
 
 // With isNew, or without a highlighted summary band, a new band (all records, trailing, below) is
 // offered; otherwise the highlighted band is edited. 1 when the dialog was confirmed and the band
-// made or changed, 0 when it was cancelled or no band could be had.
+// made or changed (the selection then cleared and the band highlighted; an edited band keeps its id,
+// moved to its new side when the dialog changed it), 0 when it was cancelled or no band could be had.
 int EditSummaryPanel(BOOL isNew, BOOL useHighlight);
 
 // The record line always keeps this width (view units) beside the bands at its sides.

@@ -134,6 +134,25 @@ TEST_F(NamedStyles, ANewDocumentHasNormalAndTheProgramItsTemplates) {
   EXPECT_EQ(g_program, before);
 }
 
+TEST_F(NamedStyles, AStyleIdsColourIsTheFirstOfItsObjectStyleInTheArrayItsHighWordChooses) {
+  g_document = CreateDocumentStyleArray();
+  ASSERT_NE(g_document, nullptr);
+  ASSERT_NE(g_program, nullptr);
+  auto own = Style("Own");
+  own->styles[RStyleSheet::kObjectAttributes].colours[RObjectStyle::kFill] = 0x00123456;
+  own->styles[RStyleSheet::kObjectAttributes].colours[RObjectStyle::kPen] = 0x00654321;
+  own->styles[RStyleSheet::kPanelAttributes].colours[RObjectStyle::kFill] = 0x00ABCDEF;
+  const WORD index = Add(g_document, *own);
+  EXPECT_EQ(GetNamedStyleColour(DocumentId(index)), 0x00123456u);
+  // The same index in the program-wide array is another style.
+  const RStyleSheet* programs = GetArrayStyle(*g_program, index);
+  ASSERT_NE(programs, nullptr);
+  EXPECT_EQ(GetNamedStyleColour(MakeStyleId(index, kProgramStyleArray)),
+            programs->styles[RStyleSheet::kObjectAttributes].colours[0]);
+  EXPECT_EQ(GetNamedStyleColour(kNoStyleId), kNoNamedStyleColour);
+  EXPECT_EQ(GetNamedStyleColour(DocumentId(500)), kNoNamedStyleColour);
+}
+
 TEST_F(NamedStyles, NamesAreMadeUnique) {
   RStyleArray array;
   Add(&array, *Style("Body"));

@@ -1,7 +1,8 @@
 // Design mode's formatting commands over the tests' form of ten objects on CUSTOMER: the print-layout
 // switches set on all or cleared on all, Grows on a highlighted panel, the display format of a mixed
 // selection, the data entry order shown and ended, Fast Format captured from one rectangle and given
-// to another by a click, and Delete with a highlighted repeating panel or summary band.
+// to another by a click, and Delete with a highlighted repeating panel or summary band, the fields
+// summarised on their bands losing that binding.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,10 +12,12 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/selectionbits.h"
+#include "datamgr/documents/viewblocks.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "resource/styles/fieldformat.h"
 #include "resource/styles/tests/formateditor_testing.h"
 #include "user.h"
+#include "utils/submem.h"
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
@@ -24,6 +27,7 @@
 #include "winmgr/views/fastformat.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/summarybindings.h"
 #include "winmgr/views/tests/designwindow_testing.h"
 
 namespace {
@@ -110,6 +114,15 @@ class DesignFormat : public DesignWindow {
     band.namedStyle = kNoNamedStyle;
     PanelPlacement at{kPlacementRepeatedBody, layout};
     return InsertLayoutBand(&at, &band) == 1 ? at.kind : 0;
+  }
+  // The panel highlighted and deleted with Backspace: false when the view has no such panel.
+  bool DeleteHighlighted(WORD kind, const BandLayout* layout) {
+    CurrentViewRecord()->currentPanel = PanelNumber(kind, layout);
+    if (CurrentViewRecord()->currentPanel == 0) return false;
+    SendMessage(Pane(), WM_CHAR, 8, 0);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    return true;
   }
   int LiveObjects() {
     SetCurrentView(child_);
@@ -333,6 +346,117 @@ TEST_F(DesignFormat, DeleteTakesAHighlightedSummaryBandWithTheObjectsPlacedInIt)
   EXPECT_EQ(LiveObjects(), 10);
   EXPECT_EQ(PanelNumber(at.kind, main), 0);
   EXPECT_EQ(heightWithBand - (main->rect.bottom - main->rect.top), kInch / 4);
+}
+
+// Calculated fields summarised on the bands of the tests' view, in a calculated-field table of the
+// test's own that stands in for the document's while it lives.
+class BoundSummaries {
+ public:
+  explicit BoundSummaries(DocumentData* document) : calc_(document->calcTable), pool_(document->pool) {
+    if (!calc_) return;
+    kept_ = calc_->fields;
+    keptCount_ = calc_->fieldCount;
+    calc_->fields = fields_;
+    calc_->fieldCount = 0;
+  }
+  BoundSummaries(const BoundSummaries&) = delete;
+  BoundSummaries& operator=(const BoundSummaries&) = delete;
+  ~BoundSummaries() {
+    if (!calc_) return;
+    for (WORD i = 0; i < calc_->fieldCount; ++i) FreeSubmemChain(fields_[i].blockChain);
+    calc_->fields = kept_;
+    calc_->fieldCount = keptCount_;
+  }
+  bool Ready() const { return calc_ != nullptr && pool_ != 0; }
+  // A field summarised on the band of the layout numbered so in the view (view null: over a table).
+  FieldDescriptor* Bind(HANDLE view, DWORD layoutNumber, WORD band) {
+    FieldDescriptor& f = fields_[calc_->fieldCount++];
+    auto* binding =
+        static_cast<SummaryDefinition*>(AllocSubmem(GMEM_ZEROINIT, sizeof(SummaryDefinition), pool_));
+    EXPECT_NE(binding, nullptr);
+    if (!binding) return &f;
+    binding->view = view;
+    binding->viewNumber = view ? 1 : 0;
+    binding->second = band;
+    binding->objectId = view ? layoutNumber : 0;
+    f.blockChain = binding;
+    return &f;
+  }
+  static const SummaryDefinition* BindingOf(const FieldDescriptor* f) {
+    return static_cast<const SummaryDefinition*>(f->blockChain);
+  }
+
+ private:
+  TableDescriptor* calc_;
+  WORD pool_;
+  FieldDescriptor* kept_ = nullptr;
+  WORD keptCount_ = 0;
+  FieldDescriptor fields_[8] = {};
+};
+
+TEST_F(DesignFormat, ADeletedSummaryBandTakesTheBindingsOfTheFieldsSummarisedOnIt) {
+  SetCurrentView(child_);
+  BandLayout* main = CurrentViewRecord()->mainLayout;
+  const WORD gone = AddQuarterInchBand(main);
+  const WORD stays = AddQuarterInchBand(main);
+  ASSERT_NE(gone, 0);
+  ASSERT_NE(stays, 0);
+  RebuildPanelTable(nullptr);
+  BoundSummaries fields(Document());
+  ASSERT_TRUE(fields.Ready());
+  const FieldDescriptor* onGone = fields.Bind(view_, 1, gone);
+  const FieldDescriptor* onStays = fields.Bind(view_, 1, stays);
+  const FieldDescriptor* overTable = fields.Bind(nullptr, 0, gone);
+  const FieldDescriptor* elsewhere = fields.Bind(reinterpret_cast<HANDLE>(0x77), 1, gone);
+  // A band that moves takes its fields along.
+  EXPECT_EQ(ReleaseBandSummaryFields(view_, main, stays, 40), 1);
+  EXPECT_EQ(fields.BindingOf(onStays)->second, 40);
+  EXPECT_EQ(ReleaseBandSummaryFields(view_, main, 40, stays), 1);
+  ASSERT_TRUE(DeleteHighlighted(gone, main));
+  ASSERT_EQ(PanelNumber(gone, main), 0);
+  EXPECT_EQ(onGone->blockChain, nullptr);
+  ASSERT_NE(onStays->blockChain, nullptr);
+  EXPECT_EQ(fields.BindingOf(onStays)->second, stays);
+  ASSERT_NE(overTable->blockChain, nullptr) << "summarised over a table, on no band";
+  ASSERT_NE(elsewhere->blockChain, nullptr) << "another view's band";
+  EXPECT_EQ(fields.BindingOf(elsewhere)->second, gone);
+}
+
+TEST_F(DesignFormat, ADeletedRepeatingPanelUnbindsItsBandsFieldsAndRenumbersTheLayoutsAfterIt) {
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  const LongRect outerRect{6 * kInch, kInch / 4, 9 * kInch, 2 * kInch};
+  BandLayout* outer = CreateBandLayout(reporttest::kPeople, 1, v->mainLayout, &outerRect);
+  ASSERT_NE(outer, nullptr);
+  const LongRect innerRect{6 * kInch + kInch / 4, kInch / 2, 8 * kInch, kInch};
+  BandLayout* inner = CreateBandLayout(reporttest::kPeople, 1, outer, &innerRect);
+  const LongRect laterRect{kInch / 4, kInch / 4, 2 * kInch, kInch};
+  BandLayout* later = CreateBandLayout(reporttest::kPeople, 1, v->mainLayout, &laterRect);
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(later, nullptr);
+  const WORD outerBand = AddQuarterInchBand(outer);
+  const WORD innerBand = AddQuarterInchBand(inner);
+  const WORD laterBand = AddQuarterInchBand(later);
+  ASSERT_NE(outerBand, 0);
+  ASSERT_NE(innerBand, 0);
+  ASSERT_NE(laterBand, 0);
+  // Numbered from the main layout in preorder: the main 1, outer 2, inner 3, later 4.
+  ASSERT_EQ(LayoutAt(v, 2), outer);
+  ASSERT_EQ(LayoutAt(v, 4), later);
+  RebuildPanelTable(nullptr);
+  BoundSummaries fields(Document());
+  ASSERT_TRUE(fields.Ready());
+  const FieldDescriptor* onOuter = fields.Bind(view_, 2, outerBand);
+  const FieldDescriptor* onInner = fields.Bind(view_, 3, innerBand);
+  const FieldDescriptor* onLater = fields.Bind(view_, 4, laterBand);
+  ASSERT_TRUE(DeleteHighlighted(kPlacementRepeatedBody, outer));
+  v = CurrentViewRecord();
+  ASSERT_EQ(v->mainLayout->childCount, 1);
+  EXPECT_EQ(onOuter->blockChain, nullptr);
+  EXPECT_EQ(onInner->blockChain, nullptr);
+  ASSERT_NE(onLater->blockChain, nullptr);
+  EXPECT_EQ(fields.BindingOf(onLater)->objectId, 2u);
+  EXPECT_EQ(LayoutAt(v, 2), later);
 }
 
 // Fast Format over three rectangles of the drawing tools' kind, clicked through the pane.

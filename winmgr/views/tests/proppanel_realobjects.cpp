@@ -35,22 +35,8 @@ using namespace formtest;
 int g_updates = 0;
 void (*g_realUpdate)(BOOL, BOOL) = nullptr;
 
-class PanelOnRealObjects : public ShownForm {
+class PanelOnRealObjects : public proppaneltest::FormInDesign {
  protected:
-  void SetUp() override {
-    ShownForm::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    InstallPropPanelHost();
-    SetCurrentView(child_);
-    GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
-    ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
-    UserPumpUntilIdle();
-  }
-  void TearDown() override {
-    ReleasePropertiesPanel();
-    TrackedPropSelection() = PropPanelSelection{};
-    ShownForm::TearDown();
-  }
   WORD Rectangle(LONG left, LONG top, LONG width, LONG height) {
     return MakeAt(kObjectKindRectangle, 0, LongRect{left, top, left + width, top + height});
   }

@@ -1,15 +1,20 @@
-// What the properties panel's tests on a form share: selecting objects of the view window as the
-// design press does and opening the panel with the Style & Properties command.
+// What the properties panel's tests on a form share: the form over MEMBERS in design without data and
+// the panel's host installed, selecting objects of the view window as the design press does and
+// opening the panel with the Style & Properties command.
 #pragma once
 
 #include <vector>
 
+#include "resource/styles/propselection.h"
 #include "user.h"
 #include "user/testing.h"
+#include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/proppanelwindow.h"
+#include "winmgr/views/viewswitching.h"
 
 namespace proppaneltest {
 
@@ -29,5 +34,25 @@ inline void OpenPanel(HWND view) {
   UserPumpUntilIdle();
   SetCurrentView(view);
 }
+
+// The shown form in design, its data hidden, with the panel's host installed; the panel released and
+// its tracked selection forgotten after each test.
+class FormInDesign : public formtest::ShownForm {
+ protected:
+  void SetUp() override {
+    ShownForm::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    InstallPropPanelHost();
+    SetCurrentView(child_);
+    GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
+    ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
+    UserPumpUntilIdle();
+  }
+  void TearDown() override {
+    ReleasePropertiesPanel();
+    TrackedPropSelection() = PropPanelSelection{};
+    ShownForm::TearDown();
+  }
+};
 
 }  // namespace proppaneltest

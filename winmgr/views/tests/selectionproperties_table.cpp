@@ -1,15 +1,19 @@
 // Properties given to the design selection on a form over MEMBERS (python3-dbf): an attribute goes
 // to the highlighted panel, the selected objects or the view's defaults, with the undo each records;
 // a check box or a radio-button group becomes a field object listing its values; the other kinds
-// are left alone.
+// are left alone; a view property's set lays the view out again; a macro goes to the selected
+// objects; a field's use count never goes below 0.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/selectionbits.h"
 #include "kernel.h"
 #include "winmgr/objects/checkboxobject.h"
+#include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/groupobject.h"
@@ -17,10 +21,12 @@
 #include "winmgr/views/designkeys.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/labelsheets.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/selectionproperties.h"
 #include "winmgr/views/viewswitching.h"
+#include "winmgr/views/viewwindow.h"
 
 namespace {
 
@@ -186,6 +192,94 @@ TEST_F(SelectionProperties, AnAttributeGoesToThePanelTheObjectsOrTheDefaultsWith
     EXPECT_EQ(State()->undoKind != 0, c.undoSet);
     if (c.panel) HighlightDropPanel(0, FALSE);
   }
+}
+
+TEST_F(SelectionProperties, AViewPropertySetLaysTheViewOutAgainAndAnyOtherResultChangesNothing) {
+  const WORD far = MakeAt(kObjectKindRectangle, 0, LongRect{6 * kInch, kInch, 7 * kInch, 2 * kInch});
+  ASSERT_NE(far, 0);
+  SetCurrentView(child_);
+  ViewRecord* view = CurrentViewRecord();
+  ASSERT_NE(view->mainLayout, nullptr);
+  DocumentData* document = GetCurrentDocumentData();
+  // What a setter of the view's page changes: a body 4 inches wide, and a new name.
+  view->bodyRect.right = view->bodyRect.left + 4 * kInch;
+  lstrcpyn(view->name, "Narrow", sizeof view->name);
+  document->modified = 0;
+  const LongRect layoutBefore = view->mainLayout->rect;
+  const LongRect farBefore = Object(far)->rect;
+  ASSERT_GT(farBefore.left, 5 * kInch);
+  EXPECT_EQ(ApplyViewPropertyChange(1), 0);
+  SetCurrentView(child_);
+  EXPECT_EQ(view->mainLayout->rect.right, layoutBefore.right);
+  EXPECT_EQ(Object(far)->rect.left, farBefore.left);
+  EXPECT_EQ(document->modified, 0);
+
+  EXPECT_EQ(ApplyViewPropertyChange(0), 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  const LongRect content = GetLabelContentRect(view, 0);
+  ASSERT_LT(content.right - content.left, 6 * kInch);
+  EXPECT_EQ(view->mainLayout->rect.left, content.left);
+  EXPECT_EQ(view->mainLayout->rect.right, content.right);
+  EXPECT_EQ(view->columnStarts[0], content.left);
+  // The rectangle beyond the narrower record line is pulled back against its right edge.
+  const LONG width = view->mainLayout->rect.right - view->mainLayout->rect.left;
+  EXPECT_EQ(Object(far)->rect.right, width);
+  EXPECT_EQ(Object(far)->rect.left, width - (farBefore.right - farBefore.left));
+  EXPECT_EQ(document->modified, 1);
+  char title[128] = "";
+  GetWindowText(child_, title, sizeof title);
+  EXPECT_NE(std::string(title).find("Narrow"), std::string::npos) << title;
+  EXPECT_EQ(ActiveViewWindow, child_);
+  EXPECT_NE(CurrentViewRecord(), nullptr);
+}
+
+TEST_F(SelectionProperties, AMacroGoesToTheSelectedObjectsOnlyWhenTheDocumentHasMacros) {
+  const WORD a = Field(kNameField, kInch);
+  const WORD b = Field(kSizeField, 2 * kInch);
+  const WORD c = Field(kPaidField, 3 * kInch);
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  ASSERT_NE(c, 0);
+  constexpr WORD kEvent = 1;
+  DocumentData* d = CurrentViewRecord()->document;
+  ASSERT_NE(d, nullptr);
+  DeselectAllObjects();
+  ToggleObjectSelection(a, kSelectExtendShift);
+  ToggleObjectSelection(c, kSelectExtendShift);
+  // Without a macro in the document nothing is attached.
+  if (d->macros) {
+    DeleteMacroArray(d->macros);
+    d->macros = nullptr;
+  }
+  SetSelectionMacros(FirstSelectedObject(), 1, kEvent);
+  EXPECT_EQ(Object(a)->macros[kEvent], 0);
+  d->macros = NewMacroArray(d->pool);
+  ASSERT_NE(d->macros, nullptr);
+  Macro30* macro = NewMacro30();
+  SetMacroName(macro, "Tidy");
+  ASSERT_GE(d->macros->Add(macro), 0);
+  SetSelectionMacros(FirstSelectedObject(), 1, kEvent);
+  EXPECT_EQ(Object(a)->macros[kEvent], 1);
+  EXPECT_EQ(Object(c)->macros[kEvent], 1);
+  EXPECT_EQ(Object(b)->macros[kEvent], 0) << "not selected";
+  EXPECT_EQ(Object(a)->macros[0], 0) << "another event";
+  // With nothing selected no object changes (and the highlighted panel takes no macro).
+  DeselectAllObjects();
+  SetSelectionMacros(FirstSelectedObject(), 0, kEvent);
+  EXPECT_EQ(Object(a)->macros[kEvent], 1);
+}
+
+TEST_F(SelectionProperties, AFieldsUseCountComesDownToZeroAndStaysThere) {
+  DocumentData* d = CurrentViewRecord()->document;
+  FieldDescriptor* name = GetFieldDescriptor(d, kNameField);
+  ASSERT_NE(name, nullptr);
+  ReadOnlyUses(*name) = 2;
+  const int expected[] = {1, 0, 0};
+  for (int answer : expected) EXPECT_EQ(ReleaseFieldUse(d, kNameField), answer);
+  EXPECT_EQ(ReadOnlyUses(*name), 0);
+  EXPECT_EQ(ReleaseFieldUse(d, MakeFieldId(1, 200)), kNoSuchFieldUse);
+  EXPECT_EQ(ReleaseFieldUse(d, kNoField), kNoSuchFieldUse);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Summary dialog over the PEOPLE table as a table of what is typed and chosen and what the band
 // takes: a count that is no number or 0 refused (beeps, then the message), a grouped panel with and
 // without a field, the alignment bits of a centred panel leading and trailing; the descriptions of
-// summary panels in the "summarized on" lists.
+// summary panels in the "summarized on" lists; the highlighted band edited in place or moved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +12,10 @@
 #include "resource/views/viewhost.h"
 #include "user/testing.h"
 #include "utils/resource_ids.h"
+#include "winmgr/views/panels.h"
 #include "winmgr/views/summarydialog.h"
 #include "winmgr/views/summarydialog_ids.h"
+#include "winmgr/views/summarypanel.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 
 namespace {
@@ -87,13 +89,19 @@ class SummaryDialog : public ReportWindow {
     ASSERT_TRUE(OpenPeople(12));
   }
   INT_PTR Run(BandEntry* band, std::vector<DialogStep> steps, int okPresses = 1) {
+    return Scripted(std::move(steps), okPresses,
+                    [this, band] { return RunSummaryDialog(Document(), band, kPeople); });
+  }
+  // What the call answers while the Summary dialog it shows takes the steps and the OK presses.
+  template <class Call>
+  INT_PTR Scripted(std::vector<DialogStep> steps, int okPresses, Call call) {
     g_steps = std::move(steps);
     g_okPresses = okPresses;
     g_shown = false;
     ResetShownMessages();
     const int beeps = UserBeepCount();
     HHOOK hook = SetWindowsHookEx(WH_CBT, &ScriptSummaryDialog, nullptr, 0);
-    const INT_PTR result = RunSummaryDialog(Document(), band, kPeople);
+    const INT_PTR result = call();
     UnhookWindowsHookEx(hook);
     beeps_ = UserBeepCount() - beeps;
     return result;
@@ -306,6 +314,55 @@ TEST(SummaryPanelStrings, TheEighteenCombinationsTakeStrings66To83) {
     for (const WORD side : {kBandLeft, static_cast<WORD>(place ? kBandBelow : kBandAbove), kBandRight})
       for (const WORD kind : kinds) EXPECT_EQ(SummaryPanelStringId(kind | side | place), expected++);
   EXPECT_EQ(expected, static_cast<UINT>(IDS_SUMMARY_PANEL_LAST + 1));
+}
+
+TEST_F(SummaryDialog, TheHighlightedBandIsEditedInPlaceOrMovedToItsNewSideKeepingItsId) {
+  HANDLE view = AddView(kViewReport, 3 * kInch, kInch);
+  ASSERT_NE(view, nullptr);
+  Show(view);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  BandLayout* main = v->mainLayout;
+  ASSERT_NE(main, nullptr);
+  BandEntry band{};
+  band.size = kInch / 4;
+  band.summaryFlags = kBandEveryN | kBandAbove;
+  band.groupValue = 5;
+  band.namedStyle = -1;
+  PanelPlacement placement{kPlacementRepeatedBody, main};
+  ASSERT_EQ(InsertLayoutBand(&placement, &band), 1);
+  const WORD id = placement.kind;
+  RebuildPanelTable(nullptr);
+  auto highlight = [&] {
+    const WORD index = FindPanelIndex(PanelPlacement{id, main});
+    ASSERT_NE(index, 0);
+    v->currentPanel = static_cast<WORD>(index + 1);
+  };
+  struct Case {
+    const char* name;
+    std::vector<DialogStep> steps;
+    WORD side;
+    DWORD value;
+  };
+  const Case cases[] = {
+      {"a new count, in place", {Type("7")}, kBandAbove, 7},
+      {"made trailing, moved below", {Press(IDC_SUMMARY_TRAILING)}, kBandBelow, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    highlight();
+    SetCurrentView(child_);
+    EXPECT_EQ(Scripted(c.steps, 1, [] { return static_cast<INT_PTR>(EditSummaryPanel(FALSE, TRUE)); }), 1);
+    SetCurrentView(child_);
+    EXPECT_EQ(main->bandCount, 1) << "no second band";
+    const BandEntry* edited = FindBandEntry(main, id);
+    ASSERT_NE(edited, nullptr) << "the band keeps its id";
+    EXPECT_EQ(edited->summaryFlags & kBandSideMask, c.side);
+    EXPECT_EQ(edited->groupValue, c.value);
+    ASSERT_NE(v->currentPanel, 0);
+    EXPECT_EQ(v->panelTable[v->currentPanel - 1].kind, id) << "the band highlighted";
+  }
 }
 
 }  // namespace
