@@ -25,6 +25,7 @@
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/proppanelwindow.h"
 #include "winmgr/views/tests/proppanel_testing.h"
+#include "winmgr/views/tests/proppanelform_testing.h"
 #include "winmgr/views/viewswitching.h"
 
 namespace {
@@ -35,22 +36,8 @@ using namespace formtest;
 int g_updates = 0;
 void (*g_realUpdate)(BOOL, BOOL) = nullptr;
 
-class PanelOnRealObjects : public ShownForm {
+class PanelOnRealObjects : public proppaneltest::PanelOnForm {
  protected:
-  void SetUp() override {
-    ShownForm::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    InstallPropPanelHost();
-    SetCurrentView(child_);
-    GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
-    ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
-    UserPumpUntilIdle();
-  }
-  void TearDown() override {
-    ReleasePropertiesPanel();
-    TrackedPropSelection() = PropPanelSelection{};
-    ShownForm::TearDown();
-  }
   WORD Rectangle(LONG left, LONG top, LONG width, LONG height) {
     return MakeAt(kObjectKindRectangle, 0, LongRect{left, top, left + width, top + height});
   }
@@ -86,28 +73,8 @@ class PanelOnRealObjects : public ShownForm {
     PanelTabCaption(tab, caption, sizeof caption);
     return caption;
   }
-  // The panel's control bound to the property, its tabs walked until one shows it.
-  static HWND ControlOf(WORD property) {
-    int tabs = 0;
-    PanelShownTab(&tabs);
-    for (int tab = -1; tab < tabs; ++tab) {
-      if (tab >= 0) {
-        PanelSelectTab(tab);
-        UserPumpUntilIdle();
-      }
-      for (int i = 0; i < PanelControlCount(); ++i) {
-        WORD bound = 0;
-        HWND control = PanelControlAt(i, &bound);
-        if (bound == property) return control;
-      }
-    }
-    return nullptr;
-  }
-  static std::string TextOf(HWND control) {
-    char text[128] = "";
-    GetWindowText(control, text, sizeof text);
-    return text;
-  }
+  static HWND ControlOf(WORD property) { return proppaneltest::ControlOf(property); }
+  static std::string TextOf(HWND control) { return proppaneltest::TextOf(control); }
   static LONG Length(const std::string& text) {
     LONG length = -1;
     return ParseViewLength(text.c_str(), &length) ? length : -1;
