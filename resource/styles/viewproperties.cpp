@@ -263,6 +263,8 @@ int RenameView(PropQuery* query, ViewRecord* view) {
   std::memset(view->name, 0, sizeof view->name);
   lstrcpyn(view->name, name, kViewNameLength + 1);
   Call(g_host.viewTabsChanged);
+  // The header names the view.
+  RequestPropPanelReload();
   return Answer(query, 0);
 }
 

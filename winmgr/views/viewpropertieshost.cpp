@@ -12,6 +12,7 @@
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
+#include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewtabbar.h"
 #include "winmgr/views/viewwindow.h"
 
@@ -27,8 +28,14 @@ void InvalidatePanelPane() {
   if (HWND window = PanelViewWindow()) InvalidateRect(GetViewPane(window), nullptr, TRUE);
 }
 
+// The caption follows the view's name as well as its tabs do.
 void ViewTabsChanged() {
-  if (HWND window = PanelViewWindow()) RefreshViewTabs(window);
+  if (HWND window = PanelViewWindow()) {
+    char title[256];
+    ComposeViewTitle(window, title, sizeof title);
+    SetWindowText(window, title);
+    RefreshViewTabs(window);
+  }
   UpdateStatusPane(kPaneView);
 }
 

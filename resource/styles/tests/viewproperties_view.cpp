@@ -132,7 +132,7 @@ TEST_F(ViewProperties, RenamesThatChangeNothingAndAnotherViewsName) {
       {"Members Form", "Members Form", false, 0},
       {"", "Members Form", true, 0},
       {"   \t ", "Members Form", true, 0},
-      {"  Paid Members  ", "Paid Members", false, 1},
+      {"  Paid Members  ", "Paid Members", true, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
@@ -140,7 +140,8 @@ TEST_F(ViewProperties, RenamesThatChangeNothingAndAnotherViewsName) {
     EXPECT_EQ(Rename(c.typed), kQueryAnswered);
     EXPECT_STREQ(Record(form_)->name, c.after);
     EXPECT_EQ(NameAsked(), c.after);
-    EXPECT_EQ(TakePropPanelReloadRequest(), c.reload ? TRUE : FALSE) << "the old name shows again";
+    EXPECT_EQ(TakePropPanelReloadRequest(), c.reload ? TRUE : FALSE)
+        << "the panel shows the name as it now is";
     EXPECT_EQ(g_tabRefreshes, c.refreshes);
   }
   EXPECT_TRUE(g_shown.empty());
