@@ -19,13 +19,7 @@ require_tools Xvfb openbox xdotool xwininfo xprop import
 copy_sample "$here"
 start_xvfb
 start_window_manager
-click_at() { timeout 5 xdotool mousemove "$1" "$2" click "${3:-1}" || fail "xdotool click"; }
-
-start_sample_form 150
-read -r fx fy _ _ <<<"$(geometry "$frame")"
-sleep 1
-timeout 5 xdotool key ctrl+d || fail "xdotool key"
-sleep 2
+start_sample_design 150
 kept=${TMPDIR:-/tmp}/velquist-viewrename-panel-xvfb
 open_panel_at $((fx + 185)) $((fy + 75))
 sleep 1
