@@ -1,7 +1,8 @@
 // The form's own page of the properties panel on a form in design over MEMBERS (python3-dbf), driven
 // through the real component: the name typed into "Form name:" renames the view and its tab, another
-// view's name is refused, and a border colour chosen for a page without borders frames the record
-// line on all four sides in red on the pane.
+// view's name is refused, a border colour chosen for a page without borders frames the record line
+// on all four sides in red on the pane; on a summary panel's page "Records grouped by:" enables the
+// table to group by and the other choices disable it, and "Every" 0 records keeps the count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,15 @@
 #include "platform/include/testing/picturecompare.h"
 #include "resource/styles/propertyids.h"
 #include "resource/styles/proppanel.h"
+#include "resource/styles/proppanel_ids.h"
 #include "resource/styles/propselection.h"
+#include "resource/styles/viewproperties.h"
 #include "user/testing.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
+#include "winmgr/views/bands.h"
+#include "winmgr/views/panels.h"
 #include "winmgr/views/proppanelwindow.h"
 #include "winmgr/views/tests/proppanel_testing.h"
 #include "winmgr/views/tests/proppanelform_testing.h"
@@ -25,6 +30,8 @@
 namespace {
 
 using namespace formtest;
+using proppaneltest::ControlOf;
+using proppaneltest::TextOf;
 
 class ViewPageOfThePanel : public proppaneltest::PanelOnForm {
  protected:
@@ -34,8 +41,6 @@ class ViewPageOfThePanel : public proppaneltest::PanelOnForm {
     proppaneltest::SelectOnly(child_, {});
     proppaneltest::OpenPanel(child_);
   }
-  static HWND ControlOf(WORD property) { return proppaneltest::ControlOf(property); }
-  static std::string TextOf(HWND control) { return proppaneltest::TextOf(control); }
   // The name typed into the panel's box and handed over with Enter.
   void Type(HWND box, LPCSTR text) {
     SetWindowText(box, text);
@@ -116,6 +121,66 @@ TEST_F(ViewPageOfThePanel, ABorderColourOnAPageWithoutBordersFramesItOnAllFourSi
   EXPECT_EQ(View()->mainLayout->attributes.lineColour, 0x020000FFu);
   // Four sides of a frame around a pane hundreds of pixels wide and high.
   EXPECT_GT(RedPixels(Snapshot("after")) - before, 1000);
+}
+
+// A grand summary below the form's record line, highlighted as the selected panel.
+class SummaryPanelOfThePanel : public proppaneltest::PanelOnForm {
+ protected:
+  void SetUp() override {
+    PanelOnForm::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    PanelPlacement placement{kPlacementRepeatedBody, View()->mainLayout};
+    BandEntry band{};
+    band.size = kInch / 2;
+    band.summaryFlags = kBandNewSummary;
+    band.attributes.lineWidth = kOnePointLine;
+    band.namedStyle = kNoNamedStyle;
+    ASSERT_EQ(InsertLayoutBand(&placement, &band), 1);
+    ASSERT_EQ(RebuildPanelTable(GetCurrentViewState()->view), 0);
+    proppaneltest::SelectOnly(child_, {});
+    for (WORD i = 0; i < View()->panelCount; ++i)
+      if (View()->panelTable[i].kind == band.bandId) View()->currentPanel = static_cast<WORD>(i + 1);
+    ASSERT_NE(View()->currentPanel, 0);
+    proppaneltest::OpenPanel(child_);
+  }
+  static void Choose(WORD property, LONG value) {
+    PropQuery query{property, 0, 0, nullptr, value};
+    HandlePropPanelQuery(0, 0, kPanelSetValue, &query);
+    UserPumpUntilIdle();
+  }
+};
+
+TEST_F(SummaryPanelOfThePanel, RecordsGroupedByEnablesTheTableAndAllRecordsDisablesIt) {
+  ASSERT_EQ(TrackedPropSelection().kind, kPropSelPanel);
+  EXPECT_EQ(PanelShownKey(), kPageSetSummaryPanel);
+  HWND table = ControlOf(kPropTable);
+  HWND count = ControlOf(kPropSummaryCount);
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(count, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(table)) << "all records: no table to group by";
+  EXPECT_FALSE(IsWindowEnabled(count));
+  Choose(kPropSummarize, 64);
+  EXPECT_TRUE(IsWindowEnabled(ControlOf(kPropTable)));
+  EXPECT_FALSE(IsWindowEnabled(ControlOf(kPropSummaryCount)));
+  Choose(kPropSummarize, 61);
+  EXPECT_FALSE(IsWindowEnabled(ControlOf(kPropTable)));
+  EXPECT_TRUE(IsWindowEnabled(ControlOf(kPropSummaryCount)));
+  Choose(kPropSummarize, 63);
+  EXPECT_FALSE(IsWindowEnabled(ControlOf(kPropTable)));
+  EXPECT_FALSE(IsWindowEnabled(ControlOf(kPropSummaryCount)));
+  // "Every" 0 records: the message, and the count as it was.
+  Choose(kPropSummarize, 61);
+  Choose(kPropSummaryCount, 4);
+  ResetShownMessages();
+  Choose(kPropSummaryCount, 0);
+  const std::vector<UINT> shown = GetShownMessageIds();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), static_cast<UINT>(IDS_COUNT_RANGE)), shown.end());
+  SetCurrentView(child_);
+  const PanelEntry& panel = View()->panelTable[View()->currentPanel - 1];
+  const BandEntry* band = FindBandEntry(panel.layout, panel.kind);
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->groupValue, 4u);
+  EXPECT_EQ(TextOf(ControlOf(kPropSummaryCount)), "4");
 }
 
 }  // namespace
