@@ -591,6 +591,9 @@ int GetViewPageProperty(WORD, PropQuery* query) {
                        id == kPropPageBreak ? kBandPageBreakAfter
                        : id == kPropReduce  ? kBandMayGrow
                                             : kBandMayExpand);
+    case kPropSortPanelValues:
+      if (!panel.layout || panel.band) return Answer(query, 0, kQueryNotApplicable);
+      return Answer(query, panel.layout->extra ? 1 : 0);
     case kPropDefineSort:
       return Answer(query, 0);
     case kPropNamedStyle:
@@ -669,6 +672,17 @@ int SetViewPageProperty(WORD, PropQuery* query) {
              : id == kPropReduce  ? kBandMayGrow
                                   : kBandMayExpand,
              query->number != 0);
+      break;
+    case kPropSortPanelValues:
+      if (!panel.layout || band) return Answer(query, 0, kQueryNotApplicable);
+      // Unsorted: the layout's sort goes; sorting asks for the sort, which the Sort dialog gives.
+      if (query->number == 0 && panel.layout->extra) {
+        GlobalFree(panel.layout->extra);
+        panel.layout->extra = nullptr;
+        panel.layout->extraLength = 0;
+        if (!RedisplayHeldBack()) Call(g_host.redisplayView);
+      }
+      RequestPropPanelReload();
       break;
     case kPropNamedStyle:
       if (band)

@@ -323,6 +323,14 @@ TEST_F(PanelProperties, OutOfRangeNumbersShowTheirMessageAndKeepTheOldValue) {
   Set(SetViewPageProperty, kPropUnitName, 30);
   EXPECT_EQ(line->lineCount, 30);
   EXPECT_EQ(Get(GetViewPageProperty, kPropUnitName).number, 30);
+  // "Sort panel values" cleared drops the panel's sort.
+  line->extra = GlobalAlloc(GMEM_MOVEABLE, 16);
+  line->extraLength = 16;
+  EXPECT_EQ(Get(GetViewPageProperty, kPropSortPanelValues).number, 1);
+  Set(SetViewPageProperty, kPropSortPanelValues, 0);
+  EXPECT_EQ(line->extra, nullptr);
+  EXPECT_EQ(line->extraLength, 0u);
+  EXPECT_EQ(Get(GetViewPageProperty, kPropSortPanelValues).number, 0);
 }
 
 TEST_F(PanelProperties, TheSummariseChoiceLocationAndAlignmentOfTheBand) {
