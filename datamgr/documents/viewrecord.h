@@ -210,6 +210,8 @@ inline constexpr WORD kBandLeft = 0x0800;
 inline constexpr WORD kBandSideMask = 0x0F00;
 inline constexpr WORD kBandSideShift = 8;
 inline constexpr WORD kBandMayGrow = 0x1000;
+// When printing, the band's boundaries may also widen to what its objects need.
+inline constexpr WORD kBandMayExpand = 0x2000;
 // A grand summary trailing below the record line: what the summary dialog makes a new band.
 inline constexpr WORD kBandNewSummary = kBandAllRecords | kBandTrailing | kBandBelow;
 

@@ -114,3 +114,11 @@ LRESULT RFramedText::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CWnd::WindowProc(message, wParam, lParam);
 }
+
+void SetFramedTextValue(DWORD value, HWND control) {
+  if (control) ::SendMessage(control, kFramedTextSetValue, 0, static_cast<LPARAM>(value));
+}
+
+BOOL GetButtonTextState(HWND control) {
+  return control && ::SendMessage(control, kButtonTextGetLatch, 0, 0) ? TRUE : FALSE;
+}

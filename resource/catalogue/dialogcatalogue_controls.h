@@ -41,3 +41,8 @@ class RFramedText : public CWnd {
   CString m_text;
   DWORD m_value;
 };
+
+// The value kept by a framed text (or a button text that keeps one) set through its message; and a
+// button text's latched (pressed) state, FALSE for a window that is none.
+void SetFramedTextValue(DWORD value, HWND control);
+BOOL GetButtonTextState(HWND control);

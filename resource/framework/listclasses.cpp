@@ -186,6 +186,32 @@ void GrowPictureComboItemHeight(RPictureComboBox* pCombo, const PictureItem* pIt
   }
 }
 
+void MeasurePictureListItem(const PictureItem* pItem, RPictureListBox* pList) {
+  if (!pItem || !pList || !pList->m_hWnd) return;
+  const SIZE bitmap = BitmapSize(pItem->m_pBitmap);
+  CSize& largest = pList->m_sizeLargestBitmap;
+  largest.cx = std::max<LONG>(largest.cx, bitmap.cx);
+  largest.cy = std::max<LONG>(largest.cy, bitmap.cy);
+  HDC hdc = ::GetDC(pList->m_hWnd);
+  const auto font = reinterpret_cast<HFONT>(::SendMessage(pList->m_hWnd, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? ::SelectObject(hdc, font) : nullptr;
+  RECT rc{0, 0, bitmap.cx * 5 / 4, TextHeightOf(hdc)};
+  ::DrawText(hdc, pItem->m_caption, pItem->m_caption.GetLength(), &rc,
+             DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+  if (old) ::SelectObject(hdc, old);
+  ::ReleaseDC(pList->m_hWnd, hdc);
+  const int width = std::max<int>(bitmap.cx * 5 / 4, rc.right - rc.left) + 8;
+  if (width > pList->m_nColumnWidth) {
+    pList->m_nColumnWidth = width;
+    pList->SendMessage(LB_SETCOLUMNWIDTH, static_cast<WPARAM>(width));
+  }
+  const int height = (rc.bottom - rc.top) + largest.cy + 2;
+  if (height > pList->m_nItemHeight) {
+    pList->m_nItemHeight = height;
+    pList->SendMessage(LB_SETITEMHEIGHT, 0, height);
+  }
+}
+
 int AddPictureItem(UINT nBitmapId, LPCSTR caption, RPictureComboBox* pCombo) {
   auto* pItem = new PictureItem(nBitmapId, caption);
   const int index = static_cast<int>(

@@ -82,7 +82,18 @@ class RPictureListBox : public CListBox {
 
   CSize m_sizeFirst{0, 0};
   CSize m_sizeCell{0, 0};
+  // What MeasurePictureListItem kept so far: the largest bitmap's width and height, the column width
+  // and the item height given to the list.
+  CSize m_sizeLargestBitmap{0, 0};
+  int m_nColumnWidth = 0;
+  int m_nItemHeight = 0;
 };
+
+// Measures an item of a multi-column list of pictures with their captions below: the largest bitmap
+// is kept, the caption is wrapped in a line five quarters of the bitmap's width wide, and the
+// list's column width (caption or that width, plus 8) and item height (caption, largest bitmap,
+// plus 2) grow to fit. Neither ever shrinks.
+void MeasurePictureListItem(const PictureItem* pItem, RPictureListBox* pList);
 
 // The pop-up list of RSupComboBox. Notifies its target (or its parent) with WM_COMMAND id 400 and
 // code 2 (released inside) or 3 (released outside, or the focus went elsewhere).

@@ -432,34 +432,74 @@ void SelectMacroEntry(HWND hDlg, int macroIndex) {
 
 // ---- Painting and measuring ----
 
-void DrawFieldListItem(HWND, const DRAWITEMSTRUCT* lpDIS) {
-  if (lpDIS->itemID == static_cast<UINT>(-1) || lpDIS->itemAction == ODA_FOCUS) return;
-  const HWND hList = lpDIS->hwndItem;
-  const LRESULT n = Send(hList, LB_GETTEXTLEN, lpDIS->itemID);
-  if (n < 0) return;
+namespace {
+
+// The device context's font, made italic, selected for as long as the scope lives (the font as it
+// was when the italic one cannot be made).
+class ItalicFontScope {
+ public:
+  ItalicFontScope(HDC hdc, bool italic) : m_hdc(hdc) {
+    LOGFONT lf{};
+    if (!italic || !::GetObject(::GetCurrentObject(hdc, OBJ_FONT), sizeof lf, &lf)) return;
+    lf.lfItalic = TRUE;
+    m_font = ::CreateFontIndirect(&lf);
+    if (m_font) m_old = ::SelectObject(hdc, m_font);
+  }
+  ~ItalicFontScope() {
+    if (!m_font) return;
+    ::SelectObject(m_hdc, m_old);
+    ::DeleteObject(m_font);
+  }
+  ItalicFontScope(const ItalicFontScope&) = delete;
+  ItalicFontScope& operator=(const ItalicFontScope&) = delete;
+
+ private:
+  HDC m_hdc;
+  HFONT m_font = nullptr;
+  HGDIOBJ m_old = nullptr;
+};
+
+// The item's text in a zero-filled block of its length plus one (FreeGlobalBlock); null after the
+// low-memory message, or for an item the list does not have.
+LPSTR FetchItemText(const DRAWITEMSTRUCT* lpDIS) {
+  const LRESULT n = Send(lpDIS->hwndItem, LB_GETTEXTLEN, lpDIS->itemID);
+  if (n < 0) return nullptr;
   auto* text = static_cast<LPSTR>(AllocGlobalBlock(static_cast<DWORD>(n) + 1));
   if (!text) {
     ShowMemoryMessage(kMemoryMessageFailed);
-    return;
+    return nullptr;
   }
-  Send(hList, LB_GETTEXT, lpDIS->itemID, reinterpret_cast<LPARAM>(text));
+  std::memset(text, 0, static_cast<size_t>(n) + 1);
+  Send(lpDIS->hwndItem, LB_GETTEXT, lpDIS->itemID, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+}  // namespace
+
+void DrawFieldListItem(HWND, const DRAWITEMSTRUCT* lpDIS) {
+  if (lpDIS->itemID == static_cast<UINT>(-1) || lpDIS->itemAction == ODA_FOCUS) return;
+  LPSTR text = FetchItemText(lpDIS);
+  if (!text) return;
   const WORD table = HIWORD(static_cast<DWORD>(lpDIS->itemData));
-  HFONT hItalic = nullptr;
-  HGDIOBJ hOldFont = nullptr;
-  if (table == kCalcTable || table == kSecondTable || table == kVariableTable) {
-    LOGFONT lf{};
-    if (::GetObject(::GetCurrentObject(lpDIS->hDC, OBJ_FONT), sizeof lf, &lf)) {
-      lf.lfItalic = TRUE;
-      hItalic = ::CreateFontIndirect(&lf);
-      if (hItalic) hOldFont = ::SelectObject(lpDIS->hDC, hItalic);
-    }
+  {
+    const ItalicFontScope italic(lpDIS->hDC,
+                                 table == kCalcTable || table == kSecondTable || table == kVariableTable);
+    DrawListText(lpDIS, text, 0, true);
   }
-  DrawListText(lpDIS, text, 0, true);
   FreeGlobalBlock(text);
-  if (hItalic) {
-    ::SelectObject(lpDIS->hDC, hOldFont);
-    ::DeleteObject(hItalic);
+}
+
+void DimFieldListItem(HWND, const DRAWITEMSTRUCT* lpDIS, BOOL italic) {
+  if (lpDIS->itemID == static_cast<UINT>(-1)) return;
+  LPSTR text = FetchItemText(lpDIS);
+  if (!text) return;
+  {
+    const ItalicFontScope font(lpDIS->hDC, italic != FALSE);
+    const COLORREF background =
+        ::GetSysColor((lpDIS->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    DrawGrayedText(lpDIS->hDC, background, text, 0, &lpDIS->rcItem);
   }
+  FreeGlobalBlock(text);
 }
 
 void DrawDialogListItem(HWND hDlg, const DRAWITEMSTRUCT* lpDIS) {

@@ -60,6 +60,10 @@ void SelectMacroEntry(HWND hDlg, int macroIndex);
 inline constexpr int kMacroListId = 560;
 
 void DrawFieldListItem(HWND hWnd, const DRAWITEMSTRUCT* lpDIS);
+// An item of an owner-drawn field list drawn as unavailable: its text in grey (italic with the flag)
+// on the highlight colour when selected, else on the window colour. Nothing is drawn when its text
+// cannot be had (the low-memory message is shown).
+void DimFieldListItem(HWND hDlg, const DRAWITEMSTRUCT* lpDIS, BOOL italic);
 void DrawDialogListItem(HWND hDlg, const DRAWITEMSTRUCT* lpDIS);
 void SetListItemHeightFromFont(HWND hDlg, MEASUREITEMSTRUCT* lpMIS);
 // A dialog's WM_DRAWITEM and WM_MEASUREITEM for its owner-drawn field lists: drawn or measured as above

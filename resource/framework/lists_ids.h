@@ -32,6 +32,14 @@
 #define IDS_OBJECT_OLE 9815
 #define IDS_OBJECT_SEVERAL 9816
 #define IDS_OBJECT_GROUP 9817
+// The names of the panels of a layout.
+#define IDS_PANEL_HEADER 9830
+#define IDS_PANEL_FOOTER 9831
+#define IDS_PANEL_BODY 9832
+#define IDS_PANEL_PAGE 9833
+#define IDS_PANEL_COLUMN 9834
+#define IDS_PANEL_REPEATING 9840
+#define IDS_PANEL_SUMMARY 9841
 // The chart's name, also what a chart without its engine shows.
 #define IDS_OBJECT_CHART 38010
 #define IDS_CAPTION_VIEW 9850

@@ -234,6 +234,10 @@ int AnswerPropPanelListQuery(PropQuery* query) {
       answerer = ObjectListAnswerer(KindOf(TrackedEntry(selection)));
     else if (selection.kind == kPropSelText)
       answerer = AnswerTextPropertyList;
+    else if (selection.kind == kPropSelPanel)
+      answerer = AnswerPanelPropertyList;
+    else if (selection.kind == kPropSelView)
+      answerer = AnswerViewPropertyList;
   }
   if (answerer) return answerer(0, query);
   query->status = kQueryNotApplicable;

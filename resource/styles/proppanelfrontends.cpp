@@ -7,6 +7,7 @@
 #include "resource/styles/proppanel.h"
 #include "resource/styles/proppanelvalueslots.h"
 #include "resource/styles/propselection.h"
+#include "resource/styles/viewproperties.h"
 
 namespace {
 
@@ -29,6 +30,15 @@ ViewObjectEntry* TrackedObject() {
   ViewObjectTable* page = &view->pages[view->currentPage - 1];
   if (!page->entries || selection.index < 1 || selection.index > page->count) return nullptr;
   return &page->entries[selection.index - 1];
+}
+
+// The name of the highlighted panel of the tracked view.
+UINT SelectedPanelNameId() {
+  const ViewRecord* view = TrackedPropSelection().viewRecord;
+  if (!view || !view->panelTable || view->currentPanel < 1 || view->currentPanel > view->panelCount)
+    return IDS_OBJECT_RECTANGLE;
+  const PanelEntry& panel = view->panelTable[view->currentPanel - 1];
+  return PanelNameId(panel.kind, panel.layout);
 }
 
 class PanelCaptions : public CaptionListPanel {
@@ -54,6 +64,8 @@ class PanelCaptions : public CaptionListPanel {
       return AnswerNamed(query, state, IDS_OBJECT_SEVERAL, kPropSelSeveral);
     if (state.selectionKind == kPropSelGroup)
       return AnswerNamed(query, state, IDS_OBJECT_GROUP, kPropSelGroup);
+    if (state.selectionKind == kPropSelPanel)
+      return AnswerNamed(query, state, SelectedPanelNameId(), kPropSelPanel);
     // One object: its own name first, the view second, so that the header shows the selection.
     char name[128] = "";
     const PropPanelHost& host = GetPropPanelHost();

@@ -30,6 +30,7 @@
 #include "winmgr/views/summarydialog.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewfindrequests.h"
+#include "winmgr/views/viewpropertieshost.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
@@ -151,6 +152,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   InstallViewStateServices();
   InstallPanelServices();
   InstallObjectPropertyHost();
+  InstallViewPropertyHost();
   // What objects mark for repainting: the current pane with its twips DC and the view it shows. A
   // grid window is drawn in its own units and marks nothing of the view's.
   SetViewPaneTargetSource([] {

@@ -709,6 +709,9 @@ TEST_F(CatalogueTest, ButtonTextsLatchOneAtATime) {
   // Latching the second releases the first.
   SendMessage(b, kButtonTextSetLatch, 1, 0);
   EXPECT_EQ(SendMessage(a, kButtonTextGetLatch, 0, 0), 0);
+  EXPECT_TRUE(GetButtonTextState(b));
+  EXPECT_FALSE(GetButtonTextState(a));
+  EXPECT_FALSE(GetButtonTextState(nullptr));
   EXPECT_EQ(parent.CountOf(301, kButtonTextReleased), 1);
   EXPECT_EQ(GetWindowLong(a, GWL_STYLE) & 0x0F, 6);
   // Released outside: the look of its latched state, no latch.
@@ -735,6 +738,10 @@ TEST_F(CatalogueTest, FramedTextKeepsItsOwnText) {
   EXPECT_EQ(SendMessage(w, kFramedTextSetValue, 0, 77), 0);
   EXPECT_EQ(SendMessage(w, kFramedTextGetValue, 0, 0), 77);
   EXPECT_EQ(text.m_value, 77u);
+  SetFramedTextValue(0xAAAAAAAA, w);
+  EXPECT_EQ(text.m_value, 0xAAAAAAAAu) << "all 32 bits kept";
+  SetFramedTextValue(5, nullptr);
+  EXPECT_EQ(text.m_value, 0xAAAAAAAAu);
   text.UnsubclassWindow();
   DestroyWindow(w);
 }

@@ -3,6 +3,7 @@
 // and the properties panel's list blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -337,13 +338,18 @@ TEST_F(ListHelpersTest, ComboOfTablesFromAnIdArray) {
   box.Detach();
 }
 
-// One list item drawn into a memory bitmap; answers its pixels.
-std::vector<COLORREF> DrawItem(HWND hList, DWORD data, UINT state) {
+// One list item drawn into a memory bitmap by the field-list painter, or dimmed (italic or not);
+// answers its pixels.
+enum class Painter { kFieldList, kDimmed, kDimmedItalic };
+std::vector<COLORREF> DrawItem(HWND hList, DWORD data, UINT state, Painter painter = Painter::kFieldList) {
   liststest::ItemCanvas canvas;
   HGDIOBJ oldFont = ::SelectObject(canvas.dc, ::GetStockObject(ANSI_VAR_FONT));
   const DRAWITEMSTRUCT dis =
       liststest::Record(ODT_LISTBOX, hList, canvas.dc, ODA_DRAWENTIRE, state, {0, 0, 120, 20}, data);
-  DrawFieldListItem(nullptr, &dis);
+  if (painter == Painter::kFieldList)
+    DrawFieldListItem(nullptr, &dis);
+  else
+    DimFieldListItem(nullptr, &dis, painter == Painter::kDimmedItalic ? TRUE : FALSE);
   std::vector<COLORREF> px;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 120; ++x) px.push_back(::GetPixel(canvas.dc, x, y));
@@ -371,6 +377,39 @@ TEST_F(ListHelpersTest, CalculatedFieldsAreItalicAndDisabledItemsGrey) {
   }
   EXPECT_GT(marked, 5);
   EXPECT_EQ(darker, 0);
+}
+
+TEST_F(ListHelpersTest, AFieldThatCannotBeChosenIsDrawnGreyOnTheHighlightOrWindowColour) {
+  Add(list, "Total", 0);
+  const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  const struct {
+    UINT state;
+    COLORREF background;
+  } cases[] = {{0, window}, {ODS_SELECTED, highlight}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    const auto dimmed = DrawItem(list, MAKELONG(1, 1), c.state, Painter::kDimmed);
+    const COLORREF grey = GrayTextColorFor(c.background);
+    // The text's pixels lie between the background and the grey, channel by channel (smoothed edges).
+    int text = 0;
+    int outside = 0;
+    for (COLORREF px : dimmed) {
+      text += px != c.background;
+      const auto between = [](int v, int a, int b) {
+        return v >= std::min(a, b) - 8 && v <= std::max(a, b) + 8;
+      };
+      outside += !between(GetRValue(px), GetRValue(grey), GetRValue(c.background)) ||
+                 !between(GetGValue(px), GetGValue(grey), GetGValue(c.background)) ||
+                 !between(GetBValue(px), GetBValue(grey), GetBValue(c.background));
+    }
+    EXPECT_EQ(dimmed[119], c.background);
+    EXPECT_GT(text, 5) << "the text is drawn";
+    EXPECT_EQ(outside, 0) << "in grey, never in the text colour";
+  }
+  // Italic is another picture of the same text.
+  EXPECT_NE(DrawItem(list, MAKELONG(1, 1), 0, Painter::kDimmed),
+            DrawItem(list, MAKELONG(1, 1), 0, Painter::kDimmedItalic));
 }
 
 TEST_F(ListHelpersTest, ItemHeightFromTheDialogFont) {

@@ -166,6 +166,38 @@ TEST_F(ListsTest, PictureItemsAreDestroyedOnceByTheirList) {
   EXPECT_EQ(PictureItem::s_nDestroyed, 5);
 }
 
+TEST_F(ListsTest, APictureListsMeasuresOnlyEverGrowItsColumnsAndItems) {
+  RPictureListBox list;
+  ASSERT_TRUE(
+      list.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN, CRect(10, 10, 400, 200), &parent, 9));
+  PictureItem picture(kLeft, "Left");
+  PictureItem wide(0, "A caption far wider than any picture of the list");
+  PictureItem small(0, "x");
+  MeasurePictureListItem(&picture, &list);
+  const CSize bitmap = list.m_sizeLargestBitmap;
+  ASSERT_GT(bitmap.cy, 0);
+  const int firstHeight = list.m_nItemHeight;
+  const int firstWidth = list.m_nColumnWidth;
+  EXPECT_GT(firstHeight, bitmap.cy + 2) << "a caption line below the picture";
+  EXPECT_GE(firstWidth, bitmap.cx * 5 / 4 + 8);
+  EXPECT_EQ(list.SendMessage(LB_GETITEMHEIGHT, 0), firstHeight);
+  // A caption wider than the pictures widens the columns; the picture's height stays in the item's.
+  MeasurePictureListItem(&wide, &list);
+  EXPECT_GT(list.m_nColumnWidth, firstWidth);
+  EXPECT_GE(list.m_nItemHeight, firstHeight);
+  const int wideWidth = list.m_nColumnWidth;
+  const int wideHeight = list.m_nItemHeight;
+  // An item without a picture and with a short caption lowers nothing.
+  MeasurePictureListItem(&small, &list);
+  EXPECT_EQ(list.m_nColumnWidth, wideWidth);
+  EXPECT_EQ(list.m_nItemHeight, wideHeight);
+  EXPECT_EQ(list.m_sizeLargestBitmap, bitmap);
+  EXPECT_EQ(list.SendMessage(LB_GETITEMHEIGHT, 0), wideHeight);
+  MeasurePictureListItem(nullptr, &list);
+  EXPECT_EQ(list.m_nItemHeight, wideHeight);
+  list.DestroyWindow();
+}
+
 using liststest::ItemCanvas;
 using liststest::Record;
 

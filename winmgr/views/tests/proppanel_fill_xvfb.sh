@@ -26,13 +26,8 @@ start_xvfb
 start_window_manager
 # The red, green and blue of a pixel of the screen.
 pixel_at() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
-click_at() { timeout 5 xdotool mousemove "$1" "$2" click "${3:-1}" || fail "xdotool click"; }
 
-start_sample_form 150
-read -r fx fy _ _ <<<"$(geometry "$frame")"
-sleep 1
-timeout 5 xdotool key ctrl+d || fail "xdotool key"
-sleep 2
+start_sample_design 150
 kept=${TMPDIR:-/tmp}/velquist-proppanel-fill-xvfb
 # The rectangle tool: the drawing tools' third row, first column, at the form's left.
 click_at $((fx + 20)) $((fy + 154))

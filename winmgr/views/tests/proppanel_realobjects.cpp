@@ -72,28 +72,8 @@ class PanelOnRealObjects : public proppaneltest::FormInDesign {
     PanelTabCaption(tab, caption, sizeof caption);
     return caption;
   }
-  // The panel's control bound to the property, its tabs walked until one shows it.
-  static HWND ControlOf(WORD property) {
-    int tabs = 0;
-    PanelShownTab(&tabs);
-    for (int tab = -1; tab < tabs; ++tab) {
-      if (tab >= 0) {
-        PanelSelectTab(tab);
-        UserPumpUntilIdle();
-      }
-      for (int i = 0; i < PanelControlCount(); ++i) {
-        WORD bound = 0;
-        HWND control = PanelControlAt(i, &bound);
-        if (bound == property) return control;
-      }
-    }
-    return nullptr;
-  }
-  static std::string TextOf(HWND control) {
-    char text[128] = "";
-    GetWindowText(control, text, sizeof text);
-    return text;
-  }
+  static HWND ControlOf(WORD property) { return proppaneltest::ControlOf(property); }
+  static std::string TextOf(HWND control) { return proppaneltest::TextOf(control); }
   static LONG Length(const std::string& text) {
     LONG length = -1;
     return ParseViewLength(text.c_str(), &length) ? length : -1;

@@ -1,10 +1,12 @@
 // What the properties panel's tests on a form share: the form over MEMBERS in design without data and
 // the panel's host installed, selecting objects of the view window as the design press does and
-// opening the panel with the Style & Properties command.
+// opening the panel with the Style & Properties command, and finding the panel's controls.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "platform/components/proptile/orxibx02.h"
 #include "resource/styles/propselection.h"
 #include "user.h"
 #include "user/testing.h"
@@ -54,5 +56,29 @@ class FormInDesign : public formtest::ShownForm {
     ShownForm::TearDown();
   }
 };
+
+// The panel's control bound to the property, its tabs walked until one shows it; null for none.
+inline HWND ControlOf(WORD property) {
+  int tabs = 0;
+  PanelShownTab(&tabs);
+  for (int tab = -1; tab < tabs; ++tab) {
+    if (tab >= 0) {
+      PanelSelectTab(tab);
+      UserPumpUntilIdle();
+    }
+    for (int i = 0; i < PanelControlCount(); ++i) {
+      WORD bound = 0;
+      HWND control = PanelControlAt(i, &bound);
+      if (bound == property) return control;
+    }
+  }
+  return nullptr;
+}
+
+inline std::string TextOf(HWND control) {
+  char text[128] = "";
+  GetWindowText(control, text, sizeof text);
+  return text;
+}
 
 }  // namespace proppaneltest

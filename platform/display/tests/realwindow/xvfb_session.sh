@@ -171,6 +171,19 @@ start_sample_form() {
   wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
 }
 
+# A left click (or the button $3) at the screen point $1 $2.
+click_at() { timeout 5 xdotool mousemove "$1" "$2" click "${3:-1}" || fail "xdotool click"; }
+
+# The sample's form started as start_sample_form does ($1 seconds) and put in design with Ctrl+D:
+# $fx $fy is then the frame's place on the screen.
+start_sample_design() {
+  start_sample_form "$1"
+  read -r fx fy _ _ <<<"$(geometry "$frame")"
+  sleep 1
+  timeout 5 xdotool key ctrl+d || fail "xdotool key"
+  sleep 2
+}
+
 # Opens the properties panel on the object at the screen point $1 $2 (a click, then "Style &
 # Properties..." from its context menu, tried three times): $panel is then the panel's window.
 open_panel_at() {
