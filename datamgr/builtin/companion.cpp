@@ -91,11 +91,35 @@ void FillCompanionFieldTable(BYTE* out, WORD slots, const BYTE* perField) {
   }
 }
 
+namespace {
+
+int g_languageHolds = 0;
+bool g_languageKept = false;
+char g_keptLanguage[3] = {};
+
+}  // namespace
+
+LanguageHeld::LanguageHeld() {
+  ++g_languageHolds;
+}
+
+LanguageHeld::~LanguageHeld() {
+  if (--g_languageHolds == 0) g_languageKept = false;
+}
+
 void LanguageCode(char* code) {
+  if (g_languageHolds > 0 && g_languageKept) {
+    std::memcpy(code, g_keptLanguage, 3);
+    return;
+  }
   char language[16] = {};
   GetProfileString("intl", "sLanguage", "enu", language, sizeof language);
   std::memset(code, 0, 3);
   for (int i = 0; i < 3 && language[i] != 0; ++i) code[i] = language[i];
+  if (g_languageHolds > 0) {
+    std::memcpy(g_keptLanguage, code, 3);
+    g_languageKept = true;
+  }
 }
 
 void MakeStampNow(BYTE* stamp) {

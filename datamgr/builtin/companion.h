@@ -142,6 +142,15 @@ void ReleaseCompanionStart();
 
 // The header's three language letters: the first three of the "sLanguage" setting, zero-padded.
 void LanguageCode(char* code);
+// While one lives, the setting is read once: a document opening its tables asks for the language
+// at each table, and one open does not see the setting change between two of them.
+class LanguageHeld {
+ public:
+  LanguageHeld();
+  ~LanguageHeld();
+  LanguageHeld(const LanguageHeld&) = delete;
+  LanguageHeld& operator=(const LanguageHeld&) = delete;
+};
 // A stamp of the current DOS date and time (8 bytes, four words) and the comparison of two stamps
 // as four words in order.
 void MakeStampNow(BYTE* stamp);

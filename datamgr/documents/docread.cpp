@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "datamgr/builtin/companion.h"
 #include "datamgr/documents/blockvalues.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docblocks.h"
@@ -552,6 +553,7 @@ LPCSTR TableNameForMessage(const TableDescriptor& t) {
 int OpenTables(ReadState* s, WORD flags) {
   DocumentData* d = s->d;
   const BOOL readOnly = (d->openOptions & kOpenOptionReadOnly) != 0;
+  const LanguageHeld language;
   for (WORD i = 0; i < d->tableCount; ++i) {
     TableDescriptor& t = d->tables[i];
     int status = OpenDocumentTable(static_cast<WORD>(i + 1), nullptr, s->moved, flags, readOnly);

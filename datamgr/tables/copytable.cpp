@@ -27,7 +27,9 @@
 
 namespace {
 
-constexpr UINT kTransferBytes = 65534;
+// Copies move a mebibyte at a time: the system copies large reads and writes far faster than the
+// pieces of 64 KiB the tables' old limits suggest, most of all pieces not a whole number of pages.
+constexpr UINT kTransferBytes = 1u << 20;
 constexpr UINT kSmallestTransfer = 32;
 constexpr UINT kCompactBuffer = 8192;
 constexpr UINT kCompactBufferPicture = 4096;
@@ -36,7 +38,7 @@ constexpr UINT kCompactBufferMemo = 7680;
 // The transfer buffer: halved while memory is refused.
 BYTE* TakeBuffer(UINT* size) {
   for (UINT s = kTransferBytes; s >= kSmallestTransfer; s /= 2) {
-    auto* block = static_cast<BYTE*>(AllocGlobalBlock(s));
+    auto* block = static_cast<BYTE*>(AllocUnfilledGlobalBlock(s));
     if (block != nullptr) {
       *size = s;
       return block;

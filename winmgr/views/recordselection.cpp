@@ -238,16 +238,26 @@ void DrawFrameAt(HDC dc, const RecordPoint& point, WORD bandMask, const BandLayo
   RECT r = ScaleViewRectToDc(line);
   const int pixel = TwipsPerPixel > 0 ? TwipsPerPixel : 1;
   InflateRect(&r, pixel, pixel);
-  const int saved = SaveDC(dc);
+  // The frame is held inside the view's client area. One wholly outside it draws nothing and one
+  // wholly inside needs no clip: saving the device context and combining its clip costs more than
+  // the frame.
   const RECT client = GetViewClientRect();
-  IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+  RECT shown{};
+  if (!IntersectRect(&shown, &r, &client)) return;
+  const bool inside = EqualRect(&shown, &r) != FALSE;
+  const int saved = inside ? 0 : SaveDC(dc);
+  if (!inside) IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
   HPEN pen = CreatePen(PS_INSIDEFRAME, kFramePixels * pixel, kFrameColour);
-  SelectObject(dc, pen);
-  SelectObject(dc, GetStockObject(NULL_BRUSH));
-  SetBkMode(dc, TRANSPARENT);
-  SetROP2(dc, R2_NOTXORPEN);
+  const HGDIOBJ oldPen = SelectObject(dc, pen);
+  const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const int oldMix = SetROP2(dc, R2_NOTXORPEN);
   Rectangle(dc, r.left, r.top, r.right, r.bottom);
-  RestoreDC(dc, saved);
+  SetROP2(dc, oldMix);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  if (!inside) RestoreDC(dc, saved);
   DeleteObject(pen);
 }
 

@@ -422,6 +422,27 @@ TEST_F(CompanionTest, OtherLanguageOrForeignChangesResetTheIndexes) {
   EXPECT_FALSE(slotUsed());
 }
 
+// A document opening its tables reads the language once; the open after it sees a changed setting.
+TEST_F(CompanionTest, TheLanguageIsReadOnceWhileHeldAndAgainAfter) {
+  std::string first = Table("ONE.DBF", 3);
+  std::string second = Table("TWO.DBF", 3);
+  WriteAll(Path("WIN.INI"), "[intl]\nsLanguage=deu\n");
+  OpenTableRecord* t = nullptr;
+  {
+    const LanguageHeld held;
+    ASSERT_EQ(Open(first, &t), 0);
+    CloseTable(t);
+    WriteAll(Path("WIN.INI"), "[intl]\nsLanguage=fra\n");
+    ASSERT_EQ(Open(second, &t), 0);
+    CloseTable(t);
+  }
+  EXPECT_EQ(ReadAll(Path("ONE.VDX")).substr(kCxLanguage, 3), "deu");
+  EXPECT_EQ(ReadAll(Path("TWO.VDX")).substr(kCxLanguage, 3), "deu");
+  ASSERT_EQ(Open(second, &t), 0);
+  CloseTable(t);
+  EXPECT_EQ(ReadAll(Path("TWO.VDX")).substr(kCxLanguage, 3), "fra");
+}
+
 TEST_F(CompanionTest, HeaderRefreshTrustsOnlyTheIndexJustBuilt) {
   std::string path = Table("REF.DBF", 3);
   OpenTableRecord* t = nullptr;

@@ -104,6 +104,35 @@ TEST_F(CopyCompactTest, CopyDropsDeletedRecordsAndKeepsTheMemosAndSequences) {
   CloseTable(t);
 }
 
+// Several mebibytes: the copy moves the records in pieces, and deleted ones fall at the pieces'
+// edges, in runs across them, and at the table's two ends.
+TEST_F(CopyCompactTest, ACopyOfATableOfManyPiecesKeepsEveryLiveRecordInOrder) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  constexpr int kRecords = 16000;
+  constexpr int kLength = 1 + 6 + 250;
+  const int perMebibyte = (1 << 20) / kLength;
+  const auto deleted = [&](int i) {
+    const int near = i % perMebibyte;
+    return i == 0 || i == kRecords - 1 || i % 7 == 3 || near <= 2 || near >= perMebibyte - 2;
+  };
+  std::vector<std::string> rows;
+  std::string expected;
+  for (int i = 0; i < kRecords; ++i) {
+    char row[kLength + 1];
+    const std::string name = "N" + std::to_string(i);
+    std::snprintf(row, sizeof row, "%c%6d%-250s", deleted(i) ? '*' : ' ', i, name.c_str());
+    rows.emplace_back(row, kLength);
+    if (!deleted(i)) expected += std::to_string(i) + "|" + name + "\n";
+  }
+  const std::string path = Path("large.dbf");
+  MakeTable(path, {{kValueNumber, 6, 0, "ID"}, {kValueText, 250, 0, "NAME"}}, kTableDbase3, rows);
+  OpenTableRecord* t = Open(path);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(CopyTable(t, Path("larger.dbf").c_str()), 0);
+  CloseTable(t);
+  EXPECT_EQ(tablework::ReadWithDbfread(Path("larger.dbf")), expected);
+}
+
 TEST_F(CopyCompactTest, ACopyWithoutDeletedRecordsDiffersOnlyInTheDate) {
   std::string path = Path("plain.dbf");
   MakeTable(path, {{kValueText, 4, 0, "Code"}, {kValueNumber, 3, 0, "N"}}, kTableDbase3,

@@ -8,13 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
-#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -176,8 +174,55 @@ Cache& TheCache() {
   return *cache;
 }
 
+// A 64-bit hash of the picture's bytes in four independent lanes of eight bytes (the scheme of
+// XXH64), so that a first draw does not wait on a byte-serial hash of a file of megabytes.
+constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ull;
+constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ull;
+constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ull;
+
+std::uint64_t Rotate(std::uint64_t v, int bits) {
+  return (v << bits) | (v >> (64 - bits));
+}
+std::uint64_t Load64(const BYTE* p) {
+  std::uint64_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+std::uint64_t Round(std::uint64_t lane, std::uint64_t input) {
+  return Rotate(lane + input * kPrime2, 31) * kPrime1;
+}
+std::uint64_t MergeLane(std::uint64_t hash, std::uint64_t lane) {
+  return (hash ^ Round(0, lane)) * kPrime1 + kPrime4;
+}
+
 unsigned long long ContentHash(const BYTE* data, DWORD size) {
-  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
+  const BYTE* p = data;
+  const BYTE* const end = data + size;
+  std::uint64_t hash = 0;
+  if (size >= 32) {
+    std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    for (; end - p >= 32; p += 32) {
+      lanes[0] = Round(lanes[0], Load64(p));
+      lanes[1] = Round(lanes[1], Load64(p + 8));
+      lanes[2] = Round(lanes[2], Load64(p + 16));
+      lanes[3] = Round(lanes[3], Load64(p + 24));
+    }
+    hash = Rotate(lanes[0], 1) + Rotate(lanes[1], 7) + Rotate(lanes[2], 12) + Rotate(lanes[3], 18);
+    for (const std::uint64_t lane : lanes) hash = MergeLane(hash, lane);
+  } else {
+    hash = kPrime5;
+  }
+  hash += size;
+  for (; end - p >= 8; p += 8) hash = Rotate(hash ^ Round(0, Load64(p)), 27) * kPrime1 + kPrime4;
+  for (; p < end; ++p) hash = Rotate(hash ^ (*p * kPrime5), 11) * kPrime1;
+  hash ^= hash >> 33;
+  hash *= kPrime2;
+  hash ^= hash >> 29;
+  hash *= kPrime3;
+  hash ^= hash >> 32;
+  return hash;
 }
 
 void Touch(Cache& cache, const CacheKey& key) {
@@ -445,6 +490,45 @@ class AverageTables {
   std::vector<std::vector<BYTE>> tables_ = std::vector<std::vector<BYTE>>(kMostCount + 1);
 };
 
+// One output row from the sums of the source rows it covers: each pixel sums its columns of them
+// and divides by the count of source pixels, through a table where the count is small. The tables
+// for each count of columns are looked up once a row, not once a pixel.
+template <class Sum>
+void AverageColumns(const Sum* sums, const std::vector<DWORD>& columns, LONG width, unsigned long long rows,
+                    AverageTables& tables, std::vector<const BYTE*>* columnTables, BYTE* row) {
+  for (size_t c = 1; c < columnTables->size(); ++c) (*columnTables)[c] = tables.For(c * rows);
+  unsigned long long lastCount = 0;
+  RoundedDivider divide(1);
+  for (LONG x = 0; x < width; ++x) {
+    const DWORD x0 = columns[static_cast<size_t>(x)];
+    const DWORD x1 = std::max(x0 + 1, columns[static_cast<size_t>(x) + 1]);
+    unsigned long long b = 0;
+    unsigned long long g = 0;
+    unsigned long long r = 0;
+    for (size_t at = static_cast<size_t>(x0) * 4; at < static_cast<size_t>(x1) * 4; at += 4) {
+      b += sums[at];
+      g += sums[at + 1];
+      r += sums[at + 2];
+    }
+    BYTE* o = row + static_cast<size_t>(x) * 4;
+    const size_t count = x1 - x0;
+    if (const BYTE* average = count < columnTables->size() ? (*columnTables)[count] : nullptr) {
+      o[0] = average[b];
+      o[1] = average[g];
+      o[2] = average[r];
+      continue;
+    }
+    const unsigned long long n = count * rows;
+    if (n != lastCount) {
+      divide = RoundedDivider(n);
+      lastCount = n;
+    }
+    o[0] = divide(b);
+    o[1] = divide(g);
+    o[2] = divide(r);
+  }
+}
+
 // The picture's pixels scaled to width × height: each pixel the average of the source pixels it
 // covers (at least one), so that shrinking keeps thin lines as a shade rather than dropping them.
 // For each row the source rows it covers are summed first, a pixel's three channels in one word,
@@ -455,6 +539,12 @@ std::vector<BYTE> ScalePixels(const Decoded& d, LONG width, LONG height) {
   for (LONG x = 0; x <= width; ++x)
     columns[static_cast<size_t>(x)] = static_cast<DWORD>(static_cast<unsigned long long>(x) * d.width /
                                                          static_cast<unsigned long long>(width));
+  DWORD mostColumns = 1;
+  for (LONG x = 0; x < width; ++x)
+    mostColumns =
+        std::max(mostColumns, columns[static_cast<size_t>(x) + 1] - columns[static_cast<size_t>(x)]);
+  // Only counts a table can serve get a slot; wider pixels always divide.
+  std::vector<const BYTE*> columnTables(std::min<size_t>(mostColumns, AverageTables::kMostCount) + 1);
   const size_t rowBytes = static_cast<size_t>(d.width) * 4;
   std::vector<std::uint16_t> narrow(rowBytes);
   std::vector<unsigned long long> wide(rowBytes);
@@ -480,40 +570,10 @@ std::vector<BYTE> ScalePixels(const Decoded& d, LONG width, LONG height) {
       }
     }
     BYTE* row = out.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-    unsigned long long lastCount = 0;
-    RoundedDivider divide(1);
-    for (LONG x = 0; x < width; ++x) {
-      const DWORD x0 = columns[static_cast<size_t>(x)];
-      const DWORD x1 = std::max(x0 + 1, columns[static_cast<size_t>(x) + 1]);
-      unsigned long long b = 0;
-      unsigned long long g = 0;
-      unsigned long long r = 0;
-      for (size_t at = static_cast<size_t>(x0) * 4; at < static_cast<size_t>(x1) * 4; at += 4) {
-        if (lanes) {
-          b += narrow[at];
-          g += narrow[at + 1];
-          r += narrow[at + 2];
-        } else {
-          b += wide[at];
-          g += wide[at + 1];
-          r += wide[at + 2];
-        }
-      }
-      const unsigned long long n = static_cast<unsigned long long>(x1 - x0) * (y1 - y0);
-      BYTE* o = row + static_cast<size_t>(x) * 4;
-      if (const BYTE* average = tables.For(n)) {
-        o[0] = average[b];
-        o[1] = average[g];
-        o[2] = average[r];
-        continue;
-      }
-      if (n != lastCount) {
-        divide = RoundedDivider(n);
-        lastCount = n;
-      }
-      o[0] = divide(b);
-      o[1] = divide(g);
-      o[2] = divide(r);
+    if (lanes) {
+      AverageColumns(narrow.data(), columns, width, y1 - y0, tables, &columnTables, row);
+    } else {
+      AverageColumns(wide.data(), columns, width, y1 - y0, tables, &columnTables, row);
     }
   }
   return out;

@@ -52,36 +52,55 @@ class Selecting : public BrowsingWindow {
     const LONG height = rows.at(row).nextY - rows.at(row).y;
     return {top.y - origin.y, top.y - origin.y + static_cast<int>(height / 240)};
   }
+  // Shift+click on row 1 of page 1 at the offset frames it in blue, round the row and nowhere else; a second
+  // Shift+click an inch further on takes the frame off to the very pixel.
+  void ExpectFrameOnAndOffExactly(LONG at) {
+    const fs::path before = Snapshot("before.png");
+    Click(RowPixel(1, 1, at, 200), MK_SHIFT);
+    EXPECT_TRUE(Selected(RowRecord(1, 1)));
+    EXPECT_EQ(CurrentId(), 1u) << "the current record stays";
+    const fs::path framed = Snapshot("framed.png");
+    const picturetest::Picture a(before);
+    const picturetest::Picture b(framed);
+    ASSERT_TRUE(a.Ok() && b.Ok());
+    const auto [top, bottom] = RowLines(1);
+    // What changed is blue, round the row and nowhere else: at least two lines of it across the row.
+    int changed = 0;
+    int outside = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x) {
+        if (a.At(x, y) == b.At(x, y)) continue;
+        ++changed;
+        if (y < top - 2 || y > bottom + 2) ++outside;
+      }
+    EXPECT_GT(changed, 2 * (b.Width() / 2));
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(CountColour(b, kBlue, top - 2, bottom + 2), CountColour(a, kBlue, top - 2, bottom + 2));
+    // Not a double click: the second press lands an inch further on.
+    Click(RowPixel(1, 1, at + kInch, 200), MK_SHIFT);
+    EXPECT_FALSE(Selected(RowRecord(1, 1)));
+    EXPECT_EQ(CountDiffering(before, Snapshot("again.png")), 0);
+  }
 };
 
+// The report's lines are wider than the pane, which cuts their frames.
 TEST_F(Selecting, AShiftClickFramesTheInstanceInBlueAndASecondTakesTheFrameOffExactly) {
   ASSERT_TRUE(OpenPeople(20));
   ShowReport();
-  const fs::path before = Snapshot("before.png");
-  Click(RowPixel(1, 1, 3 * kInch, 200), MK_SHIFT);
-  EXPECT_TRUE(Selected(RowRecord(1, 1)));
-  EXPECT_EQ(CurrentId(), 1u) << "the current record stays";
-  const fs::path framed = Snapshot("framed.png");
-  const picturetest::Picture a(before);
-  const picturetest::Picture b(framed);
-  ASSERT_TRUE(a.Ok() && b.Ok());
-  const auto [top, bottom] = RowLines(1);
-  // What changed is blue, round the row and nowhere else: at least two lines of it across the row.
-  int changed = 0;
-  int outside = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) {
-      if (a.At(x, y) == b.At(x, y)) continue;
-      ++changed;
-      if (y < top - 2 || y > bottom + 2) ++outside;
-    }
-  EXPECT_GT(changed, 2 * (b.Width() / 2));
-  EXPECT_EQ(outside, 0);
-  EXPECT_GT(CountColour(b, kBlue, top - 2, bottom + 2), CountColour(a, kBlue, top - 2, bottom + 2));
-  // Not a double click: the second press lands an inch further on.
-  Click(RowPixel(1, 1, 4 * kInch, 200), MK_SHIFT);
-  EXPECT_FALSE(Selected(RowRecord(1, 1)));
-  EXPECT_EQ(CountDiffering(before, Snapshot("again.png")), 0);
+  ExpectFrameOnAndOffExactly(3 * kInch);
+}
+
+// Lines of five inches: their frames lie wholly inside the pane.
+TEST_F(Selecting, AFrameWhollyInsideThePaneIsDrawnAndTakenOffAlike) {
+  ASSERT_TRUE(OpenPeople(20));
+  HANDLE view = AddView(kViewReport, kThreeInches, kInch, [&](ViewRecord* v) {
+    v->pageRect.right = 5 * kInch;
+    v->bodyRect.right = 5 * kInch;
+    v->mainLayout->rect.right = 5 * kInch;
+  });
+  AddNameBox(view);
+  Show(view);
+  ExpectFrameOnAndOffExactly(2 * kInch);
 }
 
 TEST_F(Selecting, AShiftClickOnTheCurrentInstanceChangesNothing) {

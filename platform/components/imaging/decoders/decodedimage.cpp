@@ -27,15 +27,16 @@ int PrepareImage(std::uint64_t width, std::uint64_t height, std::uint64_t bitsPe
   } catch (const std::bad_alloc&) {
     return kDecodeNoMemory;
   }
-  if (fill) {
-    // White a word at a time: blue, green and red 255, the fourth byte 0.
-    constexpr std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0};
-    std::uint8_t* p = out->pixels.data();
-    for (std::size_t i = 0; i < out->pixels.size(); i += 4) std::memcpy(p + i, kWhite, 4);
-  }
   out->width = static_cast<std::uint32_t>(width);
   out->height = static_cast<std::uint32_t>(height);
+  if (fill) FillWhite(out);
   return kDecodeOk;
+}
+
+void FillWhite(DecodedImage* image) {
+  constexpr std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0};
+  std::uint8_t* p = image->pixels.data();
+  for (std::size_t i = 0; i < image->pixels.size(); i += 4) std::memcpy(p + i, kWhite, 4);
 }
 
 std::size_t MemorySource::Read(void* buffer, std::size_t count) {

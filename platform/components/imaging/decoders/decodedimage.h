@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace velq::imaging {
@@ -21,10 +24,33 @@ enum DecodeStatus : int {
 // No image larger than this is decoded, neither as stored nor as decoded pixels.
 inline constexpr std::uint64_t kMaxImageBytes = 256ull * 1024 * 1024;
 
+// Grows without zeroing what it adds: every decoder writes each pixel, or has them filled white,
+// so clearing megabytes first would be work thrown away.
+template <class T>
+struct UnclearedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnclearedAllocator<U>;
+  };
+  UnclearedAllocator() = default;
+  template <class U>
+  explicit UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+using PixelBytes = std::vector<std::uint8_t, UnclearedAllocator<std::uint8_t>>;
+
 struct DecodedImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::uint8_t> pixels;  // width × height × 4 bytes
+  PixelBytes pixels;  // width × height × 4 bytes
 };
 
 // Checks width × height × bits against the limit below (also the decoded 32 bits a pixel): kDecodeOk,
@@ -35,6 +61,8 @@ int CheckImageSize(std::uint64_t width, std::uint64_t height, std::uint64_t bits
 // or the failure.
 int PrepareImage(std::uint64_t width, std::uint64_t height, std::uint64_t bitsPerPixel, DecodedImage* out,
                  bool fill = true);
+// Makes every pixel white: blue, green and red 255, the fourth byte 0.
+void FillWhite(DecodedImage* image);
 
 inline void SetPixel(DecodedImage* image, std::uint32_t x, std::uint32_t y, std::uint8_t r, std::uint8_t g,
                      std::uint8_t b) {

@@ -49,7 +49,7 @@ int TransparentIndex(GifFileType* gif, GifByteType* extension) {
 
 int ReadFirstImage(GifFileType* gif, DecodedImage* out) {
   int status = PrepareImage(static_cast<std::uint64_t>(std::max(gif->SWidth, 0)),
-                            static_cast<std::uint64_t>(std::max(gif->SHeight, 0)), 8, out);
+                            static_cast<std::uint64_t>(std::max(gif->SHeight, 0)), 8, out, false);
   if (status != kDecodeOk) return status;
   int transparent = kNoTransparency;
   for (;;) {
@@ -77,17 +77,26 @@ int ReadFirstImage(GifFileType* gif, DecodedImage* out) {
     if (status != kDecodeOk) return status;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map) return kDecodeDamaged;
-    // Each index's pixel bytes once; an index past the map, or the transparent one, leaves the white.
-    std::uint8_t colours[256][4] = {};
-    bool shown[256] = {};
+    // Each index's pixel once; an index past the map, or the transparent one, is white.
+    std::uint8_t colours[256][4];
+    for (auto& colour : colours) {
+      colour[0] = colour[1] = colour[2] = 0xFF;
+      colour[3] = 0;
+    }
     for (int i = 0; i < 256 && i < map->ColorCount; ++i) {
       if (i == transparent) continue;
       const GifColorType& c = map->Colors[i];
       colours[i][0] = c.Blue;
       colours[i][1] = c.Green;
       colours[i][2] = c.Red;
-      shown[i] = true;
     }
+    // Only what the image leaves uncovered is filled white first; the image writes every pixel it
+    // covers.
+    const bool covers =
+        desc.Left <= 0 && desc.Top <= 0 &&
+        static_cast<long long>(desc.Left) + desc.Width >= static_cast<long long>(out->width) &&
+        static_cast<long long>(desc.Top) + desc.Height >= static_cast<long long>(out->height);
+    if (!covers) FillWhite(out);
     // The columns of the image that lie on the screen.
     const long long firstColumn = std::max(0LL, -static_cast<long long>(desc.Left));
     const long long endColumn =
@@ -108,7 +117,6 @@ int ReadFirstImage(GifFileType* gif, DecodedImage* out) {
         std::uint8_t* pixels = out->pixels.data() + static_cast<std::size_t>(y) * out->width * 4;
         for (long long column = firstColumn; column < endColumn; ++column) {
           const GifPixelType index = line[static_cast<std::size_t>(column)];
-          if (!shown[index]) continue;
           std::memcpy(pixels + static_cast<std::size_t>(desc.Left + column) * 4, colours[index], 4);
         }
       }

@@ -4,8 +4,13 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/components/imaging/decoders/decodedimage.h"
 
@@ -56,6 +61,53 @@ bool LooksLikeTiff(const std::uint8_t* data, std::size_t size) {
   return intel || motorola;
 }
 
+// Transparent parts show the white the picture is drawn over. libtiff hands the colours out
+// already multiplied by their alpha, so the white only adds its share.
+std::uint32_t OverWhite(std::uint32_t v) {
+  const std::uint32_t clear = 255 - TIFFGetA(v);
+  const auto over = [clear](std::uint32_t c) { return std::min<std::uint32_t>(c + clear, 255); };
+  return over(TIFFGetB(v)) | (over(TIFFGetG(v)) << 8) | (over(TIFFGetR(v)) << 16);
+}
+
+std::uint32_t OpaqueToBlueGreenRed(std::uint32_t v) {
+  return ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+}
+
+// libtiff's packed pixels (red in the low byte, alpha in the high) turned in place into blue,
+// green, red and 0, four at a time where the processor has SSE2 and all four are opaque.
+void ToBlueGreenRed(std::uint8_t* bytes, std::size_t count) {
+  static_assert(std::endian::native == std::endian::little, "pixels are stored as little-endian words");
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi32(0xFF);
+  const __m128i middle = _mm_set1_epi32(0xFF00);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; i + 4 <= count; i += 4) {
+    auto* at = reinterpret_cast<__m128i*>(bytes + i * 4);
+    const __m128i v = _mm_loadu_si128(at);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha)) != 0xFFFF) {
+      for (std::size_t k = i; k < i + 4; ++k) {
+        std::uint32_t p = 0;
+        std::memcpy(&p, bytes + k * 4, 4);
+        p = TIFFGetA(p) == 255 ? OpaqueToBlueGreenRed(p) : OverWhite(p);
+        std::memcpy(bytes + k * 4, &p, 4);
+      }
+      continue;
+    }
+    const __m128i red = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+    const __m128i green = _mm_and_si128(v, middle);
+    const __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(red, green), blue));
+  }
+#endif
+  for (; i < count; ++i) {
+    std::uint32_t p = 0;
+    std::memcpy(&p, bytes + i * 4, 4);
+    p = TIFFGetA(p) == 255 ? OpaqueToBlueGreenRed(p) : OverWhite(p);
+    std::memcpy(bytes + i * 4, &p, 4);
+  }
+}
+
 }  // namespace
 
 int DecodeTiff(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
@@ -83,29 +135,7 @@ int DecodeTiff(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
                                 ORIENTATION_TOPLEFT, 1) == 0) {
     status = kDecodeDamaged;
   }
-  if (status == kDecodeOk) {
-    std::uint8_t* p = out->pixels.data();
-    const std::size_t bytes = out->pixels.size();
-    for (std::size_t i = 0; i < bytes; i += 4) {
-      std::uint32_t v = 0;
-      std::memcpy(&v, p + i, 4);
-      const std::uint32_t a = TIFFGetA(v);
-      std::uint32_t r = TIFFGetR(v);
-      std::uint32_t g = TIFFGetG(v);
-      std::uint32_t b = TIFFGetB(v);
-      if (a != 255) {
-        // Transparent parts show the white the picture is drawn over.
-        const auto over = [a](std::uint32_t c) { return (c * a + 255 * (255 - a) + 127) / 255; };
-        r = over(r);
-        g = over(g);
-        b = over(b);
-      }
-      p[i] = static_cast<std::uint8_t>(b);
-      p[i + 1] = static_cast<std::uint8_t>(g);
-      p[i + 2] = static_cast<std::uint8_t>(r);
-      p[i + 3] = 0;
-    }
-  }
+  if (status == kDecodeOk) ToBlueGreenRed(out->pixels.data(), out->pixels.size() / 4);
   TIFFClose(tif);
   if (status != kDecodeOk) *out = DecodedImage{};
   return status;

@@ -38,8 +38,8 @@ const char* Describe(const char*) {
 
 // The pixels handed out stay in the decoder's own vector, kept here until entry 4 frees them: the
 // picture is not copied on its way out.
-std::map<const std::uint8_t*, std::vector<std::uint8_t>>& HandedOut() {
-  static std::map<const std::uint8_t*, std::vector<std::uint8_t>> handed;
+std::map<const std::uint8_t*, velq::imaging::PixelBytes>& HandedOut() {
+  static std::map<const std::uint8_t*, velq::imaging::PixelBytes> handed;
   return handed;
 }
 

@@ -61,6 +61,28 @@ im.save(path("tiflzw.tif"), compression="tiff_lzw")
 subprocess.run(["convert", path("scene.png"), "-compress", "LZW", path("tifmagick.tif")], check=True)
 im.convert("P", palette=Image.Palette.ADAPTIVE, colors=8).save(path("gifplain.gif"))
 subprocess.run(["convert", path("scene.png"), "-interlace", "GIF", path("gifinterlaced.gif")], check=True)
+# Partly transparent: the alpha steps from nearly opaque on the left to nearly clear on the right.
+translucent = im.convert("RGBA")
+translucent.putalpha(Image.linear_gradient("L").rotate(90).resize(im.size).transpose(Image.Transpose.FLIP_LEFT_RIGHT))
+translucent.save(path("tifalpha.tif"), compression="tiff_lzw")
+# A GIF whose one image covers only part of its screen, with a transparent colour: both show white.
+small = im.resize((20, 15)).convert("P", palette=Image.Palette.ADAPTIVE, colors=8)
+buffer = io.BytesIO()
+small.save(buffer, format="GIF", transparency=small.getpixel((0, 0)))
+placed = bytearray(buffer.getvalue())
+placed[6:10] = struct.pack("<HH", 40, 30)
+at = 13 + (3 << ((placed[10] & 7) + 1) if placed[10] & 0x80 else 0)
+while placed[at] == 0x21:
+    at += 2
+    while placed[at]:
+        at += placed[at] + 1
+    at += 1
+placed[at + 1:at + 5] = struct.pack("<HH", 10, 5)
+with open(path("gifplaced.gif"), "wb") as f:
+    f.write(placed)
+shown = Image.new("RGBA", (40, 30), (255, 255, 255, 255))
+shown.alpha_composite(Image.open(io.BytesIO(buffer.getvalue())).convert("RGBA"), (10, 5))
+expected = {"gifplaced.gif": shown}
 buffer = io.BytesIO()
 im.save(buffer, format="TIFF")
 with open(path("epstiff.eps"), "wb") as f:
@@ -68,17 +90,22 @@ with open(path("epstiff.eps"), "wb") as f:
 
 names = ["bmp1.bmp", "bmp4.bmp", "bmp8.bmp", "bmp24.bmp", "bmp32.bmp", "pcx8.pcx", "pcx24.pcx", "pcx1.pcx",
          "pcxmagick.pcx", "tga24.tga", "tgarle.tga", "tga8.tga", "tgamagick.tga", "tifplain.tif", "tiflzw.tif",
-         "tifmagick.tif", "gifplain.gif", "gifinterlaced.gif", "epstiff.eps"]
+         "tifmagick.tif", "tifalpha.tif", "gifplain.gif", "gifinterlaced.gif", "gifplaced.gif", "epstiff.eps"]
 with open(path("manifest.txt"), "w") as manifest:
     for name in names:
         source = path(name)
-        if name.endswith(".eps"):
+        if name in expected:
+            decoded = expected[name]
+        elif name.endswith(".eps"):
             with open(source, "rb") as f:
                 data = f.read()
             at, length = struct.unpack("<II", data[20:28])
             decoded = Image.open(io.BytesIO(data[at:at + length]))
         else:
             decoded = Image.open(source)
+        if decoded.mode == "RGBA":
+            # What shows where the picture lets the white it is drawn over through.
+            decoded = Image.alpha_composite(Image.new("RGBA", decoded.size, (255, 255, 255, 255)), decoded)
         rgb = decoded.convert("RGB")
         with open(source + ".rgb", "wb") as f:
             f.write(rgb.tobytes())
