@@ -14,7 +14,10 @@ bool TakeFirst(ViewObjectEntry* object, void* context) {
   return false;
 }
 
-LRESULT EditDropDownList() {
+constexpr LONG kListBits = 0x0300;
+constexpr LONG kListDropDown = 0x0300;
+
+LRESULT EditDropDownList(LONG listBits) {
   ViewObjectEntry* object = nullptr;
   ForEachSelectedObject(SelectionChainHead(), TakeFirst, &object);
   if (!object || !g_lists.readList) return 0;
@@ -24,6 +27,7 @@ LRESULT EditDropDownList() {
     if (request.items) GlobalFree(request.items);
     return 0;
   }
+  if (listBits & kListBits) request.captionFlag = (listBits & kListBits) == kListDropDown ? 1 : 0;
   const int answer = RunDropDownListDialog(&request);
   if (answer == 1 && g_lists.storeList) g_lists.storeList(object, &request);
   if (request.items) GlobalFree(request.items);
@@ -47,8 +51,15 @@ LRESULT SetFieldObjectProperty(const FormatPropertyQuery* query) {
       return 1;
     }
     case kFieldPropDropDownList:
-      return EditDropDownList();
+      return EditDropDownList(query->value);
     default:
       return 0;
   }
+}
+
+BOOL ObjectHasOwnValueList(ViewObjectEntry* object) {
+  DropDownListRequest request{};
+  if (!object || !g_lists.readList || !g_lists.readList(object, &request)) return FALSE;
+  if (request.items) GlobalFree(request.items);
+  return request.listKind != kDropDownNoList ? TRUE : FALSE;
 }
