@@ -189,11 +189,6 @@ void Invalidate(ViewObjectEntry* object) {
   SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag, 0);
 }
 
-template <typename Change>
-void ChangeEach(Change change) {
-  ChangeTrackedObjects(change);
-}
-
 void RetakeSnapshot() {
   PropQuery retake{kPropPageSetKey, 0, 0, nullptr};
   GetFieldObjectProperty(0, &retake);
@@ -294,7 +289,7 @@ void GrowLabelBoxes() {
 // Each selected object's label font takes the change; the snapshot follows.
 template <typename Change>
 void ChangeLabelFonts(Change change) {
-  ChangeEach([&](ViewObjectEntry* object) {
+  ChangeTrackedObjects([&](ViewObjectEntry* object) {
     FontSpec font{};
     if (!SendObjectMessage(object, kObjectFonts, kObjectQueryFlag | kObjectLabelFlag,
                            reinterpret_cast<LPARAM>(&font)))
@@ -355,7 +350,7 @@ int SetLabelProperty(PropQuery* query) {
       s.labelAgreement.textColour = 1;
       s.labelAttributes.textColour = GetColorMapColor(value);
       DrawAttributes block = s.labelAttributes;
-      ChangeEach([&](ViewObjectEntry* object) {
+      ChangeTrackedObjects([&](ViewObjectEntry* object) {
         SendObjectMessage(object, kObjectLabelAttributes, kObjectSetFlag | kChangeTextColour,
                           reinterpret_cast<LPARAM>(&block));
       });
@@ -365,7 +360,7 @@ int SetLabelProperty(PropQuery* query) {
       static constexpr WORD kPlaces[] = {0x20, 0x60, 0xA0, 0xE0, 0x00};
       if (value < kLabelAbove || value > kLabelNone) return Answer(query, 0);
       const WORD bits = kPlaces[value - kLabelAbove];
-      ChangeEach([bits](ViewObjectEntry* object) {
+      ChangeTrackedObjects([bits](ViewObjectEntry* object) {
         SendObjectMessage(object, kObjectLabelPosition, kObjectSetFlag | (DWORD{kLabelBits} << 16), bits);
       });
       RetakeSnapshot();
@@ -867,14 +862,14 @@ int SetFieldObjectPanelProperty(WORD, PropQuery* query) {
       const WORD value = query->number ? kBaselineBit : WORD{0};
       s.borders = static_cast<WORD>((s.borders & ~kBaselineBit) | value);
       s.borderMask |= kBaselineBit;
-      ChangeEach([value](ViewObjectEntry* object) {
+      ChangeTrackedObjects([value](ViewObjectEntry* object) {
         SendObjectMessage(object, kObjectBorders, kObjectSetFlag | (DWORD{kBaselineBit} << 16), value);
       });
       return Answer(query, query->number);
     }
     case kPropLabelShown: {
       const WORD value = query->number ? kLabelShownBit : WORD{0};
-      ChangeEach([value](ViewObjectEntry* object) {
+      ChangeTrackedObjects([value](ViewObjectEntry* object) {
         SendObjectMessage(object, kObjectLabelPosition, kObjectSetFlag | (DWORD{kLabelShownBit} << 16),
                           value);
       });
@@ -882,7 +877,7 @@ int SetFieldObjectPanelProperty(WORD, PropQuery* query) {
       return Answer(query, query->number);
     }
     case kPropReadOnly:
-      ChangeEach([query](ViewObjectEntry* object) {
+      ChangeTrackedObjects([query](ViewObjectEntry* object) {
         SendObjectMessage(object, kObjectReadOnly, kObjectSetFlag, query->number ? 1 : 0);
       });
       RequestPropPanelReload();
