@@ -198,6 +198,42 @@ TEST_F(FieldPanel, TheChooserTheBasicsPageHandsOverListsTheTablesFieldsAndRebind
   EXPECT_EQ(FieldOf(name), kPaidField);
 }
 
+// The field definition's answers, one a run: the field chosen, kNoField for none, 0 for Cancel.
+std::vector<DWORD> g_definitionAnswers;
+std::vector<DWORD> g_definitionStarts;
+
+DWORD AnswerDefinition(DWORD start) {
+  g_definitionStarts.push_back(start);
+  if (g_definitionAnswers.empty()) return 0;
+  const DWORD answer = g_definitionAnswers.front();
+  g_definitionAnswers.erase(g_definitionAnswers.begin());
+  return answer;
+}
+
+TEST_F(FieldPanel, TheFieldDefinitionRunsAgainWhileNoFieldComesBackAndBindsTheOneChosen) {
+  const WORD name = Field(kNameField, kInch);
+  SelectOnly({name});
+  FieldPropertyHost host;
+  host.valueListFlags = GetFieldValueListFlags;
+  host.runFieldDefinition = AnswerDefinition;
+  SetFieldPropertyHost(&host);
+  struct Case {
+    std::vector<DWORD> answers;
+    DWORD bound;
+    size_t runs;
+  };
+  const Case cases[] = {{{0}, kNameField, 1}, {{kNoField, kNoField, kSizeField}, kSizeField, 3}};
+  for (const Case& c : cases) {
+    g_definitionAnswers = c.answers;
+    g_definitionStarts.clear();
+    const DWORD start = FieldOf(name);
+    Tell(kPropFieldDefinition, 0);
+    EXPECT_EQ(FieldOf(name), c.bound);
+    EXPECT_EQ(g_definitionStarts, std::vector<DWORD>(c.runs, start))
+        << "each run starts at the object's field";
+  }
+}
+
 TEST_F(FieldPanel, ACalculatedFieldHasNoMacrosTabItsOwnHeaderAndCannotBeMadeWritable) {
   const WORD name = Field(kNameField, kInch);
   ASSERT_NE(name, 0);
