@@ -13,6 +13,7 @@
 
 #include "display.h"
 #include "platform/components/proptile/orxibx02.h"
+#include "resource/framework/dlgprocs.h"
 #include "resource/framework/tests/dialog_idle.h"
 #include "resource/framework/widelistbox.h"
 #include "resource/styles/fieldobjectproperties.h"
@@ -378,6 +379,39 @@ TEST_F(FieldPanel, APictureFieldAnswersItsPageSetAndItsOptionsAndAMacroButtonIts
                 reinterpret_cast<BYTE*>(text.data()), 0};
   HandlePropPanelQuery(0, 0, kPanelSetValue, &set);
   EXPECT_EQ(AskText(kPropObjectText), "Send the renewals");
+}
+
+TEST_F(FieldPanel, ThePicturePositionChooserHoldsThePickerWhoseArrowsMoveThePicture) {
+  const ObjectHandler previous = RegisterObjectKind(kObjectKindPictureField, PictureFieldStandIn);
+  const WORD picture = MakeAt(kObjectKindPictureField, 0, LongRect{kInch, kInch, 3 * kInch, 3 * kInch});
+  ASSERT_NE(picture, 0);
+  Object(picture)->flagWord = 2 << 4 | 1 << 6;  // third column, middle row
+  SelectOnly({picture});
+  OpenPanel();
+  ASSERT_EQ(PanelShownKey(), kPageSetPictureField);
+  int tabs = 0;
+  PanelShownTab(&tabs);
+  for (int tab = 0; tab < tabs; ++tab) {
+    char caption[32] = "";
+    PanelTabCaption(tab, caption, sizeof caption);
+    if (std::string(caption) == "Options") PanelSelectTab(tab);
+  }
+  UserPumpUntilIdle();
+  const PropPanelData* data = GetPropPanelData();
+  ASSERT_NE(data, nullptr);
+  HWND button = data->positionButton;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(button), kPicturePositionId);
+  EXPECT_EQ(GetParent(button), data->positionChooser);
+  EXPECT_EQ(GetPositionPickerState().x, 2);
+  EXPECT_EQ(GetPositionPickerState().y, 1);
+  SetFocus(button);
+  SendMessage(button, WM_KEYDOWN, VK_LEFT, 0);
+  SendMessage(button, WM_KEYDOWN, VK_UP, 0);
+  UserPumpUntilIdle();
+  EXPECT_EQ(Object(picture)->flagWord & 0x00F0, 1 << 4 | 0 << 6) << "second column, top row";
+  ReleasePropertiesPanel();
+  RegisterObjectKind(kObjectKindPictureField, previous);
 }
 
 }  // namespace
