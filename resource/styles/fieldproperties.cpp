@@ -776,7 +776,12 @@ int GetFieldObjectProperty(WORD, PropQuery* query) {
   const SelectionSnapshot& s = CurrentSelectionSnapshot();
   switch (id) {
     case kPropPageSetKey: {
-      GetTextObjectProperty(0, query);
+      // The format page is kept only while there is a panel to show it, and goes with the frame.
+      GetBaseObjectProperty(0, query);
+      if (s.fieldTypes && GetPropPanelLink().state != kPanelClosed) {
+        const PropPanelHost& host = GetPropPanelHost();
+        ReinitialiseFormatPage(host.mainFrame ? host.mainFrame() : nullptr);
+      }
       GatherLabelFonts();
       ViewObjectEntry* object = OneObject();
       const DWORD field = FieldOf(object);

@@ -443,6 +443,13 @@ void FreePropPanelData() {
   if (!data) return;
   RemovePropertyLinks();
   DestroyHiddenFormatPage();
+  // Choosers of pages still standing get their own procedures back.
+  auto restore = [](HWND chooser, WNDPROC procedure) {
+    if (chooser && procedure && IsWindow(chooser))
+      SetWindowLongPtr(chooser, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+  };
+  for (int i = 0; i < kPanelFieldChoosers; ++i) restore(data->fieldChoosers[i], data->chooserProcedures[i]);
+  restore(data->positionChooser, data->positionChooserProcedure);
   if (data->font) DeleteObject(data->font);
   if (data->palette) DeleteObject(data->palette);
   if (data->colourTable && g_host.freeColourTable) g_host.freeColourTable(data->colourTable);

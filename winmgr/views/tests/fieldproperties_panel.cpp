@@ -2,8 +2,9 @@
 // component asks, through the link's callback, with the component's own pages open: the field chosen
 // in the chooser the page handed over rebinds the object and renames its label, a calculated field
 // has no macros tab and cannot be made writable, label sizes, the drop-down list that needs a list,
-// several fields, the header's reference cut short, picture fields and macro buttons; and in a real
-// window, a field rebound through the chooser shows the new field's values in browse.
+// several fields, the header's reference cut short, picture fields with their position picker and
+// macro buttons, the field definition run from the panel; and in a real window, a field rebound
+// through the chooser shows the new field's values in browse.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
