@@ -26,4 +26,9 @@ void SetFieldObjectLists(const FieldObjectLists* lists);
 // Property 22 turned on (value nonzero) clears attribute bit 1, turned off sets it, on every selected
 // object from the head of the chain. Property 125 runs the Drop-Down List dialog on the first
 // selected object's list and stores the list only when the dialog ends with OK.
+// A nonzero value of property 125 carries the data-entry list bits (0x300 drop-down list, 0x100
+// field box and list) the dialog offers the list-only choice for; 0 keeps the object's own.
 LRESULT SetFieldObjectProperty(const FormatPropertyQuery* query);
+
+// Whether the object keeps a value list of its own (typed items or a field's values).
+BOOL ObjectHasOwnValueList(ViewObjectEntry* object);

@@ -91,14 +91,9 @@ void InvalidateObject(ViewObjectEntry* object) {
   SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag, 0);
 }
 
-// Each selected object invalidated, changed and invalidated again.
 template <typename Change>
 void ChangeEach(Change change) {
-  for (ViewObjectEntry* object : Selected()) {
-    InvalidateObject(object);
-    change(object);
-    InvalidateObject(object);
-  }
+  ChangeTrackedObjects(change);
 }
 
 void InvalidatePane() {

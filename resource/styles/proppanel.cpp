@@ -199,9 +199,33 @@ void Call(void (*routine)()) {
   if (routine) routine();
 }
 
+// The choosers' windows the pages hand over by setting their properties: nothing of the design
+// changes with them.
+bool HandsOverChooser(const PropQuery* query) {
+  return (query->property >= kPropFieldChooser && query->property <= kPropGroupedByChooser) ||
+         query->property == kPropPicturePositionChooser;
+}
+
+void CallAfterSet(void (*routine)(), const PropQuery* query) {
+  if (!HandsOverChooser(query)) Call(routine);
+}
+
 // The value slot (or extra slot) a property id names, -1 for none.
 int SlotOf(WORD property, WORD first, WORD last) {
   return property >= first && property <= last ? property - first : -1;
+}
+
+// The list answerer of the field-bound kinds, null for another.
+PropQueryProc FieldKindListAnswerer(WORD kind) {
+  switch (kind) {
+    case kObjectKindField:
+    case kObjectKindMacroButton:
+      return AnswerFieldPropertyList;
+    case kObjectKindPictureField:
+      return AnswerPictureFieldList;
+    default:
+      return nullptr;
+  }
 }
 
 // The list answerer of one object of the kind; null for the kinds whose lists are still to come.
@@ -217,8 +241,14 @@ PropQueryProc ObjectListAnswerer(WORD kind) {
     case kObjectKindOle:
       return AnswerBaseObjectList;
     default:
-      return nullptr;
+      return FieldKindListAnswerer(kind);
   }
+}
+
+// The list answerer of several objects or a group by the kind chosen for them.
+PropQueryProc SeveralListAnswerer(WORD listKind) {
+  const PropQueryProc field = FieldKindListAnswerer(listKind);
+  return field ? field : AnswerMultipleSelectionList;
 }
 
 // List requests: the caption list, the chosen list answerer of several objects or a group, one
@@ -417,6 +447,13 @@ void FreePropPanelData() {
   if (!data) return;
   RemovePropertyLinks();
   DestroyHiddenFormatPage();
+  // Choosers of pages still standing get their own procedures back.
+  auto restore = [](HWND chooser, WNDPROC procedure) {
+    if (chooser && procedure && IsWindow(chooser))
+      SetWindowLongPtr(chooser, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+  };
+  for (int i = 0; i < kPanelFieldChoosers; ++i) restore(data->fieldChoosers[i], data->chooserProcedures[i]);
+  restore(data->positionChooser, data->positionChooserProcedure);
   if (data->font) DeleteObject(data->font);
   if (data->palette) DeleteObject(data->palette);
   if (data->colourTable && g_host.freeColourTable) g_host.freeColourTable(data->colourTable);
@@ -476,6 +513,7 @@ int GetSelectionProperty(WORD, PropQuery* query) {
         const MultipleSelectionChoice& choice = GetMultipleSelectionChoice();
         g_data->getter = choice.getter;
         g_data->setter = choice.setter;
+        g_data->listAnswerer = SeveralListAnswerer(choice.listKind);
       }
       return 0;
     }
@@ -519,7 +557,7 @@ int SetSelectionProperty(WORD, PropQuery* query) {
         g_data->setter(0, query);
       else
         SetMultipleSelectionProperty(0, query);
-      Call(g_host.objectChanged);
+      CallAfterSet(g_host.objectChanged, query);
       return 0;
     case kPropSelObject: {
       ViewObjectEntry* entry = TrackedEntry(selection);
@@ -529,12 +567,12 @@ int SetSelectionProperty(WORD, PropQuery* query) {
         setter(0, query);
       else
         query->status = kQueryNotApplicable;
-      Call(g_host.objectChanged);
+      CallAfterSet(g_host.objectChanged, query);
       return 0;
     }
     case kPropSelPanel:
       SetViewPageProperty(0, query);
-      Call(g_host.panelChanged);
+      CallAfterSet(g_host.panelChanged, query);
       return 0;
     case kPropSelView: {
       PropQueryProc setter = ViewSetter(selection.viewRecord->kindFlags);

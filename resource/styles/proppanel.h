@@ -68,6 +68,7 @@ enum PanelHiddenList { kListMenuBars, kListMacros, kListTables, kListStyles, kLi
 inline constexpr WORD kPanelListIds[kPanelHiddenLists] = {2345, 2342, 2340, 2343, 2346, 2344};
 inline constexpr int kPanelSlotRoom = 11;
 inline constexpr int kPanelExtraSlotRoom = 6;
+inline constexpr int kPanelFieldChoosers = 4;
 
 using PropQueryProc = int (*)(WORD spare, PropQuery* query);
 
@@ -106,6 +107,19 @@ struct PropPanelData {
   char headerName[80] = {};
   PanelSlotTable slots;
   PanelExtraSlotTable extraSlots;
+  // The field choosers the pages handed over (properties 2, 3, 4 and 5 in that order), each holding
+  // a field list, with the window procedure each had before it was subclassed, and the one last used.
+  HWND fieldChoosers[kPanelFieldChoosers] = {};
+  WNDPROC chooserProcedures[kPanelFieldChoosers] = {};
+  HWND currentChooser = nullptr;
+  // The picture-position chooser and the button made in it, with their procedures before.
+  HWND positionChooser = nullptr;
+  WNDPROC positionChooserProcedure = nullptr;
+  HWND positionButton = nullptr;
+  WNDPROC positionButtonProcedure = nullptr;
+  // The field picked in a chooser while a panel (not an object) is selected: the grouped-by field of
+  // a summary panel, taken by its setter. kNoField none.
+  DWORD pendingField = kNoField;
 };
 // Null until made.
 PropPanelData* GetPropPanelData();

@@ -3,6 +3,7 @@
 #include "datamgr/documents/objectmessages.h"
 #include "resource/framework/lists_ids.h"
 #include "resource/styles/captionlist.h"
+#include "resource/styles/fieldproperties.h"
 #include "resource/styles/formatpanel.h"
 #include "resource/styles/proppanel.h"
 #include "resource/styles/proppanelvalueslots.h"
@@ -66,6 +67,11 @@ class PanelCaptions : public CaptionListPanel {
       return AnswerNamed(query, state, IDS_OBJECT_GROUP, kPropSelGroup);
     if (state.selectionKind == kPropSelPanel)
       return AnswerNamed(query, state, SelectedPanelNameId(), kPropSelPanel);
+    // A field-bound object names its field the way its own list answerer does.
+    if (state.selectionKind == kPropSelObject && state.objectKind == kObjectKindField)
+      return AnswerFieldPropertyList(0, query);
+    if (state.selectionKind == kPropSelObject && state.objectKind == kObjectKindPictureField)
+      return AnswerPictureFieldList(0, query);
     // One object: its own name first, the view second, so that the header shows the selection.
     char name[128] = "";
     const PropPanelHost& host = GetPropPanelHost();

@@ -35,6 +35,9 @@ struct SelectionSnapshot {
   FontSpec fontAgreement{};
   WORD lineSpacing = 100;
   WORD angle = 3600;
+  // The label font of field-bound objects, gathered as the text part's font is.
+  FontSpec labelFont{};
+  FontSpec labelFontAgreement{};
   // For the format page: the field types (1 << value type) and the format number of the first object.
   WORD fieldTypes = 0;
   WORD formatNumber = 0;
@@ -47,6 +50,16 @@ SelectionSnapshot& CurrentSelectionSnapshot();
 // drawing chain for several objects, else the one object or group of the tracked index. Empty for a
 // panel, the view or a selection that no longer fits the page.
 std::vector<ViewObjectEntry*> TrackedSelectedObjects();
+
+// Each of those objects invalidated, changed and invalidated again.
+template <typename Change>
+void ChangeTrackedObjects(Change change) {
+  for (ViewObjectEntry* object : TrackedSelectedObjects()) {
+    SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag, 0);
+    change(object);
+    SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag, 0);
+  }
+}
 
 // Gathers the snapshot afresh from the tracked selection (the change flags are cleared).
 void TakeSelectionSnapshot();

@@ -6,6 +6,7 @@
 #include "resource/fielddefinition/flddef.h"
 #include "resource/framework/dlgprocs.h"
 #include "utils/message.h"
+#include "winmgr/commands/fieldpropertyhost.h"
 #include "winmgr/program/dlgcomponent.h"
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/programglobals.h"
@@ -33,6 +34,7 @@ void InstallFieldDefinitionServices() {
   services.printView = [](HWND window, WORD flags) { return PrintView(window, flags, nullptr); };
   SetFieldDefinitionServices(&services);
   SetNewTableFieldsRunner(RunNewTableFieldsDialog);
+  InstallFieldPropertyHost();
   // F1 in the dialog opens its help topic.
   if (!GetDialogProcServices().showHelp) {
     DialogProcServices help = GetDialogProcServices();

@@ -317,11 +317,20 @@ void MakeControl(const LayoutControl& c, HWND parent, POINT origin, std::vector<
       add(Child("BUTTON", c.caption.c_str(), BS_AUTOCHECKBOX | WS_TABSTOP, r, parent), -1, c.propertyId);
       break;
     case kLayoutPushButton:
-    case kLayoutChooser:
-      add(Child("BUTTON", c.kind == kLayoutChooser ? "..." : c.caption.c_str(), BS_PUSHBUTTON | WS_TABSTOP, r,
-                parent),
-          -1, c.propertyId);
+      add(Child("BUTTON", c.caption.c_str(), BS_PUSHBUTTON | WS_TABSTOP, r, parent), -1, c.propertyId);
       break;
+    case kLayoutChooser: {
+      // An empty window the host fills with its own chooser (a field list, a position button): its
+      // handle is handed over by setting the property.
+      HWND chooser = Child("STATIC", "", WS_BORDER, r, parent);
+      add(chooser, -1, c.propertyId);
+      if (chooser) {
+        ++g_panel.busy;
+        SetValue(c.propertyId, static_cast<LONG>(reinterpret_cast<std::uintptr_t>(chooser)));
+        --g_panel.busy;
+      }
+      break;
+    }
     case kLayoutRadioGroup:
       for (size_t i = 0; i < c.buttons.size(); ++i) {
         const LayoutRadioButton& button = c.buttons[i];
@@ -520,7 +529,6 @@ void Notified(HWND control, WORD code) {
       if (code == BN_CLICKED && b->part >= 0) Changed(*b, c.buttons[static_cast<size_t>(b->part)].value);
       break;
     case kLayoutPushButton:
-    case kLayoutChooser:
       if (code == BN_CLICKED) Changed(*b, 0);
       break;
     case kLayoutDropDown:

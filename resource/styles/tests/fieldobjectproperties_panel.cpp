@@ -3,9 +3,11 @@
 // through the Drop-Down List dialog and stored only after OK.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/fieldoptions.h"
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/documents/tests/objectpage_testing.h"
 #include "kernel.h"
@@ -36,8 +38,27 @@ BOOL ReadList(ViewObjectEntry* e, DropDownListRequest* request) {
   return TRUE;
 }
 
-void StoreList(ViewObjectEntry* e, const DropDownListRequest*) {
+std::vector<WORD> g_storedKinds;
+
+void StoreList(ViewObjectEntry* e, const DropDownListRequest* request) {
   g_stored.push_back(g_page.IndexOf(e));
+  g_storedKinds.push_back(request->listKind);
+}
+
+// The two values, each as wide as the longer and its zero, as the dialog packs a typed list.
+constexpr char kValues[] = "Alder\0\0Brandt";
+constexpr WORD kValueWidth = 7;
+constexpr size_t kValueBytes = size_t{2} * kValueWidth;
+
+BOOL ReadTypedList(ViewObjectEntry*, DropDownListRequest* request) {
+  request->listKind = kDropDownTypedItems;
+  request->items = GlobalAlloc(GHND, 4 + kValueBytes + 64);
+  auto* p = static_cast<BYTE*>(GlobalLock(request->items));
+  WriteLE16(p, 2);
+  WriteLE16(p + 2, kValueWidth);
+  std::memcpy(p + 4, kValues, kValueBytes);
+  GlobalUnlock(request->items);
+  return TRUE;
 }
 
 class FieldObjectProperties : public ::testing::Test {
@@ -58,6 +79,7 @@ class FieldObjectProperties : public ::testing::Test {
     // Objects 2 and 3 selected, 1 not.
     g_page.Build(FieldObject, {false, true, true});
     g_stored.clear();
+    g_storedKinds.clear();
     g_reads = 0;
   }
   void TearDown() override {
@@ -126,6 +148,37 @@ TEST_F(FieldObjectProperties, TheListIsStoredOnlyAfterOk) {
   EXPECT_EQ(g_reads, 2);
   // Another property is not a field object's.
   EXPECT_EQ(Set(126, 0), 0);
+}
+
+TEST_F(FieldObjectProperties, ATypedListTheSameAsTheFieldsOwnIsDroppedAndAnotherKept) {
+  CurrentViewScope current(g_page.View());
+  FieldObjectLists lists;
+  lists.readList = ReadTypedList;
+  lists.storeList = StoreList;
+  SetFieldObjectLists(&lists);
+  auto press = [] {
+    dialogtest::g_onIdle = [](HWND dialog) {
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    };
+  };
+  // Without a list of the field's own the typed one is kept.
+  press();
+  EXPECT_EQ(Set(kFieldPropDropDownList, 0), 1);
+  // The field's definition lists the same two values.
+  std::vector<BYTE> own(kTextListHeadSize + kValueBytes, 0);
+  WriteLE16(own.data(), 2);
+  WriteLE16(own.data() + 2, kValueWidth);
+  std::memcpy(own.data() + kTextListHeadSize, kValues, kValueBytes);
+  ValidationHead head{};
+  void* options = nullptr;
+  ASSERT_EQ(AssembleValidationOptions(doc_->pool, head, nullptr, 0, own.data(),
+                                      static_cast<DWORD>(own.size()), nullptr, 0, &options),
+            0);
+  doc_->tables[0].fields[1].validation = options;
+  press();
+  EXPECT_EQ(Set(kFieldPropDropDownList, 0), 1);
+  EXPECT_EQ(g_storedKinds, (std::vector<WORD>{kDropDownTypedItems, kDropDownNoList}));
 }
 
 }  // namespace

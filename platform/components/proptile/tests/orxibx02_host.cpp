@@ -1,10 +1,13 @@
 // The panel component on its own against a host of the test's: it speaks only through the callback,
 // asks every text with no buffer first and then with one of the length answered (and never writes
 // past it), shows what is answered, hands back what the user changes (a check box clicked, a typed
-// value taken with Enter, a colour picked), shows a not-applicable control disabled, and follows a
-// page set the host changes during a set only after the control's own message has returned.
+// value taken with Enter, a colour picked), shows a not-applicable control disabled, hands each
+// chooser over as an empty window for the host to fill, and follows a page set the host changes
+// during a set only after the control's own message has returned.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -24,7 +27,7 @@ using layouttest::ControlHead;
 using layouttest::Layout;
 using layouttest::Page;
 
-constexpr WORD kName = 300, kShown = 301, kColour = 302, kAbsent = 303;
+constexpr WORD kName = 300, kShown = 301, kColour = 302, kAbsent = 303, kChooser = 304;
 constexpr WORD kFirstKey = 7, kSecondKey = 8;
 constexpr WORD kFirstPage = 41, kSecondPage = 42, kTable = 40;
 
@@ -71,8 +74,9 @@ HINSTANCE TestModule() {
                      ControlHead(kLayoutPlain, kLayoutBound, kShown, "Shown", kLayoutCheckBox).Zeros(5),
                      ControlHead(kLayoutPlain, kLayoutBound, kColour, "", kLayoutColourOrButtons).Zeros(5),
                      ControlHead(kLayoutPlain, kLayoutBound, kAbsent, "Absent", kLayoutCheckBox).Zeros(5)})));
-    Kept().push_back(Layout(Page(
-        kSecondPage, {ControlHead(kLayoutPlain, kLayoutBound, kShown, "Shown", kLayoutCheckBox).Zeros(5)})));
+    Kept().push_back(Layout(
+        Page(kSecondPage, {ControlHead(kLayoutPlain, kLayoutBound, kShown, "Shown", kLayoutCheckBox).Zeros(5),
+                           ControlHead(kLayoutPlain, kLayoutBound, kChooser, "", kLayoutChooser).Zeros(5)})));
     static std::vector<ResourceItem> items;
     const WORD ids[] = {kTable, kFirstPage, kSecondPage};
     for (size_t i = 0; i < 3; ++i)
@@ -229,6 +233,26 @@ TEST_F(PanelComponent, APageSetChangedDuringASetIsShownOnceTheControlHasReturned
   EXPECT_FALSE(IsWindow(shown));
   EXPECT_NE(ControlOf(kShown), nullptr);
   EXPECT_EQ(ControlOf(kName), nullptr);
+}
+
+TEST_F(PanelComponent, AChooserIsAnEmptyWindowHandedToTheHostBeforeItsValueIsAsked) {
+  g_host.key = kSecondKey;
+  g_host.asked.clear();
+  Entry()(kPanelRefresh, 0);
+  UserPumpUntilIdle();
+  HWND chooser = ControlOf(kChooser);
+  ASSERT_NE(chooser, nullptr);
+  char className[16] = "";
+  GetClassName(chooser, className, sizeof className);
+  EXPECT_STREQ(className, "STATIC");
+  EXPECT_EQ(GetWindow(chooser, GW_CHILD), nullptr) << "the host fills it";
+  std::vector<LONG> handedOver;
+  for (const auto& [property, number] : g_host.sets)
+    if (property == kChooser) handedOver.push_back(number);
+  EXPECT_EQ(handedOver, (std::vector<LONG>{static_cast<LONG>(reinterpret_cast<std::uintptr_t>(chooser))}));
+  const auto asked = std::find_if(g_host.asked.begin(), g_host.asked.end(),
+                                  [](const std::pair<WORD, WORD>& a) { return a.first == kChooser; });
+  EXPECT_NE(asked, g_host.asked.end()) << "then asked, so that the host fills what it was handed";
 }
 
 TEST_F(PanelComponent, ClosingAsksTheHostAndTheEntryTakesOnlyItsOrdinal) {
