@@ -107,6 +107,30 @@ TEST_F(RepeatingPanelDialog, MoreFieldsThanFitGiveOnlyThoseThatFitSideBySide) {
   EXPECT_EQ(Document()->modified, 1);
 }
 
+// Without a rubber band the panel goes against the record line's right edge; one so wide that it
+// would cover the form's boxes there goes below them instead, and the record line grows to hold it.
+TEST_F(RepeatingPanelDialog, APanelThatWouldCoverObjectsGoesBelowThem) {
+  for (int i = 0; i < 6; ++i)
+    for (const char* name : {"ID", "NAME", "AMOUNT", "GRP"}) g_choice.fields.push_back(Field(name));
+  SetCurrentView(child_);
+  BandLayout* main = CurrentViewRecord()->mainLayout;
+  const std::vector<LongRect> boxes = ObjectsIn(main);
+  ASSERT_EQ(boxes.size(), 10u);
+  SendMessage(Pane(), WM_COMMAND, IDM_ADD_REPEATING_PANEL, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  main = CurrentViewRecord()->mainLayout;
+  ASSERT_EQ(main->childCount, 1);
+  const LongRect panel = main->children[0]->rect;
+  for (const LongRect& b : boxes) {
+    const bool meets =
+        b.left < panel.right && b.right > panel.left && b.top < panel.bottom && b.bottom > panel.top;
+    EXPECT_FALSE(meets) << "a box at " << b.left << "," << b.top << " is covered";
+  }
+  EXPECT_EQ(panel.right, main->rect.right) << "still against the right edge";
+  EXPECT_LE(panel.bottom, main->rect.bottom) << "inside the record line, which grew";
+}
+
 TEST_F(RepeatingPanelDialog, AFieldThatCannotBeFoundEndsTheListAndCancelMakesNothing) {
   g_choice.fields = {Field("NAME"), MakeFieldId(reporttest::kPeople, 40), Field("AMOUNT")};
   SendMessage(Pane(), WM_COMMAND, IDM_ADD_REPEATING_PANEL, 0);
