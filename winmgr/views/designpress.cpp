@@ -197,16 +197,23 @@ void PressOnEmptySpace(HWND pane, POINT dc, WPARAM keys) {
   StartCapture(pane);
 }
 
-// A press on an edge of the highlighted panel sizes it; in a form the main layout's record line is
-// the page itself, so its edges size the page margins.
+// A press on an edge of the highlighted panel sizes it; in a form whose main record line fills the
+// page, that line is the page itself, so its edges size the page margins. A line shorter than the
+// page (as tall as its fields) is sized itself, so that the body can be made taller.
 void StartPanelSize(HWND pane, POINT dc) {
   PanelPlacement focus{};
   if (!GetFocusItem(&focus, FALSE)) return;
   const ViewRecord* view = CurrentViewRecord();
   const bool mainPanel = focus.layout && !focus.layout->parent &&
                          (focus.kind == kPlacementRepeatedBody || focus.kind == kPlacementRepeatingPanel);
-  if (view && ViewKindOf(view->kindFlags) == kViewForm && mainPanel)
-    focus = PanelPlacement{kPlacementBody, nullptr};
+  if (view && ViewKindOf(view->kindFlags) == kViewForm && mainPanel) {
+    const LongRect line = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, focus.layout});
+    const LongRect& body = view->bodyRect;
+    const bool fillsPage = line.left <= body.left && line.top <= body.top && line.right >= body.right &&
+                           line.bottom >= body.bottom;
+    focus = fillsPage ? PanelPlacement{kPlacementBody, nullptr}
+                      : PanelPlacement{kPlacementRepeatedBody, focus.layout};
+  }
   DesignMouseState = kDesignSizingPanel;
   TrackPanelSize(pane, focus, dc, kPanelMoveStart);
   StartCapture(pane);
@@ -248,7 +255,8 @@ void PressWithDrawingTool(HWND pane, WORD kind, POINT dc, WPARAM keys) {
   const ObjectPlacement placement = PlacementOfPanel(found);
   SelectObjectPanelOrigin(&placement);
   DragPanel = found;
-  DragBounds = GetPlacementPanelRect(found);
+  // A form's body is its whole page: the object may be drawn anywhere on it.
+  DragBounds = IsFormPageBody(found) ? CurrentPanelRect : GetPlacementPanelRect(found);
   DragTracking = ObjectTracking{};
   DragTracking.press = dc;
   DragTracking.limit = DragBounds;
