@@ -197,9 +197,27 @@ void PressOnEmptySpace(HWND pane, POINT dc, WPARAM keys) {
   StartCapture(pane);
 }
 
-// A press on an edge of the highlighted panel sizes it; in a form whose main record line fills the
-// page, that line is the page itself, so its edges size the page margins. A line shorter than the
-// page (as tall as its fields) is sized itself, so that the body can be made taller.
+// A form's main record line lying on one of the page body's edges: that edge of the line is the
+// page's own.
+bool EdgeOnThePage(const LongRect& line, const LongRect& body, WORD edge) {
+  switch (edge) {
+    case kPanelEdgeTop:
+      return line.top <= body.top;
+    case kPanelEdgeBottom:
+      return line.bottom >= body.bottom;
+    case kPanelEdgeLeft:
+      return line.left <= body.left;
+    case kPanelEdgeRight:
+      return line.right >= body.right;
+    default:
+      return true;
+  }
+}
+
+// A press on an edge of the highlighted panel sizes it. In a form the main layout's record line is
+// the page itself where its edge lies on the page's edge, so that edge sizes the page margins; an
+// edge inside the page (a body as tall as its fields) sizes the record line, so that the body can be
+// made taller.
 void StartPanelSize(HWND pane, POINT dc) {
   PanelPlacement focus{};
   if (!GetFocusItem(&focus, FALSE)) return;
@@ -208,11 +226,9 @@ void StartPanelSize(HWND pane, POINT dc) {
                          (focus.kind == kPlacementRepeatedBody || focus.kind == kPlacementRepeatingPanel);
   if (view && ViewKindOf(view->kindFlags) == kViewForm && mainPanel) {
     const LongRect line = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, focus.layout});
-    const LongRect& body = view->bodyRect;
-    const bool fillsPage = line.left <= body.left && line.top <= body.top && line.right >= body.right &&
-                           line.bottom >= body.bottom;
-    focus = fillsPage ? PanelPlacement{kPlacementBody, nullptr}
-                      : PanelPlacement{kPlacementRepeatedBody, focus.layout};
+    focus = EdgeOnThePage(line, view->bodyRect, PanelEdgeHit)
+                ? PanelPlacement{kPlacementBody, nullptr}
+                : PanelPlacement{kPlacementRepeatedBody, focus.layout};
   }
   DesignMouseState = kDesignSizingPanel;
   TrackPanelSize(pane, focus, dc, kPanelMoveStart);
