@@ -189,6 +189,7 @@ void PressOnEmptySpace(HWND pane, POINT dc, WPARAM keys) {
   PreviousPanelFocus = view->currentPanel;
   DeselectAllObjects();
   DesignMouseState = kDesignRubberBand;
+  RubberBandStart = v;
   DragTracking = ObjectTracking{};
   DragTracking.press = dc;
   DragTracking.keyFlags = static_cast<WORD>(keys & ~(MK_SHIFT | MK_CONTROL));
@@ -399,6 +400,7 @@ void DesignMouseDown(HWND pane, LPARAM point, WPARAM keys) {
   // A picture or an OLE object made next is placed where the user last pressed.
   const ViewPoint pressed = ScaleDcPointToView(dc);
   RecordLastClickPoint(pressed.x, pressed.y);
+  RubberBandStart = ViewPoint{0, 0};
   SetTimer(pane, kDesignAutoScrollTimer, kDesignAutoScrollPeriod, nullptr);
   const WORD kind = GetToolObjectKind(static_cast<WORD>(keys & kToolForDroppedField));
   if (kind == kSelectionToolKind) {

@@ -127,7 +127,18 @@ BOOL CreateRepeatingPanel(HWND pane) {
   rect.right = rect.left + width;
   rect.top = form ? line.top : std::max(line.top, line.bottom - height);
   rect.bottom = rect.top + height;
-  KeepClearOfObjects(*view, mainLine, main, &rect);
+  const ViewPoint start = RubberBandStart;
+  const bool atBand = (start.x != 0 || start.y != 0) && start.x >= line.left && start.x <= line.right &&
+                      start.y >= line.top && start.y <= line.bottom;
+  if (atBand) {
+    // From where the rubber band started, moved back inside the record line.
+    rect = LongRect{start.x, start.y, start.x + width, start.y + height};
+    const LONG dx = std::max(std::min<LONG>(0, line.right - rect.right), line.left - rect.left);
+    const LONG dy = std::max(std::min<LONG>(0, line.bottom - rect.bottom), line.top - rect.top);
+    rect = LongRect{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+  } else {
+    KeepClearOfObjects(*view, mainLine, main, &rect);
+  }
   const WORD linesAndFlags = form ? static_cast<WORD>(lines | (WORD{kLayoutFixedLines} << 8)) : 0;
   BandLayout* layout = CreateBandLayout(choice.tableId, linesAndFlags, main, &rect);
   if (!layout) return FALSE;

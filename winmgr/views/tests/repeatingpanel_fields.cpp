@@ -17,6 +17,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/designmessages.h"
+#include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/repeatingpanel.h"
 #include "winmgr/views/repeatingpaneldialog.h"
@@ -78,6 +79,13 @@ class RepeatingPanelDialog : public DesignWindow {
               [](const LongRect& a, const LongRect& b) { return a.left < b.left; });
     return rects;
   }
+  // Create > Repeating Panel run: the main layout afterwards.
+  BandLayout* AddPanel() {
+    SendMessage(Pane(), WM_COMMAND, IDM_ADD_REPEATING_PANEL, 0);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    return CurrentViewRecord()->mainLayout;
+  }
   RepeatingPanelDialogRunner before_ = nullptr;
 };
 
@@ -116,10 +124,7 @@ TEST_F(RepeatingPanelDialog, APanelThatWouldCoverObjectsGoesBelowThem) {
   BandLayout* main = CurrentViewRecord()->mainLayout;
   const std::vector<LongRect> boxes = ObjectsIn(main);
   ASSERT_EQ(boxes.size(), 10u);
-  SendMessage(Pane(), WM_COMMAND, IDM_ADD_REPEATING_PANEL, 0);
-  UserPumpUntilIdle();
-  SetCurrentView(child_);
-  main = CurrentViewRecord()->mainLayout;
+  main = AddPanel();
   ASSERT_EQ(main->childCount, 1);
   const LongRect panel = main->children[0]->rect;
   for (const LongRect& b : boxes) {
@@ -129,6 +134,29 @@ TEST_F(RepeatingPanelDialog, APanelThatWouldCoverObjectsGoesBelowThem) {
   }
   EXPECT_EQ(panel.right, main->rect.right) << "still against the right edge";
   EXPECT_LE(panel.bottom, main->rect.bottom) << "inside the record line, which grew";
+}
+
+// After a rubber band that started in the record line the panel's top-left is where it started,
+// moved back inside the line where it would pass its edge.
+TEST_F(RepeatingPanelDialog, APanelGoesWhereTheLastRubberBandStarted) {
+  g_choice.fields = {Field("NAME"), Field("AMOUNT")};
+  SetCurrentView(child_);
+  const LongRect line = CurrentViewRecord()->mainLayout->rect;
+  const ViewPoint inside{line.left + reporttest::kInch, line.top + reporttest::kInch / 2};
+  RubberBandStart = inside;
+  BandLayout* main = AddPanel();
+  ASSERT_EQ(main->childCount, 1);
+  const LongRect first = main->children[0]->rect;
+  EXPECT_EQ(first.left, inside.x);
+  EXPECT_EQ(first.top, inside.y);
+
+  RubberBandStart = ViewPoint{line.right - designtest::kPixel, line.top + reporttest::kInch / 2};
+  main = AddPanel();
+  ASSERT_EQ(main->childCount, 2);
+  const LongRect second = main->children[1]->rect;
+  EXPECT_EQ(second.right, line.right) << "moved back inside the record line";
+  EXPECT_EQ(second.right - second.left, first.right - first.left);
+  RubberBandStart = ViewPoint{0, 0};
 }
 
 TEST_F(RepeatingPanelDialog, AFieldThatCannotBeFoundEndsTheListAndCancelMakesNothing) {
