@@ -120,22 +120,23 @@ RTextStyle* StyleToChange(RTextStyle** held, const RTextStyle& from) {
 
 void ApplyStyleChange(const CellAttributeChange& change, RTextStyle* style) {
   DrawAttributes& a = style->attributes;
-  if ((change.flags & kChangeFont) != 0) {
+  if ((change.flags & kCellChangeFont) != 0) {
     a.font.face = change.font.face;
     a.font.size = change.font.size;
-    const WORD keep = static_cast<WORD>(change.withAlignment ? ~(kChangeEffectBits | kChangeAlignmentBits | 1)
-                                                             : ~(kChangeEffectBits | 1));
+    const WORD keep =
+        static_cast<WORD>(change.withAlignment ? ~(kCellChangeEffectBits | kCellChangeAlignmentBits | 1)
+                                               : ~(kCellChangeEffectBits | 1));
     const WORD take = static_cast<WORD>(~keep);
     a.font.flags = static_cast<WORD>((a.font.flags & keep) | (change.font.flags & take));
     if (change.withAlignment) style->first = static_cast<WORD>(style->first | kStyleOwnAlignment);
   }
-  if ((change.flags & kChangeTextColour) != 0) a.textColour = change.textColour;
-  if ((change.flags & kChangeFillAndLine) != 0) {
+  if ((change.flags & kCellChangeTextColour) != 0) a.textColour = change.textColour;
+  if ((change.flags & kCellChangeFillAndLine) != 0) {
     a.fillColour = StoredColour(change.fillColour);
     a.lineColour = StoredColour(change.lineColour);
   }
-  if ((change.flags & kChangeFurtherColour) != 0) a.shadowColour = StoredColour(change.furtherColour);
-  if ((change.flags & kChangeFormat) != 0) style->last = change.displayFormat;
+  if ((change.flags & kCellChangeFurtherColour) != 0) a.shadowColour = StoredColour(change.furtherColour);
+  if ((change.flags & kCellChangeFormat) != 0) style->last = change.displayFormat;
 }
 
 SelectionAttributes GetSelectionAttributes(const Grid* grid) {
@@ -170,11 +171,11 @@ void ApplySelectionAttributes(const CellAttributeChange& change, Grid* grid) {
   for (DocPartBase* axis : grid->axisParts) {
     if (axis == nullptr) continue;
     ForEachSelected(axis, [&](ValueItem* item) {
-      if ((change.flags & kChangeHeadings) != 0) {
+      if ((change.flags & kCellChangeHeadings) != 0) {
         if (RTextStyle* style = StyleToChange(&item->styles[1], axis->styles[0]))
           ApplyStyleChange(change, style);
       }
-      if ((change.flags & kChangeCells) != 0) {
+      if ((change.flags & kCellChangeCells) != 0) {
         if (RTextStyle* style = StyleToChange(&item->styles[0], axis->styles[1]))
           ApplyStyleChange(change, style);
       }

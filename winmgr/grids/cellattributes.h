@@ -11,17 +11,17 @@
 struct Grid;
 
 // The change record's flag word.
-inline constexpr WORD kChangeFirstMerge = 0x0001;
-inline constexpr WORD kChangeHeadings = 0x0002;
-inline constexpr WORD kChangeCells = 0x0004;
-inline constexpr WORD kChangeFont = 0x0008;
-inline constexpr WORD kChangeTextColour = 0x0010;
-inline constexpr WORD kChangeFillAndLine = 0x0020;
-inline constexpr WORD kChangeFurtherColour = 0x0040;
-inline constexpr WORD kChangeFormat = 0x1000;
+inline constexpr WORD kCellChangeFirstMerge = 0x0001;
+inline constexpr WORD kCellChangeHeadings = 0x0002;
+inline constexpr WORD kCellChangeCells = 0x0004;
+inline constexpr WORD kCellChangeFont = 0x0008;
+inline constexpr WORD kCellChangeTextColour = 0x0010;
+inline constexpr WORD kCellChangeFillAndLine = 0x0020;
+inline constexpr WORD kCellChangeFurtherColour = 0x0040;
+inline constexpr WORD kCellChangeFormat = 0x1000;
 // The effect bits of a font a change carries, and its alignment bits.
-inline constexpr WORD kChangeEffectBits = 0x0002 | 0x0004 | 0x0008;
-inline constexpr WORD kChangeAlignmentBits = 0x0070;
+inline constexpr WORD kCellChangeEffectBits = 0x0002 | 0x0004 | 0x0008;
+inline constexpr WORD kCellChangeAlignmentBits = 0x0070;
 // A colour of 0 with this high word means none, stored as kNoCellColour.
 inline constexpr WORD kNoColourHighWord = 0xFF00;
 inline constexpr DWORD kNoCellColour = 0xFF000000;
@@ -50,8 +50,8 @@ struct SelectionAttributes {
 };
 
 SelectionAttributes GetSelectionAttributes(const Grid* grid);
-// Applies the change to every selected item of both axes (its heading style with kChangeHeadings,
-// its body style with kChangeCells, each made from its part's style when missing).
+// Applies the change to every selected item of both axes (its heading style with kCellChangeHeadings,
+// its body style with kCellChangeCells, each made from its part's style when missing).
 void ApplySelectionAttributes(const CellAttributeChange& change, Grid* grid);
 // The attributes the change's flags pick, copied into the style.
 void ApplyStyleChange(const CellAttributeChange& change, RTextStyle* style);

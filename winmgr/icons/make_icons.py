@@ -226,9 +226,6 @@ def tool(kind):
         elif kind == 'field':
             p.box(1, 5, 14, 10, K, WHITE)
             p.line(3, 7, 8, 7, K)
-        elif kind == 'radio':
-            p.oval(4, 4, 11, 11, K, WHITE)
-            p.oval(6, 6, 9, 9, K, K)
         elif kind == 'check':
             p.box(3, 3, 12, 12, K, WHITE)
             p.line(4, 4, 11, 11, K)
@@ -238,18 +235,10 @@ def tool(kind):
             p.oval(3, 4, 6, 7, YELLOW, YELLOW)
             p.line(2, 12, 7, 7, GREEN)
             p.line(7, 7, 13, 12, GREEN)
-        elif kind == 'chart':
-            p.box(3, 8, 5, 13, K, RED)
-            p.box(7, 4, 9, 13, K, BLUE)
-            p.box(11, 6, 13, 13, K, LIME)
         elif kind == 'button':
             p.box(1, 4, 14, 11, K, FACE)
             p.line(2, 10, 13, 10, GREY)
             p.line(13, 5, 13, 10, GREY)
-        elif kind == 'group':
-            p.box(1, 4, 14, 13, GREY)
-            p.line(3, 4, 7, 4, FACE)
-            p.text(3, 2, 'T', K)
     return draw
 
 
@@ -269,9 +258,12 @@ COMMANDS = {
     4347: compose(ruler, crossed=True), 4331: snap, 4333: compose(snap, crossed=True), 4335: grid,
     4336: compose(grid, crossed=True), 3410: pointer,
 }
-for offset, kind in enumerate(['line', 'text', 'ellipse', 'rect', 'round', 'field', 'radio', 'check', 'picture',
-                               'chart', 'button', 'group']):
-    COMMANDS[3411 + offset] = tool(kind)
+# Each tool's picture by its own command id (the Draw menu lists the tools in another order); the
+# second text, picture and field tools show the pictures of the first.
+TOOLS = {3411: 'text', 3412: 'rect', 3413: 'ellipse', 3414: 'round', 3415: 'line', 3416: 'field', 3417: 'check',
+         3418: 'button', 3419: 'picture', 3420: 'text', 3421: 'picture', 3422: 'field'}
+for command, kind in TOOLS.items():
+    COMMANDS[command] = tool(kind)
 
 STATUS = {
     'sbmail.bmp': lambda p: (p.box(2, 4, 13, 12, K, WHITE), p.line(2, 4, 7, 9, K), p.line(13, 4, 8, 9, K)),

@@ -157,9 +157,19 @@ std::string RewriteCommandText(WORD id, const std::string& text, const CommandTe
   }
 }
 
-// The program does not yet run as an OLE server and views carry no view state: plain texts.
+// The program does not yet run as an OLE server; the rest is what the command rules see of the
+// active view.
 CommandTextTerms CurrentCommandTextTerms() {
-  return CommandTextTerms{};
+  CommandTextTerms terms;
+  const CommandTerms rules = GatherCommandTerms();
+  if (!rules.view) return terms;
+  terms.mode = rules.mode;
+  terms.viewKind = rules.kind;
+  terms.viewRecord = rules.record;
+  terms.designSelection = rules.selection != 0 || rules.selectedPanel;
+  terms.focusedObject = rules.focus;
+  terms.focusedCopyAnswer = rules.focusedSheetAnswer;
+  return terms;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "classlib/dc.h"
+#include "classlib/except.h"
 #include "resource/framework/dlgprocs.h"
 #include "winmgr/objects/drawcache.h"
 #include "winmgr/objects/keptpens.h"
@@ -100,17 +101,26 @@ SHORT Clamp16(LONG value) {
   return static_cast<SHORT>(std::clamp<LONG>(value, -32768, 32767));
 }
 
-void DrawFramed(HDC dc, const RECT& rect, const DrawAttributes& attributes, ShapeKind kind) {
-  if (!dc) return;
+// The wrapper and the surface take memory of the class library, which raises its exception when
+// none is left: that ends here as a failure, never in the window procedure that paints, and the DC
+// goes back to its owner undeleted.
+BOOL DrawFramed(HDC dc, const RECT& rect, const DrawAttributes& attributes, ShapeKind kind) {
+  if (!dc) return FALSE;
   CDC wrapper;
-  if (!wrapper.Attach(dc)) return;
-  {
-    PaintSurface surface(wrapper, nullptr);
-    const ShapeHolder shape = surface.MakeShapeHolder(
-        kind, ShapeRect{Clamp16(rect.left), Clamp16(rect.top), Clamp16(rect.right), Clamp16(rect.bottom)});
-    surface.DrawFramedShape(attributes, shape);
+  BOOL drawn = FALSE;
+  try {
+    if (wrapper.Attach(dc)) {
+      PaintSurface surface(wrapper, nullptr);
+      const ShapeHolder shape = surface.MakeShapeHolder(
+          kind, ShapeRect{Clamp16(rect.left), Clamp16(rect.top), Clamp16(rect.right), Clamp16(rect.bottom)});
+      surface.DrawFramedShape(attributes, shape);
+      drawn = TRUE;
+    }
+  } catch (CException* e) {
+    e->Delete();
   }
-  wrapper.Detach();
+  if (wrapper.GetSafeHdc() == dc) wrapper.Detach();
+  return drawn;
 }
 
 int PixelLength() {
@@ -227,16 +237,16 @@ void DrawRoundShapeShadow(ViewObjectEntry*, const RECT& rect, int cornerWidth, i
   SelectObject(DrawingDC, oldPen);
 }
 
-void DrawObjectFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes) {
-  DrawFramed(dc, rect, attributes, ShapeKind::kRectangle);
+BOOL DrawObjectFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes) {
+  return DrawFramed(dc, rect, attributes, ShapeKind::kRectangle);
 }
 
-void DrawEllipseFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes) {
-  DrawFramed(dc, rect, attributes, ShapeKind::kEllipse);
+BOOL DrawEllipseFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes) {
+  return DrawFramed(dc, rect, attributes, ShapeKind::kEllipse);
 }
 
-void DrawRoundRectFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes) {
-  DrawFramed(dc, rect, attributes, ShapeKind::kRoundRect);
+BOOL DrawRoundRectFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes) {
+  return DrawFramed(dc, rect, attributes, ShapeKind::kRoundRect);
 }
 
 void OutlinePen(const DrawAttributes& attributes, WORD withFont) {

@@ -89,10 +89,11 @@ using LineProcedure = void (*)(HDC dc, const RECT& ends, bool rising, WORD style
 // others); nothing without a shadow brush.
 void DrawLineShadow(ViewObjectEntry* line, const RECT& ends, bool rising, LineProcedure draw);
 // The shape with the selected pen and brush in the look of the line style: bevelled (1, 2), double
-// (7) or plain; a rectangle too small for its frame is drawn plain.
-void DrawObjectFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes);
-void DrawEllipseFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes);
-void DrawRoundRectFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes);
+// (7) or plain; a rectangle too small for its frame is drawn plain. FALSE when memory ran out (the
+// shape is then drawn partly or not at all).
+BOOL DrawObjectFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes);
+BOOL DrawEllipseFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes);
+BOOL DrawRoundRectFrame(HDC dc, const RECT& rect, const DrawAttributes& attributes);
 // Selects a copy of the attributes in black with no fill and no shadow, for drag outlines; with
 // withFont the font as well.
 void OutlinePen(const DrawAttributes& attributes, WORD withFont);

@@ -216,6 +216,24 @@ void ApplyNamedStyleToObject(ViewObjectEntry* object, LONG styleId) {
   ApplyStyleChangeToObject(object, fromObject, *newStyle);
 }
 
+void ApplyNamedStyleToPanel(LONG styleId, LONG currentStyleId, PanelAttributes* panel, WORD* borderSides) {
+  if (!panel || !borderSides || styleId == kNoStyleId || static_cast<SHORT>(StyleIdIndex(styleId)) < 0)
+    return;
+  const RStyleSheet* newStyle = GetNamedStyle(styleId, nullptr);
+  if (!newStyle) return;
+  const RStyleSheet* oldStyle =
+      currentStyleId == kNoStyleId || static_cast<SHORT>(StyleIdIndex(currentStyleId)) < 0
+          ? nullptr
+          : GetNamedStyle(currentStyleId, nullptr);
+  if (oldStyle) {
+    ApplyPanelStyleChange(panel, borderSides, *oldStyle, *newStyle);
+    return;
+  }
+  RStyleSheet fromPanel;
+  ConstructPanelStyleSheet(*panel, *borderSides, &fromPanel);
+  ApplyPanelStyleChange(panel, borderSides, fromPanel, *newStyle);
+}
+
 void ReapplyStyleWithAncestors(ViewObjectEntry* object, LONG styleId, const RStyleArray& before,
                                const RStyleArray& edited) {
   if (!object || styleId == kNoStyleId) return;

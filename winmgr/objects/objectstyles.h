@@ -42,6 +42,10 @@ void ApplyPanelStyleChange(PanelAttributes* panel, WORD* borderSides, const RSty
 // what the object is) to the one the id names. Nothing for -1 or an id that names no style. The
 // object's id itself is its handler's to store (message kObjectNamedStyle).
 void ApplyNamedStyleToObject(ViewObjectEntry* object, LONG styleId);
+// Gives a panel the named style: the change from the style it follows now (or, following none, from
+// what the panel is) to the one the id names, on its colours, line and border sides. Nothing for -1
+// or an id that names no style; keeping the id is the caller's.
+void ApplyNamedStyleToPanel(LONG styleId, LONG currentStyleId, PanelAttributes* panel, WORD* borderSides);
 // After an edit of the document's styles: the style and then each ancestor (nearest first, each
 // once) that has a name, its change from its version before the edit to its edited one.
 void ReapplyStyleWithAncestors(ViewObjectEntry* object, LONG styleId, const RStyleArray& before,

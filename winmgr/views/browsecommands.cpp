@@ -404,6 +404,7 @@ void NewRecord(HWND pane, ViewState* state, bool duplicate) {
       state->currentObject ? static_cast<const BandLayout*>(state->currentLayout) : view->mainLayout;
   if (!layout) layout = view->mainLayout;
   if (state->currentRecord) std::memcpy(work.data(), state->currentRecord, work.size());
+  if (!layout->parent && IsForm(view)) KeepRecordBeforeNew();
   WORD flags = 0;
   if (!BeginNewRecordInTable(work.data(), layout, duplicate ? TRUE : FALSE, &flags)) {
     UpdateStatusPane(kPaneRecordCount);

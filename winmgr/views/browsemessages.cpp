@@ -126,7 +126,7 @@ void RevertRecord(HWND pane, ViewState* state) {
       DiscardRecordChanges(state->currentRecord, nullptr);
       if (pendingNew) {
         RelayoutView();
-        ShowFormRecordAfterReshape(false);
+        if (!ShowRecordBeforeNew()) ShowFormRecordAfterReshape(false);
       }
     }
     InvalidateRect(pane, nullptr, TRUE);

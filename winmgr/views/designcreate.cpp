@@ -61,6 +61,7 @@ void FinishNewText(HWND pane) {
     SelectDesignTool(IDM_TOOL_ARROW, TRUE);
     return;
   }
+  GrowFormBodyToHold(ShownDesignEntry(index));
   BeginObjectEdit(index);
   const ViewState* state = GetCurrentViewState();
   if (state && state->editWindow) SyncObjectToWindow(ShownDesignEntry(index), state->editWindow);
@@ -136,6 +137,7 @@ void FinishNewObject(HWND pane, WPARAM keys, WORD kind) {
   if (index != 0) {
     ToggleObjectSelection(index, 0);
     ViewObjectEntry* made = ShownDesignEntry(index);
+    GrowFormBodyToHold(made);
     SelectObjectPanelOrigin(&made->placement);
     const ViewState* state = GetCurrentViewState();
     const RECT clip = GetViewClientRect();

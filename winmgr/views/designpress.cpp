@@ -188,6 +188,7 @@ void PressOnEmptySpace(HWND pane, POINT dc, WPARAM keys) {
   PreviousPanelFocus = view->currentPanel;
   DeselectAllObjects();
   DesignMouseState = kDesignRubberBand;
+  RubberBandStart = v;
   DragTracking = ObjectTracking{};
   DragTracking.press = dc;
   DragTracking.keyFlags = static_cast<WORD>(keys & ~(MK_SHIFT | MK_CONTROL));
@@ -196,16 +197,39 @@ void PressOnEmptySpace(HWND pane, POINT dc, WPARAM keys) {
   StartCapture(pane);
 }
 
-// A press on an edge of the highlighted panel sizes it; in a form the main layout's record line is
-// the page itself, so its edges size the page margins.
+// A form's main record line lying on one of the page body's edges: that edge of the line is the
+// page's own.
+bool EdgeOnThePage(const LongRect& line, const LongRect& body, WORD edge) {
+  switch (edge) {
+    case kPanelEdgeTop:
+      return line.top <= body.top;
+    case kPanelEdgeBottom:
+      return line.bottom >= body.bottom;
+    case kPanelEdgeLeft:
+      return line.left <= body.left;
+    case kPanelEdgeRight:
+      return line.right >= body.right;
+    default:
+      return true;
+  }
+}
+
+// A press on an edge of the highlighted panel sizes it. In a form the main layout's record line is
+// the page itself where its edge lies on the page's edge, so that edge sizes the page margins; an
+// edge inside the page (a body as tall as its fields) sizes the record line, so that the body can be
+// made taller.
 void StartPanelSize(HWND pane, POINT dc) {
   PanelPlacement focus{};
   if (!GetFocusItem(&focus, FALSE)) return;
   const ViewRecord* view = CurrentViewRecord();
   const bool mainPanel = focus.layout && !focus.layout->parent &&
                          (focus.kind == kPlacementRepeatedBody || focus.kind == kPlacementRepeatingPanel);
-  if (view && ViewKindOf(view->kindFlags) == kViewForm && mainPanel)
-    focus = PanelPlacement{kPlacementBody, nullptr};
+  if (view && ViewKindOf(view->kindFlags) == kViewForm && mainPanel) {
+    const LongRect line = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, focus.layout});
+    focus = EdgeOnThePage(line, view->bodyRect, PanelEdgeHit)
+                ? PanelPlacement{kPlacementBody, nullptr}
+                : PanelPlacement{kPlacementRepeatedBody, focus.layout};
+  }
   DesignMouseState = kDesignSizingPanel;
   TrackPanelSize(pane, focus, dc, kPanelMoveStart);
   StartCapture(pane);
@@ -247,7 +271,8 @@ void PressWithDrawingTool(HWND pane, WORD kind, POINT dc, WPARAM keys) {
   const ObjectPlacement placement = PlacementOfPanel(found);
   SelectObjectPanelOrigin(&placement);
   DragPanel = found;
-  DragBounds = GetPlacementPanelRect(found);
+  // A form's body is its whole page: the object may be drawn anywhere on it.
+  DragBounds = IsFormPageBody(found) ? CurrentPanelRect : GetPlacementPanelRect(found);
   DragTracking = ObjectTracking{};
   DragTracking.press = dc;
   DragTracking.limit = DragBounds;
@@ -374,6 +399,7 @@ void DesignMouseDown(HWND pane, LPARAM point, WPARAM keys) {
   // A picture or an OLE object made next is placed where the user last pressed.
   const ViewPoint pressed = ScaleDcPointToView(dc);
   RecordLastClickPoint(pressed.x, pressed.y);
+  RubberBandStart = ViewPoint{0, 0};
   SetTimer(pane, kDesignAutoScrollTimer, kDesignAutoScrollPeriod, nullptr);
   const WORD kind = GetToolObjectKind(static_cast<WORD>(keys & kToolForDroppedField));
   if (kind == kSelectionToolKind) {

@@ -22,6 +22,7 @@ ViewObjectEntry NewObjectRecord{};
 ObjectTracking DragTracking{};
 HPEN DragPen = nullptr;
 WORD PreviousPanelFocus = 0;
+ViewPoint RubberBandStart{0, 0};
 DWORD DroppedFieldId = 0;
 WORD DragInProgress = 0;
 WORD PanelEdgeHit = 0;

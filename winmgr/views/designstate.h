@@ -46,6 +46,8 @@ extern HPEN DragPen;
 // The tracking record of a size track (sizing, drawing a new object, the rubber band).
 extern ObjectTracking DragTracking;
 extern WORD PreviousPanelFocus;
+// Where the last press started a rubber band, in view units; (0, 0) when it started none.
+extern ViewPoint RubberBandStart;
 extern DWORD DroppedFieldId;
 extern WORD DragInProgress;
 extern WORD PanelEdgeHit;

@@ -102,9 +102,11 @@ WORD LayoutFieldFlow(ViewRecord* view, const FieldFlowRequest& request) {
   if (request.select) DeselectAllObjects();
   const ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
   const LongRect panel = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
-  // The area in panel coordinates.
-  const LongRect area =
+  // The area in panel coordinates. A layout scaled to the screen's work area can reach past the
+  // page: the fields still flow within the panel, so that none runs beyond the page frame.
+  LongRect area =
       request.area ? *request.area : LongRect{0, 0, panel.right - panel.left, panel.bottom - panel.top};
+  if (panel.right > panel.left) area.right = std::min(area.right, panel.right - panel.left);
   const bool letter = (view->kindFlags & kLetterBit) != 0;
   const GridStep g = GridSteps();
   const LONG startX = RoundToGrid(std::int64_t{area.left} + kFlowLeftInset, g.x);

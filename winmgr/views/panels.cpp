@@ -201,17 +201,64 @@ WORD FindPanelIndex(const PanelPlacement& placement) {
   return view ? LastPanelIndex(view, placement.kind, placement.layout) : WORD{0};
 }
 
+namespace {
+
+// A form showing a record is one record on the page: its body is the whole page.
+bool FormPageIsBody(const ViewRecord& view) {
+  const ViewState* state = GetCurrentViewState();
+  return ViewKindOf(view.kindFlags) == kViewForm && view.mainLayout && state && state->currentRecord;
+}
+
+}  // namespace
+
 WORD FindPanelForRect(LONG x, LONG y, PanelPlacement* found) {
   const ViewRecord* view = CurrentViewRecord();
   if (!view || !view->panelTable) return 0;
   for (WORD i = view->panelCount; i > 0; --i) {
     const PanelEntry& e = view->panelTable[i - 1];
     if (x < e.rect.left || x > e.rect.right || y < e.rect.top || y > e.rect.bottom) continue;
+    if (e.kind == kPlacementBody && FormPageIsBody(*view)) {
+      // On the page outside every band and repeating panel: the main layout's record line, over
+      // the page's whole body.
+      if (const WORD line = LastPanelIndex(view, kPlacementRepeatedBody, view->mainLayout)) {
+        CurrentPanelRect = e.rect;
+        if (found) *found = PanelPlacement{kPlacementRepeatedBody, view->mainLayout};
+        return static_cast<WORD>(line + 1);
+      }
+    }
     CurrentPanelRect = e.rect;
     if (found) *found = PanelPlacement{e.kind, e.layout};
     return i;
   }
   return 0;
+}
+
+BOOL IsFormPageBody(const PanelPlacement& placement) {
+  const ViewRecord* view = CurrentViewRecord();
+  return view && FormPageIsBody(*view) && placement.kind == kPlacementRepeatedBody &&
+                 placement.layout == view->mainLayout
+             ? TRUE
+             : FALSE;
+}
+
+void GrowFormBodyToHold(ViewObjectEntry* object) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!object || !view || !IsFormPageBody(PanelPlacement{object->placement.kind, object->placement.layout}))
+    return;
+  SelectObjectPanelOrigin(&object->placement);
+  const LongRect bounds = GetObjectBounds(object);
+  const LongRect line = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, view->mainLayout});
+  BandLayout* main = view->mainLayout;
+  bool grown = false;
+  if (bounds.bottom > line.bottom) {
+    main->rect.bottom += bounds.bottom - line.bottom;
+    grown = true;
+  }
+  if (bounds.right > line.right) {
+    main->rect.right += bounds.right - line.right;
+    grown = true;
+  }
+  if (grown) RebuildPanelTable(nullptr);
 }
 
 void SetPanelOrigin(const LongRect* rect) {

@@ -33,11 +33,17 @@ int RebuildPanelTable(HANDLE view);
 WORD FindPanelIndex(const PanelPlacement& placement);
 // The current view's panel under a view point: the last of the table whose rectangle holds it,
 // edges included, so that a band or repeating panel is found before the record line and the page
-// panels it lies in. Its 1-based index, with its rectangle in CurrentPanelRect and its kind and
-// layout in *found; 0 when no panel holds the point.
+// panels it lies in (in a form showing a record, see IsFormPageBody). Its 1-based index, with its
+// rectangle in CurrentPanelRect and its kind and layout in *found; 0 when no panel holds the point.
 WORD FindPanelForRect(LONG x, LONG y, PanelPlacement* found);
 // The rectangle of the panel FindPanelForRect found last.
 extern LongRect CurrentPanelRect;
+// In a form showing a record the page is its body: a point on the page in no band or repeating
+// panel finds the main layout's record line, with the page's body rectangle in CurrentPanelRect.
+// Whether the placement is that record line of such a form; an object made or moved there below or
+// beside the line makes the line grow to hold it.
+BOOL IsFormPageBody(const PanelPlacement& placement);
+void GrowFormBodyToHold(ViewObjectEntry* object);
 
 // --- Panel origins ---------------------------------------------------------------------------------
 

@@ -232,7 +232,51 @@ int CommitRecord(WORD redisplay, WORD how) {
   return 1;
 }
 
+namespace {
+
+// The record a form showed when New Record began, and its number: what Esc on the new record goes
+// back to. The table's row in hand is no guide then, since laying the form out for the new record
+// reads rows of its own.
+struct RecordBeforeNew {
+  const ViewState* state = nullptr;
+  std::vector<BYTE> record;
+  DWORD number = 0;
+};
+
+RecordBeforeNew& KeptBeforeNew() {
+  static RecordBeforeNew kept;
+  return kept;
+}
+
+}  // namespace
+
+void KeepRecordBeforeNew() {
+  const ViewState* state = GetCurrentViewState();
+  RecordBeforeNew& kept = KeptBeforeNew();
+  kept = RecordBeforeNew{};
+  if (!state || !state->currentRecord) return;
+  kept.state = state;
+  kept.record = CopyOf(state->currentRecord);
+  kept.number = state->shownRecordNumber;
+}
+
+bool ShowRecordBeforeNew() {
+  ViewState* state = GetCurrentViewState();
+  RecordBeforeNew kept = std::move(KeptBeforeNew());
+  KeptBeforeNew() = RecordBeforeNew{};
+  if (!state || !state->currentRecord || kept.state != state || kept.record.empty() ||
+      kept.record.size() != GetCompositeRecordSize(state->currentRecord[0]))
+    return false;
+  std::memcpy(state->currentRecord, kept.record.data(), kept.record.size());
+  if (!ReloadMainSlice(state->currentRecord)) return false;
+  SetShownRecordNumber(kept.number);
+  ShowRecord(state->currentRecord, TRUE);
+  return true;
+}
+
 void ShowFormRecordAfterReshape(bool added) {
+  // A new record committed or dropped: nothing to go back to any more.
+  KeptBeforeNew() = RecordBeforeNew{};
   ViewState* state = GetCurrentViewState();
   if (!state || !state->currentRecord) return;
   LONG count = 0;

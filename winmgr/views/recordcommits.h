@@ -46,6 +46,10 @@ int UndoCurrentFieldChange();
 // fields, not the record the edit held: the record the commit added (added) stays shown, last of the
 // found set and numbered so; otherwise the record in hand is read again from its table.
 void ShowFormRecordAfterReshape(bool added);
+// New Record on a form keeps the record shown and its number; Esc on the new record shows that
+// record again (false when there is none kept for the current view, or it is gone from its table).
+void KeepRecordBeforeNew();
+bool ShowRecordBeforeNew();
 
 // Delete Record (IDM_DELETE_RECORD) and Hide Record (IDM_HIDE_RECORD); flags kDeleteUnasked skips the
 // question. kAnswerNo when the user said No, else 1 done or 0 refused.

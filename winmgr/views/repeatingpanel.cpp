@@ -15,6 +15,7 @@
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designstate.h"
+#include "winmgr/views/fieldflow.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/repeatingpaneldialog.h"
@@ -49,6 +50,34 @@ bool MakeField(ViewObjectEntry* record, const ViewRecord& view, DWORD field, WOR
 
 PanelAttributes PanelColoursOf(const DrawAttributes& a) {
   return PanelAttributes{a.lineColour, a.fillColour, a.textColour, a.shadowColour, a.lineWidth, a.lineStyle};
+}
+
+// A panel placed against the record line's right edge would cover the objects already there: it
+// goes below the lowest of those it meets across, a field gap under it. The record line grows to
+// hold it.
+void KeepClearOfObjects(const ViewRecord& view, const ObjectPlacement& line, BandLayout* main,
+                        LongRect* rect) {
+  if (!view.pages || view.currentPage < 1 || view.currentPage > view.pageCount) return;
+  const ViewObjectTable& page = view.pages[view.currentPage - 1];
+  bool covers = false;
+  LONG below = rect->top;
+  for (WORD i = 0; i < page.count; ++i) {
+    ViewObjectEntry* object = &page.entries[i];
+    if (!object->handler || object->placement.kind != line.kind || object->placement.layout != line.layout)
+      continue;
+    SelectObjectPanelOrigin(&line);
+    const LongRect b = ObjectBounds(object);
+    if (b.right <= rect->left || b.left >= rect->right) continue;
+    covers = covers || (b.top < rect->bottom && b.bottom > rect->top);
+    below = std::max(below, b.bottom);
+  }
+  if (!covers) return;
+  const LONG height = rect->bottom - rect->top;
+  rect->top = below + kFlowGap;
+  rect->bottom = rect->top + height;
+  LongRect record = main->rect;
+  GetBandRect(main, kPlacementRepeatedBody, kAllBandsShown, &record);
+  if (rect->bottom > record.bottom) main->rect.bottom += rect->bottom - record.bottom;
 }
 
 }  // namespace
@@ -98,6 +127,18 @@ BOOL CreateRepeatingPanel(HWND pane) {
   rect.right = rect.left + width;
   rect.top = form ? line.top : std::max(line.top, line.bottom - height);
   rect.bottom = rect.top + height;
+  const ViewPoint start = RubberBandStart;
+  const bool atBand = (start.x != 0 || start.y != 0) && start.x >= line.left && start.x <= line.right &&
+                      start.y >= line.top && start.y <= line.bottom;
+  if (atBand) {
+    // From where the rubber band started, moved back inside the record line.
+    rect = LongRect{start.x, start.y, start.x + width, start.y + height};
+    const LONG dx = std::max(std::min<LONG>(0, line.right - rect.right), line.left - rect.left);
+    const LONG dy = std::max(std::min<LONG>(0, line.bottom - rect.bottom), line.top - rect.top);
+    rect = LongRect{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+  } else {
+    KeepClearOfObjects(*view, mainLine, main, &rect);
+  }
   const WORD linesAndFlags = form ? static_cast<WORD>(lines | (WORD{kLayoutFixedLines} << 8)) : 0;
   BandLayout* layout = CreateBandLayout(choice.tableId, linesAndFlags, main, &rect);
   if (!layout) return FALSE;

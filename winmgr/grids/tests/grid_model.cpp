@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "datamgr/documents/attributechange.h"
 #include "datamgr/records/tests/records_testing.h"
 #include "heap.h"
 #include "utils/message.h"
@@ -511,7 +512,7 @@ TEST_F(GridModel, ANumberAndADateSelectedGiveFormatZeroAndTheirTwoTypeBits) {
   // No fill: a colour of 0 with the high word 0xFF00 is stored as none, in both columns' bodies.
   SetAxisSelection(own, &first, &last);
   CellAttributeChange change{};
-  change.flags = kChangeCells | kChangeFillAndLine | kChangeFormat;
+  change.flags = kCellChangeCells | kCellChangeFillAndLine | kCellChangeFormat;
   change.fillColour = 0xFF000000;
   change.lineColour = RGB(1, 2, 3);
   change.displayFormat = 7;
@@ -526,6 +527,25 @@ TEST_F(GridModel, ANumberAndADateSelectedGiveFormatZeroAndTheirTwoTypeBits) {
   }
   EXPECT_EQ(GetSelectionAttributes(grid).displayFormat, 7);
   delete grid;
+}
+
+// The cell change record's flags are a word of their own, beside the drawing attribute change bits
+// the object messages carry: both headers together in one file, each bit changes only its member.
+TEST(CellAttributeChangeFlags, TheTextColourBitChangesOnlyTheTextColour) {
+  RTextStyle style;
+  style.attributes.textColour = RGB(9, 9, 9);
+  style.attributes.fillColour = RGB(8, 8, 8);
+  CellAttributeChange change{};
+  change.textColour = RGB(1, 2, 3);
+  change.fillColour = RGB(4, 5, 6);
+  change.flags = kChangeTextColour;  // an object message bit, no flag of the cell record
+  ApplyStyleChange(change, &style);
+  EXPECT_EQ(style.attributes.textColour, RGB(9, 9, 9));
+  EXPECT_EQ(style.attributes.fillColour, RGB(8, 8, 8));
+  change.flags = kCellChangeTextColour;
+  ApplyStyleChange(change, &style);
+  EXPECT_EQ(style.attributes.textColour, RGB(1, 2, 3));
+  EXPECT_EQ(style.attributes.fillColour, RGB(8, 8, 8));
 }
 
 TEST_F(GridModel, TheDataSideAsksTheGridWindowsForTheCurrentCell) {

@@ -335,6 +335,38 @@ TEST_F(FurnitureTest, OnlyTheSmallIconLibraryIsThere) {
   EXPECT_TRUE(SetIconLibrary(1, 0, FALSE));
 }
 
+// Each drawing tool's button shows the shape its command makes: the rectangle's frame has square
+// corners, the rounded rectangle's has none, the ellipse touches its box only at the middle of its
+// sides, the line runs corner to corner.
+TEST(ToolPictures, EachToolsButtonShowsTheShapeItsCommandMakes) {
+  HINSTANCE library = GetModuleHandle("vqicne");
+  ASSERT_NE(library, nullptr);
+  const struct {
+    WORD command;
+    POINT inked[2];
+    POINT clear;
+  } cases[] = {
+      {3412, {{2, 3}, {7, 3}}, {7, 7}},    // rectangle: a corner and the top edge
+      {3414, {{7, 3}, {2, 7}}, {2, 3}},    // rounded rectangle: the edges, not the corner
+      {3413, {{1, 7}, {7, 3}}, {1, 3}},    // ellipse
+      {3415, {{2, 13}, {13, 2}}, {2, 2}},  // line
+  };
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    HBITMAP picture = LoadBitmap(library, MAKEINTRESOURCE(c.command));
+    ASSERT_NE(picture, nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    for (const POINT& at : c.inked) EXPECT_EQ(GetPixel(dc, at.x, at.y), RGB(0, 0, 0)) << at.x << "," << at.y;
+    EXPECT_NE(GetPixel(dc, c.clear.x, c.clear.y), RGB(0, 0, 0));
+    SelectObject(dc, old);
+    DeleteObject(picture);
+  }
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
+
 TEST_F(FurnitureTest, SelectingAToolPressesItAndPostsItsCommand) {
   SelectIconBarsForMode(1, kIconViewForm, FALSE);
   ASSERT_TRUE(IsIconBarShown(1));

@@ -258,6 +258,31 @@ TEST_F(MenusOverAView, TheFramesPopupsGreyByTheMode) {
   }
 }
 
+// The Edit pop-up names the active view's kind in Duplicate and Delete.
+TEST_F(MenusOverAView, TheEditPopupNamesTheActiveViewsKind) {
+  ViewRecord* view = ShowNewView();
+  ASSERT_NE(view, nullptr);
+  state_->modeWord = kDesign;
+  const struct {
+    WORD kind;
+    const char* duplicate;
+    const char* remove;
+  } cases[] = {{kViewWorksheet, "&Duplicate Worksheet", "D&elete Worksheet"},
+               {kViewForm, "&Duplicate Form", "D&elete Form"},
+               {kViewReport, "&Duplicate Report", "D&elete Report"},
+               {kViewCrosstab, "&Duplicate Crosstab", "D&elete Crosstab"}};
+  for (const auto& c : cases) {
+    view->kindFlags = c.kind;
+    HMENU popup = OpenedPopup(1);
+    ASSERT_NE(popup, nullptr);
+    char text[64] = "";
+    GetMenuString(popup, IDM_DUPLICATE_VIEW, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, c.duplicate);
+    GetMenuString(popup, IDM_DELETE_VIEW, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, c.remove);
+  }
+}
+
 // Every item's text, with the name first: what tells the context menus apart.
 std::string Signature(const RMenuList& list) {
   std::string text = list.Name;

@@ -4,7 +4,11 @@
 
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/styles/fontchange.h"
+#include "gdi.h"
+#include "heap.h"
+#include "user.h"
 #include "winmgr/objects/drawattributes.h"
+#include "winmgr/objects/drawsurface.h"
 
 namespace {
 
@@ -111,6 +115,35 @@ TEST(ViewRectHelpers, AClickHasNoSizeAndAClearedRectangleIsZero) {
   EXPECT_EQ(r.right, 0);
   EXPECT_EQ(r.bottom, 0);
   EXPECT_EQ(ClearViewRect(nullptr), nullptr);
+}
+
+// A frame painted while memory is refused answers failure rather than raising the class library's
+// exception through the painting window procedure, and the DC stays its owner's.
+TEST(DrawObjectFrame, ARefusedAllocationAnswersFailureRatherThanThrowing) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT frame{4, 4, 60, 60};
+  DrawAttributes sunken{};
+  sunken.lineStyle = kLineStyleSunkenFrame;
+  int refused = 0;
+  for (long n = 0; n < 64; ++n) {
+    MemDebugFailAfter(n);
+    BOOL drawn = FALSE;
+    EXPECT_NO_THROW(drawn = DrawObjectFrame(dc, frame, sunken)) << n;
+    EXPECT_NO_THROW(DrawEllipseFrame(dc, frame, sunken)) << n;
+    MemDebugFailAfter(-1);
+    if (drawn) break;
+    ++refused;
+  }
+  EXPECT_GT(refused, 0) << "no allocation was met";
+  EXPECT_TRUE(DrawObjectFrame(dc, frame, sunken));
+  EXPECT_EQ(GetPixel(dc, 4, 4), RGB(128, 128, 128)) << "the bevel's outer corner";
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  EXPECT_TRUE(DeleteDC(dc)) << "the DC was not taken by the failed frames";
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

@@ -236,12 +236,18 @@ TEST_F(ObjectStyles, AnEditedParentReachesTheObjectsOfAChildThatLeftItAlone) {
   EXPECT_EQ(keeps.held.font.size, 14u * 20) << "the child's own size";
 }
 
+// A panel style of a white fill and all four sides, and its change to a grey fill and the bottom only.
+void WhiteAndGreyPanelStyles(RStyleSheet* white, RStyleSheet* grey) {
+  ConstructPanelStyleSheet(PanelAttributes{0, kWhite, 0, kNoColour, 320, 0}, 0x0F, white);
+  *grey = *white;
+  grey->styles[RStyleSheet::kPanelAttributes].colours[RObjectStyle::kFill] = kGrey;
+  grey->styles[RStyleSheet::kPanelAttributes].border = RBorder(RBorder::kBottom);
+}
+
 TEST_F(ObjectStyles, APanelFollowsItsStyleWhereItHasTheOldValues) {
   RStyleSheet oldStyle;
-  ConstructPanelStyleSheet(PanelAttributes{0, kWhite, 0, kNoColour, 320, 0}, 0x0F, &oldStyle);
-  RStyleSheet newStyle(oldStyle);
-  newStyle.styles[RStyleSheet::kPanelAttributes].colours[RObjectStyle::kFill] = kGrey;
-  newStyle.styles[RStyleSheet::kPanelAttributes].border = RBorder(RBorder::kBottom);
+  RStyleSheet newStyle;
+  WhiteAndGreyPanelStyles(&oldStyle, &newStyle);
   PanelAttributes same{0, kWhite, 0, kNoColour, 320, 0};
   WORD sides = 0x0F;
   ApplyPanelStyleChange(&same, &sides, oldStyle, newStyle);
@@ -252,6 +258,39 @@ TEST_F(ObjectStyles, APanelFollowsItsStyleWhereItHasTheOldValues) {
   ApplyPanelStyleChange(&own, &ownSides, oldStyle, newStyle);
   EXPECT_EQ(own.fillColour, kRed);
   EXPECT_EQ(ownSides, 0x03);
+}
+
+// A panel given a named style: without one it changes from what it is; following one, only where it
+// still has that style's values; no style, or one past the array, changes nothing.
+TEST_F(ObjectStyles, APanelGivenANamedStyleChangesFromItsOwnOrItsOldStyle) {
+  RStyleSheet white;
+  RStyleSheet grey;
+  WhiteAndGreyPanelStyles(&white, &grey);
+  const LONG whiteId = DocumentId(AddStyleCopy(white, document_.styleSheet));
+  const LONG greyId = DocumentId(AddStyleCopy(grey, document_.styleSheet));
+  const struct {
+    const char* name;
+    LONG style;
+    LONG current;
+    DWORD fill;
+    WORD sides;
+    DWORD fillAfter;
+    WORD sidesAfter;
+  } cases[] = {
+      {"no style of its own: from what it is", greyId, kNoStyleId, kRed, 0x03, kGrey, RBorder::kBottom},
+      {"its old style's values follow the new", greyId, whiteId, kWhite, 0x0F, kGrey, RBorder::kBottom},
+      {"its own colour stays", greyId, whiteId, kRed, 0x03, kRed, 0x03},
+      {"no style given", kNoStyleId, whiteId, kWhite, 0x0F, kWhite, 0x0F},
+      {"a style past the array", DocumentId(40), whiteId, kWhite, 0x0F, kWhite, 0x0F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelAttributes panel{0, c.fill, 0, kNoColour, 320, 0};
+    WORD sides = c.sides;
+    ApplyNamedStyleToPanel(c.style, c.current, &panel, &sides);
+    EXPECT_EQ(panel.fillColour, c.fillAfter);
+    EXPECT_EQ(sides, c.sidesAfter);
+  }
 }
 
 }  // namespace

@@ -526,6 +526,47 @@ TEST_F(DefinedSets, ADrawnSetBecomesTheDefinedButtonsGroupedByTheirForm) {
   }
 }
 
+// A form's body as tall as its fields, as a new form's is: the page below them is still the body. A
+// drawing tool's press there makes the object in the record line, which grows to hold it; the
+// line's bottom edge, highlighted, is then dragged lower while the page margins stay.
+TEST_F(DesignPress, BelowAFormsFieldsThePageIsItsBodyAndTheBodyEdgeDrags) {
+  ViewRecord* v = CurrentViewRecord();
+  v->mainLayout->rect.bottom = kRectC.bottom;
+  RebuildPanelTable(nullptr);
+  const LongRect page = v->bodyRect;
+  const WORD before = Objects();
+  const LONG top = kRectC.bottom + 20 * kPixel;
+  Command(IDM_TOOL_RECTANGLE);
+  Drag(kLeft, top, kLeft + 80 * kPixel, top + 40 * kPixel);
+  ASSERT_EQ(Objects(), before + 1) << "the press below the fields made the object";
+  v = CurrentViewRecord();
+  WORD made = 0;
+  for (WORD i = 1; i <= v->pages[0].count; ++i)
+    if (v->pages[0].entries[i - 1].handler &&
+        std::find(indexes_.begin(), indexes_.end(), i) == indexes_.end())
+      made = i;
+  ASSERT_NE(made, 0);
+  ViewObjectEntry* object = Entry(made);
+  EXPECT_EQ(SendObjectMessage(object, kObjectGetKind, 0, 0), kObjectKindRectangle);
+  EXPECT_EQ(object->placement.kind, kPlacementRepeatedBody);
+  EXPECT_EQ(object->placement.layout, v->mainLayout);
+  const LongRect drawn = RectOf(made);
+  EXPECT_GE(drawn.top, kRectC.bottom);
+  EXPECT_GE(v->mainLayout->rect.bottom, drawn.bottom) << "the record line grew to hold it";
+
+  // The record line highlighted, its bottom edge dragged 40 pixels lower.
+  Command(IDM_TOOL_ARROW);
+  v = CurrentViewRecord();
+  const WORD line = FindPanelIndex(PanelPlacement{kPlacementRepeatedBody, v->mainLayout});
+  HighlightDropPanel(line, TRUE);
+  const LONG bottom = v->mainLayout->rect.bottom;
+  Drag(kLeft + 200 * kPixel, bottom - kPixel, kLeft + 200 * kPixel, bottom + 40 * kPixel);
+  v = CurrentViewRecord();
+  EXPECT_GT(v->mainLayout->rect.bottom, bottom + 30 * kPixel) << "the body is taller";
+  EXPECT_EQ(v->bodyRect.bottom, page.bottom) << "the page margins stay";
+  EXPECT_EQ(v->bodyRect.top, page.top);
+}
+
 TEST_F(DesignPress, TheFieldToolMakesTheFirstFieldTenCharactersWideOrAsLargeAsTheDrag) {
   const LONG x = kRectB.right + 40 * kPixel;
   const LONG y = kRectA.top;

@@ -96,21 +96,21 @@ TEST_F(WorkArea, AGridCellIsTheBodyOrTheWorkAreaOverTheExtentAndNothingForAnEmpt
   }
 }
 
-// The default form's layout fits the window: on a screen wider than the paper its four fields stand in
-// one row reaching past what the page's body holds, and a bar docked at the right narrows the area so
-// that the last field goes to a second row.
-TEST_F(WorkArea, TheDefaultFormSpreadsOverTheWorkAreaNotThePrintedPage) {
+// The default form's layout fits the window, but no field runs past the page: on a screen wider
+// than the paper the four fields that would reach past the page's body wrap onto a second row at its
+// edge (mended: they stood in one row past the page frame), and a bar docked at the right narrows
+// the area further, still in two rows.
+TEST_F(WorkArea, TheDefaultFormSpreadsOverTheWorkAreaButNeverPastThePage) {
   HANDLE wide = FillNewView(kViewForm, 0, nullptr);
   ASSERT_NE(wide, nullptr);
   const ViewRecord* shown = CurrentViewRecord();
   ASSERT_NE(shown, nullptr);
-  const LONG pagedExtent = 650 * GetLayoutGridCell(shown, kFormExtent, false).x;
+  const LONG body = shown->mainLayout->rect.right - shown->mainLayout->rect.left;
   const LONG screen = GetSystemMetrics(SM_CXFULLSCREEN) * kViewUnitsPerPixel;
   ASSERT_GT(screen, shown->bodyRect.right - shown->bodyRect.left) << "a screen wider than the paper";
   const Spread fitted = SpreadOf(wide);
-  EXPECT_EQ(fitted.rows.size(), 1u);
-  EXPECT_GT(fitted.right, pagedExtent) << "past what the page's grid reaches";
-  EXPECT_LE(fitted.right, 650 * (screen / 650));
+  EXPECT_EQ(fitted.rows.size(), 2u) << "the field past the page's edge starts a second row";
+  EXPECT_LE(fitted.right, body) << "inside the page";
 
   g_bands = RECT{0, 0, GetSystemMetrics(SM_CXFULLSCREEN) / 2, 0};
   const LONG narrowScreen = (GetSystemMetrics(SM_CXFULLSCREEN) - g_bands.right) * kViewUnitsPerPixel;

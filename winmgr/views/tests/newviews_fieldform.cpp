@@ -67,6 +67,19 @@ class FieldForm : public SampleWindow {
     UserPumpUntilIdle();
     return ActiveViewWindow != child_ ? ActiveViewWindow : nullptr;
   }
+  // A table of these dBASE fields, one record, opened as a new document: its form, or null.
+  ViewRecord* OpenTableForm(const char* name, const char* fields, HWND* window) {
+    const std::string path = (folder_ / name).string();
+    tablework::Python("import dbf\nt = dbf.Table('" + path + "', '" + fields +
+                      "', dbf_type='db3')\nt.open(dbf.READ_WRITE)\nt.append()\nt.close()\n");
+    if (OpenFileByName(kOpenFileMessage, 0, path.c_str()) != 1) return nullptr;
+    UserPumpUntilIdle();
+    *window = ActiveViewWindow != child_ ? ActiveViewWindow : nullptr;
+    people_ = *window;
+    if (!*window) return nullptr;
+    SetCurrentView(*window);
+    return CurrentViewRecord();
+  }
   // The same, its form the current view: the form's record (null when it did not open); *window
   // gets its window.
   ViewRecord* OpenPeopleForm(HWND* window) {
@@ -150,6 +163,25 @@ TEST_F(FieldForm, ATableOpenedShowsFormOneWithOneFieldObjectPerFieldInFlowOrder)
   LONG lowest = 0;
   for (ViewObjectEntry* o : objects) lowest = std::max(lowest, o->rect.bottom);
   EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top, lowest);
+}
+
+// Fields too wide for one row flow on to a second: the memo that would pass the page's right edge
+// starts a new row below the others, and no object runs past the body.
+TEST_F(FieldForm, AFieldPastThePagesRightEdgeWrapsToANewRow) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND window = nullptr;
+  ViewRecord* v = OpenTableForm("CONTACTS.DBF", "CONTACTNO N(5,0); NAME C(30); CITY C(20); NOTES M", &window);
+  ASSERT_NE(v, nullptr);
+  const std::vector<ViewObjectEntry*> objects = Objects(v);
+  ASSERT_EQ(objects.size(), 4u);
+  const LongRect body = v->mainLayout->rect;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LE(body.left + objects[i]->rect.right, v->pageRect.right) << "inside the page frame";
+  }
+  EXPECT_EQ(objects[2]->rect.top, objects[0]->rect.top);
+  EXPECT_GT(objects[3]->rect.top, objects[0]->rect.bottom) << "the memo on a row of its own";
+  EXPECT_EQ(objects[3]->rect.left, objects[0]->rect.left) << "the new row starts where the first did";
 }
 
 // Tab walks a new form's fields in the order they flow, and the order comes back with the saved

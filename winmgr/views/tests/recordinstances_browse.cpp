@@ -439,6 +439,30 @@ TEST_F(BrowseWindow, EscOnAFormsPendingNewRecordDiscardsItAndLaysTheViewOutAgain
             "3\n");
 }
 
+// New Record from the second of three records, a value typed, Esc: the form is back on the second
+// record, numbered 2, not on the first.
+TEST_F(BrowseWindow, EscOnANewRecordGoesBackToTheRecordShownBefore) {
+  ASSERT_TRUE(OpenPeople(3));
+  ShowForm();
+  SendMessage(child_, WM_COMMAND, IDM_NEXT_RECORD, 0);
+  UserPumpUntilIdle();
+  ASSERT_EQ(CurrentId(), 2u);
+  SendMessage(child_, WM_COMMAND, IDM_NEW_RECORD, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_NE(GetPendingNewSlice(kPeople), nullptr) << "a new record is pending";
+  SendMessage(Pane(), WM_CHAR, 27, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  EXPECT_EQ(State()->editBuffer, nullptr);
+  EXPECT_EQ(CurrentId(), 2u);
+  EXPECT_EQ(State()->shownRecordNumber, 2u);
+  // The next step goes on from there.
+  SendMessage(child_, WM_COMMAND, IDM_NEXT_RECORD, 0);
+  UserPumpUntilIdle();
+  EXPECT_EQ(CurrentId(), 3u);
+}
+
 TEST_F(BrowseWindow, UndoTwiceLeavesTheValueAsEntered) {
   ASSERT_TRUE(OpenPeople(5));
   ShowForm();

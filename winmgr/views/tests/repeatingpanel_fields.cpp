@@ -17,6 +17,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/designmessages.h"
+#include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/repeatingpanel.h"
 #include "winmgr/views/repeatingpaneldialog.h"
@@ -78,6 +79,13 @@ class RepeatingPanelDialog : public DesignWindow {
               [](const LongRect& a, const LongRect& b) { return a.left < b.left; });
     return rects;
   }
+  // Create > Repeating Panel run: the main layout afterwards.
+  BandLayout* AddPanel() {
+    SendMessage(Pane(), WM_COMMAND, IDM_ADD_REPEATING_PANEL, 0);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    return CurrentViewRecord()->mainLayout;
+  }
   RepeatingPanelDialogRunner before_ = nullptr;
 };
 
@@ -105,6 +113,50 @@ TEST_F(RepeatingPanelDialog, MoreFieldsThanFitGiveOnlyThoseThatFitSideBySide) {
   EXPECT_EQ(panel->rect.bottom - panel->rect.top, 2 * (made.front().bottom - made.front().top));
   EXPECT_EQ(panel->rect.right, CurrentViewRecord()->mainLayout->rect.right);
   EXPECT_EQ(Document()->modified, 1);
+}
+
+// Without a rubber band the panel goes against the record line's right edge; one so wide that it
+// would cover the form's boxes there goes below them instead, and the record line grows to hold it.
+TEST_F(RepeatingPanelDialog, APanelThatWouldCoverObjectsGoesBelowThem) {
+  for (int i = 0; i < 6; ++i)
+    for (const char* name : {"ID", "NAME", "AMOUNT", "GRP"}) g_choice.fields.push_back(Field(name));
+  SetCurrentView(child_);
+  BandLayout* main = CurrentViewRecord()->mainLayout;
+  const std::vector<LongRect> boxes = ObjectsIn(main);
+  ASSERT_EQ(boxes.size(), 10u);
+  main = AddPanel();
+  ASSERT_EQ(main->childCount, 1);
+  const LongRect panel = main->children[0]->rect;
+  for (const LongRect& b : boxes) {
+    const bool meets =
+        b.left < panel.right && b.right > panel.left && b.top < panel.bottom && b.bottom > panel.top;
+    EXPECT_FALSE(meets) << "a box at " << b.left << "," << b.top << " is covered";
+  }
+  EXPECT_EQ(panel.right, main->rect.right) << "still against the right edge";
+  EXPECT_LE(panel.bottom, main->rect.bottom) << "inside the record line, which grew";
+}
+
+// After a rubber band that started in the record line the panel's top-left is where it started,
+// moved back inside the line where it would pass its edge.
+TEST_F(RepeatingPanelDialog, APanelGoesWhereTheLastRubberBandStarted) {
+  g_choice.fields = {Field("NAME"), Field("AMOUNT")};
+  SetCurrentView(child_);
+  const LongRect line = CurrentViewRecord()->mainLayout->rect;
+  const ViewPoint inside{line.left + reporttest::kInch, line.top + reporttest::kInch / 2};
+  RubberBandStart = inside;
+  BandLayout* main = AddPanel();
+  ASSERT_EQ(main->childCount, 1);
+  const LongRect first = main->children[0]->rect;
+  EXPECT_EQ(first.left, inside.x);
+  EXPECT_EQ(first.top, inside.y);
+
+  RubberBandStart = ViewPoint{line.right - designtest::kPixel, line.top + reporttest::kInch / 2};
+  main = AddPanel();
+  ASSERT_EQ(main->childCount, 2);
+  const LongRect second = main->children[1]->rect;
+  EXPECT_EQ(second.right, line.right) << "moved back inside the record line";
+  EXPECT_EQ(second.right - second.left, first.right - first.left);
+  RubberBandStart = ViewPoint{0, 0};
 }
 
 TEST_F(RepeatingPanelDialog, AFieldThatCannotBeFoundEndsTheListAndCancelMakesNothing) {
