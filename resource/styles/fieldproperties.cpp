@@ -23,9 +23,6 @@ int GetPictureFieldProperty(WORD, PropQuery* query) {
 int GetMacroButtonProperty(WORD, PropQuery* query) {
   return AnswerKindKeyOnly(kPageSetMacroButton, query);
 }
-int CheckBoxGetter(WORD, PropQuery* query) {
-  return AnswerKindKeyOnly(kPageSetCheckBox, query);
-}
 
 int SetFieldObjectPanelProperty(WORD, PropQuery* query) {
   return AnswerSetNotApplied(query);
@@ -34,8 +31,5 @@ int SetPictureFieldProperty(WORD, PropQuery* query) {
   return AnswerSetNotApplied(query);
 }
 int SetMacroButtonProperty(WORD, PropQuery* query) {
-  return AnswerSetNotApplied(query);
-}
-int CheckButtonsSetter(WORD, PropQuery* query) {
   return AnswerSetNotApplied(query);
 }

@@ -10,12 +10,10 @@
 int GetFieldObjectProperty(WORD spare, PropQuery* query);
 int GetPictureFieldProperty(WORD spare, PropQuery* query);
 int GetMacroButtonProperty(WORD spare, PropQuery* query);
-int CheckBoxGetter(WORD spare, PropQuery* query);
 // Named apart from the Field Format page's SetFieldObjectProperty (fieldobjectproperties.h).
 int SetFieldObjectPanelProperty(WORD spare, PropQuery* query);
 int SetPictureFieldProperty(WORD spare, PropQuery* query);
 int SetMacroButtonProperty(WORD spare, PropQuery* query);
-int CheckButtonsSetter(WORD spare, PropQuery* query);
 
 // The answer of a kind whose properties are still to come: its key for the page-set key, else
 // status 1 (value 0).

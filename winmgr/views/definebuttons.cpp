@@ -27,6 +27,7 @@
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
+#include "winmgr/views/buttonconversion.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/definebuttons_ids.h"
 #include "winmgr/views/designselection.h"
@@ -37,9 +38,6 @@ namespace {
 
 constexpr char kRecordProperty[] = "VqButtonsRecord";
 constexpr char kGridProperty[] = "VqButtonsGrid";
-// The group forms a set of buttons is grouped as.
-constexpr WORD kCheckBoxGroupForm = 0x02;
-constexpr WORD kRadioGroupForm = 0x06;
 // The check box object's flag word bit that makes it a check box rather than a radio button.
 constexpr WORD kCheckBoxBit = 0x0001;
 constexpr WORD kMemoType = 4;
@@ -68,21 +66,6 @@ ViewObjectEntry* EntryAt(WORD index) {
   ViewRecord* view = CurrentViewRecord();
   if (!view || index == 0 || index > view->pages[0].count) return nullptr;
   return &view->pages[0].entries[index - 1];
-}
-
-// The group's members from the oldest (the first in tab order) to the newest.
-std::vector<ViewObjectEntry*> MembersOf(const ViewObjectEntry* group) {
-  std::vector<ViewObjectEntry*> members;
-  const GroupMembers ends = GetGroupMembers(group);
-  WORD at = ends.oldest;
-  while (at != 0 && members.size() < 0x400) {
-    ViewObjectEntry* member = EntryAt(at);
-    if (!member) break;
-    members.push_back(member);
-    if (at == ends.newest) break;
-    at = member->previous;
-  }
-  return members;
 }
 
 ButtonRow RowOfBox(ViewObjectEntry* box) {
@@ -134,8 +117,12 @@ std::vector<ButtonRow> StartingRows(const DefineButtonsRecord& record) {
     case kObjectKindCheckBox:
       rows.push_back(RowOfBox(object));
       break;
+    case kObjectKindField:
+      for (const std::string& value : FieldObjectValueTexts(object, record.mostRows))
+        rows.push_back(ButtonRow{value, value, ""});
+      break;
     case kObjectKindGroup:
-      for (ViewObjectEntry* member : MembersOf(object))
+      for (ViewObjectEntry* member : ButtonSetMembers(object))
         if (KindOf(member) == kObjectKindCheckBox && rows.size() < record.mostRows)
           rows.push_back(RowOfBox(member));
       break;
@@ -438,6 +425,51 @@ bool MakeBox(ViewObjectEntry* box, const DefineButtonsRecord& record, const View
 
 }  // namespace
 
+std::vector<ViewObjectEntry*> ButtonSetMembers(const ViewObjectEntry* group) {
+  std::vector<ViewObjectEntry*> members;
+  const GroupMembers ends = GetGroupMembers(group);
+  WORD at = ends.oldest;
+  while (at != 0 && members.size() < 0x400) {
+    ViewObjectEntry* member = EntryAt(at);
+    if (!member) break;
+    members.push_back(member);
+    if (at == ends.newest) break;
+    at = member->previous;
+  }
+  return members;
+}
+
+std::vector<std::string> FieldObjectValueTexts(ViewObjectEntry* field, WORD most) {
+  std::vector<std::string> values;
+  FieldObjectBlock* block = KindOf(field) == kObjectKindField ? FieldBlockOf(field) : nullptr;
+  if (!block) return values;
+  if (block->ownList) {
+    const auto* list = static_cast<const BYTE*>(GlobalLock(block->ownList));
+    const size_t size = GlobalSize(block->ownList);
+    if (list && size >= kValueListHead) {
+      const WORD count = static_cast<WORD>(list[0] | (list[1] << 8));
+      const WORD width = static_cast<WORD>(list[2] | (list[3] << 8));
+      for (WORD i = 0; width != 0 && i < count && values.size() < most; ++i) {
+        const size_t at = kValueListHead + static_cast<size_t>(i) * width;
+        if (at + width > size) break;
+        const auto* text = reinterpret_cast<const char*>(list + at);
+        values.emplace_back(text, strnlen(text, width));
+      }
+    }
+    if (list) GlobalUnlock(block->ownList);
+    return values;
+  }
+  const DWORD listed = block->listFields[0];
+  if (listed == kNoField || listed == 0) return values;
+  const DWORD shown = block->listFields[1] == 0 ? kNoField : block->listFields[1];
+  const DWORD source[kValueListSourceWords] = {0,        listed,   shown == kNoField ? listed : shown,
+                                               kNoField, kNoField, 0};
+  const ViewState* state = GetCurrentViewState();
+  DWORD next = 0;
+  ReadFieldValueTexts(source, state ? state->currentRecord : nullptr, 0, 1, most, &values, &next);
+  return values;
+}
+
 DefineButtonsDialogRunner SetDefineButtonsDialogRunner(DefineButtonsDialogRunner runner) {
   const DefineButtonsDialogRunner previous = g_runner;
   g_runner = runner;
@@ -463,14 +495,14 @@ LRESULT RunDefineButtonsDialog(ViewObjectEntry* object, WORD tableId, WORD mode)
     case kObjectKindGroup: {
       const WORD form = object->flagWord & kGroupFormBits;
       if (form == 0) return 0;
-      const std::vector<ViewObjectEntry*> members = MembersOf(object);
+      const std::vector<ViewObjectEntry*> members = ButtonSetMembers(object);
       if (members.empty()) {
         record.fieldId = MakeFieldId(tableId, 1);
         record.newSet = TRUE;
       } else {
         record.fieldId = FieldOf(members.back());
       }
-      record.checkBoxes = form == kCheckBoxGroupForm ? TRUE : FALSE;
+      record.checkBoxes = form == kButtonFormCheckBoxes ? TRUE : FALSE;
       break;
     }
     default:
@@ -514,7 +546,7 @@ WORD CreateButtonsFromRows(const DefineButtonsRecord& record, const std::vector<
   MarkDesignChanged();
   if (made.size() == 1) return made.front();
   if (made.empty()) return 0;
-  return MakeGroupObject(record.checkBoxes ? kCheckBoxGroupForm : kRadioGroupForm);
+  return MakeGroupObject(record.checkBoxes ? kButtonFormCheckBoxes : kButtonFormRadioButtons);
 }
 
 INT_PTR CALLBACK DefineButtonsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
