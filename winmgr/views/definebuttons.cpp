@@ -15,6 +15,7 @@
 #include "resource/framework/grid.h"
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/modalrunners.h"
+#include "utils/errreport.h"
 #include "utils/fieldfilter.h"
 #include "utils/fieldservices.h"
 #include "utils/message.h"
@@ -41,6 +42,8 @@ constexpr char kGridProperty[] = "VqButtonsGrid";
 // The check box object's flag word bit that makes it a check box rather than a radio button.
 constexpr WORD kCheckBoxBit = 0x0001;
 constexpr WORD kMemoType = 4;
+// The report of a value a field's list cannot hold, which asks whether to take it.
+constexpr int16_t kBadListValue = -901;
 // The letters of the reference text the prompt shows of the field's name.
 constexpr size_t kPromptNameLetters = 14;
 constexpr WORD kFieldListFlags = kFieldListNoMemo | kFieldListNoPicture;
@@ -258,14 +261,19 @@ bool RowIsEmpty(const ButtonRow& row) {
   return row.label.empty() && row.value.empty() && row.offValue.empty();
 }
 
-// A value the field cannot hold: its conversion message, and the value passes only when the user
-// takes it anyway.
-bool ValuePasses(const FieldDescriptor* field, const std::string& text) {
+// A value the field cannot hold is reported as a bad list value, and passes only when the user takes
+// it anyway.
+bool CheckButtonValue(const FieldDescriptor* field, DWORD fieldId, const std::string& text) {
   if (text.empty() || !field) return true;
   std::vector<BYTE> slot(static_cast<size_t>(field->length) + 8 + field->valueSize);
   const WORD refused = SetFieldFromText(slot.data(), text.c_str(), field, nullptr);
   if (refused == 0) return true;
-  return ShowMessage(refused, kMessageYesNo | kMessageIconExclamation, field->name) == IDYES;
+  ErrorInfo info{};
+  info.code = kBadListValue;
+  info.messageId = refused;
+  info.document = GetCurrentDocumentData();
+  info.fieldId = fieldId;
+  return ReportError(&info) == IDYES;
 }
 
 void Confirm(HWND dialog, DefineButtonsRecord* record) {
@@ -274,7 +282,9 @@ void Confirm(HWND dialog, DefineButtonsRecord* record) {
   std::vector<ButtonRow> rows = RowsOf(dialog, *record);
   if (!field || field->type != kMemoType)
     for (const ButtonRow& row : rows)
-      if (!ValuePasses(field, row.value) || !ValuePasses(field, row.offValue)) return;
+      if (!CheckButtonValue(field, record->fieldId, row.value) ||
+          !CheckButtonValue(field, record->fieldId, row.offValue))
+        return;
   rows.erase(std::remove_if(rows.begin(), rows.end(), RowIsEmpty), rows.end());
   if (rows.size() > record->mostRows) rows.resize(record->mostRows);
   if (rows.empty()) {
