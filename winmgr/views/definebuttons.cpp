@@ -42,6 +42,9 @@ constexpr char kGridProperty[] = "VqButtonsGrid";
 // The check box object's flag word bit that makes it a check box rather than a radio button.
 constexpr WORD kCheckBoxBit = 0x0001;
 constexpr WORD kMemoType = 4;
+// A field's stored values are read this many at a time, and a set lists at most so many of them.
+constexpr WORD kValueBatch = 20;
+constexpr size_t kMostListedValues = 200;
 // The report of a value a field's list cannot hold, which asks whether to take it.
 constexpr int16_t kBadListValue = -901;
 // The letters of the reference text the prompt shows of the field's name.
@@ -475,8 +478,24 @@ std::vector<std::string> FieldObjectValueTexts(ViewObjectEntry* field, WORD most
   const DWORD source[kValueListSourceWords] = {0,        listed,   shown == kNoField ? listed : shown,
                                                kNoField, kNoField, 0};
   const ViewState* state = GetCurrentViewState();
-  DWORD next = 0;
-  ReadFieldValueTexts(source, state ? state->currentRecord : nullptr, 0, 1, most, &values, &next);
+  BYTE* record = state ? state->currentRecord : nullptr;
+  // Read a batch at a time; a field with more values than a set of buttons can show makes none.
+  DWORD position = 0;
+  for (;;) {
+    std::vector<std::string> batch;
+    DWORD next = position;
+    if (!ReadFieldValueTexts(source, record, position, 1, kValueBatch, &batch, &next)) break;
+    values.insert(values.end(), batch.begin(), batch.end());
+    if (values.size() > kMostListedValues) {
+      char name[64] = {};
+      FormatFieldReference(GetCurrentDocumentData(), shown == kNoField ? listed : shown, name, 0);
+      ShowMessage(IDS_TOO_MANY_BUTTON_VALUES, kMessageOk | kMessageIconExclamation, name);
+      return {};
+    }
+    if (batch.size() < kValueBatch || next == position) break;
+    position = next;
+  }
+  if (values.size() > most) values.resize(most);
   return values;
 }
 

@@ -35,7 +35,8 @@ struct ButtonRow {
 // newest; empty for a group without members.
 std::vector<ViewObjectEntry*> ButtonSetMembers(const ViewObjectEntry* group);
 // The values a field object lists (its own list, else the stored values of the field it takes its
-// list from), at most `most`; empty when it lists none.
+// list from), at most `most`; empty when it lists none, and, after a message naming the field, when
+// the field it takes its list from holds more than 200 values.
 std::vector<std::string> FieldObjectValueTexts(ViewObjectEntry* field, WORD most);
 
 // Runs the dialog for the object (a field object, a check box or a check-box or radio-button group):

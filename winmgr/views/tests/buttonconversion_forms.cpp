@@ -177,6 +177,21 @@ TEST_F(ButtonConversion, AFieldOpensTheDefineDialogWithARowForEachValueOfItsList
   EXPECT_EQ(g_rows, (std::vector<std::pair<std::string, std::string>>{{"S", "S"}, {"M", "M"}, {"L", "L"}}));
 }
 
+TEST_F(ButtonConversion, AFieldTakingItsListFromStoredValuesMakesAButtonForEachDistinctValue) {
+  const WORD field = Field(kSizeField, kInch, {});
+  ASSERT_NE(field, 0);
+  FieldObjectBlock* block = FieldBlockOf(Object(field));
+  block->listFields[0] = kSizeField;
+  block->listFields[1] = kSizeField;
+  SetCurrentView(child_);
+  EXPECT_EQ(FieldObjectValueTexts(Object(field), 128), (std::vector<std::string>{"L", "M", "S"}))
+      << "the values of the three members, in the field's order";
+  EXPECT_EQ(FieldObjectValueTexts(Object(field), 2), (std::vector<std::string>{"L", "M"}));
+  const WORD set = ConvertObjectToButtons(Object(field), kButtonFormRadioButtons);
+  EXPECT_EQ(Boxes(set),
+            (std::vector<std::pair<std::string, bool>>{{"L", false}, {"M", false}, {"S", false}}));
+}
+
 TEST_F(ButtonConversion, ABoxOrAGroupChangesFormKeepingItsFieldAndValues) {
   const WORD set =
       ConvertObjectToButtons(Object(Field(kSizeField, kInch, {"S", "M"})), kButtonFormCheckBoxes);
