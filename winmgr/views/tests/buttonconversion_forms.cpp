@@ -17,14 +17,13 @@
 #include "winmgr/objects/checkboxobject.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/groupobject.h"
-#include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/buttonconversion.h"
 #include "winmgr/views/definebuttons.h"
 #include "winmgr/views/definebuttons_ids.h"
 #include "winmgr/views/designkeys.h"
 #include "winmgr/views/designselection.h"
-#include "winmgr/views/viewswitching.h"
+#include "winmgr/views/tests/designedform_testing.h"
 
 namespace {
 
@@ -67,29 +66,20 @@ LRESULT ReadOpeningRows(DefineButtonsRecord* record) {
   return 0;
 }
 
-class ButtonConversion : public ShownForm {
+class ButtonConversion : public DesignedForm {
  protected:
   void SetUp() override {
-    ShownForm::SetUp();
+    DesignedForm::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    State()->displayFlags |= kViewNoDataInDesign;
-    ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
-    UserPumpUntilIdle();
     InstallCheckBoxPropertyHost();
   }
   void TearDown() override {
     TrackedPropSelection() = PropPanelSelection{};
     SetCheckBoxPropertyHost(nullptr);
-    ShownForm::TearDown();
-  }
-  ViewState* State() {
-    SetCurrentView(child_);
-    return GetCurrentViewState();
+    DesignedForm::TearDown();
   }
   WORD Field(DWORD field, LONG top, const std::vector<std::string>& list) {
-    LongRect rect{3 * kInch, top, 3 * kInch, top};
-    FieldObjectCreation creation{field, 0, &rect, 0, DrawAttributes{}, kNoNamedStyle, nullptr};
-    const WORD index = Make(kObjectKindField, 10, reinterpret_cast<LPARAM>(&creation));
+    const WORD index = FieldAt(field, 3 * kInch, top);
     if (index && !list.empty()) FieldBlockOf(Object(index))->ownList = ListBlock(list);
     return index;
   }

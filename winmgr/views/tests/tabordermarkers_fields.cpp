@@ -7,36 +7,19 @@
 #include <vector>
 
 #include "winmgr/objects/dataobject.h"
-#include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objecttable.h"
-#include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/views/designformat.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/fieldedits_ids.h"
-#include "winmgr/views/viewswitching.h"
+#include "winmgr/views/tests/designedform_testing.h"
 
 namespace {
 
 using namespace formtest;
 
-class EntryOrderMarkers : public ShownForm {
+class EntryOrderMarkers : public DesignedForm {
  protected:
-  void SetUp() override {
-    ShownForm::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    State()->displayFlags |= kViewNoDataInDesign;
-    ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
-    UserPumpUntilIdle();
-  }
-  ViewState* State() {
-    SetCurrentView(child_);
-    return GetCurrentViewState();
-  }
-  WORD Field(DWORD field, LONG top) {
-    LongRect rect{kInch, top, kInch, top};
-    FieldObjectCreation creation{field, 0, &rect, 0, DrawAttributes{}, kNoNamedStyle, nullptr};
-    return Make(kObjectKindField, 10, reinterpret_cast<LPARAM>(&creation));
-  }
+  WORD Field(DWORD field, LONG top) { return FieldAt(field, kInch, top); }
   HWND MarkerOf(WORD index) {
     SetCurrentView(child_);
     return GetDlgItem(CurrentViewWindow, kTabMarkerFirstId + index);
