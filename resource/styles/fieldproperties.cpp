@@ -1001,11 +1001,3 @@ int SetMacroButtonProperty(WORD, PropQuery* query) {
   Invalidate(object);
   return Answer(query, 0);
 }
-
-int CheckBoxGetter(WORD, PropQuery* query) {
-  return AnswerKindKeyOnly(kPageSetCheckBox, query);
-}
-
-int CheckButtonsSetter(WORD, PropQuery* query) {
-  return AnswerSetNotApplied(query);
-}

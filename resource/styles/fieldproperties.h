@@ -34,13 +34,11 @@ void SetFieldPropertyHost(const FieldPropertyHost* host);
 int GetFieldObjectProperty(WORD spare, PropQuery* query);
 int GetPictureFieldProperty(WORD spare, PropQuery* query);
 int GetMacroButtonProperty(WORD spare, PropQuery* query);
-int CheckBoxGetter(WORD spare, PropQuery* query);
 // Named apart from the Field Format page's SetFieldObjectProperty (fieldobjectproperties.h), which
 // it hands properties 22 and 125 to.
 int SetFieldObjectPanelProperty(WORD spare, PropQuery* query);
 int SetPictureFieldProperty(WORD spare, PropQuery* query);
 int SetMacroButtonProperty(WORD spare, PropQuery* query);
-int CheckButtonsSetter(WORD spare, PropQuery* query);
 
 // The list answers of field-bound objects: the table list (1), the label fonts (40), the
 // "Settings for:" list; the rest the text objects'. Picture fields name themselves apart.

@@ -50,6 +50,9 @@ inline constexpr WORD kPropUnitName = 11;
 inline constexpr WORD kPropOnNoPage = 20;
 inline constexpr WORD kPropHideMargins = 21;
 inline constexpr WORD kPropBordersEncloseLabel = 22;
+// A check box's or radio button's value when checked (clicked) and when unchecked.
+inline constexpr WORD kPropButtonValue = 25;
+inline constexpr WORD kPropUncheckedValue = 26;
 inline constexpr WORD kPropLabelPosition = 30;
 inline constexpr WORD kPropPicturePositionChooser = 36;
 // The label's font, size, style items, alignment and colour.

@@ -8,6 +8,7 @@
 #include "kernel.h"
 #include "platform/components/proptile/pagelayout.h"
 #include "resource/styles/captionlist.h"
+#include "resource/styles/checkboxproperties.h"
 #include "resource/styles/fieldproperties.h"
 #include "resource/styles/objectproperties.h"
 #include "resource/styles/propertyids.h"
@@ -352,6 +353,7 @@ void InstallPropertyLinks() {
   static constexpr KindPropertyProcs kMacroButton{&GetMacroButtonProperty, &SetMacroButtonProperty};
   SetKindPropertyProcs(kObjectKindField, &kField);
   SetKindPropertyProcs(kObjectKindCheckBox, &kCheckBox);
+  SetKindPropertyProcs(kObjectKindButtonGroup, &kCheckBox);
   SetKindPropertyProcs(kObjectKindPictureField, &kPicture);
   SetKindPropertyProcs(kObjectKindMacroButton, &kMacroButton);
 }
@@ -359,7 +361,8 @@ void InstallPropertyLinks() {
 void RemovePropertyLinks() {
   SetPropPanelHiddenLists(nullptr);
   SetTextCommandRequests(nullptr);
-  for (WORD kind : {kObjectKindField, kObjectKindCheckBox, kObjectKindPictureField, kObjectKindMacroButton})
+  for (WORD kind : {kObjectKindField, kObjectKindCheckBox, kObjectKindPictureField, kObjectKindMacroButton,
+                    kObjectKindButtonGroup})
     SetKindPropertyProcs(kind, nullptr);
 }
 

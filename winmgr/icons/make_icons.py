@@ -275,7 +275,34 @@ STATUS = {
     'sbnext.bmp': lambda p: arrow(p, False),
 }
 
+
+
+def fill_rows(p, rows, c):
+    """Sets the pixels of each row between the given columns (inclusive)."""
+    for y, (x0, x1) in enumerate(rows):
+        for x in range(x0, x1 + 1):
+            p.dot(x, y, c)
+
+
+# The text ruler's markers: the pointing column is where the ruler places the marker's x.
+RULER_MARKERS = {
+    27780: (8, 8, lambda p: fill_rows(p, [(9, 0), (3, 3), (2, 3), (1, 3), (0, 3), (1, 3), (2, 3), (3, 3)], GREY)),
+    27779: (8, 8, lambda p: fill_rows(p, [(9, 0), (4, 4), (4, 5), (4, 6), (4, 7), (4, 6), (4, 5), (4, 4)], GREY)),
+    27796: (3, 12, lambda p: p.box(0, 0, 2, 11, K, GREY)),
+    27795: (9, 6, lambda p: fill_rows(p, [(0, 8), (0, 7), (0, 5), (0, 3), (0, 1), (0, 0)], K)),
+    27794: (9, 6, lambda p: fill_rows(p, [(0, 0), (0, 1), (0, 3), (0, 5), (0, 7), (0, 8)], K)),
+    27793: (9, 6, lambda p: fill_rows(p, [(8, 8), (7, 8), (5, 8), (3, 8), (1, 8), (0, 8)], K)),
+    27797: (8, 8, lambda p: (p.line(7, 0, 7, 6, K), p.line(1, 6, 7, 6, K), p.dot(4, 3, K))),
+    27798: (9, 8, lambda p: (p.line(4, 0, 4, 6, K), p.line(0, 6, 8, 6, K))),
+    27799: (8, 8, lambda p: (p.line(0, 0, 0, 6, K), p.line(0, 6, 7, 6, K))),
+    27800: (8, 8, lambda p: (p.line(7, 0, 7, 6, K), p.line(0, 6, 7, 6, K))),
+}
+
 if __name__ == '__main__':
+    for number, (width, height, draw) in RULER_MARKERS.items():
+        pic = Picture(width, height)
+        draw(pic)
+        pic.save(f'r{number}.bmp')
     for command, draw in COMMANDS.items():
         pic = Picture()
         draw(pic)

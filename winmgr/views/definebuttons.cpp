@@ -15,6 +15,7 @@
 #include "resource/framework/grid.h"
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/modalrunners.h"
+#include "utils/errreport.h"
 #include "utils/fieldfilter.h"
 #include "utils/fieldservices.h"
 #include "utils/message.h"
@@ -27,6 +28,7 @@
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
+#include "winmgr/views/buttonconversion.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/definebuttons_ids.h"
 #include "winmgr/views/designselection.h"
@@ -37,12 +39,14 @@ namespace {
 
 constexpr char kRecordProperty[] = "VqButtonsRecord";
 constexpr char kGridProperty[] = "VqButtonsGrid";
-// The group forms a set of buttons is grouped as.
-constexpr WORD kCheckBoxGroupForm = 0x02;
-constexpr WORD kRadioGroupForm = 0x06;
 // The check box object's flag word bit that makes it a check box rather than a radio button.
 constexpr WORD kCheckBoxBit = 0x0001;
 constexpr WORD kMemoType = 4;
+// A field's stored values are read this many at a time, and a set lists at most so many of them.
+constexpr WORD kValueBatch = 20;
+constexpr size_t kMostListedValues = 200;
+// The report of a value a field's list cannot hold, which asks whether to take it.
+constexpr int16_t kBadListValue = -901;
 // The letters of the reference text the prompt shows of the field's name.
 constexpr size_t kPromptNameLetters = 14;
 constexpr WORD kFieldListFlags = kFieldListNoMemo | kFieldListNoPicture;
@@ -68,21 +72,6 @@ ViewObjectEntry* EntryAt(WORD index) {
   ViewRecord* view = CurrentViewRecord();
   if (!view || index == 0 || index > view->pages[0].count) return nullptr;
   return &view->pages[0].entries[index - 1];
-}
-
-// The group's members from the oldest (the first in tab order) to the newest.
-std::vector<ViewObjectEntry*> MembersOf(const ViewObjectEntry* group) {
-  std::vector<ViewObjectEntry*> members;
-  const GroupMembers ends = GetGroupMembers(group);
-  WORD at = ends.oldest;
-  while (at != 0 && members.size() < 0x400) {
-    ViewObjectEntry* member = EntryAt(at);
-    if (!member) break;
-    members.push_back(member);
-    if (at == ends.newest) break;
-    at = member->previous;
-  }
-  return members;
 }
 
 ButtonRow RowOfBox(ViewObjectEntry* box) {
@@ -134,8 +123,12 @@ std::vector<ButtonRow> StartingRows(const DefineButtonsRecord& record) {
     case kObjectKindCheckBox:
       rows.push_back(RowOfBox(object));
       break;
+    case kObjectKindField:
+      for (const std::string& value : FieldObjectValueTexts(object, record.mostRows))
+        rows.push_back(ButtonRow{value, value, ""});
+      break;
     case kObjectKindGroup:
-      for (ViewObjectEntry* member : MembersOf(object))
+      for (ViewObjectEntry* member : ButtonSetMembers(object))
         if (KindOf(member) == kObjectKindCheckBox && rows.size() < record.mostRows)
           rows.push_back(RowOfBox(member));
       break;
@@ -271,14 +264,19 @@ bool RowIsEmpty(const ButtonRow& row) {
   return row.label.empty() && row.value.empty() && row.offValue.empty();
 }
 
-// A value the field cannot hold: its conversion message, and the value passes only when the user
-// takes it anyway.
-bool ValuePasses(const FieldDescriptor* field, const std::string& text) {
+// A value the field cannot hold is reported as a bad list value, and passes only when the user takes
+// it anyway.
+bool CheckButtonValue(const FieldDescriptor* field, DWORD fieldId, const std::string& text) {
   if (text.empty() || !field) return true;
   std::vector<BYTE> slot(static_cast<size_t>(field->length) + 8 + field->valueSize);
   const WORD refused = SetFieldFromText(slot.data(), text.c_str(), field, nullptr);
   if (refused == 0) return true;
-  return ShowMessage(refused, kMessageYesNo | kMessageIconExclamation, field->name) == IDYES;
+  ErrorInfo info{};
+  info.code = kBadListValue;
+  info.messageId = refused;
+  info.document = GetCurrentDocumentData();
+  info.fieldId = fieldId;
+  return ReportError(&info) == IDYES;
 }
 
 void Confirm(HWND dialog, DefineButtonsRecord* record) {
@@ -287,7 +285,9 @@ void Confirm(HWND dialog, DefineButtonsRecord* record) {
   std::vector<ButtonRow> rows = RowsOf(dialog, *record);
   if (!field || field->type != kMemoType)
     for (const ButtonRow& row : rows)
-      if (!ValuePasses(field, row.value) || !ValuePasses(field, row.offValue)) return;
+      if (!CheckButtonValue(field, record->fieldId, row.value) ||
+          !CheckButtonValue(field, record->fieldId, row.offValue))
+        return;
   rows.erase(std::remove_if(rows.begin(), rows.end(), RowIsEmpty), rows.end());
   if (rows.size() > record->mostRows) rows.resize(record->mostRows);
   if (rows.empty()) {
@@ -438,6 +438,67 @@ bool MakeBox(ViewObjectEntry* box, const DefineButtonsRecord& record, const View
 
 }  // namespace
 
+std::vector<ViewObjectEntry*> ButtonSetMembers(const ViewObjectEntry* group) {
+  std::vector<ViewObjectEntry*> members;
+  const GroupMembers ends = GetGroupMembers(group);
+  WORD at = ends.oldest;
+  while (at != 0 && members.size() < 0x400) {
+    ViewObjectEntry* member = EntryAt(at);
+    if (!member) break;
+    members.push_back(member);
+    if (at == ends.newest) break;
+    at = member->previous;
+  }
+  return members;
+}
+
+std::vector<std::string> FieldObjectValueTexts(ViewObjectEntry* field, WORD most) {
+  std::vector<std::string> values;
+  FieldObjectBlock* block = KindOf(field) == kObjectKindField ? FieldBlockOf(field) : nullptr;
+  if (!block) return values;
+  if (block->ownList) {
+    const auto* list = static_cast<const BYTE*>(GlobalLock(block->ownList));
+    const size_t size = GlobalSize(block->ownList);
+    if (list && size >= kValueListHead) {
+      const WORD count = static_cast<WORD>(list[0] | (list[1] << 8));
+      const WORD width = static_cast<WORD>(list[2] | (list[3] << 8));
+      for (WORD i = 0; width != 0 && i < count && values.size() < most; ++i) {
+        const size_t at = kValueListHead + static_cast<size_t>(i) * width;
+        if (at + width > size) break;
+        const auto* text = reinterpret_cast<const char*>(list + at);
+        values.emplace_back(text, strnlen(text, width));
+      }
+    }
+    if (list) GlobalUnlock(block->ownList);
+    return values;
+  }
+  const DWORD listed = block->listFields[0];
+  if (listed == kNoField || listed == 0) return values;
+  const DWORD shown = block->listFields[1] == 0 ? kNoField : block->listFields[1];
+  const DWORD source[kValueListSourceWords] = {0,        listed,   shown == kNoField ? listed : shown,
+                                               kNoField, kNoField, 0};
+  const ViewState* state = GetCurrentViewState();
+  BYTE* record = state ? state->currentRecord : nullptr;
+  // Read a batch at a time; a field with more values than a set of buttons can show makes none.
+  DWORD position = 0;
+  for (;;) {
+    std::vector<std::string> batch;
+    DWORD next = position;
+    if (!ReadFieldValueTexts(source, record, position, 1, kValueBatch, &batch, &next)) break;
+    values.insert(values.end(), batch.begin(), batch.end());
+    if (values.size() > kMostListedValues) {
+      char name[64] = {};
+      FormatFieldReference(GetCurrentDocumentData(), shown == kNoField ? listed : shown, name, 0);
+      ShowMessage(IDS_TOO_MANY_BUTTON_VALUES, kMessageOk | kMessageIconExclamation, name);
+      return {};
+    }
+    if (batch.size() < kValueBatch || next == position) break;
+    position = next;
+  }
+  if (values.size() > most) values.resize(most);
+  return values;
+}
+
 DefineButtonsDialogRunner SetDefineButtonsDialogRunner(DefineButtonsDialogRunner runner) {
   const DefineButtonsDialogRunner previous = g_runner;
   g_runner = runner;
@@ -463,14 +524,14 @@ LRESULT RunDefineButtonsDialog(ViewObjectEntry* object, WORD tableId, WORD mode)
     case kObjectKindGroup: {
       const WORD form = object->flagWord & kGroupFormBits;
       if (form == 0) return 0;
-      const std::vector<ViewObjectEntry*> members = MembersOf(object);
+      const std::vector<ViewObjectEntry*> members = ButtonSetMembers(object);
       if (members.empty()) {
         record.fieldId = MakeFieldId(tableId, 1);
         record.newSet = TRUE;
       } else {
         record.fieldId = FieldOf(members.back());
       }
-      record.checkBoxes = form == kCheckBoxGroupForm ? TRUE : FALSE;
+      record.checkBoxes = form == kButtonFormCheckBoxes ? TRUE : FALSE;
       break;
     }
     default:
@@ -514,7 +575,7 @@ WORD CreateButtonsFromRows(const DefineButtonsRecord& record, const std::vector<
   MarkDesignChanged();
   if (made.size() == 1) return made.front();
   if (made.empty()) return 0;
-  return MakeGroupObject(record.checkBoxes ? kCheckBoxGroupForm : kRadioGroupForm);
+  return MakeGroupObject(record.checkBoxes ? kButtonFormCheckBoxes : kButtonFormRadioButtons);
 }
 
 INT_PTR CALLBACK DefineButtonsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -21,7 +21,7 @@ struct DefineButtonsRecord {
   LongRect bounds{};
   BOOL checkBoxes = FALSE;
   BOOL newSet = FALSE;
-  WORD mostRows = 64;
+  WORD mostRows = 128;
 };
 
 // One row of the definition.
@@ -30,6 +30,14 @@ struct ButtonRow {
   std::string value;
   std::string offValue;
 };
+
+// The members of a check-box or radio-button group from the oldest (the first in tab order) to the
+// newest; empty for a group without members.
+std::vector<ViewObjectEntry*> ButtonSetMembers(const ViewObjectEntry* group);
+// The values a field object lists (its own list, else the stored values of the field it takes its
+// list from), at most `most`; empty when it lists none, and, after a message naming the field, when
+// the field it takes its list from holds more than 200 values.
+std::vector<std::string> FieldObjectValueTexts(ViewObjectEntry* field, WORD most);
 
 // Runs the dialog for the object (a field object, a check box or a check-box or radio-button group):
 // its result (1 after OK, 0 after Cancel or for another kind). tableId names the table whose first

@@ -20,6 +20,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/tabordermarkers.h"
 #include "winmgr/views/viewstatus.h"
 
 namespace {
@@ -194,6 +195,7 @@ void ToggleEntryOrderDisplay() {
     EndEntryOrderDisplay();
     return;
   }
+  RegisterTabMarkerClass(ProgramInstance);
   TellRecordLine(kTabMarkerCreate, true);
   state->modeWord |= kViewModeEntryOrder;
 }

@@ -15,6 +15,7 @@
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "gdi.h"
+#include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
@@ -31,6 +32,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/summarypanel.h"
+#include "winmgr/views/textrulersync.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
@@ -437,7 +439,18 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+namespace {
+
+// The text edited in place, for the ruler: its control window, null when no text object is edited.
+HWND EditedTextWindow() {
+  const ViewState* state = GetCurrentViewState();
+  if (!state || !state->editWindow) return nullptr;
+  ViewObjectEntry* edited = ShownDesignEntry(state->currentObject);
+  return edited && SendObjectMessage(edited, kObjectGetKind, 0, 0) == kObjectKindText ? state->editWindow
+                                                                                      : nullptr;
+}
+
+BOOL RouteDesignMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   static bool started = false;
   if (!started) {
     InitDesignState(ProgramInstance);
@@ -504,4 +517,15 @@ BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, L
     default:
       return FALSE;
   }
+}
+
+}  // namespace
+
+BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const BOOL handled = RouteDesignMessage(pane, message, wParam, lParam, result);
+  // A press, a key or a command may have started, changed or ended a text edit.
+  const bool mayEdit = (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) || message == WM_COMMAND ||
+                       message == WM_KEYDOWN || message == WM_CHAR;
+  if (mayEdit && GetCurrentViewState()) FollowTextEditOnRuler(GetParent(pane), EditedTextWindow());
+  return handled;
 }

@@ -14,6 +14,7 @@
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/textrulersync.h"
 #include "winmgr/views/viewrulers_ids.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewunits.h"
@@ -263,6 +264,8 @@ void PaintRuler(HWND ruler) {
     else if (id == kRulerCornerId)
       PaintCorner(dc, client, pens);
   }
+  // The text ruler's markers lie over the scale.
+  if (mmBaseWin* markers = GetRootWin(ruler)) markers->PaintWin(dc, paint.rcPaint);
   if (oldFont) SelectObject(dc, oldFont);
   if (font) DeleteObject(font);
   EndPaint(ruler, &paint);
@@ -284,6 +287,7 @@ BOOL RegisterRulerClass(HINSTANCE instance) {
   WNDCLASS wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = RulerWndProc;
+  wc.cbWndExtra = kRootWinBytes;
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = nullptr;
@@ -300,7 +304,19 @@ LRESULT CALLBACK RulerWndProc(HWND ruler, UINT message, WPARAM wParam, LPARAM lP
       return 1;
     case WM_MOVE:
       return 0;
+    case WM_SIZE:
+      if (mmBaseWin* markers = GetRootWin(ruler))
+        markers->SetWinRect(RECT{0, 0, LOWORD(lParam), HIWORD(lParam)});
+      return DefWindowProc(ruler, message, wParam, lParam);
+    case WM_DESTROY:
+      if (mmBaseWin* markers = GetRootWin(ruler)) {
+        SetRootWin(ruler, nullptr);
+        delete markers;
+      }
+      return 0;
     default:
+      if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && GetRootWin(ruler))
+        return RouteToRootWin(ruler, message, wParam, lParam);
       return DefWindowProc(ruler, message, wParam, lParam);
   }
 }
@@ -310,6 +326,7 @@ BOOL CreateViewRulers(HWND viewWindow) {
   BOOL made = TRUE;
   for (int id : {kRulerCornerId, kVerticalRulerId, kHorizontalRulerId})
     if (!MakeRuler(viewWindow, id)) made = FALSE;
+  if (made && !CreateTextRulerObject(GetDlgItem(viewWindow, kHorizontalRulerId))) made = FALSE;
   return made;
 }
 

@@ -1,4 +1,15 @@
-// The rulers' font name.
+// The rulers' font name and the text ruler's marker pictures.
 #pragma once
 
 #define IDS_RULER_FONT 8200
+
+#define IDB_RULER_RIGHT_SCROLL 27779
+#define IDB_RULER_LEFT_SCROLL 27780
+#define IDB_RULER_RIGHT_INDENT 27793
+#define IDB_RULER_LEFT_INDENT 27794
+#define IDB_RULER_FIRST_LINE 27795
+#define IDB_RULER_LEFT_EDGE 27796
+#define IDB_RULER_TAB_DECIMAL 27797
+#define IDB_RULER_TAB_CENTRE 27798
+#define IDB_RULER_TAB_RIGHT 27799
+#define IDB_RULER_TAB_LEFT 27800

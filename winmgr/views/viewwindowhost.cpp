@@ -15,6 +15,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/buttonconversion.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/labellayoutpage.h"
 #include "winmgr/views/labelsheets.h"
@@ -153,6 +154,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   InstallPanelServices();
   InstallObjectPropertyHost();
   InstallViewPropertyHost();
+  InstallCheckBoxPropertyHost();
   // What objects mark for repainting: the current pane with its twips DC and the view it shows. A
   // grid window is drawn in its own units and marks nothing of the view's.
   SetViewPaneTargetSource([] {

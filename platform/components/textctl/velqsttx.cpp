@@ -23,7 +23,7 @@ using velq::textctl::RunFormat;
 
 namespace {
 
-constexpr int kScreenDpi = 96;
+constexpr int kScreenDpi = kTcPixelsPerInch;
 constexpr int kTwipsPerInch = 1440;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -886,6 +886,19 @@ LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
       words[1] = p.rightIndent;
       words[2] = static_cast<WORD>(p.firstLine);
       return 1;
+    }
+    case kTcmGetTabStops: {
+      auto* entries = reinterpret_cast<std::uint8_t*>(lParam);
+      if (!entries) return 0;
+      const velq::textctl::TabStops& tabs = control.text.Paragraph(control.text.ParagraphOf(start)).tabs;
+      for (int t = 0; t < velq::textctl::kMostTabStops; ++t) {
+        std::uint8_t* entry = entries + std::ptrdiff_t{3} * t;
+        const WORD twips = t < tabs.count ? tabs.twips[t] : 0;
+        entry[0] = t < tabs.count ? kTcLeftStop : 0;
+        entry[1] = static_cast<std::uint8_t>(twips & 0xFF);
+        entry[2] = static_cast<std::uint8_t>(twips >> 8);
+      }
+      return tabs.count;
     }
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB;

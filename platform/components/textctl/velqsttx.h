@@ -47,6 +47,12 @@ inline constexpr UINT kTcmSetTabStops = 1159;
 inline constexpr UINT kTcmSetIndents = 1163;
 // lParam three words receiving the indents of the paragraph at the selection's start.
 inline constexpr UINT kTcmGetIndents = 1144;
+// lParam a table of 14 three-byte entries receiving the stops of the paragraph at the selection's
+// start: a kind byte (kTcLeftStop, 0 for an unused entry, which ends the stops) and the position in
+// twips from the text's left edge. Answers the number of stops.
+inline constexpr UINT kTcmGetTabStops = 1133;
+// The pixels per inch the control lays its text out at (before its zoom).
+inline constexpr int kTcPixelsPerInch = 96;
 inline constexpr WORD kTcNotGiven = 0x8000;
 // Answers the number of runs (stretches of one format) in the low word and, in the high word, 1 when
 // a paragraph is formatted otherwise than the first or than the default.

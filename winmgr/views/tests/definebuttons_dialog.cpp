@@ -15,6 +15,7 @@
 #include "resource/framework/grid.h"
 #include "testing/picturecompare.h"
 #include "utils/message.h"
+#include "utils/resource_ids.h"
 #include "winmgr/objects/checkboxobject.h"
 #include "winmgr/objects/groupobject.h"
 #include "winmgr/objects/objectkinds.h"
@@ -168,6 +169,8 @@ TEST_F(DefineButtons, OkWantsARowAndAValueTheFieldCanHoldOrOneTheUserTakes) {
   Press(IDOK);
   ASSERT_TRUE(Open());
   EXPECT_EQ(GetShownMessageCount(), 2);
+  EXPECT_EQ(GetShownMessageId(1), static_cast<UINT>(IDS_ASK_LIST_NOT_NUMBER))
+      << "reported as a bad list value";
   Type(1, 0, "5");
   Type(1, 2, "Five");
   ShowMessageAnswer(IDYES);

@@ -295,6 +295,37 @@ TEST_F(DesignKeys, AlignLinesUpOrSpacesTheSelectionAndOneObjectGetsNoGap) {
   }
 }
 
+TEST_F(DesignKeys, WidthsOfTenTwentyAndThirtyOverAHundredAreSpreadTwentyApart) {
+  ASSERT_TRUE(OpenDesign(false));
+  for (auto* b : boxes_) b->answer = &AligningObject;
+  const LONG widths[3] = {10, 20, 30};
+  // Out of order along the row: the spread goes by the left edges, the first stays, the last ends at
+  // 100.
+  const LONG lefts[3] = {0, 80, 35};
+  for (size_t i = 0; i < 3; ++i) {
+    const LONG x = kInch / 4 + lefts[i] * kPixel;
+    boxes_[i]->bounds = LongRect{x, kInch / 4, x + widths[i] * kPixel, kInch / 4 + 20 * kPixel};
+    CurrentViewRecord()->pages[0].entries[i].rect = boxes_[i]->bounds;
+  }
+  SelectOnly({1, 2, 3});
+  SetCurrentView(child_);
+  ASSERT_EQ(AlignSelectionWith(0x0041), 3);
+  const LONG origin = kInch / 4;
+  EXPECT_EQ(boxes_[0]->bounds.left, origin);
+  EXPECT_EQ(boxes_[2]->bounds.left, origin + 30 * kPixel) << "10 wide, then a gap of 20";
+  EXPECT_EQ(boxes_[1]->bounds.left, origin + 80 * kPixel) << "30 wide, then a gap of 20";
+  EXPECT_EQ(boxes_[1]->bounds.right, origin + 100 * kPixel);
+  // Overlapping objects wider than their bounds get no negative gap.
+  for (size_t i = 0; i < 3; ++i) {
+    boxes_[i]->bounds = LongRect{origin, kInch / 4, origin + 50 * kPixel, kInch / 4 + 20 * kPixel};
+    CurrentViewRecord()->pages[0].entries[i].rect = boxes_[i]->bounds;
+  }
+  SelectOnly({1, 2, 3});
+  SetCurrentView(child_);
+  ASSERT_EQ(AlignSelectionWith(0x0041), 3);
+  for (size_t i = 1; i < 3; ++i) EXPECT_GE(boxes_[i]->bounds.left, boxes_[i - 1]->bounds.right) << i;
+}
+
 TEST_F(DesignKeys, SelectAllTakesTheObjectsOfTheCurrentToolsKind) {
   ASSERT_TRUE(OpenDesign(false));
   // Three of the objects stand for rectangles.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,26 @@ TEST_F(CustomLabels, ADeletedSheetLosesItsSection) {
   EXPECT_EQ(Get("CustomLabel2", "LabelName"), "Two\n");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Two#2/1"}));
   EXPECT_EQ(FindFreeCustomLabelIndex(), 1);
+}
+
+TEST_F(CustomLabels, RemovingSheetThreeDeletesItsSectionAndNothingElse) {
+  VELQ_REQUIRE_TOOL(HaveCrudini(), "crudini");
+  Set("Velquist", "MaxLabelIndex", "4");
+  for (int n = 1; n <= 4; ++n) Store(n, "Sheet " + std::to_string(n));
+  Set("CustomLabel30", "LabelName", "Thirty");
+  Set("Other", "CustomLabel3", "kept");
+  // Every section with its keys and values, as crudini reads the file.
+  const auto dump = [this] { return ShellOutput("crudini --get --format=lines '" + ini_ + "'"); };
+  std::string expected;
+  {
+    std::istringstream lines(dump());
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("[ CustomLabel3 ]", 0) != 0) expected += line + "\n";
+  }
+  ASSERT_NE(dump().find("[ CustomLabel3 ] LabelName = Sheet 3"), std::string::npos);
+  ASSERT_NE(expected.find("[ CustomLabel30 ] LabelName = Thirty"), std::string::npos);
+  ASSERT_TRUE(DeleteCustomLabel(3));
+  EXPECT_EQ(dump(), expected);
 }
 
 TEST_F(CustomLabels, ASheetWithAKeyMissingOrAValueNoSheetHasIsNotListed) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -353,6 +355,14 @@ TEST_F(TextControlTest, TabStopsAndIndentsAreKeptInTheParagraphRecordsOthersRead
   EXPECT_EQ(read[0], 1440);
   EXPECT_EQ(read[1], 0);
   EXPECT_EQ(static_cast<SHORT>(read[2]), -180);
+  // The stops read back in twips, the unused entries after them empty.
+  std::uint8_t stops[kTcTabStops * 3];
+  std::fill(std::begin(stops), std::end(stops), std::uint8_t{0xEE});
+  EXPECT_EQ(SendMessage(control_, kTcmGetTabStops, 0, reinterpret_cast<LPARAM>(stops)), 2);
+  EXPECT_EQ((std::vector<int>{stops[0], stops[1] | (stops[2] << 8), stops[3], stops[4] | (stops[5] << 8),
+                              stops[6]}),
+            (std::vector<int>{kTcLeftStop, 450, kTcLeftStop, 2250, 0}));
+  EXPECT_EQ(SendMessage(control_, kTcmGetTabStops, 0, 0), 0) << "no table, nothing read";
 
   // Loaded again, the block is the same; no table puts the default stops back.
   const std::vector<std::uint8_t> block = CopyOut(control_);

@@ -1,0 +1,175 @@
+// The text ruler following a text control on a ruler window: the edges, the indents (the first line
+// never left of the edge) and up to 14 tab markers that end at the right indent, an unchanged control
+// answered 0, and the ruler with its markers painted against a reference picture.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "gdi.h"
+#include "kernel.h"
+#include "platform/components/textctl/velqsttx.h"
+#include "testing/picturecompare.h"
+#include "user.h"
+#include "user/testing.h"
+#include "winmgr/program/programglobals.h"
+#include "winmgr/views/textrulersync.h"
+#include "winmgr/views/viewrulers.h"
+#include "winmgr/views/viewrulers_ids.h"
+
+namespace {
+
+// One twip-exact inch at full size is 96 pixels; the stops below are in twips.
+constexpr int kInch = 1440;
+
+class TextRulerSync : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kept_ = ProgramInstance;
+    if (!ProgramInstance) ProgramInstance = GetModuleHandle(nullptr);
+    TextControlEntryByOrdinal(1)();
+    ASSERT_TRUE(RegisterRulerClass(ProgramInstance));
+    parent_ = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 700, 300, nullptr, nullptr,
+                           ProgramInstance, nullptr);
+    ruler_ = CreateWindow(kRulerClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 700, 37, parent_,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHorizontalRulerId)), ProgramInstance,
+                          nullptr);
+    control_ = CreateWindow(kTextControlClass, "", WS_CHILD | WS_VISIBLE, 50, 60, 600, 100, parent_, nullptr,
+                            ProgramInstance, nullptr);
+    ASSERT_NE(control_, nullptr);
+    object_ = CreateTextRulerObject(ruler_);
+    ASSERT_NE(object_, nullptr);
+  }
+  void TearDown() override {
+    if (parent_) DestroyWindow(parent_);
+    ProgramInstance = kept_;
+  }
+  void SetStops(const std::vector<int>& pixels) {
+    std::array<BYTE, 42> table{};
+    for (size_t i = 0; i < pixels.size() && i < 14; ++i) {
+      table[i * 3] = kTcLeftStop;
+      table[i * 3 + 1] = static_cast<BYTE>(pixels[i] & 0xFF);
+      table[i * 3 + 2] = static_cast<BYTE>(pixels[i] >> 8);
+    }
+    SendMessage(control_, kTcmSetTabStops, 0, reinterpret_cast<LPARAM>(table.data()));
+  }
+  void SetIndents(int left, int right, int first) {
+    const WORD words[3] = {static_cast<WORD>(left), static_cast<WORD>(right), static_cast<WORD>(first)};
+    SendMessage(control_, kTcmSetIndents, 0, reinterpret_cast<LPARAM>(words));
+  }
+  HINSTANCE kept_ = nullptr;
+  HWND parent_ = nullptr;
+  HWND ruler_ = nullptr;
+  HWND control_ = nullptr;
+  ViewTextRuler* object_ = nullptr;
+};
+
+TEST_F(TextRulerSync, TheMarkersStandAtTheControlsEdgesAndIndentsAndShowOnlyWhileItIsFollowed) {
+  EXPECT_EQ(GetViewTextRuler(ruler_), object_);
+  EXPECT_EQ(object_->flags & kWinVisible, 0) << "hidden until a control is followed";
+  SetIndents(kInch / 2, kInch, 0);
+  EXPECT_EQ(SyncRulerToTextControl(control_, object_), 1);
+  EXPECT_NE(object_->flags & kWinVisible, 0);
+  EXPECT_EQ(object_->textControl, control_);
+  // The control stands at x 50 to 650 of the ruler's coordinates.
+  EXPECT_EQ(object_->leftScroll->rect.left, 50);
+  EXPECT_EQ(object_->rightScroll->rect.right, 650);
+  EXPECT_EQ(object_->leftEdge->rect.right, 50);
+  EXPECT_EQ(object_->leftIndent->rect.left, 50 + 48);
+  EXPECT_EQ(object_->firstLine->rect.left, 50 + 48);
+  EXPECT_EQ(object_->firstLine->rect.top, object_->leftEdge->rect.top);
+  EXPECT_EQ(object_->leftIndent->rect.top, object_->firstLine->rect.bottom);
+  EXPECT_EQ(object_->rightMargin->rect.right, 650 - 96);
+  EXPECT_LE(object_->rightMargin->rect.bottom, 37 / 2) << "in the upper half";
+  EXPECT_GE(object_->leftScroll->rect.top, 37 / 2) << "in the lower half";
+
+  // A first line hanging left of the edge keeps its marker at the edge.
+  SetIndents(kInch / 4, 0, -kInch);
+  EXPECT_EQ(SyncRulerToTextControl(control_, object_), 1);
+  EXPECT_EQ(object_->firstLine->rect.left, 50);
+  EXPECT_EQ(object_->leftIndent->rect.left, 50 + 24);
+
+  EXPECT_EQ(SyncRulerToTextControl(nullptr, object_), 1);
+  EXPECT_EQ(object_->flags & kWinVisible, 0);
+  EXPECT_EQ(object_->textControl, nullptr);
+}
+
+TEST_F(TextRulerSync, FourteenStopsShowFourteenMarkersAndAStopPastTheRightIndentEndsThem) {
+  SetIndents(0, kInch, 0);  // the right indent marker ends at 650 - 96
+  struct Case {
+    const char* what;
+    std::vector<int> stops;  // pixels from the text's edge
+    INT_PTR shown;
+  };
+  std::vector<int> fourteen;
+  for (int i = 1; i <= 14; ++i) fourteen.push_back(i * 30);
+  std::vector<int> pastAtTen = fourteen;
+  pastAtTen[9] = 560;  // beyond the right indent; the stops after it are then not in order
+  const Case cases[] = {
+      {"fourteen left of the right indent", fourteen, 14},
+      {"the tenth beyond it", {30, 60, 90, 120, 150, 180, 210, 240, 270, 560}, 9},
+      {"the first beyond it", {560, 570}, 0},
+      {"no stops", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetStops(c.stops);
+    SyncRulerToTextControl(control_, object_);
+    ASSERT_EQ(object_->tabStops.GetCount(), c.shown);
+    int i = 0;
+    for (POSITION at = object_->tabStops.GetHeadPosition(); at != nullptr; ++i) {
+      const auto* marker = static_cast<const mmBaseWin*>(object_->tabStops.GetNext(at));
+      EXPECT_EQ(marker->rect.left, 50 + c.stops[i] - 7) << "a left stop's marker ends at its place";
+      EXPECT_EQ(marker->rect.top, 37 / 2 - kTabMarkerRise);
+    }
+  }
+}
+
+TEST_F(TextRulerSync, AnUnchangedControlIsAnswered0AndAMovedOne1) {
+  SetStops({100});
+  EXPECT_EQ(SyncRulerToTextControl(control_, object_), 1) << "no control before";
+  EXPECT_EQ(SyncRulerToTextControl(control_, object_), 0) << "nothing changed";
+  MoveWindow(control_, 80, 60, 600, 100, FALSE);
+  EXPECT_EQ(SyncRulerToTextControl(control_, object_), 1) << "moved";
+  EXPECT_EQ(object_->leftEdge->rect.right, 80);
+  SetStops({100, 200});
+  EXPECT_EQ(SyncRulerToTextControl(control_, object_), 1) << "a stop added";
+  EXPECT_EQ(object_->tabStops.GetCount(), 2);
+  SyncRulerToTextControl(nullptr, object_);
+  EXPECT_EQ(SyncRulerToTextControl(control_, object_), 1) << "unchanged but followed again";
+}
+
+TEST(TextRulerShapes, EachTabKindHasItsPictureAndLead) {
+  const struct {
+    BYTE kind;
+    int bitmap;
+    int lead;
+  } cases[] = {{2, IDB_RULER_TAB_RIGHT, 0},
+               {3, IDB_RULER_TAB_CENTRE, 4},
+               {4, IDB_RULER_TAB_DECIMAL, 7},
+               {1, IDB_RULER_TAB_LEFT, 7},
+               {9, IDB_RULER_TAB_LEFT, 7}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TabMarkerFor(c.kind).bitmap, c.bitmap) << int{c.kind};
+    EXPECT_EQ(TabMarkerFor(c.kind).lead, c.lead) << int{c.kind};
+  }
+}
+
+TEST_F(TextRulerSync, TheRulerWindowPaintsItsMarkersOverItsFace) {
+  SetIndents(kInch / 2, kInch / 2, -kInch / 4);
+  SetStops({120, 200, 320});
+  SyncRulerToTextControl(control_, object_);
+  InvalidateRect(ruler_, nullptr, TRUE);
+  UserPumpUntilIdle();
+  const auto path = picturetest::PictureOutputDir("velq-rulers") / "text-ruler.png";
+  ASSERT_TRUE(UserSaveWindowPNG(ruler_, path.c_str()));
+  const picturetest::Picture made(path);
+  ASSERT_TRUE(made.Ok());
+  // The first tab marker's stem stands at its stop, black over the grey face.
+  EXPECT_EQ(made.At(50 + 120, 37 / 2 - kTabMarkerRise + 3), RGB(0, 0, 0));
+  EXPECT_EQ(made.At(50 + 100, 37 / 2 - kTabMarkerRise + 3), RGB(0xC0, 0xC0, 0xC0));
+  picturetest::ExpectSamePixels(path, picturetest::ReferenceDir("winmgr/views/tests/data", "rulers"),
+                                "text-ruler.png");
+}
+
+}  // namespace
