@@ -841,6 +841,17 @@ LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case kTcmGetRotation:
       return control.rotation;
+    case kTcmGetFont: {
+      const RunFormat& format = control.text.FormatAt(start);
+      if (lParam) lstrcpyn(reinterpret_cast<LPSTR>(lParam), format.face.c_str(), LF_FACESIZE);
+      return format.tenths;
+    }
+    case kTcmGetColour:
+      return static_cast<LRESULT>(control.text.FormatAt(start).colour);
+    case kTcmGetAlignment:
+      return control.text.Paragraph(control.text.ParagraphOf(start)).alignment;
+    case kTcmGetLineSpacing:
+      return control.text.Paragraph(control.text.ParagraphOf(start)).spacing;
     case kTcmCountFormats:
       return CountFormats(control);
     case WM_CHAR:

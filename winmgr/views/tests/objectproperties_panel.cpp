@@ -17,6 +17,7 @@
 #include "datamgr/records/viewstate.h"
 #include "display.h"
 #include "kernel.h"
+#include "platform/components/textctl/velqsttx.h"
 #include "resource/styles/fieldformat_ids.h"
 #include "resource/styles/objectproperties.h"
 #include "resource/styles/propertyids.h"
@@ -24,9 +25,11 @@
 #include "resource/styles/propselection.h"
 #include "resource/styles/selectionsnapshot.h"
 #include "resource/styles/textproperties.h"
+#include "utils/texttags.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
+#include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/objectclipboard.h"
@@ -431,6 +434,72 @@ TEST_F(PanelProperties, AlignmentTwoRightAlignsEachSelectedText) {
   }
   Get(GetMultipleSelectionProperty, kPropPageSetKey);
   EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropTextAlignment).number, 2);
+}
+
+TEST_F(PanelProperties, LineSpacingAndTurnedTextAreSetAndAnsweredAndMixedWhereTextsDiffer) {
+  const WORD a = Text("Members", kInch);
+  const WORD b = Text("Paid", 2 * kInch);
+  Track({a});
+  Get(GetTextObjectProperty, kPropPageSetKey);
+  EXPECT_EQ(Get(GetTextObjectProperty, kPropLineSpacing).number, 0);
+  EXPECT_EQ(Get(GetTextObjectProperty, kPropTurnedText).number, 0);
+  EXPECT_EQ(Set(TextObjectSetter, kPropLineSpacing, 2), kQueryAnswered);
+  EXPECT_EQ(Set(TextObjectSetter, kPropTurnedText, 1), kQueryAnswered);
+  EXPECT_TRUE(TextObjectFlags(Object(a)) & kTextFlagRotated);
+  // Asked afresh, from the text itself.
+  Get(GetTextObjectProperty, kPropPageSetKey);
+  EXPECT_EQ(Get(GetTextObjectProperty, kPropLineSpacing).number, 2);
+  EXPECT_EQ(Get(GetTextObjectProperty, kPropTurnedText).number, 1);
+  Track({a, b});
+  Get(GetMultipleSelectionProperty, kPropPageSetKey);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropLineSpacing).status, kQueryMixed);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropTurnedText).status, kQueryMixed);
+  EXPECT_EQ(Set(SetMultipleSelectionProperty, kPropLineSpacing, 1), kQueryAnswered);
+  Get(GetMultipleSelectionProperty, kPropPageSetKey);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropLineSpacing).number, 1);
+  // Straight and single again: the first text is plain once more.
+  Track({a});
+  Set(TextObjectSetter, kPropTurnedText, 0);
+  Set(TextObjectSetter, kPropLineSpacing, 0);
+  EXPECT_EQ(TextObjectFlags(Object(a)) & (kTextFlagFormatted | kTextFlagRotated), 0);
+  EXPECT_STREQ(TextObjectPlainText(Object(a)), "Members");
+}
+
+TEST_F(PanelProperties, EditedTextShowsAndTakesTheFontOfItsSelection) {
+  const WORD a = Text("Dear member", kInch);
+  ViewObjectEntry* o = Object(a);
+  // Selected first: a change of selection ends an edit.
+  Track({a}, kViewModeDesign, kPropSelText);
+  SetCurrentView(child_);
+  SelectObjectPanelOrigin(&o->placement);
+  ASSERT_EQ(SendObjectMessage(o, kObjectEndEditing, kTextEditStart, 0), 1);
+  HWND window = State()->editWindow;
+  ASSERT_NE(window, nullptr);
+  SendMessage(window, kTcmSelect, 0, 4);
+  EXPECT_EQ(Get(GetTextObjectProperty, kPropPageSetKey).number, kPageSetTextEditing);
+  EXPECT_EQ(Set(TextObjectSetter, kPropBold, 1), kQueryAnswered);
+  EXPECT_EQ(Set(TextObjectSetter, kPropFontSize, 18), kQueryAnswered);
+  TcRunInfo run{};
+  ASSERT_TRUE(TcRunAt(window, 0, &run));
+  EXPECT_EQ(run.tenthsOfPoint, 180);
+  EXPECT_TRUE(run.style & kTcStyleBold);
+  ASSERT_TRUE(TcRunAt(window, 6, &run));
+  EXPECT_NE(run.tenthsOfPoint, 180);
+  EXPECT_FALSE(run.style & kTcStyleBold);
+  EXPECT_NE(o->attributes.font.size, 18u * 20) << "the object's own font is not the selection's";
+  struct Case {
+    int caret;
+    LONG bold;
+    LONG size;
+  };
+  for (const Case& c : {Case{2, 1, 18}, Case{7, 0, static_cast<LONG>(o->attributes.font.size / 20)}}) {
+    SendMessage(window, kTcmSelect, static_cast<WPARAM>(c.caret), c.caret);
+    Get(GetTextObjectProperty, kPropPageSetKey);
+    EXPECT_EQ(Get(GetTextObjectProperty, kPropBold).number, c.bold) << c.caret;
+    EXPECT_EQ(Get(GetTextObjectProperty, kPropFontSize).number, c.size) << c.caret;
+  }
+  SendObjectMessage(o, kObjectEndEditing, kTextEditEnd, 0);
+  EXPECT_TRUE(TextObjectFlags(o) & kTextFlagFormatted);
 }
 
 TEST_F(PanelProperties, ANumericFieldsFormatPageAnswersNumericAndNoWeekday) {

@@ -237,6 +237,33 @@ TEST_F(TextControlTest, SelectionsAreReplacedClearedAndRestyled) {
   EXPECT_EQ(SendMessage(control_, kTcmSetAlignment, 9, 0), 0) << "no such alignment";
 }
 
+// What a caller reads back at the caret is the format of the run and paragraph it stands in, so that
+// the properties of edited text follow the caret through the sample's three paragraphs.
+TEST_F(TextControlTest, TheCaretsFontColourAlignmentAndSpacingAreAnswered) {
+  WriteSample(control_);
+  SelectRange(control_, 39, 45);
+  SendMessage(control_, kTcmSetLineSpacing, 150, 0);
+  struct Case {
+    int at;
+    LRESULT tenths;
+    COLORREF colour;
+    LRESULT alignment;
+    LRESULT spacing;
+  };
+  for (const Case& c :
+       {Case{0, 100, RGB(0, 0, 0), kTcAlignLeft, 0}, Case{16, 100, RGB(200, 0, 0), kTcAlignLeft, 0},
+        Case{40, 160, RGB(0, 0, 0), kTcAlignCentre, 150}, Case{52, 100, RGB(0, 0, 160), kTcAlignRight, 0}}) {
+    SelectRange(control_, c.at, c.at);
+    char face[LF_FACESIZE] = "";
+    EXPECT_EQ(SendMessage(control_, kTcmGetFont, 0, reinterpret_cast<LPARAM>(face)), c.tenths) << c.at;
+    EXPECT_STREQ(face, "Arial") << c.at;
+    EXPECT_EQ(static_cast<COLORREF>(SendMessage(control_, kTcmGetColour, 0, 0)), c.colour) << c.at;
+    EXPECT_EQ(SendMessage(control_, kTcmGetAlignment, 0, 0), c.alignment) << c.at;
+    EXPECT_EQ(SendMessage(control_, kTcmGetLineSpacing, 0, 0), c.spacing) << c.at;
+  }
+  EXPECT_EQ(SendMessage(control_, kTcmGetFont, 0, 0), 100) << "the face need not be asked";
+}
+
 TEST_F(TextControlTest, ExtentFollowsZoomAndRotation) {
   Replace(control_, "A line of text");
   const auto extent = [&] {
