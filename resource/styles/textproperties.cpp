@@ -61,6 +61,9 @@ constexpr WORD kCaptionTimeSuffix = kFormatPropFirstCaption + 9;
 constexpr WORD kCaptionPredefined = kFormatPropLastCaption;
 constexpr WORD kFormatTextBuffer = 256;
 
+// The picture beside a TrueType face in the font list: bitmap 32384.
+constexpr DWORD kTrueTypeMark = 0x7E800000;
+
 PropPanelRequestProc g_requests = nullptr;
 
 // The hidden dialog made here, its record and its format area.
@@ -566,15 +569,28 @@ int FillPanelFontList(HWND list, HDC reference) {
 
 int AnswerFontList(PropQuery* query, HWND list, BOOL facesDiffer) {
   FillPanelFontList(list, nullptr);
-  // The empty item sorts first; it stands only for this answer.
-  LRESULT empty = -1;
-  if (facesDiffer && list) {
-    empty = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
-    if (empty >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(empty), -1);
+  const auto count = list ? static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)) : 0;
+  std::vector<std::string> faces;
+  std::vector<DWORD> values;
+  std::vector<DWORD> pictures;
+  if (facesDiffer) {
+    faces.emplace_back();
+    values.push_back(0xFFFFFFFF);
+    pictures.push_back(0);
   }
-  AnswerPanelListFromControl(query, list, TRUE);
-  if (empty >= 0) SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(empty), 0);
-  return 0;
+  for (int i = 0; i < count; ++i) {
+    char face[LF_FACESIZE] = "";
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(face));
+    const auto data = static_cast<DWORD>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    faces.emplace_back(face);
+    values.push_back(data & 0xFFFF0000);
+    pictures.push_back((LOWORD(data) & TRUETYPE_FONTTYPE) ? kTrueTypeMark : 0);
+  }
+  std::vector<LPCSTR> texts;
+  texts.reserve(faces.size());
+  for (const std::string& face : faces) texts.push_back(face.c_str());
+  return AnswerPanelListWithPictures(query, static_cast<int>(texts.size()), texts.data(), values.data(),
+                                     pictures.data());
 }
 
 // --- The two commands

@@ -619,9 +619,30 @@ TEST_F(PanelProperties, TheFontListIsBuiltOnceWithEachFacesTableIndex) {
   // Faces that differ answer an empty first item of value -1, which is not kept.
   std::vector<BYTE> buffer(0xFFFF);
   PropQuery q{kPropFontName, static_cast<WORD>(buffer.size() - 1), kQueryAsksList, buffer.data()};
+  // A face of another kind than TrueType gets no mark.
+  const auto plain =
+      static_cast<WPARAM>(SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("~Plain")));
+  SendMessage(list, LB_SETITEMDATA, plain, static_cast<LPARAM>(MAKELONG(0, 0xFFFF)));
   AnswerFontList(&q, list, TRUE);
   EXPECT_EQ(q.status, kQueryAnswered);
-  EXPECT_EQ(static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)), count);
+  EXPECT_EQ(static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)), count + 1);
+  const BYTE* p = buffer.data() + kPanelListHeader;
+  ASSERT_EQ(ReadLE32(buffer.data() + 8), static_cast<DWORD>(count + 2));
+  for (int i = 0; i < count + 2; ++i) {
+    const std::string face(reinterpret_cast<const char*>(p));
+    p += face.size() + 1;
+    const DWORD value = ReadLE32(p);
+    const DWORD picture = ReadLE32(p + 4);
+    p += kPanelListPerItem - 2;
+    if (i == 0) {
+      EXPECT_EQ(face, "");
+      EXPECT_EQ(value, 0xFFFFFFFF);
+      EXPECT_EQ(picture, 0u);
+    } else {
+      EXPECT_EQ(LOWORD(value), 0) << face << ": the index alone, in the high word";
+      EXPECT_EQ(picture, face == "~Plain" ? 0u : 0x7E800000u) << face;
+    }
+  }
   DestroyWindow(other);
   DestroyWindow(list);
 }
