@@ -18,6 +18,7 @@
 #include "display.h"
 #include "kernel.h"
 #include "platform/components/textctl/velqsttx.h"
+#include "resource/styles/fieldformat.h"
 #include "resource/styles/fieldformat_ids.h"
 #include "resource/styles/objectproperties.h"
 #include "resource/styles/propertyids.h"
@@ -696,6 +697,65 @@ TEST_F(PanelOnScreen, EighteenPointsSetForATextEnlargeItOnARealDisplay) {
   EXPECT_GT(Object(big)->rect.bottom - Object(big)->rect.top, heightBefore);
   EXPECT_NE(Object(kept)->attributes.font.size, 18u * 20);
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  TrackedPropSelection() = PropPanelSelection{};
+}
+
+// The Field Format dialog on the screen after "Year-Month-Day": the date row in that order, and
+// behind it a form with a text turned a quarter and a double-spaced one, both set through the panel.
+TEST_F(PanelOnScreen, TheFieldFormatDialogAndTurnedAndSpacedTextsOnARealDisplay) {
+  const char* png = getenv("VELQ_FORMAT_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_FORMAT_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ASSERT_TRUE(OpenMembers());
+  ShowForm();
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  SettleOnScreen(5);
+  GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
+  ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
+  SettleOnScreen(5);
+  const TextObjectCreation turnedText{LongRect{5 * kInch / 4, kInch, 7 * kInch / 4, 4 * kInch},
+                                      "Turned down the page"};
+  const WORD turned = Make(kObjectKindText, kTextCreateWithText, reinterpret_cast<LPARAM>(&turnedText));
+  const TextObjectCreation spacedText{LongRect{5 * kInch / 2, kInch, 6 * kInch, 3 * kInch},
+                                      "Double spaced\nsecond line\nthird line"};
+  const WORD spaced = Make(kObjectKindText, kTextCreateWithText, reinterpret_cast<LPARAM>(&spacedText));
+  ASSERT_NE(turned, 0);
+  ASSERT_NE(spaced, 0);
+  PropPanelSelection& tracked = TrackedPropSelection();
+  for (const auto& [index, property] :
+       {std::pair{turned, kPropTurnedText}, std::pair{spaced, kPropLineSpacing}}) {
+    tracked = PropPanelSelection{
+        child_, GetCurrentViewState(), kViewModeDesign, CurrentViewRecord(), kPropSelObject, index, 0};
+    PropQuery key{kPropPageSetKey, 0, 0, nullptr};
+    GetTextObjectProperty(0, &key);
+    PropQuery set{property, 0, 0, nullptr};
+    set.number = property == kPropTurnedText ? 1 : 2;
+    TextObjectSetter(0, &set);
+  }
+  EXPECT_TRUE(TextObjectFlags(Object(turned)) & kTextFlagRotated);
+  InvalidateRect(Pane(), nullptr, TRUE);
+  SettleOnScreen(5);
+
+  BYTE format[kFormatBufferSize] = {};
+  FieldFormatRecord record{};
+  record.format = format;
+  record.kind = kFormatKindDate;
+  record.procedure = FieldFormatProc;
+  HWND dialog = CreateDialogParam(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_FIELD_FORMAT), nullptr,
+                                  FieldFormatProc, reinterpret_cast<LPARAM>(&record));
+  ASSERT_NE(dialog, nullptr);
+  SetWindowPos(dialog, HWND_TOP, 360, 300, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  SendMessage(GetDlgItem(dialog, IDC_FORMAT_YEAR_MONTH_DAY), BM_CLICK, 0, 0);
+  SettleOnScreen(10);
+  RECT year{};
+  RECT day{};
+  GetWindowRect(GetDlgItem(dialog, IDC_FORMAT_YEAR), &year);
+  GetWindowRect(GetDlgItem(dialog, IDC_FORMAT_DAY), &day);
+  EXPECT_LT(year.left, day.left) << "the year leads";
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  DestroyWindow(dialog);
   TrackedPropSelection() = PropPanelSelection{};
 }
 

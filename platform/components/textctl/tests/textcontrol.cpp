@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi.h"
@@ -292,6 +293,19 @@ TEST_F(TextControlTest, ExtentFollowsZoomAndRotation) {
   EXPECT_EQ(turned.cy, upright.cx);
   SendMessage(control_, kTcmSetRotation, static_cast<WPARAM>(-900), 0);
   EXPECT_EQ(TcRotation(control_), 2700);
+}
+
+// Double spacing doubles the room of every line, the first lines of paragraphs among them: three
+// one-line paragraphs take twice the height they take single-spaced, one and a half times at 150.
+TEST_F(TextControlTest, LineSpacingWidensEveryLineAcrossParagraphs) {
+  Replace(control_, "One\nTwo\nThree");
+  const auto height = [&] { return HIWORD(static_cast<DWORD>(SendMessage(control_, kTcmGetExtent, 0, 0))); };
+  const int single = height();
+  SelectRange(control_, 0, -1);
+  for (const auto& [spacing, factor] : {std::pair{200, 2.0}, std::pair{150, 1.5}, std::pair{0, 1.0}}) {
+    SendMessage(control_, kTcmSetLineSpacing, static_cast<WPARAM>(spacing), 0);
+    EXPECT_NEAR(height(), single * factor, 3) << spacing;
+  }
 }
 
 // The documented table of a copied-out block: its counts and each paragraph record's words and stops.
