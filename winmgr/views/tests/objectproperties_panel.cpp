@@ -659,13 +659,7 @@ using PanelOnScreen = FormObjects;
 TEST_F(PanelOnScreen, EighteenPointsSetForATextEnlargeItOnARealDisplay) {
   const char* png = getenv("VELQ_PROPS_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_PROPS_XVFB and run under Xvfb";
-  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-  ASSERT_NE(backend, nullptr);
-  DisplaySetBackend(backend);
-  ASSERT_TRUE(OpenMembers());
-  ShowForm();
-  ShowWindow(child_, SW_SHOWMAXIMIZED);
-  SettleOnScreen(5);
+  ASSERT_TRUE(ShowFormOnScreen());
   GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
   ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
   SettleOnScreen(5);
@@ -705,13 +699,7 @@ TEST_F(PanelOnScreen, EighteenPointsSetForATextEnlargeItOnARealDisplay) {
 TEST_F(PanelOnScreen, TheFieldFormatDialogAndTurnedAndSpacedTextsOnARealDisplay) {
   const char* png = getenv("VELQ_FORMAT_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_FORMAT_XVFB and run under Xvfb";
-  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-  ASSERT_NE(backend, nullptr);
-  DisplaySetBackend(backend);
-  ASSERT_TRUE(OpenMembers());
-  ShowForm();
-  ShowWindow(child_, SW_SHOWMAXIMIZED);
-  SettleOnScreen(5);
+  ASSERT_TRUE(ShowFormOnScreen());
   GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
   ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
   SettleOnScreen(5);
