@@ -466,6 +466,29 @@ TEST_F(PanelProperties, LineSpacingAndTurnedTextAreSetAndAnsweredAndMixedWhereTe
   EXPECT_STREQ(TextObjectPlainText(Object(a)), "Members");
 }
 
+TEST_F(PanelProperties, UndoAfterATurnAndASpacingSetBringsThePlainTextBack) {
+  const WORD a = Text("Members", kInch);
+  Track({a});
+  // The copy the open panel keeps of what it is about to change.
+  SetUndo(SerializeViewObjectsForClipboard(0, FALSE), 0);
+  Get(GetTextObjectProperty, kPropPageSetKey);
+  Set(TextObjectSetter, kPropTurnedText, 1);
+  Set(TextObjectSetter, kPropLineSpacing, 2);
+  ASSERT_TRUE(TextObjectFlags(Object(a)) & kTextFlagRotated);
+  ASSERT_EQ(UndoDesignChange(), 1);
+  SetCurrentView(child_);
+  ViewObjectTable* page = &View()->pages[View()->currentPage - 1];
+  int texts = 0;
+  for (WORD i = page->drawHead; i != 0; i = page->entries[i - 1].next) {
+    ViewObjectEntry* e = &page->entries[i - 1];
+    if (e->kind != kObjectKindText) continue;
+    ++texts;
+    EXPECT_EQ(TextObjectFlags(e) & (kTextFlagFormatted | kTextFlagRotated), 0);
+    EXPECT_STREQ(TextObjectPlainText(e), "Members");
+  }
+  EXPECT_EQ(texts, 1);
+}
+
 TEST_F(PanelProperties, EditedTextShowsAndTakesTheFontOfItsSelection) {
   const WORD a = Text("Dear member", kInch);
   ViewObjectEntry* o = Object(a);
