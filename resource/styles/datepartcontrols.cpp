@@ -1,7 +1,9 @@
 #include "resource/styles/datepartcontrols.h"
 
+#include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/styles/fieldformat_ids.h"
+#include "utils/intl.h"
 #include "utils/windowpoints.h"
 
 namespace {
@@ -27,13 +29,25 @@ constexpr int kPartControls[] = {IDC_FORMAT_WEEKDAY,    IDC_FORMAT_SEPARATOR1, I
                                  IDC_FORMAT_SEPARATOR2, IDC_FORMAT_DAY,        IDC_FORMAT_SEPARATOR3,
                                  IDC_FORMAT_YEAR};
 
+// A name of the formula library's lists, or the English one while it has none.
+LPCSTR NameOf(LPSTR* names, int index, LPCSTR fallback) {
+  return names && names[index] ? names[index] : fallback;
+}
+
 }  // namespace
 
 void InitDatePartLists(HWND dialog) {
   // The parts as they show the sample date Sunday, 5 February 1967; the first item of each is none.
-  Fill(dialog, IDC_FORMAT_WEEKDAY, {"", "Sun", "Sunday"}, 0);
+  const ExprSettings* names = GetIntlExprSettings();
+  Fill(dialog, IDC_FORMAT_WEEKDAY,
+       {"", NameOf(names ? names->dayShortNames : nullptr, 0, "Sun"),
+        NameOf(names ? names->dayNames : nullptr, 0, "Sunday")},
+       0);
   Fill(dialog, IDC_FORMAT_DAY, {"", "5", "05"}, 1);
-  Fill(dialog, IDC_FORMAT_MONTH, {"", "2", "02", "Feb", "February"}, 3);
+  Fill(dialog, IDC_FORMAT_MONTH,
+       {"", "2", "02", NameOf(names ? names->monthShortNames : nullptr, 1, "Feb"),
+        NameOf(names ? names->monthNames : nullptr, 1, "February")},
+       3);
   Fill(dialog, IDC_FORMAT_YEAR, {"", "67", "1967"}, 2);
   SendDlgItemMessage(dialog, IDC_FORMAT_DATE_PATTERN, CB_RESETCONTENT, 0, 0);
   for (UINT id = IDS_FORMAT_OTHER_DATE_FIRST; id <= IDS_FORMAT_OTHER_DATE_LAST; ++id) {

@@ -18,6 +18,7 @@
 #include "resource/styles/fieldformat.h"
 #include "resource/styles/fieldformat_ids.h"
 #include "user/testing.h"
+#include "utils/intl.h"
 #include "utils/message.h"
 #include "utils/submem.h"
 
@@ -342,6 +343,38 @@ TEST_F(FieldFormatDialog, TheDateRowStartsAtItsDefaultsFollowsEachOrderAndOtherH
     EXPECT_GT(shown[i].gaps.front(), 0);
     EXPECT_FALSE(shown[i].otherShown);
   }
+}
+
+// The weekday and month names are the formula library's, as the formats it reads back name them.
+TEST_F(FieldFormatDialog, TheDateNamesComeFromTheFormulaLibrarysLists) {
+  char sun[] = "dim.";
+  char sunday[] = "dimanche";
+  char feb[] = "fev.";
+  char february[] = "fevrier";
+  LPSTR dayShort[7] = {sun};
+  LPSTR day[7] = {sunday};
+  LPSTR monthShort[12] = {nullptr, feb};
+  LPSTR month[12] = {nullptr, february};
+  ExprSettings names{};
+  names.dayShortNames = dayShort;
+  names.dayNames = day;
+  names.monthShortNames = monthShort;
+  names.monthNames = month;
+  SetIntlExprSettings(&names);
+  std::vector<std::string> items;
+  std::vector<BYTE> buffer;
+  WORD kind = kFormatKindDate;
+  Run(&buffer, &kind, [&](HWND d) {
+    for (const auto& [id, index] : {std::pair{IDC_FORMAT_WEEKDAY, 1}, std::pair{IDC_FORMAT_WEEKDAY, 2},
+                                    std::pair{IDC_FORMAT_MONTH, 3}, std::pair{IDC_FORMAT_MONTH, 4}}) {
+      char item[100] = "";
+      SendDlgItemMessage(d, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item));
+      items.emplace_back(item);
+    }
+    Click(d, IDCANCEL);
+  });
+  SetIntlExprSettings(nullptr);
+  EXPECT_EQ(items, (std::vector<std::string>{"dim.", "dimanche", "fev.", "fevrier"}));
 }
 
 TEST_F(FieldFormatDialog, CancelLeavesTheBufferAndGivesZero) {
