@@ -184,6 +184,10 @@ void SetIntlExprSettings(ExprSettings* settings) {
   if (g_intl != nullptr && g_intl->country != 0) CopyToExprSettings(*g_intl);
 }
 
+const ExprSettings* GetIntlExprSettings() {
+  return g_exprSettings;
+}
+
 const BYTE* GetCollationList(int* length) {
   if (length) *length = g_collationLength;
   return g_collation;

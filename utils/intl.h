@@ -45,6 +45,8 @@ void FreeIntlSettings();
 // The expression library's settings record that every (re)read copies the separators and the time
 // and date forms into; null stops the copying (the library has ended).
 void SetIntlExprSettings(ExprSettings* settings);
+// That record (its month and day names among it), null while the library has none.
+const ExprSettings* GetIntlExprSettings();
 
 // The characters 1 to 255 in the case-insensitive collation order, characters comparing equal kept
 // once, ending in 0; rebuilt by every full read. Null before the first read.

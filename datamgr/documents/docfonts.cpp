@@ -186,6 +186,11 @@ WORD FindFontFaceIndex(LPCSTR name, WORD flags) {
   return static_cast<WORD>(at < 0 ? 0 : at);
 }
 
+WORD FindFontTableIndex(LPCSTR name) {
+  const int at = name ? FaceByName(GetProgramFontTable(), name) : -1;
+  return at < 0 ? WORD{0xFFFF} : static_cast<WORD>(at);
+}
+
 WORD GetDefaultFontIndex() {
   char name[kFaceNameSize] = {};
   LoadStringChecked(IDS_FONT_SWISS_SUBSTITUTE1, name, sizeof name);

@@ -38,6 +38,8 @@ inline constexpr WORD kDefaultFontFlags = FF_SWISS | VARIABLE_PITCH;
 // "Times", "TimesNewRomanPS", "Times New Roman"; then the first face whose pitch and family hold
 // every bit of that byte, then the first of the same family; the first face when nothing fits.
 WORD FindFontFaceIndex(LPCSTR name, WORD flags);
+// The index of a face by name (case aside) without substitutes: 0xFFFF when the table lacks it.
+WORD FindFontTableIndex(LPCSTR name);
 // The face new objects take: "Helvetica" or its swiss substitutes.
 WORD GetDefaultFontIndex();
 // The name of a face of the table; empty for an index past its end.

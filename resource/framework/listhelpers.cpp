@@ -165,7 +165,7 @@ void PutLE16(BYTE*& p, WORD v) {
 
 // Writes the list answer of the texts and values into the request's buffer.
 int AnswerPanelList(PropQuery* pQuery, const std::vector<std::string>& texts,
-                    const std::vector<DWORD>& values) {
+                    const std::vector<DWORD>& values, const DWORD* pictures = nullptr) {
   DWORD needed = kPanelListHeader;
   for (const std::string& t : texts) needed += static_cast<DWORD>(t.size()) + kPanelListPerItem;
   if (!CheckQueryTextBuffer(needed, pQuery)) return 0;
@@ -179,7 +179,7 @@ int AnswerPanelList(PropQuery* pQuery, const std::vector<std::string>& texts,
     std::memcpy(p, texts[i].c_str(), texts[i].size() + 1);
     p += texts[i].size() + 1;
     PutLE32(p, values[i]);
-    PutLE32(p, 0);
+    PutLE32(p, pictures ? pictures[i] : 0);
     PutLE16(p, 0);
     PutLE16(p, 0);
     PutLE32(p, 0);
@@ -591,6 +591,18 @@ int AnswerPanelListFromStrings(PropQuery* pQuery, int nCount, const LPCSTR* text
     values.push_back(static_cast<DWORD>(i));
   }
   return AnswerPanelList(pQuery, items, values);
+}
+
+int AnswerPanelListWithPictures(PropQuery* pQuery, int nCount, const LPCSTR* texts, const DWORD* values,
+                                const DWORD* pictures) {
+  if (nCount <= 0) {
+    AnswerEmptyList(pQuery);
+    return 0;
+  }
+  std::vector<std::string> items;
+  items.reserve(static_cast<std::size_t>(nCount));
+  for (int i = 0; i < nCount; ++i) items.emplace_back(texts[i] ? texts[i] : "");
+  return AnswerPanelList(pQuery, items, std::vector<DWORD>(values, values + nCount), pictures);
 }
 
 int AnswerPanelListFromStringIds(PropQuery* pQuery, int nCount, const UINT* ids, const WORD* values,

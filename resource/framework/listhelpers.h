@@ -82,6 +82,9 @@ int CheckQueryTextBuffer(DWORD needed, PropQuery* pQuery);
 
 int AnswerPanelListFromControl(PropQuery* pQuery, HWND hWnd, BOOL bUseData);
 int AnswerPanelListFromStrings(PropQuery* pQuery, int nCount, const LPCSTR* texts);
+// Items with their values and picture values (a bitmap id in the high word, 0 none).
+int AnswerPanelListWithPictures(PropQuery* pQuery, int nCount, const LPCSTR* texts, const DWORD* values,
+                                const DWORD* pictures);
 int AnswerPanelListFromStringIds(PropQuery* pQuery, int nCount, const UINT* ids, const WORD* values,
                                  const LONG_PTR* args);
 // The caption the last string-id answer gave its first item (the panel's current caption).

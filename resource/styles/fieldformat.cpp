@@ -14,6 +14,7 @@
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/framework/modalrunners.h"
+#include "resource/styles/datepartcontrols.h"
 #include "utils/intl.h"
 #include "utils/message.h"
 
@@ -51,12 +52,6 @@ int Selection(HWND dialog, int id) {
 }
 
 // The combo emptied first: the page is initialised again for each selection the panel shows.
-void AddItems(HWND dialog, int id, std::initializer_list<const char*> items) {
-  SendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
-  for (const char* item : items)
-    SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-}
-
 void Select(HWND dialog, int id, int index) {
   SendDlgItemMessage(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
@@ -257,6 +252,12 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code, LPARAM lParam) {
     case IDC_FORMAT_MONTH_DAY_YEAR:
     case IDC_FORMAT_YEAR_MONTH_DAY:
     case IDC_FORMAT_DATE_OTHER:
+      if (code == BN_CLICKED) {
+        if (id != IDC_FORMAT_DATE_OTHER) ArrangeDatePartControls(dialog, DatePartOrder(id));
+        ShowDatePartControls(dialog, id != IDC_FORMAT_DATE_OTHER);
+      }
+      if (record && !record->initialising) ShowFormatSample(dialog);
+      return TRUE;
     case IDC_FORMAT_WEEKDAY:
     case IDC_FORMAT_MONTH:
     case IDC_FORMAT_DAY:
@@ -276,31 +277,10 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code, LPARAM lParam) {
 }  // namespace
 
 void LoadFormatPageSettings(HWND dialog) {
-  const IntlSettings* intl = GetIntlSettings();
-  // The parts as they show the sample date Sunday, 5 February 1967.
-  AddItems(dialog, IDC_FORMAT_WEEKDAY, {"", "Sun", "Sunday"});
-  AddItems(dialog, IDC_FORMAT_MONTH, {"", "2", "02", "Feb", "February"});
-  AddItems(dialog, IDC_FORMAT_DAY, {"", "5", "05"});
-  AddItems(dialog, IDC_FORMAT_YEAR, {"", "67", "1967"});
-  SendDlgItemMessage(dialog, IDC_FORMAT_DATE_PATTERN, CB_RESETCONTENT, 0, 0);
-  for (UINT id = IDS_FORMAT_OTHER_DATE_FIRST; id <= IDS_FORMAT_OTHER_DATE_LAST; ++id) {
-    char form[100] = "";
-    if (LoadString(nullptr, id, form, sizeof form) > 0)
-      SendDlgItemMessage(dialog, IDC_FORMAT_DATE_PATTERN, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(form));
-  }
-  Select(dialog, IDC_FORMAT_WEEKDAY, 0);
-  Select(dialog, IDC_FORMAT_MONTH, intl && !intl->monthLeadingZero ? 1 : 2);
-  Select(dialog, IDC_FORMAT_DAY, intl && !intl->dayLeadingZero ? 1 : 2);
-  Select(dialog, IDC_FORMAT_YEAR, intl && !intl->fourDigitYear ? 1 : 2);
-  const char dateSeparator[2] = {intl && intl->dateSeparator ? intl->dateSeparator : '/', '\0'};
-  for (int id = IDC_FORMAT_SEPARATOR1; id <= IDC_FORMAT_SEPARATOR3; ++id) {
-    SendDlgItemMessage(dialog, id, EM_LIMITTEXT, 5, 0);
-    if (id != IDC_FORMAT_SEPARATOR1) SetDlgItemText(dialog, id, dateSeparator);
-  }
-  const int order = intl && intl->dateOrder == EXPR_DATE_DMY   ? IDC_FORMAT_DAY_MONTH_YEAR
-                    : intl && intl->dateOrder == EXPR_DATE_YMD ? IDC_FORMAT_YEAR_MONTH_DAY
-                                                               : IDC_FORMAT_MONTH_DAY_YEAR;
-  CheckRadioButton(dialog, IDC_FORMAT_DAY_MONTH_YEAR, IDC_FORMAT_DATE_OTHER, order);
+  InitDatePartLists(dialog);
+  // A dialog initialised again starts from the order it is given, laid out as that order is.
+  ArrangeDatePartControls(dialog, DatePartOrder(IDC_FORMAT_MONTH_DAY_YEAR));
+  ShowDatePartControls(dialog, TRUE);
 }
 
 void SetFormatHourForm(HWND dialog, BOOL hours24) {

@@ -3,8 +3,6 @@
 // the dialog's own logic follow.
 #include "resource/styles/textproperties.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "datamgr/documents/attributechange.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/textformats.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "datamgr/styles/fontchange.h"
@@ -47,7 +46,6 @@ constexpr WORD kNormal = 400;
 constexpr DWORD kTwentieths = 20;
 constexpr DWORD kNoSize = 0xFFFFFFFF;
 constexpr WORD kNoFace = 0xFFFF;
-constexpr WORD kTurnedAngle = 2700;
 constexpr WORD kOneAndAHalf = 150;
 constexpr WORD kDouble = 200;
 // The format-page labels whose captions the panel asks, by property.
@@ -62,6 +60,9 @@ constexpr WORD kCaptionTimeSeparator = kFormatPropFirstCaption + 8;
 constexpr WORD kCaptionTimeSuffix = kFormatPropFirstCaption + 9;
 constexpr WORD kCaptionPredefined = kFormatPropLastCaption;
 constexpr WORD kFormatTextBuffer = 256;
+
+// The picture beside a TrueType face in the font list: bitmap 32384.
+constexpr DWORD kTrueTypeMark = 0x7E800000;
 
 PropPanelRequestProc g_requests = nullptr;
 
@@ -298,25 +299,48 @@ int GetFontProperty(PropQuery* query) {
       if (s.lineSpacing == 0) return AnswerPropertyMixed(query);
       return Answer(query, s.lineSpacing == kOneAndAHalf ? 1 : s.lineSpacing == kDouble ? 2 : 0);
     case kPropTurnedText:
-      return Answer(query, s.angle == kTurnedAngle ? 1 : 0);
+      if (s.angle == 0) return AnswerPropertyMixed(query);
+      return Answer(query, s.angle == kTextAngleTurned ? 1 : 0);
     default:
       return GetBaseObjectProperty(0, query);
   }
 }
 
-// A change of the font of each selected object: the members the change sets, the rest kept.
+// A change of the font of each selected object: the members the change sets (the mask: size and
+// face nonzero, the flag bits), the rest kept. The edited text takes it on its selection alone; a
+// text's own formatted runs take it too.
 template <typename Change>
-void ChangeFonts(Change change) {
+void ChangeFonts(const FontSpec& mask, Change change) {
   SelectionSnapshot& s = CurrentSelectionSnapshot();
+  const bool editing = EditingText();
   for (ViewObjectEntry* object : TrackedSelectedObjects()) {
-    FontSpec font{};
-    if (!SendObjectMessage(object, kObjectFonts, kObjectQueryFlag, reinterpret_cast<LPARAM>(&font))) continue;
-    change(&font);
-    SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag, 0);
-    SendObjectMessage(object, kObjectFonts, kObjectSetFlag, reinterpret_cast<LPARAM>(&font));
+    TextCharFormat format{{}, mask};
+    if (!editing) {
+      if (!SendObjectMessage(object, kObjectFonts, kObjectQueryFlag, reinterpret_cast<LPARAM>(&format.font)))
+        continue;
+      change(&format.font);
+      SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag, 0);
+      SendObjectMessage(object, kObjectFonts, kObjectSetFlag, reinterpret_cast<LPARAM>(&format.font));
+    } else {
+      format.font = s.font;
+      change(&format.font);
+    }
+    SendObjectMessage(object, kObjectGetCharFormat, kObjectSetFlag, reinterpret_cast<LPARAM>(&format));
     SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag, 0);
   }
   change(&s.font);
+}
+
+constexpr FontSpec kSizeGiven{1, 0, 0};
+constexpr FontSpec kFaceGiven{0, 1, 0};
+
+// The paragraph record set on each selected text: the spacing or the angle, the rest kept.
+void ChangeParagraphs(const TextParaFormat& format) {
+  for (ViewObjectEntry* object : TrackedSelectedObjects()) {
+    SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag, 0);
+    SendObjectMessage(object, kObjectGetParaFormat, kObjectSetFlag, reinterpret_cast<LPARAM>(&format));
+    SendObjectMessage(object, kObjectInvalidate, kObjectInvalidateFlag, 0);
+  }
 }
 
 WORD WithBit(WORD flags, WORD bit, LONG on) {
@@ -330,18 +354,18 @@ int SetFontProperty(PropQuery* query) {
     case kPropFontName: {
       const auto face = static_cast<WORD>(HIWORD(static_cast<DWORD>(value)));
       if (face == kNoFace) return Answer(query, value);
-      ChangeFonts([face](FontSpec* f) { f->face = face; });
+      ChangeFonts(kFaceGiven, [face](FontSpec* f) { f->face = face; });
       s.fontAgreement.face = 1;
       break;
     }
     case kPropFontSize:
       if (value <= 0) return Answer(query, 0);
-      ChangeFonts([value](FontSpec* f) { f->size = static_cast<DWORD>(value) * kTwentieths; });
+      ChangeFonts(kSizeGiven, [value](FontSpec* f) { f->size = static_cast<DWORD>(value) * kTwentieths; });
       s.fontAgreement.size = 1;
       break;
     case kPropBold: {
       const WORD weight = value ? kBold : kNormal;
-      ChangeFonts([weight](FontSpec* f) {
+      ChangeFonts(FontSpec{0, 0, kWeightBits}, [weight](FontSpec* f) {
         f->flags = static_cast<WORD>((f->flags & ~kWeightBits) | ((weight / 100) << kWeightShift));
       });
       s.fontAgreement.flags |= kWeightBits;
@@ -353,7 +377,8 @@ int SetFontProperty(PropQuery* query) {
       const WORD bit = query->property == kPropItalic      ? kItalicBit
                        : query->property == kPropUnderline ? kUnderlineBit
                                                            : kStrikeBit;
-      ChangeFonts([bit, value](FontSpec* f) { f->flags = WithBit(f->flags, bit, value); });
+      ChangeFonts(FontSpec{0, 0, bit},
+                  [bit, value](FontSpec* f) { f->flags = WithBit(f->flags, bit, value); });
       s.fontAgreement.flags |= bit;
       break;
     }
@@ -361,14 +386,16 @@ int SetFontProperty(PropQuery* query) {
       static const WORD kBits[] = {kAlignLeftBit, kAlignCentreBit, kAlignRightBit, kAlignJustifiedBit};
       if (value < 0 || value > 3) return Answer(query, 0);
       const WORD bits = kBits[value];
-      ChangeFonts(
-          [bits](FontSpec* f) { f->flags = static_cast<WORD>((f->flags & ~kAlignmentGiven) | bits); });
+      ChangeFonts(FontSpec{0, 0, kAlignmentGiven}, [bits](FontSpec* f) {
+        f->flags = static_cast<WORD>((f->flags & ~kAlignmentGiven) | bits);
+      });
       s.fontAgreement.flags |= kAlignmentGiven;
       break;
     }
     case kPropTextRelief: {
       const WORD bits = value == 1 ? kRaisedBit : value == 2 ? kLoweredBit : WORD{0};
-      ChangeFonts([bits](FontSpec* f) { f->flags = static_cast<WORD>((f->flags & ~kReliefGiven) | bits); });
+      ChangeFonts(FontSpec{0, 0, kReliefGiven},
+                  [bits](FontSpec* f) { f->flags = static_cast<WORD>((f->flags & ~kReliefGiven) | bits); });
       s.fontAgreement.flags |= kReliefGiven;
       break;
     }
@@ -384,10 +411,51 @@ int SetFontProperty(PropQuery* query) {
       }
       break;
     }
+    case kPropLineSpacing: {
+      static const WORD kSpacings[] = {kTextSingleSpacing, kOneAndAHalf, kDouble};
+      const WORD spacing = value >= 1 && value <= 2 ? kSpacings[value] : kTextSingleSpacing;
+      ChangeParagraphs(TextParaFormat{kNoColour, spacing, 0});
+      s.lineSpacing = spacing;
+      break;
+    }
+    case kPropTurnedText: {
+      const WORD angle = value == 1 ? kTextAngleTurned : kTextAngleStraight;
+      ChangeParagraphs(TextParaFormat{kNoColour, 0, angle});
+      s.angle = angle;
+      break;
+    }
     default:
       return SetObjectProperty(0, query);
   }
   return Answer(query, value);
+}
+
+// The text part of the snapshot: the edited text's format at the caret, else the line spacing and
+// angle the selected texts agree on (0 where they differ; objects without paragraphs answer the
+// defaults).
+void GatherTextFormats(SelectionSnapshot* s) {
+  bool first = true;
+  for (ViewObjectEntry* object : TrackedSelectedObjects()) {
+    TextParaFormat paragraph{kNoColour, kTextSingleSpacing, kTextAngleStraight};
+    SendObjectMessage(object, kObjectGetParaFormat, 0, reinterpret_cast<LPARAM>(&paragraph));
+    if (EditingText()) {
+      TextCharFormat format{s->font, s->fontAgreement};
+      if (SendObjectMessage(object, kObjectGetCharFormat, 0, reinterpret_cast<LPARAM>(&format))) {
+        s->font = format.font;
+        s->fontAgreement = format.agreement;
+      }
+      s->attributes.textColour = paragraph.colour;
+      s->agreement.textColour = 1;
+    }
+    if (first) {
+      s->lineSpacing = paragraph.lineSpacing;
+      s->angle = paragraph.angle;
+    } else {
+      if (s->lineSpacing != paragraph.lineSpacing) s->lineSpacing = 0;
+      if (s->angle != paragraph.angle) s->angle = 0;
+    }
+    first = false;
+  }
 }
 
 }  // namespace
@@ -432,6 +500,7 @@ int GetTextObjectProperty(WORD, PropQuery* query) {
   if (id == kPropPageSetKey) {
     GetBaseObjectProperty(0, query);
     SelectionSnapshot& s = CurrentSelectionSnapshot();
+    GatherTextFormats(&s);
     if (EditingText() && !InDesign()) {
       // Drawing in browse mode: only the pen page, with the view's default pen.
       if (const ViewRecord* view = CurrentViewRecord()) s.attributes = view->defaults;
@@ -472,13 +541,6 @@ int TextObjectSetter(WORD, PropQuery* query) {
 
 namespace {
 
-WORD FindFontTableIndex(LPCSTR face) {
-  const ProgramFontTable table = GetProgramFontTable();
-  for (WORD i = 0; table.faces && i < table.count; ++i)
-    if (strcasecmp(table.faces[i].name, face) == 0) return i;
-  return kNoFace;
-}
-
 int CALLBACK AddPanelFontItem(const LOGFONT* font, const TEXTMETRIC*, DWORD type, LPARAM list) {
   if (!font || (type & RASTER_FONTTYPE)) return 1;
   auto* window = reinterpret_cast<HWND>(list);
@@ -507,15 +569,28 @@ int FillPanelFontList(HWND list, HDC reference) {
 
 int AnswerFontList(PropQuery* query, HWND list, BOOL facesDiffer) {
   FillPanelFontList(list, nullptr);
-  // The empty item sorts first; it stands only for this answer.
-  LRESULT empty = -1;
-  if (facesDiffer && list) {
-    empty = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
-    if (empty >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(empty), -1);
+  const auto count = list ? static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)) : 0;
+  std::vector<std::string> faces;
+  std::vector<DWORD> values;
+  std::vector<DWORD> pictures;
+  if (facesDiffer) {
+    faces.emplace_back();
+    values.push_back(0xFFFFFFFF);
+    pictures.push_back(0);
   }
-  AnswerPanelListFromControl(query, list, TRUE);
-  if (empty >= 0) SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(empty), 0);
-  return 0;
+  for (int i = 0; i < count; ++i) {
+    char face[LF_FACESIZE] = "";
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(face));
+    const auto data = static_cast<DWORD>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    faces.emplace_back(face);
+    values.push_back(data & 0xFFFF0000);
+    pictures.push_back((LOWORD(data) & TRUETYPE_FONTTYPE) ? kTrueTypeMark : 0);
+  }
+  std::vector<LPCSTR> texts;
+  texts.reserve(faces.size());
+  for (const std::string& face : faces) texts.push_back(face.c_str());
+  return AnswerPanelListWithPictures(query, static_cast<int>(texts.size()), texts.data(), values.data(),
+                                     pictures.data());
 }
 
 // --- The two commands

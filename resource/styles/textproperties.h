@@ -23,8 +23,9 @@ void DestroyHiddenFormatPage();
 // high word (0xFFFF when the table lacks it) and the font type in the low word. Answers the item
 // count; a list already filled is left as it is.
 int FillPanelFontList(HWND list, HDC reference);
-// The list answer of the font list (filled first when empty): one item per face, its value the item
-// data; an empty first item (value -1) when the selected faces differ.
+// The list answer of the font list (filled first when empty): one item per face, its value the face's
+// table index in the high word, a TrueType face marked by a picture beside it; an empty first item
+// (value -1) when the selected faces differ.
 int AnswerFontList(PropQuery* query, HWND list, BOOL facesDiffer);
 
 // The panel's requests the two commands below go through: 5 asks a property, 6 sets it. The panel

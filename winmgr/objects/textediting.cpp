@@ -28,6 +28,7 @@
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/objects/textfieldrefs.h"
+#include "winmgr/objects/textformats.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/objects/textwindow.h"
 #include "winmgr/program/command_ids.h"
@@ -223,19 +224,13 @@ LRESULT StartEdit(ViewObjectEntry* object) {
   HWND window = CreateTextControlWindow(pane, kTextEditWindowId, &room, WS_CHILD | WS_CLIPSIBLINGS, 0);
   if (!window) return 0;
   const WORD flags = FlagsOf(block);
-  SendMessage(window, kTcmSetRotation, (flags & kTextFlagRotated) ? kRotationTurned : 0, 0);
   g_edit =
       TextEdit{index, window, reinterpret_cast<WNDPROC>(GetWindowLongPtr(window, GWLP_WNDPROC)), 0, false};
   SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextEditorWndProc));
   SetWindowLongPtr(window, GWL_STYLE, GetWindowLongPtr(window, GWL_STYLE) | 0x400);
   const LONG_PTR palette = MainFrameWindow ? GetWindowLongPtr(MainFrameWindow, kFramePaletteOffset) : 0;
   SendMessage(window, kTcmSetPalette, static_cast<WPARAM>(palette), 0);
-  if (flags & kTextFlagFormatted) {
-    LoadTextBlockIntoControl(block, window);
-  } else {
-    SetWindowText(window, TextObjectPlainText(object));
-    SetPlainFormat(window, object->attributes);
-  }
+  LoadTextObjectIntoControl(object, window);
   if (flags & (kTextFlagFieldTag | kTextFlagHasRefs)) {
     CollectTagFormats(window, Pool(block));
     LPVOID shown = block;
@@ -250,10 +245,7 @@ LRESULT StartEdit(ViewObjectEntry* object) {
   const int height = std::max<int>(box.bottom - box.top, HIWORD(needed));
   SendMessage(window, kTcmSetZoom, static_cast<WPARAM>(1600 / std::max<WORD>(1, scale)), 0);
   SetWindowPos(window, HWND_TOP, box.left, box.top, width, height, SWP_NOACTIVATE | SWP_NOREDRAW);
-  if (flags & kTextFlagFormatted)
-    SendMessage(window, kTcmSelect, 0, 0);
-  else
-    SetDefaultTabStops(window);
+  SendMessage(window, kTcmSelect, 0, 0);
   SetWindowPos(window, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOREDRAW);
   SetProp(window, kTextEditObjectProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(index)));
@@ -268,7 +260,8 @@ LRESULT StartEdit(ViewObjectEntry* object) {
 
 // The block the control's text ends as: the formatted one when the text needs it (several runs,
 // fonts or paragraphs, a tab, paragraph settings, a field tag, a rotation), otherwise the plain text.
-BYTE* BlockFromWindow(HWND window, const BYTE* old, WORD refFlags, bool* kept) {
+BYTE* BlockFromWindow(HWND window, ViewObjectEntry* object, WORD refFlags, bool* kept) {
+  const auto* old = static_cast<const BYTE*>(object->data);
   const WORD pool = Pool(old);
   const std::string text = TextControlText(window);
   std::vector<BYTE> formatted(static_cast<std::size_t>(SendMessage(window, kTcmGetSize, 0, 0)));
@@ -293,6 +286,7 @@ BYTE* BlockFromWindow(HWND window, const BYTE* old, WORD refFlags, bool* kept) {
     }
   } else {
     block = static_cast<BYTE*>(NewPlainTextBlock(text.c_str(), pool));
+    if (block) AdoptControlFormat(object, window);
   }
   if (!block) {
     *kept = true;
@@ -309,6 +303,41 @@ BYTE* BlockFromWindow(HWND window, const BYTE* old, WORD refFlags, bool* kept) {
   *kept = false;
   return block;
 }
+
+}  // namespace
+
+void LoadTextObjectIntoControl(ViewObjectEntry* object, HWND window) {
+  const auto* block = static_cast<const BYTE*>(object ? object->data : nullptr);
+  if (!block || !window) return;
+  const WORD flags = FlagsOf(block);
+  if (flags & kTextFlagFormatted) {
+    LoadTextBlockIntoControl(block, window);
+    return;
+  }
+  SendMessage(window, kTcmSetRotation, (flags & kTextFlagRotated) ? kRotationTurned : 0, 0);
+  SetWindowText(window, TextObjectPlainText(object));
+  SetPlainFormat(window, object->attributes);
+  SetDefaultTabStops(window);
+}
+
+BOOL StoreTextObjectFromControl(ViewObjectEntry* object, HWND window) {
+  const auto* old = static_cast<const BYTE*>(object ? object->data : nullptr);
+  if (!old || !window) return FALSE;
+  // The control holds the stored references as they are: the text keeps what it knew of them.
+  const WORD flags = FlagsOf(old);
+  WORD refFlags = 0;
+  if (flags & kTextFlagFieldTag) refFlags |= kTextRefResolved;
+  if (flags & kTextFlagHasRefs) refFlags |= kTextRefsFound;
+  bool kept = false;
+  BYTE* block = BlockFromWindow(window, object, refFlags, &kept);
+  if (!block) return FALSE;
+  FreeSubmem(object->data);
+  object->data = block;
+  if (DocumentData* d = GetCurrentDocumentData()) d->modified = 1;
+  return TRUE;
+}
+
+namespace {
 
 LRESULT EndEdit(ViewObjectEntry* object, DWORD flags) {
   if (!Edited(object)) return 0;
@@ -329,7 +358,7 @@ LRESULT EndEdit(ViewObjectEntry* object, DWORD flags) {
     const WORD refFlags = RewriteTextFieldRefs(&old, window, kTextRefsTypedToStored, nullptr, nullptr);
     RestoreTagFormats(window);
     bool kept = false;
-    BYTE* block = BlockFromWindow(window, static_cast<BYTE*>(object->data), refFlags, &kept);
+    BYTE* block = BlockFromWindow(window, object, refFlags, &kept);
     if (block) {
       if (object->data) FreeSubmem(object->data);
       object->data = block;

@@ -55,6 +55,14 @@ LRESULT InsertTextFieldTag(ViewObjectEntry* object, DWORD fieldId);
 // object is edited, otherwise on the whole of its formatted text.
 void ApplyTextFormat(ViewObjectEntry* object, const FontSpec* font, DWORD textColour);
 
+// A text-control window given the object's text as an edit starts with it: a formatted text whole,
+// a plain one in the object's font with the view's default stops; turned when the text is.
+void LoadTextObjectIntoControl(ViewObjectEntry* object, HWND window);
+// The object's block made again from the window's text as an ended edit makes it (plain unless the
+// text needs the formatted block), its references taken as stored ones. FALSE without memory (the
+// block kept).
+BOOL StoreTextObjectFromControl(ViewObjectEntry* object, HWND window);
+
 // The field chosen for an Insert Field (the Add Field dialog), 0 when cancelled.
 using FieldTagChooser = DWORD (*)(HWND owner);
 // Sets the chooser (null: the Add Field dialog); answers the previous one.

@@ -30,6 +30,7 @@
 #include "winmgr/objects/storedblocks.h"
 #include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textfieldrefs.h"
+#include "winmgr/objects/textformats.h"
 #include "winmgr/objects/textobjectmessages.h"
 #include "winmgr/objects/wrappedtext.h"
 #include "winmgr/program/viewcontext.h"
@@ -452,7 +453,37 @@ LRESULT TextObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LP
       if (flags & kFontsLabel) return 0;
       if (!(flags & (kObjectQueryFlag | kObjectSetFlag)) && parameter)
         return FitTextObjectToFont(object, reinterpret_cast<const FontSpec*>(parameter));
+      if ((flags & kObjectQueryFlag) && parameter) {
+        // The font the text shows: a formatted or edited text's own, not only the object's.
+        TextCharFormat format{};
+        format.font = object->attributes.font;
+        GetTextObjectFormat(object, nullptr, &format, nullptr);
+        *reinterpret_cast<FontSpec*>(parameter) = format.font;
+        return 1;
+      }
       return BaseObjectHandler(object, message, flags, parameter);
+    case kObjectSetCharFormat:
+      if (!parameter) return 0;
+      ApplyTextCharFormat(object, *reinterpret_cast<const TextCharFormat*>(parameter));
+      return 1;
+    case kObjectGetCharFormat:
+      if (!parameter) return 0;
+      if (flags & kObjectSetFlag) {
+        ApplyTextCharFormat(object, *reinterpret_cast<const TextCharFormat*>(parameter));
+        return 1;
+      }
+      GetTextObjectFormat(object, nullptr, reinterpret_cast<TextCharFormat*>(parameter), nullptr);
+      return 1;
+    case kObjectGetParaFormat:
+      if (!parameter) return 0;
+      if (flags & kObjectSetFlag)
+        return SetTextObjectParagraph(object, *reinterpret_cast<const TextParaFormat*>(parameter));
+      GetTextObjectFormat(object, nullptr, nullptr, reinterpret_cast<TextParaFormat*>(parameter));
+      return 1;
+    case kObjectSetParaFormat:
+      // A colour record: the colours go where message 7 puts them, the text colour on the edited
+      // selection.
+      return TextObjectHandler(object, kObjectAttributes, flags | kObjectSetFlag, parameter);
     case kObjectClick:
       return PassTextEditClick(object, parameter);
     case kObjectDataAvailable:

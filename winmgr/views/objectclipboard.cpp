@@ -1,6 +1,8 @@
 #include "winmgr/views/objectclipboard.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
@@ -12,7 +14,13 @@
 #include "gdi.h"
 #include "kernel/memory.h"
 #include "user.h"
+#include "winmgr/objects/drawattributes.h"
+#include "winmgr/objects/objectarithmetic.h"
+#include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
+#include "winmgr/objects/objectviewcalls.h"
+#include "winmgr/objects/textfieldrefs.h"
+#include "winmgr/objects/textobject.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
@@ -25,6 +33,7 @@
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewstatus.h"
+#include "winmgr/views/viewunits.h"
 
 namespace {
 
@@ -227,11 +236,66 @@ int UndoDesignChange() {
   return 1;
 }
 
+namespace {
+
+// Text another program put on the clipboard: a new text object holding it at the top left of the
+// form's body, as wide as its longest line and as high as its lines in the view's default font, and
+// selected alone; Undo takes it away again.
+int PasteTextAsObject(HANDLE clipboardText) {
+  ViewRecord* view = CurrentViewRecord();
+  const auto* locked = static_cast<LPCSTR>(GlobalLock(clipboardText));
+  if (!view || !locked) return 0;
+  std::string text(locked, strnlen(locked, GlobalSize(clipboardText)));
+  GlobalUnlock(clipboardText);
+  text.resize(static_cast<std::size_t>(StripCarriageReturns(text.data())));
+  if (text.empty()) return 0;
+  const ObjectPlacement placement{kPlacementRepeatedBody, 1, view->mainLayout};
+  SelectObjectPanelOrigin(&placement);
+  SelectDrawAttributes(view->defaults, 0, kSelectFont);
+  HDC dc = TextReferenceDC ? TextReferenceDC : DrawingDC;
+  LONG widest = 0;
+  LONG lines = 0;
+  for (std::size_t at = 0; at <= text.size(); ++lines) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    SIZE extent{};
+    if (dc && end > at) GetTextExtentPoint32(dc, text.c_str() + at, static_cast<int>(end - at), &extent);
+    widest = std::max<LONG>(widest, extent.cx);
+    at = end + 1;
+  }
+  const LONG margin = HeldToShort(SelectedReferenceMetrics().tmAveCharWidth);
+  const LONG width = ObjectDcLengthToView(HeldToShort(widest + 2 * margin));
+  const LONG height = SelectedLineHeight() * std::max<LONG>(1, lines);
+  const LONG inset = kViewUnitsPerInch / 4;
+  const TextObjectCreation creation{LongRect{inset, inset, inset + width, inset + height}, text.c_str()};
+  DeselectAllObjects();
+  SetUndo(nullptr, kUndoCreated);
+  const WORD index = BuildViewObjectWith(kObjectKindText, placement, kTextCreateWithText,
+                                         reinterpret_cast<LPARAM>(&creation), nullptr, nullptr);
+  if (!index) return 0;
+  ToggleObjectSelection(index, -1);
+  if (HWND pane = CurrentViewWindow) InvalidateRect(pane, nullptr, TRUE);
+  MarkChanged();
+  return 1;
+}
+
+}  // namespace
+
 int PasteClipboardIntoView() {
   ViewState* state = GetCurrentViewState();
-  if (!state || !(state->modeWord & kViewModeDesign) || !OpenClipboard(MainFrameWindow)) return 0;
+  if (!state || !(state->modeWord & kViewModeDesign)) return 0;
+  if (ViewObjectEntry* edited = EditedObject(state)) {
+    // The edited text takes the clipboard's text at its caret.
+    SelectObjectPanelOrigin(&edited->placement);
+    SendObjectMessage(edited, kObjectWindowMessage, WM_PASTE, reinterpret_cast<LPARAM>(state));
+    return 1;
+  }
+  if (!OpenClipboard(MainFrameWindow)) return 0;
   HANDLE stream = GetClipboardData(ObjectStreamFormat());
-  const int pasted = stream ? PasteViewObjects(stream, 1, kPasteAsNew) : 0;
+  int pasted = 0;
+  if (stream)
+    pasted = PasteViewObjects(stream, 1, kPasteAsNew);
+  else if (HANDLE text = GetClipboardData(CF_TEXT))
+    pasted = PasteTextAsObject(text);
   CloseClipboard();
   if (!pasted) return 0;
   if (HWND pane = CurrentViewWindow) UpdateWindow(pane);

@@ -202,6 +202,18 @@ PangoLayout* LayoutParagraph(PangoContext* context, const FormattedText& text, i
   return layout;
 }
 
+// Pango spaces the lines inside a layout; a paragraph spaced wider also keeps that much more room
+// below its last line, so that the next paragraph's first line is spaced as the lines before it.
+int SpacingAfter(PangoLayout* layout, const ParagraphFormat& paragraph) {
+  if (paragraph.spacing <= 100) return 0;
+  const int lines = pango_layout_get_line_count(layout);
+  PangoLayoutLine* last = lines > 0 ? pango_layout_get_line_readonly(layout, lines - 1) : nullptr;
+  if (!last) return 0;
+  PangoRectangle logical{};
+  pango_layout_line_get_pixel_extents(last, nullptr, &logical);
+  return logical.height * (paragraph.spacing - 100) / 100;
+}
+
 // The text laid out for one device: each paragraph's layout with its top, and the whole extent.
 struct LaidOut {
   LaidOut() = default;
@@ -234,6 +246,7 @@ void Lay(const Control& control, int dpi, int wrapWidth, LaidOut* out, cairo_t* 
     int width = 0;
     int height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
+    height += SpacingAfter(layout, control.text.Paragraph(p));
     const int left = ParagraphLeft(control.text.Paragraph(p), dpi, control.zoom);
     int start = 0;
     int end = 0;
@@ -841,6 +854,17 @@ LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case kTcmGetRotation:
       return control.rotation;
+    case kTcmGetFont: {
+      const RunFormat& format = control.text.FormatAt(start);
+      if (lParam) lstrcpyn(reinterpret_cast<LPSTR>(lParam), format.face.c_str(), LF_FACESIZE);
+      return format.tenths;
+    }
+    case kTcmGetColour:
+      return static_cast<LRESULT>(control.text.FormatAt(start).colour);
+    case kTcmGetAlignment:
+      return control.text.Paragraph(control.text.ParagraphOf(start)).alignment;
+    case kTcmGetLineSpacing:
+      return control.text.Paragraph(control.text.ParagraphOf(start)).spacing;
     case kTcmCountFormats:
       return CountFormats(control);
     case WM_CHAR:

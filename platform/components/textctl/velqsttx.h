@@ -38,6 +38,13 @@ inline constexpr UINT kTcmSetStyle = 1154;        // wParam style bits, with kTc
 inline constexpr UINT kTcmSetAlignment = 1155;    // wParam a kTcAlign value
 inline constexpr UINT kTcmSetLineSpacing = 1161;  // wParam hundredths of a line (0: single)
 inline constexpr UINT kTcmGetRotation = 1146;     // answers the rotation in tenths of a degree
+// The format at the selection's start (the caret's): the size in tenths of a point, the face copied
+// to lParam (LF_FACESIZE bytes, null: not asked); the text colour; the paragraph's kTcAlign value and
+// line spacing in hundredths of a line (0 single).
+inline constexpr UINT kTcmGetFont = 1136;
+inline constexpr UINT kTcmGetColour = 1138;
+inline constexpr UINT kTcmGetAlignment = 1135;
+inline constexpr UINT kTcmGetLineSpacing = 1141;
 // The selected paragraphs' tab stops: lParam a table of 14 three-byte entries (a kind byte, 1 a left
 // stop and 0 an unused entry, then the position in pixels of the screen from the text's left edge);
 // null puts back the 14 stops every half inch a new paragraph has.

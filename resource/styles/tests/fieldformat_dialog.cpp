@@ -3,9 +3,11 @@
 // editing of an object's format number in the current document's list of formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamgr/documents/documentdata.h"
@@ -14,7 +16,9 @@
 #include "kernel.h"
 #include "resource/framework/tests/dialog_idle.h"
 #include "resource/styles/fieldformat.h"
+#include "resource/styles/fieldformat_ids.h"
 #include "user/testing.h"
+#include "utils/intl.h"
 #include "utils/message.h"
 #include "utils/submem.h"
 
@@ -249,6 +253,128 @@ TEST_F(FieldFormatDialog, TheDatePartsShowTheSampleDateAndOtherOffersTheQuarterF
             (std::vector<std::string>{"Q4", "4QYY", "4QYYYY", "YYQ4", "YYYYQ4", "Q4 YYYY", "Q4, YYYY",
                                       "44 Qtr. YY", "44 Qtr. YYYY", "44 Quarter, YY", "444 Quarter, YYYY"}));
   EXPECT_EQ(otherSelection, CB_ERR);
+}
+
+// A new date format starts as "Month-Day-Year" with the day, the short month and the four-digit year
+// chosen and no weekday; each date order lays the row out weekday, separator, then its own parts, at
+// equal gaps and in that tab order; "Other" hides the row for the predefined forms.
+TEST_F(FieldFormatDialog, TheDateRowStartsAtItsDefaultsFollowsEachOrderAndOtherHidesIt) {
+  struct Shown {
+    std::vector<int> row;  // the controls left to right
+    std::vector<int> gaps;
+    std::vector<int> tabs;  // the tab order from the weekday
+    bool otherShown = false;
+    bool otherEnabled = false;
+  };
+  std::vector<int> defaults;
+  std::string separators;
+  bool monthDayYear = false;
+  std::vector<Shown> shown;
+  std::vector<BYTE> buffer;
+  WORD kind = kFormatKindDate;
+  const std::vector<int> part = {IDC_FORMAT_WEEKDAY,    IDC_FORMAT_SEPARATOR1, IDC_FORMAT_MONTH,
+                                 IDC_FORMAT_SEPARATOR2, IDC_FORMAT_DAY,        IDC_FORMAT_SEPARATOR3,
+                                 IDC_FORMAT_YEAR};
+  auto look = [&](HWND d) {
+    Shown s;
+    std::vector<std::pair<LONG, int>> placed;
+    for (int id : part) {
+      HWND c = GetDlgItem(d, id);
+      if (!IsWindowVisible(c)) continue;
+      RECT r{};
+      GetWindowRect(c, &r);
+      placed.emplace_back(r.left, id);
+    }
+    std::sort(placed.begin(), placed.end());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      s.row.push_back(placed[i].second);
+      if (i == 0) continue;
+      RECT before{};
+      RECT r{};
+      GetWindowRect(GetDlgItem(d, placed[i - 1].second), &before);
+      GetWindowRect(GetDlgItem(d, placed[i].second), &r);
+      s.gaps.push_back(static_cast<int>(r.left - before.right));
+    }
+    HWND c = GetDlgItem(d, IDC_FORMAT_WEEKDAY);
+    for (std::size_t i = 0; i < part.size() && c; ++i, c = GetWindow(c, GW_HWNDNEXT))
+      s.tabs.push_back(GetDlgCtrlID(c));
+    HWND other = GetDlgItem(d, IDC_FORMAT_DATE_PATTERN);
+    s.otherShown = IsWindowVisible(other) != FALSE;
+    s.otherEnabled = IsWindowEnabled(other) != FALSE;
+    shown.push_back(s);
+  };
+  Run(&buffer, &kind, [&](HWND d) {
+    for (int id : {IDC_FORMAT_WEEKDAY, IDC_FORMAT_DAY, IDC_FORMAT_MONTH, IDC_FORMAT_YEAR})
+      defaults.push_back(static_cast<int>(SendDlgItemMessage(d, id, CB_GETCURSEL, 0, 0)));
+    separators = "[" + Text(d, IDC_FORMAT_SEPARATOR2) + "][" + Text(d, IDC_FORMAT_SEPARATOR3) + "]";
+    monthDayYear = IsDlgButtonChecked(d, IDC_FORMAT_MONTH_DAY_YEAR) == BST_CHECKED;
+    look(d);
+    for (int order : {IDC_FORMAT_YEAR_MONTH_DAY, IDC_FORMAT_DAY_MONTH_YEAR, IDC_FORMAT_DATE_OTHER,
+                      IDC_FORMAT_MONTH_DAY_YEAR}) {
+      Click(d, order);
+      look(d);
+    }
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(defaults, (std::vector<int>{0, 1, 3, 2}));
+  EXPECT_EQ(separators, "[][,]");
+  EXPECT_TRUE(monthDayYear);
+  const std::vector<int> mdy = part;
+  const std::vector<int> ymd = {IDC_FORMAT_WEEKDAY,    IDC_FORMAT_SEPARATOR1, IDC_FORMAT_YEAR,
+                                IDC_FORMAT_SEPARATOR2, IDC_FORMAT_MONTH,      IDC_FORMAT_SEPARATOR3,
+                                IDC_FORMAT_DAY};
+  const std::vector<int> dmy = {IDC_FORMAT_WEEKDAY,    IDC_FORMAT_SEPARATOR1, IDC_FORMAT_DAY,
+                                IDC_FORMAT_SEPARATOR2, IDC_FORMAT_MONTH,      IDC_FORMAT_SEPARATOR3,
+                                IDC_FORMAT_YEAR};
+  ASSERT_EQ(shown.size(), 5U);
+  const std::vector<int>* rows[] = {&mdy, &ymd, &dmy, nullptr, &mdy};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (!rows[i]) {
+      EXPECT_TRUE(shown[i].row.empty()) << "Other hides the row";
+      EXPECT_TRUE(shown[i].otherShown);
+      EXPECT_TRUE(shown[i].otherEnabled);
+      continue;
+    }
+    EXPECT_EQ(shown[i].row, *rows[i]);
+    EXPECT_EQ(shown[i].tabs, *rows[i]);
+    ASSERT_FALSE(shown[i].gaps.empty());
+    for (int gap : shown[i].gaps) EXPECT_EQ(gap, shown[i].gaps.front());
+    EXPECT_GT(shown[i].gaps.front(), 0);
+    EXPECT_FALSE(shown[i].otherShown);
+  }
+}
+
+// The weekday and month names are the formula library's, as the formats it reads back name them.
+TEST_F(FieldFormatDialog, TheDateNamesComeFromTheFormulaLibrarysLists) {
+  char sun[] = "dim.";
+  char sunday[] = "dimanche";
+  char feb[] = "fev.";
+  char february[] = "fevrier";
+  LPSTR dayShort[7] = {sun};
+  LPSTR day[7] = {sunday};
+  LPSTR monthShort[12] = {nullptr, feb};
+  LPSTR month[12] = {nullptr, february};
+  ExprSettings names{};
+  names.dayShortNames = dayShort;
+  names.dayNames = day;
+  names.monthShortNames = monthShort;
+  names.monthNames = month;
+  SetIntlExprSettings(&names);
+  std::vector<std::string> items;
+  std::vector<BYTE> buffer;
+  WORD kind = kFormatKindDate;
+  Run(&buffer, &kind, [&](HWND d) {
+    for (const auto& [id, index] : {std::pair{IDC_FORMAT_WEEKDAY, 1}, std::pair{IDC_FORMAT_WEEKDAY, 2},
+                                    std::pair{IDC_FORMAT_MONTH, 3}, std::pair{IDC_FORMAT_MONTH, 4}}) {
+      char item[100] = "";
+      SendDlgItemMessage(d, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item));
+      items.emplace_back(item);
+    }
+    Click(d, IDCANCEL);
+  });
+  SetIntlExprSettings(nullptr);
+  EXPECT_EQ(items, (std::vector<std::string>{"dim.", "dimanche", "fev.", "fevrier"}));
 }
 
 TEST_F(FieldFormatDialog, CancelLeavesTheBufferAndGivesZero) {

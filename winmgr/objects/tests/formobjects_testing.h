@@ -93,6 +93,18 @@ class FormObjects : public ReportWindow {
       SetCurrentView(child_);
     }
   }
+  // The members' form maximised in a real window of the display and settled there; false when the
+  // display or the document cannot be had.
+  bool ShowFormOnScreen() {
+    DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+    if (!backend) return false;
+    DisplaySetBackend(backend);
+    if (!OpenMembers()) return false;
+    ShowForm();
+    ShowWindow(child_, SW_SHOWMAXIMIZED);
+    SettleOnScreen(5);
+    return true;
+  }
   // The pane painted again and its picture under the test's name.
   fs::path Snapshot(const std::string& name) {
     InvalidateRect(Pane(), nullptr, TRUE);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "datamgr/documents/tests/viewobjects_testing.h"
+#include "datamgr/documents/textformats.h"
+#include "datamgr/styles/stylevalues.h"
 #include "platform/components/textctl/velqsttx.h"
 #include "utils/docstream.h"
 #include "utils/submem.h"
@@ -20,7 +22,9 @@
 #include "winmgr/objects/tests/textobjects_testing.h"
 #include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textfieldrefs.h"
+#include "winmgr/objects/textformats.h"
 #include "winmgr/objects/textobject.h"
+#include "winmgr/objects/textobjectmessages.h"
 #include "winmgr/objects/textwindow.h"
 #include "winmgr/objects/wrappedtext.h"
 #include "winmgr/program/command_ids.h"
@@ -164,6 +168,106 @@ TEST_F(TextObjects, ATextTurnedAQuarterKeepsItsFlagAndOpensTurnedBy270) {
     EXPECT_EQ(TcRotation(window), 2700);
     EndEdit(o);
   }
+}
+
+// The formats the panel reads are the caret's while the text is edited: bold set on the first word
+// alone answers bold there and not past it, and the first word's size follows the caret too.
+TEST_F(TextObjects, EditedTextAnswersTheFormatAtTheCaretAndTakesOneOnItsSelection) {
+  ViewObjectEntry* o = Text("Dear member");
+  ASSERT_NE(o, nullptr);
+  HWND window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  SendMessage(window, kTcmSelect, 0, 4);
+  const TextCharFormat bold{FontSpec{18 * 20, 0, static_cast<WORD>(7 << kStyleWordWeightShift)},
+                            FontSpec{1, 0, kStyleWordWeightBits}};
+  EXPECT_EQ(SendObjectMessage(o, kObjectGetCharFormat, kObjectSetFlag, reinterpret_cast<LPARAM>(&bold)), 1);
+  struct Case {
+    int caret;
+    DWORD size;
+    bool bold;
+  };
+  for (const Case& c : {Case{1, 18 * 20, true}, Case{6, kTwelvePoints, false}}) {
+    SendMessage(window, kTcmSelect, static_cast<WPARAM>(c.caret), c.caret);
+    TextCharFormat read{};
+    EXPECT_EQ(SendObjectMessage(o, kObjectGetCharFormat, 0, reinterpret_cast<LPARAM>(&read)), 1);
+    EXPECT_EQ(read.font.size, c.size) << c.caret;
+    EXPECT_EQ((read.font.flags & kStyleWordWeightBits) >> kStyleWordWeightShift, c.bold ? 7 : 4) << c.caret;
+    EXPECT_EQ(read.agreement.flags & kStyleWordJustifyBits, kStyleWordJustifyBits)
+        << "the control answers it";
+    FontSpec shown{};
+    EXPECT_EQ(SendObjectMessage(o, kObjectFonts, kObjectQueryFlag, reinterpret_cast<LPARAM>(&shown)), 1);
+    EXPECT_EQ(shown.size, c.size) << "message 48's query reads the same";
+  }
+  EndEdit(o);
+  EXPECT_TRUE(Flags(o) & kTextFlagFormatted) << "two runs";
+  // Not edited, the formatted text answers its first run.
+  TextCharFormat first{};
+  SendObjectMessage(o, kObjectGetCharFormat, 0, reinterpret_cast<LPARAM>(&first));
+  EXPECT_EQ(first.font.size, 18u * 20);
+}
+
+// Spacing and the turn are paragraph settings: set on a plain text they make it formatted, set back to
+// the defaults they leave it plain again, its text and its own font unchanged.
+TEST_F(TextObjects, LineSpacingAndTheTurnAreReadAndSetThroughTheParagraphRecord) {
+  ViewObjectEntry* o = Text("Spaced out");
+  ASSERT_NE(o, nullptr);
+  const FontSpec font = o->attributes.font;
+  struct Case {
+    WORD spacing;
+    WORD angle;
+    bool formatted;
+  };
+  for (const Case& c : {Case{150, kTextAngleStraight, true}, Case{200, kTextAngleTurned, true},
+                        Case{100, kTextAngleTurned, true}, Case{100, kTextAngleStraight, false}}) {
+    SCOPED_TRACE(c.spacing * 10000 + c.angle);
+    const TextParaFormat set{kNoColour, c.spacing, c.angle};
+    EXPECT_EQ(SendObjectMessage(o, kObjectGetParaFormat, kObjectSetFlag, reinterpret_cast<LPARAM>(&set)), 1);
+    TextParaFormat read{};
+    EXPECT_EQ(SendObjectMessage(o, kObjectGetParaFormat, 0, reinterpret_cast<LPARAM>(&read)), 1);
+    EXPECT_EQ(read.lineSpacing, c.spacing);
+    EXPECT_EQ(read.angle, c.angle);
+    EXPECT_EQ((Flags(o) & kTextFlagFormatted) != 0, c.formatted);
+    EXPECT_EQ((Flags(o) & kTextFlagRotated) != 0, c.angle == kTextAngleTurned);
+    EXPECT_EQ(TextBlockPlainText(static_cast<const BYTE*>(o->data)), "Spaced out");
+    EXPECT_EQ(o->attributes.font.size, font.size);
+    EXPECT_EQ(o->attributes.font.face, font.face);
+  }
+  // A spacing kept (0) leaves it; the turn alone changes.
+  const TextParaFormat spacing{kNoColour, 150, 0};
+  const TextParaFormat turn{kNoColour, 0, kTextAngleTurned};
+  SendObjectMessage(o, kObjectGetParaFormat, kObjectSetFlag, reinterpret_cast<LPARAM>(&spacing));
+  SendObjectMessage(o, kObjectGetParaFormat, kObjectSetFlag, reinterpret_cast<LPARAM>(&turn));
+  TextParaFormat read{};
+  SendObjectMessage(o, kObjectGetParaFormat, 0, reinterpret_cast<LPARAM>(&read));
+  EXPECT_EQ(read.lineSpacing, 150);
+  EXPECT_EQ(read.angle, kTextAngleTurned);
+}
+
+// An edit whose whole text was given another font, style and colour ends as plain text: the object's
+// own font and colour take them, where the stored text alone would have lost them.
+TEST_F(TextObjects, AWholeTextRestyledInItsEditKeepsTheStyleWhenItEndsPlain) {
+  ViewObjectEntry* o = Text("All of it");
+  ASSERT_NE(o, nullptr);
+  HWND window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  SendMessage(window, kTcmSelect, 0, -1);
+  SendMessage(window, kTcmSetStyle, kTcStyleBold | kTcStyleItalic, 0);
+  SendMessage(window, kTcmSetFont, 20, 0);
+  SendMessage(window, kTcmSetColour, 0, RGB(0, 128, 0));
+  EndEdit(o);
+  EXPECT_FALSE(Flags(o) & kTextFlagFormatted);
+  EXPECT_EQ(o->attributes.font.size, 20u * 20);
+  EXPECT_EQ((o->attributes.font.flags & kStyleWordWeightBits) >> kStyleWordWeightShift, 7);
+  EXPECT_TRUE(o->attributes.font.flags & kStyleWordItalic);
+  EXPECT_EQ(o->attributes.textColour & 0x00FFFFFF, RGB(0, 128, 0));
+  // Opened again, the plain text shows the same format.
+  window = StartEdit(o);
+  ASSERT_NE(window, nullptr);
+  TcRunInfo run{};
+  ASSERT_TRUE(TcRunAt(window, 0, &run));
+  EXPECT_EQ(run.tenthsOfPoint, 200);
+  EXPECT_EQ(run.style & (kTcStyleBold | kTcStyleItalic), kTcStyleBold | kTcStyleItalic);
+  EndEdit(o);
 }
 
 TEST_F(TextObjects, UnderEightyTwipsAsDisplayedEditingDoesNotStart) {

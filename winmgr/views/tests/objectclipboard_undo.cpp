@@ -3,22 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/selectionbits.h"
 #include "display.h"
 #include "gdi.h"
+#include "platform/components/textctl/velqsttx.h"
 #include "user.h"
 #include "user/input.h"
 #include "utils/message.h"
+#include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/groupobject.h"
 #include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/objectviewcalls.h"
+#include "winmgr/objects/textediting.h"
+#include "winmgr/objects/textobject.h"
+#include "winmgr/objects/textwindow.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/designkeys.h"
 #include "winmgr/views/designmessages.h"
+#include "winmgr/views/designselection.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/objectclipboard_ids.h"
 #include "winmgr/views/objectpaste.h"
@@ -146,6 +155,49 @@ TEST_F(DesignUndo, TheEditCommandsOfDesignModeCopyPasteClearAndUndo) {
   EXPECT_EQ(Drawn(), (std::vector<WORD>{5, 4, 3, 2, 1}));
   ASSERT_TRUE(HandleDesignCommand(pane, IDM_UNDO, 0));
   EXPECT_EQ(Image(), pasted);
+}
+
+// Text another program copied: pasted onto the form it becomes a text object holding it, selected
+// alone and taken away by Undo; pasted while a text is edited it goes in at the caret.
+TEST_F(DesignUndo, TextFromAnotherProgramBecomesATextObjectOrGoesIntoTheEditedText) {
+  const auto putText = [&](const char* text) {
+    ASSERT_TRUE(OpenClipboard(child_));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+    std::memcpy(GlobalLock(block), text, std::strlen(text) + 1);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+  };
+  putText("Quarterly totals\r\nby region");
+  const WORD before = Page()->count;
+  ASSERT_EQ(PasteClipboardIntoView(), 1);
+  const WORD pasted = Page()->drawHead;
+  ASSERT_GT(Page()->count, before);
+  ViewObjectEntry* text = &Page()->entries[pasted - 1];
+  EXPECT_EQ(text->kind, kObjectKindText);
+  EXPECT_STREQ(TextObjectPlainText(text), "Quarterly totals\nby region");
+  EXPECT_EQ(CountSelectedObjects(), 1U);
+  EXPECT_EQ(text->selected, 1);
+  SelectDrawAttributes(text->attributes, 0, kSelectFont);
+  EXPECT_GE(text->rect.bottom - text->rect.top, 2 * SelectedLineHeight()) << "both lines";
+  ASSERT_EQ(UndoDesignChange(), 1);
+  EXPECT_EQ(Page()->entries[pasted - 1].handler, nullptr) << "Undo takes the new text away";
+
+  ASSERT_EQ(PasteClipboardIntoView(), 1);
+  const WORD again = Page()->drawHead;
+  ViewObjectEntry* edited = &Page()->entries[again - 1];
+  SelectObjectPanelOrigin(&edited->placement);
+  ASSERT_EQ(SendObjectMessage(edited, kObjectEndEditing, kTextEditStart, 0), 1);
+  HWND window = TextObjectEditWindow(edited);
+  ASSERT_NE(window, nullptr);
+  SendMessage(window, kTcmSelect, 10, 10);
+  putText("sales ");
+  const WORD count = Page()->count;
+  ASSERT_EQ(PasteClipboardIntoView(), 1);
+  EXPECT_EQ(Page()->count, count) << "no new object";
+  EXPECT_EQ(TextControlText(window), "Quarterly sales totals\nby region");
+  SendObjectMessage(edited, kObjectEndEditing, kTextEditEnd, 0);
 }
 
 TEST_F(DesignUndo, UndoOfACutOfTheWholeChainRebuildsItFromNothing) {

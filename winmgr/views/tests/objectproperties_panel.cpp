@@ -17,6 +17,8 @@
 #include "datamgr/records/viewstate.h"
 #include "display.h"
 #include "kernel.h"
+#include "platform/components/textctl/velqsttx.h"
+#include "resource/styles/fieldformat.h"
 #include "resource/styles/fieldformat_ids.h"
 #include "resource/styles/objectproperties.h"
 #include "resource/styles/propertyids.h"
@@ -24,9 +26,11 @@
 #include "resource/styles/propselection.h"
 #include "resource/styles/selectionsnapshot.h"
 #include "resource/styles/textproperties.h"
+#include "utils/texttags.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
+#include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/objectclipboard.h"
@@ -433,6 +437,95 @@ TEST_F(PanelProperties, AlignmentTwoRightAlignsEachSelectedText) {
   EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropTextAlignment).number, 2);
 }
 
+TEST_F(PanelProperties, LineSpacingAndTurnedTextAreSetAndAnsweredAndMixedWhereTextsDiffer) {
+  const WORD a = Text("Members", kInch);
+  const WORD b = Text("Paid", 2 * kInch);
+  Track({a});
+  Get(GetTextObjectProperty, kPropPageSetKey);
+  EXPECT_EQ(Get(GetTextObjectProperty, kPropLineSpacing).number, 0);
+  EXPECT_EQ(Get(GetTextObjectProperty, kPropTurnedText).number, 0);
+  EXPECT_EQ(Set(TextObjectSetter, kPropLineSpacing, 2), kQueryAnswered);
+  EXPECT_EQ(Set(TextObjectSetter, kPropTurnedText, 1), kQueryAnswered);
+  EXPECT_TRUE(TextObjectFlags(Object(a)) & kTextFlagRotated);
+  // Asked afresh, from the text itself.
+  Get(GetTextObjectProperty, kPropPageSetKey);
+  EXPECT_EQ(Get(GetTextObjectProperty, kPropLineSpacing).number, 2);
+  EXPECT_EQ(Get(GetTextObjectProperty, kPropTurnedText).number, 1);
+  Track({a, b});
+  Get(GetMultipleSelectionProperty, kPropPageSetKey);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropLineSpacing).status, kQueryMixed);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropTurnedText).status, kQueryMixed);
+  EXPECT_EQ(Set(SetMultipleSelectionProperty, kPropLineSpacing, 1), kQueryAnswered);
+  Get(GetMultipleSelectionProperty, kPropPageSetKey);
+  EXPECT_EQ(Get(GetMultipleSelectionProperty, kPropLineSpacing).number, 1);
+  // Straight and single again: the first text is plain once more.
+  Track({a});
+  Set(TextObjectSetter, kPropTurnedText, 0);
+  Set(TextObjectSetter, kPropLineSpacing, 0);
+  EXPECT_EQ(TextObjectFlags(Object(a)) & (kTextFlagFormatted | kTextFlagRotated), 0);
+  EXPECT_STREQ(TextObjectPlainText(Object(a)), "Members");
+}
+
+TEST_F(PanelProperties, UndoAfterATurnAndASpacingSetBringsThePlainTextBack) {
+  const WORD a = Text("Members", kInch);
+  Track({a});
+  // The copy the open panel keeps of what it is about to change.
+  SetUndo(SerializeViewObjectsForClipboard(0, FALSE), 0);
+  Get(GetTextObjectProperty, kPropPageSetKey);
+  Set(TextObjectSetter, kPropTurnedText, 1);
+  Set(TextObjectSetter, kPropLineSpacing, 2);
+  ASSERT_TRUE(TextObjectFlags(Object(a)) & kTextFlagRotated);
+  ASSERT_EQ(UndoDesignChange(), 1);
+  SetCurrentView(child_);
+  ViewObjectTable* page = &View()->pages[View()->currentPage - 1];
+  int texts = 0;
+  for (WORD i = page->drawHead; i != 0; i = page->entries[i - 1].next) {
+    ViewObjectEntry* e = &page->entries[i - 1];
+    if (e->kind != kObjectKindText) continue;
+    ++texts;
+    EXPECT_EQ(TextObjectFlags(e) & (kTextFlagFormatted | kTextFlagRotated), 0);
+    EXPECT_STREQ(TextObjectPlainText(e), "Members");
+  }
+  EXPECT_EQ(texts, 1);
+}
+
+TEST_F(PanelProperties, EditedTextShowsAndTakesTheFontOfItsSelection) {
+  const WORD a = Text("Dear member", kInch);
+  ViewObjectEntry* o = Object(a);
+  // Selected first: a change of selection ends an edit.
+  Track({a}, kViewModeDesign, kPropSelText);
+  SetCurrentView(child_);
+  SelectObjectPanelOrigin(&o->placement);
+  ASSERT_EQ(SendObjectMessage(o, kObjectEndEditing, kTextEditStart, 0), 1);
+  HWND window = State()->editWindow;
+  ASSERT_NE(window, nullptr);
+  SendMessage(window, kTcmSelect, 0, 4);
+  EXPECT_EQ(Get(GetTextObjectProperty, kPropPageSetKey).number, kPageSetTextEditing);
+  EXPECT_EQ(Set(TextObjectSetter, kPropBold, 1), kQueryAnswered);
+  EXPECT_EQ(Set(TextObjectSetter, kPropFontSize, 18), kQueryAnswered);
+  TcRunInfo run{};
+  ASSERT_TRUE(TcRunAt(window, 0, &run));
+  EXPECT_EQ(run.tenthsOfPoint, 180);
+  EXPECT_TRUE(run.style & kTcStyleBold);
+  ASSERT_TRUE(TcRunAt(window, 6, &run));
+  EXPECT_NE(run.tenthsOfPoint, 180);
+  EXPECT_FALSE(run.style & kTcStyleBold);
+  EXPECT_NE(o->attributes.font.size, 18u * 20) << "the object's own font is not the selection's";
+  struct Case {
+    int caret;
+    LONG bold;
+    LONG size;
+  };
+  for (const Case& c : {Case{2, 1, 18}, Case{7, 0, static_cast<LONG>(o->attributes.font.size / 20)}}) {
+    SendMessage(window, kTcmSelect, static_cast<WPARAM>(c.caret), c.caret);
+    Get(GetTextObjectProperty, kPropPageSetKey);
+    EXPECT_EQ(Get(GetTextObjectProperty, kPropBold).number, c.bold) << c.caret;
+    EXPECT_EQ(Get(GetTextObjectProperty, kPropFontSize).number, c.size) << c.caret;
+  }
+  SendObjectMessage(o, kObjectEndEditing, kTextEditEnd, 0);
+  EXPECT_TRUE(TextObjectFlags(o) & kTextFlagFormatted);
+}
+
 TEST_F(PanelProperties, ANumericFieldsFormatPageAnswersNumericAndNoWeekday) {
   const WORD field = Field(kIdField, kInch);
   ASSERT_NE(field, 0);
@@ -550,9 +643,30 @@ TEST_F(PanelProperties, TheFontListIsBuiltOnceWithEachFacesTableIndex) {
   // Faces that differ answer an empty first item of value -1, which is not kept.
   std::vector<BYTE> buffer(0xFFFF);
   PropQuery q{kPropFontName, static_cast<WORD>(buffer.size() - 1), kQueryAsksList, buffer.data()};
+  // A face of another kind than TrueType gets no mark.
+  const auto plain =
+      static_cast<WPARAM>(SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("~Plain")));
+  SendMessage(list, LB_SETITEMDATA, plain, static_cast<LPARAM>(MAKELONG(0, 0xFFFF)));
   AnswerFontList(&q, list, TRUE);
   EXPECT_EQ(q.status, kQueryAnswered);
-  EXPECT_EQ(static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)), count);
+  EXPECT_EQ(static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)), count + 1);
+  const BYTE* p = buffer.data() + kPanelListHeader;
+  ASSERT_EQ(ReadLE32(buffer.data() + 8), static_cast<DWORD>(count + 2));
+  for (int i = 0; i < count + 2; ++i) {
+    const std::string face(reinterpret_cast<const char*>(p));
+    p += face.size() + 1;
+    const DWORD value = ReadLE32(p);
+    const DWORD picture = ReadLE32(p + 4);
+    p += kPanelListPerItem - 2;
+    if (i == 0) {
+      EXPECT_EQ(face, "");
+      EXPECT_EQ(value, 0xFFFFFFFF);
+      EXPECT_EQ(picture, 0u);
+    } else {
+      EXPECT_EQ(LOWORD(value), 0) << face << ": the index alone, in the high word";
+      EXPECT_EQ(picture, face == "~Plain" ? 0u : 0x7E800000u) << face;
+    }
+  }
   DestroyWindow(other);
   DestroyWindow(list);
 }
@@ -568,13 +682,7 @@ using PanelOnScreen = FormObjects;
 TEST_F(PanelOnScreen, EighteenPointsSetForATextEnlargeItOnARealDisplay) {
   const char* png = getenv("VELQ_PROPS_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_PROPS_XVFB and run under Xvfb";
-  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-  ASSERT_NE(backend, nullptr);
-  DisplaySetBackend(backend);
-  ASSERT_TRUE(OpenMembers());
-  ShowForm();
-  ShowWindow(child_, SW_SHOWMAXIMIZED);
-  SettleOnScreen(5);
+  ASSERT_TRUE(ShowFormOnScreen());
   GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
   ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
   SettleOnScreen(5);
@@ -606,6 +714,59 @@ TEST_F(PanelOnScreen, EighteenPointsSetForATextEnlargeItOnARealDisplay) {
   EXPECT_GT(Object(big)->rect.bottom - Object(big)->rect.top, heightBefore);
   EXPECT_NE(Object(kept)->attributes.font.size, 18u * 20);
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  TrackedPropSelection() = PropPanelSelection{};
+}
+
+// The Field Format dialog on the screen after "Year-Month-Day": the date row in that order, and
+// behind it a form with a text turned a quarter and a double-spaced one, both set through the panel.
+TEST_F(PanelOnScreen, TheFieldFormatDialogAndTurnedAndSpacedTextsOnARealDisplay) {
+  const char* png = getenv("VELQ_FORMAT_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_FORMAT_XVFB and run under Xvfb";
+  ASSERT_TRUE(ShowFormOnScreen());
+  GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
+  ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
+  SettleOnScreen(5);
+  const TextObjectCreation turnedText{LongRect{5 * kInch / 4, kInch, 7 * kInch / 4, 4 * kInch},
+                                      "Turned down the page"};
+  const WORD turned = Make(kObjectKindText, kTextCreateWithText, reinterpret_cast<LPARAM>(&turnedText));
+  const TextObjectCreation spacedText{LongRect{5 * kInch / 2, kInch, 6 * kInch, 3 * kInch},
+                                      "Double spaced\nsecond line\nthird line"};
+  const WORD spaced = Make(kObjectKindText, kTextCreateWithText, reinterpret_cast<LPARAM>(&spacedText));
+  ASSERT_NE(turned, 0);
+  ASSERT_NE(spaced, 0);
+  PropPanelSelection& tracked = TrackedPropSelection();
+  for (const auto& [index, property] :
+       {std::pair{turned, kPropTurnedText}, std::pair{spaced, kPropLineSpacing}}) {
+    tracked = PropPanelSelection{
+        child_, GetCurrentViewState(), kViewModeDesign, CurrentViewRecord(), kPropSelObject, index, 0};
+    PropQuery key{kPropPageSetKey, 0, 0, nullptr};
+    GetTextObjectProperty(0, &key);
+    PropQuery set{property, 0, 0, nullptr};
+    set.number = property == kPropTurnedText ? 1 : 2;
+    TextObjectSetter(0, &set);
+  }
+  EXPECT_TRUE(TextObjectFlags(Object(turned)) & kTextFlagRotated);
+  InvalidateRect(Pane(), nullptr, TRUE);
+  SettleOnScreen(5);
+
+  BYTE format[kFormatBufferSize] = {};
+  FieldFormatRecord record{};
+  record.format = format;
+  record.kind = kFormatKindDate;
+  record.procedure = FieldFormatProc;
+  HWND dialog = CreateDialogParam(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_FIELD_FORMAT), nullptr,
+                                  FieldFormatProc, reinterpret_cast<LPARAM>(&record));
+  ASSERT_NE(dialog, nullptr);
+  SetWindowPos(dialog, HWND_TOP, 360, 300, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  SendMessage(GetDlgItem(dialog, IDC_FORMAT_YEAR_MONTH_DAY), BM_CLICK, 0, 0);
+  SettleOnScreen(10);
+  RECT year{};
+  RECT day{};
+  GetWindowRect(GetDlgItem(dialog, IDC_FORMAT_YEAR), &year);
+  GetWindowRect(GetDlgItem(dialog, IDC_FORMAT_DAY), &day);
+  EXPECT_LT(year.left, day.left) << "the year leads";
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  DestroyWindow(dialog);
   TrackedPropSelection() = PropPanelSelection{};
 }
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi.h"
@@ -239,6 +240,33 @@ TEST_F(TextControlTest, SelectionsAreReplacedClearedAndRestyled) {
   EXPECT_EQ(SendMessage(control_, kTcmSetAlignment, 9, 0), 0) << "no such alignment";
 }
 
+// What a caller reads back at the caret is the format of the run and paragraph it stands in, so that
+// the properties of edited text follow the caret through the sample's three paragraphs.
+TEST_F(TextControlTest, TheCaretsFontColourAlignmentAndSpacingAreAnswered) {
+  WriteSample(control_);
+  SelectRange(control_, 39, 45);
+  SendMessage(control_, kTcmSetLineSpacing, 150, 0);
+  struct Case {
+    int at;
+    LRESULT tenths;
+    COLORREF colour;
+    LRESULT alignment;
+    LRESULT spacing;
+  };
+  for (const Case& c :
+       {Case{0, 100, RGB(0, 0, 0), kTcAlignLeft, 0}, Case{16, 100, RGB(200, 0, 0), kTcAlignLeft, 0},
+        Case{40, 160, RGB(0, 0, 0), kTcAlignCentre, 150}, Case{52, 100, RGB(0, 0, 160), kTcAlignRight, 0}}) {
+    SelectRange(control_, c.at, c.at);
+    char face[LF_FACESIZE] = "";
+    EXPECT_EQ(SendMessage(control_, kTcmGetFont, 0, reinterpret_cast<LPARAM>(face)), c.tenths) << c.at;
+    EXPECT_STREQ(face, "Arial") << c.at;
+    EXPECT_EQ(static_cast<COLORREF>(SendMessage(control_, kTcmGetColour, 0, 0)), c.colour) << c.at;
+    EXPECT_EQ(SendMessage(control_, kTcmGetAlignment, 0, 0), c.alignment) << c.at;
+    EXPECT_EQ(SendMessage(control_, kTcmGetLineSpacing, 0, 0), c.spacing) << c.at;
+  }
+  EXPECT_EQ(SendMessage(control_, kTcmGetFont, 0, 0), 100) << "the face need not be asked";
+}
+
 TEST_F(TextControlTest, ExtentFollowsZoomAndRotation) {
   Replace(control_, "A line of text");
   const auto extent = [&] {
@@ -267,6 +295,19 @@ TEST_F(TextControlTest, ExtentFollowsZoomAndRotation) {
   EXPECT_EQ(turned.cy, upright.cx);
   SendMessage(control_, kTcmSetRotation, static_cast<WPARAM>(-900), 0);
   EXPECT_EQ(TcRotation(control_), 2700);
+}
+
+// Double spacing doubles the room of every line, the first lines of paragraphs among them: three
+// one-line paragraphs take twice the height they take single-spaced, one and a half times at 150.
+TEST_F(TextControlTest, LineSpacingWidensEveryLineAcrossParagraphs) {
+  Replace(control_, "One\nTwo\nThree");
+  const auto height = [&] { return HIWORD(static_cast<DWORD>(SendMessage(control_, kTcmGetExtent, 0, 0))); };
+  const int single = height();
+  SelectRange(control_, 0, -1);
+  for (const auto& [spacing, factor] : {std::pair{200, 2.0}, std::pair{150, 1.5}, std::pair{0, 1.0}}) {
+    SendMessage(control_, kTcmSetLineSpacing, static_cast<WPARAM>(spacing), 0);
+    EXPECT_NEAR(height(), single * factor, 3) << spacing;
+  }
 }
 
 // The documented table of a copied-out block: its counts and each paragraph record's words and stops.
