@@ -71,6 +71,8 @@ bool GridHasHoles(const Grid& grid) {
 
 GridPane::~GridPane() {
   FreeItemPair(&position);
+  delete firstVisible;
+  delete hitItem;
 }
 
 GridCornerBox::GridCornerBox(Grid* owner, const RECT& area) : GridPane(owner, area), grid(owner) {}

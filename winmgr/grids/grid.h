@@ -48,6 +48,21 @@ class GridPane : public ChildWin {
   // The pane's current cell (column, row); both null when it has none.
   ItemPair position;
   BOOL isActive = FALSE;
+  // What the pane shows along its axis: the part, the first item in sight (owned, null none), and
+  // whether its items run across (a column header, a pane that scrolls sideways) or down.
+  DocPartBase* axis = nullptr;
+  VPos* firstVisible = nullptr;
+  BOOL across = FALSE;
+  BOOL isHeader = FALSE;
+  // A header pane's item last hit (owned, null none).
+  VPos* hitItem = nullptr;
+  // Whether the pane marks the current cell (its show flag).
+  BOOL showsCurrent = TRUE;
+  // The two header panes that scroll with a data pane (across, then down); null none.
+  GridPane* headers[2] = {};
+  // The rows of a record pane kept in the record set's row cache: the first index and the count.
+  DWORD firstCached = 0;
+  WORD cachedRows = 0;
 };
 
 // The box where the column and row headers meet: a right press asks for the context menu, any other
