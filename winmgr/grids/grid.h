@@ -45,6 +45,13 @@ class GridPane : public ChildWin {
   virtual void StartCellEdit() {}
   // Draws (or, shown, removes) the selection feedback.
   virtual void DrawSelection(HDC) {}
+  // Moves the pane's items by an offset in pixels (a header pane following its data pane), and
+  // paints the strip a scroll has just exposed: a plain pane keeps the offset and paints nothing.
+  virtual void MoveItems(int dx, int dy) {
+    itemsMoved.x += dx;
+    itemsMoved.y += dy;
+  }
+  virtual void PaintExposed(HDC, const RECT&) {}
   // The pane's current cell (column, row); both null when it has none.
   ItemPair position;
   BOOL isActive = FALSE;
@@ -60,6 +67,7 @@ class GridPane : public ChildWin {
   BOOL showsCurrent = TRUE;
   // The two header panes that scroll with a data pane (across, then down); null none.
   GridPane* headers[2] = {};
+  POINT itemsMoved{};
   // The rows of a record pane kept in the record set's row cache: the first index and the count.
   DWORD firstCached = 0;
   WORD cachedRows = 0;
@@ -103,6 +111,8 @@ struct Grid : public RootWin, public GridBase {
   virtual void LinesMoved() {}
   virtual void HeaderSized() {}
   virtual void CellPoint() {}
+  // Whether a pane may scroll now.
+  virtual BOOL MayScrollPane(GridPane*) { return TRUE; }
 
   WORD viewMode = 0;
   WORD dropState = 0;
@@ -115,7 +125,8 @@ struct Grid : public RootWin, public GridBase {
   WORD controlFlags = 0;
   WORD selectionShown = 0;
   WORD options = kGridOptionAlways;
-  WORD optionBits = 3;  // GetGridOptionBit
+  WORD optionBits = 3;       // GetGridOptionBit
+  BOOL tracksThumb = FALSE;  // panes follow a dragged scroll thumb live
   GridPane* columnHeaders[2] = {};
   GridPane* rowHeaders[2] = {};
   GridPane* dataPanes[4] = {};

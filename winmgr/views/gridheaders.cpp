@@ -8,6 +8,7 @@
 #include "classlib/except.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/codepage.h"
+#include "winmgr/grids/panescrolling.h"
 #include "winmgr/views/fastformat_ids.h"
 #include "winmgr/views/gridheaders_ids.h"
 #include "winmgr/views/viewswitching.h"
@@ -23,12 +24,6 @@ int Width(const RECT& r) {
 }
 int Height(const RECT& r) {
   return r.bottom - r.top;
-}
-
-// An item's extent along the axis in pixels.
-int ItemExtent(const ValueItem& item) {
-  const int pixel = GetPartMeasures().PixelTwips();
-  return pixel > 0 ? static_cast<int>(item.Size()) / pixel : static_cast<int>(item.Size());
 }
 
 // Along and across coordinates of a point or rectangle in a pane whose items run across or down.
@@ -74,7 +69,7 @@ void AppendBounded(LPSTR text, int capacity, LPCSTR more) {
 
 WORD HitTestHeaderItem(const GridPane& pane, POINT origin, POINT point, WORD mode, const ValueItem& item) {
   const int start = Along(pane, origin);
-  const int end = start + ItemExtent(item);
+  const int end = start + ItemPixels(item);
   const int nearSide = Across(pane, origin);
   const int farSide = nearSide + Thickness(pane);
   const int along = Along(pane, point);
@@ -120,7 +115,7 @@ WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane) {
   while (!walk->IsAtEnd() && Along(*pane, origin) < farEdge) {
     const ValueItem* item = pane->axis->ItemAt(*walk);
     if (item == nullptr) break;
-    const int extent = ItemExtent(*item);
+    const int extent = PaneItemExtent(*pane, *walk);
     if (extent > 0) flags = HitTestHeaderItem(*pane, origin, point, mode, *item);
     if (flags != 0) {
       walk->ClearMark1();

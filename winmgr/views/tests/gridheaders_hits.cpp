@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datamgr/documents/documentdata.h"
+#include "winmgr/grids/windowobjects.h"
 #include "winmgr/views/fastformat_ids.h"
 #include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridheaders_ids.h"
@@ -28,7 +29,7 @@ struct HeaderFixture {
   explicit HeaderFixture(const std::vector<const char*>& titles, BOOL across = TRUE,
                          DocPartBase* axis = nullptr)
       : pane(nullptr, across ? RECT{0, 0, 400, kHeaderPixels} : RECT{0, 0, kHeaderPixels, 400}) {
-    const auto width = static_cast<WORD>(kColumnPixels * GetPartMeasures().PixelTwips());
+    const auto width = static_cast<WORD>(kColumnPixels * GetTwipsPerPixel());
     for (const char* title : titles) columns.AddTail(new TableColumn(kNoFieldId, title, width));
     pane.axis = axis != nullptr ? axis : &columns;
     pane.across = across;
