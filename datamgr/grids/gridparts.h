@@ -637,6 +637,13 @@ class RecordItem : public PartPosition {
   void Assign(const VPos& other) override;
   // Clones copy the record, the main-record index and the summary row the item stands on.
   VPos* ClonePosition() const override;
+  // At-first is the item's own flag: no row lies before it.
+  BOOL AtFirst() const override { return (flags & kWalkStarted) != 0 ? TRUE : FALSE; }
+  BOOL IsAtEnd() const override { return (flags & kPastEnd) != 0 ? TRUE : FALSE; }
+  // One row on through the view's main table (past the last: the end flag), one row back (on the
+  // first row: the at-first flag, nothing moved).
+  void StepNext() override;
+  void StepPrev() override;
   BOOL IsPositionKind(WORD kind) const override { return kind == RowPart::kTag ? TRUE : FALSE; }
   BYTE* record = nullptr;
   DWORD mainIndex = 0;     // counts plain records only
@@ -644,6 +651,18 @@ class RecordItem : public PartPosition {
 };
 // A new record position on the part; null without memory.
 RecordItem* ConstructRecordItem(const DocPartBase* part);
+// The item moved one row on (to the next record of the view's main table, counting its indexes up):
+// nonzero when it moved.
+int StepRecordItemForward(RecordItem* item);
+// The same one row back.
+int StepRecordItemBack(RecordItem* item);
+// The record moved to the previous record of the view's main table: nonzero when it moved, 0 at the
+// first record.
+int StepRecordBack(BYTE* record);
+// The item takes a copy of the record, its indexes the view's record number less 1 (0 while the
+// number is unknown or without a view), its flags cleared and at-first set on index 0: 1, or 0 when
+// no copy could be made.
+int SetRecordItemRecord(const BYTE* record, RecordItem* item);
 // The record a row position stands for: a record position's own, else null.
 BYTE* RowRecordOf(const VPos& row);
 // Stores clones of the row and column positions as the cell (first the column, then the row); null

@@ -5,6 +5,7 @@
 #include "gdi.h"
 #include "user.h"
 #include "winmgr/grids/axisiterator.h"
+#include "winmgr/grids/recordrows.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ int ScrollGridPane(WORD code, WORD thumb, GridPane* pane) {
   const int dx = pane->across ? d : 0;
   const int dy = pane->across ? 0 : d;
   const RECT strip = ScrollPixels(*pane, dx, dy);
+  if (pane->axis->Kind() == RowPart::kTag) PrefetchPaneRows(FALSE, pane);
   for (GridPane* header : pane->headers) ScrollHeaderPane(dx, dy, FALSE, header);
   if (pane->window != nullptr) {
     HDC dc = GetDC(pane->window);
