@@ -132,6 +132,8 @@ RECT ScrollPixels(const mmBaseWin& object, int dx, int dy) {
   if (object.window == nullptr) return strip;
   HDC dc = GetDC(object.window);
   if (dc != nullptr) {
+    // The pixels moved stay inside the pane, whatever lies beside it.
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     ScrollDC(dc, dx, dy, &area, &area, nullptr, nullptr);
     ReleaseDC(object.window, dc);
   }
