@@ -101,6 +101,7 @@ Grid::Grid(HWND hwnd, GridSpec* spec, bool keep) : RootWin(hwnd) {
 }
 
 Grid::~Grid() {
+  delete draggedItem;
   if (cellEditor != nullptr) DeleteChildObject(cellEditor, this);
   cellEditor = nullptr;
   delete keptSpec;

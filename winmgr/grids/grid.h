@@ -16,6 +16,13 @@ inline constexpr WORD kGridOptionAlways = 0x8000;
 inline constexpr WORD kGridOptionWorksheetDrag = 0x4000;
 inline constexpr WORD kGridOptionCrosstabDrag = 0x2000;
 inline constexpr WORD kGridOptionFindTyped = 0x0002;
+// The grid's drag state: a split bar dragged; an item drag under way (from outside the grid, which
+// neither captures the mouse nor changes the cursor); the drag cancelled (the next move only takes
+// the feedback off).
+inline constexpr WORD kGridDragSplit = 0x0001;
+inline constexpr WORD kGridDragItem = 0x8002;
+inline constexpr WORD kGridDragOutside = 0x0004;
+inline constexpr WORD kGridDragCancelled = 0x4000;
 // The width and height of a split box, in pixels.
 inline constexpr WORD kGridSplitBoxSize = 6;
 
@@ -52,6 +59,11 @@ class GridPane : public ChildWin {
     itemsMoved.y += dy;
   }
   virtual void PaintExposed(HDC, const RECT&) {}
+  // Shows (or takes off) where a dragged item would be dropped at the point (the grid window's
+  // client coordinates); outside: the item comes from outside the grid. A plain pane shows nothing.
+  virtual void ShowDropFeedback(POINT, const VPos*, BOOL, BOOL) {}
+  // Whether the pane takes the dragged item.
+  virtual BOOL AcceptsDrop(const VPos*) const { return isHeader; }
   // The pane's current cell (column, row); both null when it has none.
   ItemPair position;
   BOOL isActive = FALSE;
@@ -115,10 +127,17 @@ struct Grid : public RootWin, public GridBase {
   virtual BOOL MayScrollPane(GridPane*) { return TRUE; }
 
   WORD viewMode = 0;
-  WORD dropState = 0;
+  WORD dropState = 0;   // kGridDrag... bits
   WORD paneStates = 0;  // bit 0: the current cell is being edited
   WORD editorState = 0;
   POINT dropPoint{};
+  // An item drag: the pane under the mouse, the pane it started from (none from outside), the item
+  // (owned), the image following the mouse (the view windows', not owned) and the cursor shown.
+  GridPane* dropTarget = nullptr;
+  GridPane* dragSource = nullptr;
+  VPos* draggedItem = nullptr;
+  void* dragImage = nullptr;
+  WORD dragCursor = 0;
   HANDLE viewRecord = nullptr;
   WORD columnSplit = 0;
   WORD rowSplit = 0;
