@@ -132,3 +132,20 @@ void PrefetchPaneRows(BOOL force, GridPane* pane) {
   pane->cachedRows = static_cast<WORD>(window);
   if (!force && primary && sibling != nullptr) PrefetchPaneRows(TRUE, sibling);
 }
+
+BOOL GetGridRecordRange(ItemPair* pair, BOOL useCellSelection, const Grid* grid) {
+  FreeItemPair(pair);
+  ClearItemPair(pair);
+  if (grid == nullptr) return FALSE;
+  const bool second = grid->axisParts[1] != nullptr && grid->axisParts[1]->Kind() == RowPart::kTag;
+  const DocPartBase* axis = second ? grid->axisParts[1] : grid->axisParts[0];
+  if (axis == nullptr) return FALSE;
+  const ItemPair& selected = GetAxisSelection(*axis);
+  if (selected.first != nullptr) {
+    MakeItemPair(pair, selected.first, selected.second);
+  } else if (useCellSelection && grid->dataPart != nullptr && grid->dataPart->selection.left != nullptr) {
+    const ItemRange& cells = grid->dataPart->selection;
+    MakeItemPair(pair, second ? cells.top : cells.left, second ? cells.bottom : cells.right);
+  }
+  return pair->first != nullptr ? TRUE : FALSE;
+}

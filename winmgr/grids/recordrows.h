@@ -18,3 +18,7 @@ int ScrollPaneToItem(const RecordItem& item, WORD mode, GridPane* pane);
 // when the visible rows left the cached window, and never while the document defers layout. The
 // first header pane of an axis releases the rows outside its window and refreshes its sibling too.
 void PrefetchPaneRows(BOOL force, GridPane* pane);
+// The rows the grid's selection spans on its record axis (the second axis part when it is one, else
+// the first): copies of the axis's own selection, else, with useCellSelection, of the rows of the
+// cell selection; the pair is emptied first. TRUE when it holds a first row.
+BOOL GetGridRecordRange(ItemPair* pair, BOOL useCellSelection, const Grid* grid);

@@ -200,4 +200,30 @@ TEST_F(RecordRows, TheGridIsPutOnARecordByItsNumberInTheSet) {
   delete wanted;
 }
 
+TEST_F(RecordRows, TheSelectedRowsComeFromTheAxisOrTheCellSelection) {
+  ItemPair range{};
+  RecordItem* top = ItemAt(4);
+  RecordItem* bottom = ItemAt(8);
+  // Cells of rows 2 to 5 selected in the one column.
+  const PartPosition column(*grid_->axisParts[0]->SeekIndex(0));
+  RecordItem* from = ItemAt(2);
+  RecordItem* to = ItemAt(5);
+  AssignItemRange(&grid_->dataPart->selection, &column, from, &column, to);
+  EXPECT_FALSE(GetGridRecordRange(&range, FALSE, grid_)) << "without the cell selection: none";
+  EXPECT_EQ(range.first, nullptr);
+  EXPECT_TRUE(GetGridRecordRange(&range, TRUE, grid_));
+  EXPECT_EQ(range.first->Index(), 2u);
+  EXPECT_EQ(range.second->Index(), 5u);
+  delete from;
+  delete to;
+  SetAxisSelection(grid_->axisParts[1], top, bottom);
+  EXPECT_TRUE(GetGridRecordRange(&range, FALSE, grid_));
+  EXPECT_EQ(range.first->Index(), 4u);
+  EXPECT_EQ(range.second->Index(), 8u);
+  EXPECT_NE(range.first, GetAxisSelection(*grid_->axisParts[1]).first) << "copies";
+  FreeItemPair(&range);
+  delete top;
+  delete bottom;
+}
+
 }  // namespace
