@@ -601,6 +601,8 @@ class RTablePart : public DocPartBase {
   mutable PartPosition position;
 };
 
+class RecordItem;
+
 // The row part of a grid: its record items (kept by the grid views) and working words.
 class RowPart : public DocPartBase {
  public:
@@ -608,6 +610,9 @@ class RowPart : public DocPartBase {
   RowPart() = default;
   // Rows of the height (twips).
   explicit RowPart(WORD rowHeight) { rowItem.size = rowHeight; }
+  RowPart(const RowPart&) = delete;
+  RowPart& operator=(const RowPart&) = delete;
+  ~RowPart() override;
   WORD Kind() const override { return kTag; }
   DocPartBase* ClonePart() const override;
   WORD StreamTag() const override { return kTag; }
@@ -619,6 +624,10 @@ class RowPart : public DocPartBase {
   // The row height.
   LONG PartValue() const override { return rowItem.size; }
   RowItem rowItem;  // the item that stands for every row
+  // The axis's two record items (owned, made on first use; not copied with the part) and its cached
+  // record count, -1 until counted.
+  RecordItem* recordItems[2] = {};
+  LONG recordCount = -1;
   WORD rowWords[2] = {0xFFFF, 0xFFFF};
   BYTE block[32] = {};
   WORD capacity = 8;
@@ -651,6 +660,11 @@ class RecordItem : public PartPosition {
 };
 // A new record position on the part; null without memory.
 RecordItem* ConstructRecordItem(const DocPartBase* part);
+// The record item held inside the record axis (the first of its two), made on first use; null
+// without memory.
+RecordItem* GetAxisRecordItem(RowPart* axis);
+// The item takes a fresh empty record and reads the first row again (its indexes 0, at-first).
+void ResetRecordItem(RecordItem* item);
 // The item moved one row on (to the next record of the view's main table, counting its indexes up):
 // nonzero when it moved.
 int StepRecordItemForward(RecordItem* item);

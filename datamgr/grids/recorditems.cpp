@@ -88,3 +88,27 @@ int SetRecordItemRecord(const BYTE* record, RecordItem* item) {
   item->flags = item->value == 0 ? VPos::kWalkStarted : WORD{0};
   return 1;
 }
+
+RowPart::~RowPart() {
+  for (RecordItem*& item : recordItems) {
+    delete item;
+    item = nullptr;
+  }
+}
+
+RecordItem* GetAxisRecordItem(RowPart* axis) {
+  if (axis->recordItems[0] == nullptr) axis->recordItems[0] = ConstructRecordItem(axis);
+  return axis->recordItems[0];
+}
+
+void ResetRecordItem(RecordItem* item) {
+  BYTE* fresh = AllocRecord(0);
+  if (fresh != nullptr) InitCompositeRecord(fresh, 0);
+  FreeRecord(item->record);
+  item->record = fresh;
+  item->value = 0;
+  item->mainIndex = 0;
+  item->summaryObject = 0;
+  item->flags = VPos::kWalkStarted;
+  if (fresh == nullptr || StepRecord(fresh, kStepFirst) == 0) item->flags |= VPos::kPastEnd;
+}

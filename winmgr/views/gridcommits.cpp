@@ -90,6 +90,15 @@ void ComputeRecordNumber() {
   FreeRecord(scratch);
 }
 
+LONG ResetRecordAxis(RowPart* axis) {
+  if (RecordItem* first = GetAxisRecordItem(axis)) ResetRecordItem(first);
+  if (axis->recordItems[1] != nullptr) ResetRecordItem(axis->recordItems[1]);
+  if (GetAxisSelection(*axis).first != nullptr) SetAxisSelection(axis, nullptr, nullptr);
+  LONG count = 0;
+  axis->recordCount = GetViewRecordCount(&count, FALSE) != 0 ? count : -1;
+  return axis->recordCount;
+}
+
 int PositionGridOnRecord(const BYTE* record, Grid* grid) {
   DocPartBase* axis = GetRowPart(grid);
   if (record == nullptr || axis == nullptr) return 0;

@@ -26,6 +26,10 @@ int PositionGridOnRecord(const BYTE* record, Grid* grid);
 // set's first record under the hourglass (unknown again when the walk does not meet it); the status
 // bar's record number is refreshed.
 void ComputeRecordNumber();
+// The record axis starts over: its record items read the first row again (the second only when it
+// has one), its selection is cleared and its records are counted again into its cached count, which
+// is answered (-1 when counting failed).
+LONG ResetRecordAxis(RowPart* axis);
 // The end of a worksheet's or crosstab's field edit: with no grid 1, else EndGridCellEdit.
 int EndGridFieldEdit(Grid* grid, WORD* outState, BOOL discard);
 // 1 when the grid has no cell editor or its active pane ended the edit, 0 when the pane refused. The

@@ -226,4 +226,25 @@ TEST_F(RecordRows, TheSelectedRowsComeFromTheAxisOrTheCellSelection) {
   delete bottom;
 }
 
+TEST_F(RecordRows, ARecordAxisStartsOverOnItsFirstRowWithItsRecordsCounted) {
+  auto* axis = static_cast<RowPart*>(grid_->axisParts[1]);
+  EXPECT_EQ(axis->recordCount, -1) << "not counted yet";
+  RecordItem* held = GetAxisRecordItem(axis);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(GetAxisRecordItem(axis), held) << "made once";
+  RecordItem* far = ItemAt(700);
+  held->Assign(*far);
+  SetAxisSelection(axis, far, far);
+  LONG count = 0;
+  GetViewRecordCount(&count, FALSE);
+  EXPECT_EQ(ResetRecordAxis(axis), count);
+  EXPECT_EQ(axis->recordCount, count);
+  EXPECT_EQ(held->Index(), 0u);
+  EXPECT_TRUE(held->AtFirst());
+  EXPECT_EQ(RecordNumber(held), 1) << "the first row read again";
+  EXPECT_EQ(GetAxisSelection(*axis).first, nullptr);
+  EXPECT_EQ(axis->recordItems[1], nullptr) << "a second item is not made";
+  delete far;
+}
+
 }  // namespace
