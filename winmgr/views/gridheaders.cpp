@@ -206,3 +206,16 @@ int InsertBlankColumn(const VPos* position, GridPane* pane) {
   if (grid != nullptr && grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
   return 1;
 }
+
+int AddGridColumn(Grid* grid) {
+  if (grid == nullptr || grid->columnHeaders[0] == nullptr || grid->dataPart == nullptr) return 0;
+  ItemPair& cell = grid->dataPart->current;
+  if (cell.first == nullptr && grid->axisParts[0] != nullptr && grid->axisParts[1] != nullptr) {
+    const PartPosition* column = grid->axisParts[0]->WalkFromFirst();
+    VPos* firstColumn = column != nullptr ? column->ClonePosition() : nullptr;
+    const PartPosition* row = grid->axisParts[1]->WalkFromFirst();
+    SetCellItems(row, firstColumn, &cell);
+    delete firstColumn;
+  }
+  return InsertBlankColumn(cell.first, grid->columnHeaders[0]);
+}

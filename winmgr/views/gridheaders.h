@@ -42,6 +42,10 @@ LPSTR RangeName(LPSTR text, int capacity, const DocPartBase& axis);
 // item (the axis's first item without one); the pane's and its sibling's first visible items are
 // counted again and the grid window is redrawn. 1, or 0 without memory.
 int InsertBlankColumn(const VPos* position, GridPane* pane);
+// Add Column on a grid: a blank column at the current cell's column through the first column header
+// pane; without a current cell the cell is first made of the axes' first items. 1, or 0 without a
+// column header pane, columns or memory.
+int AddGridColumn(Grid* grid);
 // The other header pane of the same axis: the second column header for the first, the first for any
 // other (likewise for row headers); null none.
 GridPane* GetSiblingPane(const GridPane* pane, BOOL across, const Grid* grid);

@@ -221,4 +221,38 @@ TEST_F(GridHeaderRights, EveryHeaderCursorIsAPictureOfTheProgramsOwn) {
   EXPECT_EQ(LoadCursor(ProgramInstance, MAKEINTRESOURCE(9)), nullptr) << "no cursor of that id";
 }
 
+TEST_F(GridHeaderRights, AddColumnGoesToTheCurrentCellsColumnOrFirstMakesACellOfTheFirstItems) {
+  auto* columns = new RTablePart;
+  for (const char* title : {"Name", "City"}) columns->AddTail(new TableColumn(kNoFieldId, title, 1500));
+  auto* rows = new RTablePart;
+  rows->AddTail(new TableColumn(kNoFieldId, "", 300));
+  GridSpec spec(columns, rows, new GridDataPart, true);
+  Grid* grid = ConstructGrid(nullptr, &spec, false);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(AddGridColumn(grid), 0) << "no column header pane";
+  auto* header = new GridPane(grid, RECT{0, 0, 300, 22});
+  header->axis = grid->axisParts[0];
+  header->across = TRUE;
+  header->firstVisible = new PartPosition(*header->axis->WalkFromFirst());
+  grid->columnHeaders[0] = header;
+  const auto titles = [&] {
+    std::vector<std::string> all;
+    const auto* part = static_cast<const RTablePart*>(grid->axisParts[0]);
+    for (POSITION at = part->items.GetHeadPosition(); at != nullptr;)
+      all.emplace_back(static_cast<const TableColumn*>(part->items.GetNext(at))->title);
+    return all;
+  };
+  const PartPosition city(*grid->axisParts[0]->SeekIndex(1));
+  const PartPosition row(*grid->axisParts[1]->SeekIndex(0));
+  SetCellItems(&row, &city, &grid->dataPart->current);
+  EXPECT_EQ(AddGridColumn(grid), 1);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Name", "", "City"}));
+  AssignItemPair(&grid->dataPart->current, nullptr, nullptr);
+  EXPECT_EQ(AddGridColumn(grid), 1);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"", "Name", "", "City"}));
+  ASSERT_NE(grid->dataPart->current.first, nullptr) << "the cell was made of the first items";
+  ASSERT_NE(grid->dataPart->current.second, nullptr);
+  delete grid;
+}
+
 }  // namespace
