@@ -57,6 +57,10 @@ inline constexpr WORD kDocViewFile = 0x0800;
 inline constexpr WORD kDocEmbedded = 0x1000;
 inline constexpr WORD kDocBeingRead = 0x2000;
 inline constexpr WORD kDocFullRecordLock = 0x8000;
+// The document's display word: while the layout is deferred (and not released) no view is laid out
+// and no grid rows are prefetched.
+inline constexpr WORD kDocLayoutDeferred = 0x0020;
+inline constexpr WORD kDocLayoutReleased = 0x0008;
 // The field order mode of the document's field lists (0, 4, 8 or 12).
 inline constexpr WORD kDocFieldOrderMask = 0x000C;
 

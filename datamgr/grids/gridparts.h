@@ -45,6 +45,11 @@ DrawAttributes StyleDefaultAttributes();
 
 class DocPartBase;
 
+// A position's totals place: a summary item's totals (kAxisTotals alone) or a grouping total's
+// (both bits).
+inline constexpr WORD kAxisTotals = 0x0200;
+inline constexpr WORD kAxisGroupTotals = 0x0400;
+
 // A place in a part's items: the part, a value, two words and its flags.
 class VPos : public CObject {
  public:
@@ -77,6 +82,49 @@ class VPos : public CObject {
   // A nested axis's answer whether the position stands on an item of its innermost level; a plain
   // position always does.
   virtual BOOL IsLevelItem() const { return TRUE; }
+  // Takes the other's place when both walk parts of the same kind: this, else null and nothing
+  // changes.
+  virtual VPos* AssignPosition(const VPos& other);
+  // A new position at the same place; null for a plain position, or without memory.
+  virtual VPos* ClonePosition() const { return nullptr; }
+  // The kind of the part walked; 0 without one.
+  WORD GetPositionPartKind() const;
+  // Whether the position is of the family member with the kind code (kTagTablePart for a part
+  // position, RowPart::kTag for a record position, kTagPartLayout for a nested axis's).
+  virtual BOOL IsPositionKind(WORD) const { return FALSE; }
+  virtual BOOL PositionEquals(const VPos& other) const { return Index() == other.Index() ? TRUE : FALSE; }
+  virtual BOOL PositionLess(const VPos& other) const {
+    return SignedIndex() < other.SignedIndex() ? TRUE : FALSE;
+  }
+  virtual BOOL PositionGreater(const VPos& other) const { return other.PositionLess(*this); }
+  virtual BOOL PositionLessOrEqual(const VPos& other) const {
+    return PositionLess(other) || PositionEquals(other);
+  }
+  virtual BOOL PositionGreaterOrEqual(const VPos& other) const { return other.PositionLessOrEqual(*this); }
+  virtual void RecomputeIndex() {}
+  virtual void StepNext() {}
+  virtual void StepPrev() {}
+  virtual BOOL DescendLevel() { return FALSE; }
+  virtual BOOL AscendLevel(const VPos&) { return FALSE; }
+  virtual WORD GetPositionLevel() const { return 0; }
+  virtual void SetPositionLevel(WORD) {}
+  virtual void RewindPosition() {}
+  virtual void GoToLast() {}
+  virtual BOOL IsAtEnd() const { return (flags & kPastEnd) != 0 ? TRUE : FALSE; }
+  // Not at the end, and one step on would be: the position itself does not move.
+  BOOL IsAtLast() const;
+  virtual BOOL SameItem(const VPos&) const { return FALSE; }
+  virtual void SetMark1() {}
+  virtual void ClearMark1() {}
+  virtual void SetMark2() {}
+  virtual void ClearMark2() {}
+  LONG SignedIndex() const { return static_cast<LONG>(Index()); }
+  // The flag word: on the first place, past the last (kAxisTotals and kAxisGroupTotals mark a
+  // totals place), and two marks the grid code sets while it walks.
+  static constexpr WORD kWalkStarted = 0x0001;
+  static constexpr WORD kPastEnd = 0x0002;
+  static constexpr WORD kPosMark1 = 0x1000;
+  static constexpr WORD kPosMark2 = 0x2000;
   const void* table = nullptr;
   DWORD value = 0;
   WORD words[2] = {};
@@ -401,14 +449,19 @@ class GridPart : public StreamObject {};
 // A walk's place in a part's item list.
 class PartPosition : public VPos {
  public:
-  static constexpr WORD kWalkStarted = 0x0001;
-  static constexpr WORD kPastEnd = 0x0002;
   explicit PartPosition(const DocPartBase* part = nullptr) : VPos(part) {}
   PartPosition(const PartPosition&) = default;
   BOOL AtFirst() const override;
   VPos* Clone() const override { return new PartPosition(*this); }
   void Assign(const VPos& other) override;
   BOOL SamePlace(const VPos& other) const override;
+  VPos* ClonePosition() const override;
+  BOOL IsPositionKind(WORD kind) const override { return kind == kTagTablePart ? TRUE : FALSE; }
+  // Counts the items from the head up to this one's; the two flags from where that leaves it.
+  void RecomputeIndex() override;
+  // Along the part's list; past the last the end flag, with the index on the last item.
+  void StepNext() override;
+  void StepPrev() override;
   const DocPartBase* Part() const { return static_cast<const DocPartBase*>(table); }
   POSITION node = nullptr;  // none past the end
 };
@@ -548,6 +601,8 @@ class RTablePart : public DocPartBase {
   mutable PartPosition position;
 };
 
+class RecordItem;
+
 // The row part of a grid: its record items (kept by the grid views) and working words.
 class RowPart : public DocPartBase {
  public:
@@ -555,6 +610,9 @@ class RowPart : public DocPartBase {
   RowPart() = default;
   // Rows of the height (twips).
   explicit RowPart(WORD rowHeight) { rowItem.size = rowHeight; }
+  RowPart(const RowPart&) = delete;
+  RowPart& operator=(const RowPart&) = delete;
+  ~RowPart() override;
   WORD Kind() const override { return kTag; }
   DocPartBase* ClonePart() const override;
   WORD StreamTag() const override { return kTag; }
@@ -566,6 +624,10 @@ class RowPart : public DocPartBase {
   // The row height.
   LONG PartValue() const override { return rowItem.size; }
   RowItem rowItem;  // the item that stands for every row
+  // The axis's two record items (owned, made on first use; not copied with the part) and its cached
+  // record count, -1 until counted.
+  RecordItem* recordItems[2] = {};
+  LONG recordCount = -1;
   WORD rowWords[2] = {0xFFFF, 0xFFFF};
   BYTE block[32] = {};
   WORD capacity = 8;
@@ -582,10 +644,39 @@ class RecordItem : public PartPosition {
   ~RecordItem() override;
   VPos* Clone() const override { return new RecordItem(*this); }
   void Assign(const VPos& other) override;
+  // Clones copy the record, the main-record index and the summary row the item stands on.
+  VPos* ClonePosition() const override;
+  // At-first is the item's own flag: no row lies before it.
+  BOOL AtFirst() const override { return (flags & kWalkStarted) != 0 ? TRUE : FALSE; }
+  BOOL IsAtEnd() const override { return (flags & kPastEnd) != 0 ? TRUE : FALSE; }
+  // One row on through the view's main table (past the last: the end flag), one row back (on the
+  // first row: the at-first flag, nothing moved).
+  void StepNext() override;
+  void StepPrev() override;
+  BOOL IsPositionKind(WORD kind) const override { return kind == RowPart::kTag ? TRUE : FALSE; }
   BYTE* record = nullptr;
+  DWORD mainIndex = 0;     // counts plain records only
+  WORD summaryObject = 0;  // the summary row's object; 0 on a plain row
 };
 // A new record position on the part; null without memory.
 RecordItem* ConstructRecordItem(const DocPartBase* part);
+// The record item held inside the record axis (the first of its two), made on first use; null
+// without memory.
+RecordItem* GetAxisRecordItem(RowPart* axis);
+// The item takes a fresh empty record and reads the first row again (its indexes 0, at-first).
+void ResetRecordItem(RecordItem* item);
+// The item moved one row on (to the next record of the view's main table, counting its indexes up):
+// nonzero when it moved.
+int StepRecordItemForward(RecordItem* item);
+// The same one row back.
+int StepRecordItemBack(RecordItem* item);
+// The record moved to the previous record of the view's main table: nonzero when it moved, 0 at the
+// first record.
+int StepRecordBack(BYTE* record);
+// The item takes a copy of the record, its indexes the view's record number less 1 (0 while the
+// number is unknown or without a view), its flags cleared and at-first set on index 0: 1, or 0 when
+// no copy could be made.
+int SetRecordItemRecord(const BYTE* record, RecordItem* item);
 // The record a row position stands for: a record position's own, else null.
 BYTE* RowRecordOf(const VPos& row);
 // Stores clones of the row and column positions as the cell (first the column, then the row); null
@@ -633,6 +724,60 @@ class CompositeAxisPart : public DocPartBase {
   RPartLayout layout;
   WORD levelCount = 0;  // the slots in use; the reader fills the others with empty table parts
 };
+
+// A place on a crosstab's nested axis: one position per level with how often its item has been
+// repeated, walked like an odometer with level 0 the fastest (or the totals level when the place is
+// a totals place); an item's span is how many places it covers. Level 0 is a full place, n the
+// subtotal of level n. The owner is a CompositeAxisPart.
+class CompositeAxisPosition : public VPos {
+ public:
+  struct Entry {
+    PartPosition* position;  // owned; null when the level is not in use
+    DWORD repeats;
+  };
+  explicit CompositeAxisPosition(const CompositeAxisPart* part = nullptr) : VPos(part) {}
+  CompositeAxisPosition(const CompositeAxisPosition&) = delete;
+  CompositeAxisPosition& operator=(const CompositeAxisPosition&) = delete;
+  ~CompositeAxisPosition() override;
+  BOOL AtFirst() const override;
+  VPos* Clone() const override;
+  void Assign(const VPos& other) override;
+  VPos* ClonePosition() const override;
+  BOOL IsPositionKind(WORD kind) const override { return kind == kTagPartLayout ? TRUE : FALSE; }
+  BOOL PositionEquals(const VPos& other) const override;
+  BOOL PositionLess(const VPos& other) const override;
+  BOOL PositionGreater(const VPos& other) const override;
+  BOOL PositionLessOrEqual(const VPos& other) const override;
+  BOOL PositionGreaterOrEqual(const VPos& other) const override;
+  void RecomputeIndex() override;
+  void StepNext() override;
+  void StepPrev() override;
+  BOOL DescendLevel() override;
+  BOOL AscendLevel(const VPos& reference) override;
+  WORD GetPositionLevel() const override { return level; }
+  void SetPositionLevel(WORD newLevel) override { level = newLevel; }
+  void RewindPosition() override;
+  void GoToLast() override;
+  BOOL IsAtEnd() const override;
+  BOOL SameItem(const VPos&) const override { return TRUE; }
+  void SetMark1() override { flags |= kPosMark1; }
+  void ClearMark1() override { flags &= static_cast<WORD>(~kPosMark1); }
+  void SetMark2() override { flags |= kPosMark2; }
+  void ClearMark2() override { flags &= static_cast<WORD>(~kPosMark2); }
+  // The lowest level standing on a totals item becomes the totals level, its flags kAxisTotals
+  // (a summary item's) or kAxisTotals | kAxisGroupTotals; -1 and neither without one.
+  void RecomputeTotals();
+  const CompositeAxisPart* Axis() const { return static_cast<const CompositeAxisPart*>(table); }
+  Entry entries[RPartLayout::kSlots] = {};
+  WORD level = 0;
+  SHORT totalsLevel = -1;
+};
+// Compares two places of one nested axis level by level from the slowest level in use: -1 when a
+// lies before b, 1 after, 0 at the same place.
+LONG CompareLevelPositions(const CompositeAxisPosition& a, const CompositeAxisPosition& b);
+// A new position of the part's kind (a part position or a record position; a clone of the template
+// when it is of that kind already); null for other kinds or without memory.
+VPos* CreatePositionForPart(const DocPartBase* part, const VPos* templatePosition);
 
 // A data part, the cursor of the cell area: the current cell (column, row), the selected block
 // (empty when its left is null) and the anchor the selection started from. Nothing is stored but its

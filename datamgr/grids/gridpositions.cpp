@@ -148,7 +148,11 @@ RecordItem::RecordItem(const DocPartBase* part) : PartPosition(part), record(All
   value = 0;
 }
 
-RecordItem::RecordItem(const RecordItem& other) : PartPosition(other), record(AllocRecord(0)) {
+RecordItem::RecordItem(const RecordItem& other)
+    : PartPosition(other),
+      record(AllocRecord(0)),
+      mainIndex(other.mainIndex),
+      summaryObject(other.summaryObject) {
   if (record != nullptr && other.record != nullptr)
     std::memcpy(record, other.record, GetCompositeRecordSize(0));
 }
@@ -160,8 +164,11 @@ RecordItem::~RecordItem() {
 void RecordItem::Assign(const VPos& other) {
   PartPosition::Assign(other);
   const auto* row = dynamic_cast<const RecordItem*>(&other);
-  if (row != nullptr && row->record != nullptr && record != nullptr)
+  if (row == nullptr) return;
+  if (row->record != nullptr && record != nullptr)
     std::memcpy(record, row->record, GetCompositeRecordSize(0));
+  mainIndex = row->mainIndex;
+  summaryObject = row->summaryObject;
 }
 
 RecordItem* ConstructRecordItem(const DocPartBase* part) {

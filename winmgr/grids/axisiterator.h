@@ -12,7 +12,6 @@ inline constexpr int kMaxAxisLevels = RPartLayout::kSlots;
 // The iterator's flag word: fresh (not stepped yet), at its end, on a totals row.
 inline constexpr WORD kAxisFresh = 0x0001;
 inline constexpr WORD kAxisAtEnd = 0x0002;
-inline constexpr WORD kAxisTotals = 0x0200;
 
 struct AxisIterator {
   struct Level {
@@ -40,8 +39,6 @@ LONG CompareAxisPositions(const AxisIterator& a, WORD level, const AxisIterator&
 void CopyAxisIterator(const AxisIterator& source, WORD first, AxisIterator* destination);
 // Whether any item of the axis is a totals item.
 BOOL HasTotalsItem(const DocPartBase& axis);
-// A place on a grouping total (with kAxisTotals), as against a summary item's.
-inline constexpr WORD kAxisGroupTotals = 0x0400;
 // The totals level of the iterator's place from its levels' items, the innermost first: the
 // outermost level standing on a totals item, -1 none, each such level adding kAxisTotals and, for
 // a grouping total (not a summary item), kAxisGroupTotals. When the axis holds totals items at all

@@ -71,6 +71,8 @@ bool GridHasHoles(const Grid& grid) {
 
 GridPane::~GridPane() {
   FreeItemPair(&position);
+  delete firstVisible;
+  delete hitItem;
 }
 
 GridCornerBox::GridCornerBox(Grid* owner, const RECT& area) : GridPane(owner, area), grid(owner) {}
@@ -99,6 +101,7 @@ Grid::Grid(HWND hwnd, GridSpec* spec, bool keep) : RootWin(hwnd) {
 }
 
 Grid::~Grid() {
+  delete draggedItem;
   if (cellEditor != nullptr) DeleteChildObject(cellEditor, this);
   cellEditor = nullptr;
   delete keptSpec;

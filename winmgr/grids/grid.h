@@ -16,6 +16,13 @@ inline constexpr WORD kGridOptionAlways = 0x8000;
 inline constexpr WORD kGridOptionWorksheetDrag = 0x4000;
 inline constexpr WORD kGridOptionCrosstabDrag = 0x2000;
 inline constexpr WORD kGridOptionFindTyped = 0x0002;
+// The grid's drag state: a split bar dragged; an item drag under way (from outside the grid, which
+// neither captures the mouse nor changes the cursor); the drag cancelled (the next move only takes
+// the feedback off).
+inline constexpr WORD kGridDragSplit = 0x0001;
+inline constexpr WORD kGridDragItem = 0x8002;
+inline constexpr WORD kGridDragOutside = 0x0004;
+inline constexpr WORD kGridDragCancelled = 0x4000;
 // The width and height of a split box, in pixels.
 inline constexpr WORD kGridSplitBoxSize = 6;
 
@@ -45,9 +52,37 @@ class GridPane : public ChildWin {
   virtual void StartCellEdit() {}
   // Draws (or, shown, removes) the selection feedback.
   virtual void DrawSelection(HDC) {}
+  // Moves the pane's items by an offset in pixels (a header pane following its data pane), and
+  // paints the strip a scroll has just exposed: a plain pane keeps the offset and paints nothing.
+  virtual void MoveItems(int dx, int dy) {
+    itemsMoved.x += dx;
+    itemsMoved.y += dy;
+  }
+  virtual void PaintExposed(HDC, const RECT&) {}
+  // Shows (or takes off) where a dragged item would be dropped at the point (the grid window's
+  // client coordinates); outside: the item comes from outside the grid. A plain pane shows nothing.
+  virtual void ShowDropFeedback(POINT, const VPos*, BOOL, BOOL) {}
+  // Whether the pane takes the dragged item.
+  virtual BOOL AcceptsDrop(const VPos*) const { return isHeader; }
   // The pane's current cell (column, row); both null when it has none.
   ItemPair position;
   BOOL isActive = FALSE;
+  // What the pane shows along its axis: the part, the first item in sight (owned, null none), and
+  // whether its items run across (a column header, a pane that scrolls sideways) or down.
+  DocPartBase* axis = nullptr;
+  VPos* firstVisible = nullptr;
+  BOOL across = FALSE;
+  BOOL isHeader = FALSE;
+  // A header pane's item last hit (owned, null none).
+  VPos* hitItem = nullptr;
+  // Whether the pane marks the current cell (its show flag).
+  BOOL showsCurrent = TRUE;
+  // The two header panes that scroll with a data pane (across, then down); null none.
+  GridPane* headers[2] = {};
+  POINT itemsMoved{};
+  // The rows of a record pane kept in the record set's row cache: the first index and the count.
+  DWORD firstCached = 0;
+  WORD cachedRows = 0;
 };
 
 // The box where the column and row headers meet: a right press asks for the context menu, any other
@@ -88,19 +123,29 @@ struct Grid : public RootWin, public GridBase {
   virtual void LinesMoved() {}
   virtual void HeaderSized() {}
   virtual void CellPoint() {}
+  // Whether a pane may scroll now.
+  virtual BOOL MayScrollPane(GridPane*) { return TRUE; }
 
   WORD viewMode = 0;
-  WORD dropState = 0;
+  WORD dropState = 0;   // kGridDrag... bits
   WORD paneStates = 0;  // bit 0: the current cell is being edited
   WORD editorState = 0;
   POINT dropPoint{};
+  // An item drag: the pane under the mouse, the pane it started from (none from outside), the item
+  // (owned), the image following the mouse (the view windows', not owned) and the cursor shown.
+  GridPane* dropTarget = nullptr;
+  GridPane* dragSource = nullptr;
+  VPos* draggedItem = nullptr;
+  void* dragImage = nullptr;
+  WORD dragCursor = 0;
   HANDLE viewRecord = nullptr;
   WORD columnSplit = 0;
   WORD rowSplit = 0;
   WORD controlFlags = 0;
   WORD selectionShown = 0;
   WORD options = kGridOptionAlways;
-  WORD optionBits = 3;  // GetGridOptionBit
+  WORD optionBits = 3;       // GetGridOptionBit
+  BOOL tracksThumb = FALSE;  // panes follow a dragged scroll thumb live
   GridPane* columnHeaders[2] = {};
   GridPane* rowHeaders[2] = {};
   GridPane* dataPanes[4] = {};

@@ -9,13 +9,17 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/grids/gridrows.h"
+#include "datamgr/records/navigation.h"
 #include "datamgr/records/viewstate.h"
+#include "resource/framework/progress.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridhost.h"
+#include "winmgr/grids/recordrows.h"
 #include "winmgr/views/gridmode.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewrecords.h"
+#include "winmgr/views/viewstatus.h"
 
 namespace {
 
@@ -52,23 +56,89 @@ void MoveCellToRow(const RecordItem& row, ItemPair* cell) {
   cell->second = moved;
 }
 
+// The pane that shows the grid's record axis: the active one, else the first data pane or row header
+// that does.
+GridPane* RecordPaneOf(Grid* grid) {
+  for (GridPane* pane : {grid->activePane, grid->dataPanes[0], grid->rowHeaders[0], grid->columnHeaders[0]}) {
+    if (pane != nullptr && pane->axis != nullptr && pane->axis->Kind() == RowPart::kTag) return pane;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+void ComputeRecordNumber() {
+  ViewState* state = GetCurrentViewState();
+  if (state == nullptr || state->shownRecordNumber != kUnknownRecordNumber || state->currentRecord == nullptr)
+    return;
+  BYTE* scratch = AllocRecord(0);
+  if (scratch == nullptr) return;
+  const WORD table = GetViewRootTable(state);
+  ShowHourglass();
+  DWORD number = kUnknownRecordNumber;
+  int more = StepMainRecord(scratch, table, kStepFirst);
+  for (DWORD counted = 1; more == 1; ++counted) {
+    if (IsSameRecord(scratch, state->currentRecord, table)) {
+      number = counted;
+      break;
+    }
+    more = StepMainRecord(scratch, table, kStepNext);
+  }
+  state->shownRecordNumber = number;
+  HideHourglass();
+  UpdateStatusPane(kPaneRecordNumber);
+  FreeRecord(scratch);
+}
+
+LONG ResetRecordAxis(RowPart* axis) {
+  if (RecordItem* first = GetAxisRecordItem(axis)) ResetRecordItem(first);
+  if (axis->recordItems[1] != nullptr) ResetRecordItem(axis->recordItems[1]);
+  if (GetAxisSelection(*axis).first != nullptr) SetAxisSelection(axis, nullptr, nullptr);
+  LONG count = 0;
+  axis->recordCount = GetViewRecordCount(&count, FALSE) != 0 ? count : -1;
+  return axis->recordCount;
+}
 
 int PositionGridOnRecord(const BYTE* record, Grid* grid) {
   DocPartBase* axis = GetRowPart(grid);
   if (record == nullptr || axis == nullptr) return 0;
   RecordItem* row = ConstructRecordItem(axis);
-  if (row == nullptr || row->record == nullptr) {
+  if (row == nullptr) return 0;
+  ViewState* state = GetCurrentViewState();
+  BYTE* savedRecord = nullptr;
+  DWORD savedNumber = kUnknownRecordNumber;
+  BYTE* asked = nullptr;
+  if (state != nullptr) {
+    savedRecord = state->currentRecord;
+    savedNumber = state->shownRecordNumber;
+    asked = AllocRecord(0);
+    if (asked != nullptr) std::memcpy(asked, record, GetCompositeRecordSize(0));
+    state->currentRecord = asked;
+    state->shownRecordNumber = kUnknownRecordNumber;
+    ComputeRecordNumber();
+    // A record outside the found set stands where the set's middle record would.
+    if (state->shownRecordNumber == kUnknownRecordNumber) {
+      LONG count = 0;
+      GetViewRecordCount(&count, FALSE);
+      state->shownRecordNumber = count / 2 > 0 ? static_cast<DWORD>(count / 2) : 1;
+    }
+  }
+  const int made = SetRecordItemRecord(record, row);
+  if (state != nullptr) {
+    state->currentRecord = savedRecord;
+    state->shownRecordNumber = savedNumber;
+  }
+  FreeRecord(asked);
+  if (!made) {
     delete row;
     return 0;
   }
-  std::memcpy(row->record, record, GetCompositeRecordSize(0));
-  const ViewState* state = GetCurrentViewState();
-  const DWORD shown = state ? state->shownRecordNumber : kUnknownRecordNumber;
-  row->value = shown != kUnknownRecordNumber && shown > 0 ? shown - 1 : 0;
-  if (grid->dataPart) MoveCellToRow(*row, &grid->dataPart->current);
-  GridPane* pane = grid->activePane ? grid->activePane : grid->dataPanes[0];
-  if (pane) MoveCellToRow(*row, &pane->position);
+  GridPane* pane = RecordPaneOf(grid);
+  if (pane == nullptr || ScrollPaneToItem(*row, 3, pane) == 0) {
+    if (grid->dataPart) MoveCellToRow(*row, &grid->dataPart->current);
+    GridPane* active = grid->activePane ? grid->activePane : grid->dataPanes[0];
+    if (active) MoveCellToRow(*row, &active->position);
+  }
   delete row;
   // The view state's copy of the current row's record is made again from the new row.
   if (state) FreeViewGridRecord(state);

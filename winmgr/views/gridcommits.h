@@ -15,11 +15,21 @@ struct Grid;
 // table's record is another) takes the grid's rows with it. 1 committed or nothing to commit, 0
 // refused.
 int CommitGridRecord(WORD reserved, WORD how, Grid* grid);
-// Puts the grid on the record: the row of its current cell and of its active pane's cell (else the
-// first data pane's) becomes a record position holding a copy of the record, each keeping its column,
-// numbered by the view's shown record number (0 while it is not known), and the rows are painted
-// again. 1 positioned, 0 with no record, no record axis or no memory.
+// Puts the grid on the record: the record's number in the set is worked out (a record outside the set
+// counts as the set's middle one), the pane showing the record axis brings its row into sight, the
+// row of the grid's current cell and of its active pane's cell (else the first data pane's) becomes a
+// record position holding a copy of the record, each keeping its column, and the rows are painted
+// again; the view's current record and number stay as they were. 1 positioned, 0 with no record, no
+// record axis or no memory.
 int PositionGridOnRecord(const BYTE* record, Grid* grid);
+// The view's shown record number, when it is not known and there is a current record: counted from the
+// set's first record under the hourglass (unknown again when the walk does not meet it); the status
+// bar's record number is refreshed.
+void ComputeRecordNumber();
+// The record axis starts over: its record items read the first row again (the second only when it
+// has one), its selection is cleared and its records are counted again into its cached count, which
+// is answered (-1 when counting failed).
+LONG ResetRecordAxis(RowPart* axis);
 // The end of a worksheet's or crosstab's field edit: with no grid 1, else EndGridCellEdit.
 int EndGridFieldEdit(Grid* grid, WORD* outState, BOOL discard);
 // 1 when the grid has no cell editor or its active pane ended the edit, 0 when the pane refused. The

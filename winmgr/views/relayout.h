@@ -11,9 +11,6 @@
 #include "winmgr/views/viewunits.h"
 #include "wintypes.h"
 
-// The document's display word: while the layout is deferred (and not released) no view is laid out.
-inline constexpr WORD kDocLayoutDeferred = 0x0020;
-inline constexpr WORD kDocLayoutReleased = 0x0008;
 // Below a page's bottom the next page (or a form's next record) starts this far on.
 inline constexpr LONG kPageGap = 4800;
 // The most records a page counts.

@@ -1,0 +1,172 @@
+// Header item drags. The feedback is the panes' own; this decides which pane shows it and when.
+#include "winmgr/views/griddrags.h"
+
+#include "classlib/except.h"
+#include "winmgr/grids/panescrolling.h"
+#include "winmgr/grids/windowobjects.h"
+#include "winmgr/program/programglobals.h"
+#include "winmgr/views/gridheaders.h"
+#include "winmgr/views/gridheaders_ids.h"
+
+namespace {
+
+void ShowCursorId(WORD id, Grid* grid) {
+  grid->dragCursor = id;
+  if (HCURSOR cursor = LoadCursor(ProgramInstance, MAKEINTRESOURCE(id))) SetCursor(cursor);
+}
+
+bool Contains(const RECT& area, POINT point, int marginAbove) {
+  return point.x >= area.left && point.x < area.right && point.y >= area.top - marginAbove &&
+         point.y < area.bottom;
+}
+
+DWORD PackPoint(POINT point) {
+  return MAKELONG(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
+}
+
+ValueItem* CopyOfColumn(const ValueItem* item) {
+  return item != nullptr ? item->Clone() : nullptr;
+}
+
+// The axis's selection moves onto the item just inserted at the part's own position.
+void SelectInserted(DocPartBase* axis, const PartPosition* at) {
+  if (at != nullptr) SetAxisSelection(axis, at, at);
+}
+
+}  // namespace
+
+int ColumnHeaderPane::DropEdge(POINT point) const {
+  const RECT area = GetWinRectInWindow(this);
+  const int x = point.x - area.left;
+  int edge = 0;
+  int best = edge;
+  VPos* walk = firstVisible != nullptr ? firstVisible->ClonePosition() : nullptr;
+  while (walk != nullptr && !walk->IsAtEnd()) {
+    const int next = edge + PaneItemExtent(*this, *walk);
+    if ((x - next < 0 ? next - x : x - next) < (x - best < 0 ? best - x : x - best)) best = next;
+    edge = next;
+    if (walk->IsAtLast()) break;
+    walk->StepNext();
+  }
+  delete walk;
+  return best;
+}
+
+void ColumnHeaderPane::ShowDropFeedback(POINT point, const VPos*, BOOL show, BOOL) {
+  // Showing draws the line where the drop would land; taking it off inverts the same line again.
+  if (show) dropLine = DropEdge(point);
+  if (dropLine < 0) return;
+  HDC dc = GetWinObjectDC(this);
+  if (dc == nullptr) return;
+  const RECT line{dropLine - kDropLineWidth / 2, 0, dropLine - kDropLineWidth / 2 + kDropLineWidth,
+                  rect.bottom - rect.top};
+  InvertRect(dc, &line);
+  ReleaseWinObjectDC(this, dc);
+  if (!show) dropLine = -1;
+}
+
+void BeginItemDrag(DragImage* image, const VPos* item, GridPane* target, POINT point, BOOL outside,
+                   Grid* grid) {
+  if (grid == nullptr) return;
+  grid->dropState = outside ? WORD{kGridDragItem | kGridDragOutside} : kGridDragItem;
+  grid->dragImage = image;
+  delete grid->draggedItem;
+  grid->draggedItem = item != nullptr ? item->ClonePosition() : nullptr;
+  grid->dropTarget = target;
+  grid->dragSource = outside ? nullptr : target;
+  grid->dropPoint = point;
+  if (!outside) {
+    ShowCursorId(IDCUR_GRID_DRAGGING, grid);
+    SetMouseCapture(grid, grid);
+  }
+  if (target != nullptr) target->ShowDropFeedback(point, grid->draggedItem, TRUE, outside);
+}
+
+GridPane* FindDropPane(POINT point, const Grid* grid) {
+  if (grid == nullptr) return nullptr;
+  for (GridPane* header :
+       {grid->columnHeaders[0], grid->columnHeaders[1], grid->rowHeaders[0], grid->rowHeaders[1]}) {
+    if (header != nullptr && Contains(GetWinRectInWindow(header), point, kHeaderDropMargin)) return header;
+  }
+  for (GridPane* pane : grid->dataPanes) {
+    if (pane != nullptr && Contains(GetWinRectInWindow(pane), point, 0)) return pane;
+  }
+  return nullptr;
+}
+
+LONG GridItemDragMove(POINT point, Grid* grid) {
+  if (grid == nullptr || (grid->dropState & kGridDragItem) != kGridDragItem) return 0;
+  const BOOL outside = (grid->dropState & kGridDragOutside) != 0 ? TRUE : FALSE;
+  const bool cancelled = (grid->dropState & kGridDragCancelled) != 0;
+  GridPane* found = FindDropPane(point, grid);
+  GridPane* target = found != nullptr && found->AcceptsDrop(grid->draggedItem) ? found : nullptr;
+  GridPane* current = grid->dropTarget;
+  const bool changed = target != current;
+  if (current != nullptr && (changed || cancelled))
+    current->ShowDropFeedback(grid->dropPoint, grid->draggedItem, FALSE, outside);
+  if (target != nullptr && changed && !cancelled)
+    target->ShowDropFeedback(point, grid->draggedItem, TRUE, outside);
+  if (!outside && changed) {
+    if (target == nullptr)
+      ShowCursorId(IDCUR_GRID_NO_TARGET, grid);
+    else if (current == nullptr)
+      ShowCursorId(IDCUR_GRID_DRAGGING, grid);
+  }
+  if (cancelled) {
+    grid->dropPoint = POINT{};
+    grid->dropTarget = nullptr;
+    grid->dragImage = nullptr;
+    return 1;
+  }
+  grid->dropPoint = point;
+  grid->dropTarget = target;
+  if (grid->dragImage != nullptr) {
+    POINT screen = point;
+    if (grid->window != nullptr) ClientToScreen(grid->window, &screen);
+    MoveDragImage(PackPoint(screen), static_cast<DragImage*>(grid->dragImage));
+  }
+  return 1;
+}
+
+int InsertColumns(const DocPartBase* part, GridPane* pane) {
+  if (pane == nullptr || pane->axis == nullptr) return 0;
+  if (part == nullptr) return InsertBlankColumn(pane->hitItem, pane);
+  DocPartBase* axis = pane->axis;
+  int inserted = 0;
+  VPos* last = nullptr;
+  PartPosition* walk = part->WalkFromFirst();
+  PartPosition from = walk != nullptr ? *walk : PartPosition(part);
+  while (const ValueItem* source = part->NextItem(from)) {
+    ValueItem* column = CopyOfColumn(source);
+    if (column == nullptr) continue;
+    const PartPosition* at = nullptr;
+    if (axis->IsEmpty()) {
+      at = axis->AddTail(column);
+      if (at != nullptr) {
+        delete pane->firstVisible;
+        pane->firstVisible = at->ClonePosition();
+      }
+    } else if (const auto* drop = dynamic_cast<const PartPosition*>(pane->hitItem)) {
+      at = axis->InsertItemBefore(*drop, column);
+    } else if (const auto* after =
+                   dynamic_cast<const PartPosition*>(last != nullptr ? last : pane->firstVisible)) {
+      at = axis->InsertItemAfter(*after, column);
+    }
+    if (at == nullptr) {
+      delete column;
+      continue;
+    }
+    SelectInserted(axis, at);
+    ++inserted;
+    // The next column goes after this one, keeping the part's order.
+    delete last;
+    last = at->ClonePosition();
+  }
+  delete last;
+  auto* grid = dynamic_cast<Grid*>(pane->parent);
+  for (GridPane* each : {pane, GetSiblingPane(pane, pane->across, grid)}) {
+    if (each != nullptr && each->firstVisible != nullptr) each->firstVisible->RecomputeIndex();
+  }
+  if (grid != nullptr && grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
+  return inserted > 0 ? 1 : 0;
+}

@@ -1,0 +1,43 @@
+// Dragging header items in a grid: the drag started by a header pane (or by a field brought from the
+// field list), the feedback of the pane under the mouse as the drag moves, the cursors that tell
+// whether a drop would land, and the columns a drop inserts.
+#pragma once
+
+#include "winmgr/grids/grid.h"
+#include "winmgr/views/dragfeedback.h"
+
+// How far above a header pane a drag still counts as over it, in pixels.
+inline constexpr int kHeaderDropMargin = 5;
+
+// A column header pane whose drop feedback is an inverted line kDropLineWidth pixels wide across it
+// at the column edge nearest the mouse.
+inline constexpr int kDropLineWidth = 3;
+class ColumnHeaderPane : public GridPane {
+ public:
+  ColumnHeaderPane(mmBaseWin* parentObject, const RECT& area) : GridPane(parentObject, area) {
+    across = TRUE;
+    isHeader = TRUE;
+  }
+  void ShowDropFeedback(POINT point, const VPos* item, BOOL show, BOOL outside) override;
+  // The edge (pane pixels) nearest the point in the grid window's client coordinates.
+  int DropEdge(POINT point) const;
+  int dropLine = -1;  // where the line is drawn, -1 none
+};
+
+// Starts an item drag: the grid's drag state kGridDragItem (with kGridDragOutside for a drag from
+// outside), the image, a copy of the item, the target and the point kept; a drag from inside shows
+// the closed hand and captures the mouse for the grid. The target shows its feedback at the point.
+void BeginItemDrag(DragImage* image, const VPos* item, GridPane* target, POINT point, BOOL outside,
+                   Grid* grid);
+// The pane under the point: a header pane (or the margin above it), else a data pane; null none.
+GridPane* FindDropPane(POINT point, const Grid* grid);
+// The grid's mouse move during an item drag (the point in the grid window's client coordinates):
+// the feedback goes from the pane left to the pane entered, the cursor becomes the carried sheet
+// when the drag leaves every target and the closed hand when it enters one; a cancelled drag only
+// takes the feedback off. 1 when a drag was under way, else 0.
+LONG GridItemDragMove(POINT point, Grid* grid);
+// Dropped fields' columns (copies of each column of the part; a blank column without one) inserted
+// into the header pane's axis: the first of an empty axis, else before the pane's hit item when it
+// has one or a part is given, else after its first visible item; the axis selection moves onto each
+// new column. 1, or 0 when nothing could be inserted.
+int InsertColumns(const DocPartBase* part, GridPane* pane);
