@@ -547,8 +547,7 @@ BOOL InvertRect(HDC hdc, const RECT* rc) {
     return TRUE;
   DcObj* dc = GetDrawDc(hdc);
   if (!dc || !rc) return FALSE;
-  ForEachPixel(dc, Region::FromRect(ToDeviceRect(dc, rc->left, rc->top, rc->right, rc->bottom)),
-               [](int, int, DWORD& d) { d = ~d & 0xFFFFFFu; });
+  InvertPixels(dc, Region::FromRect(ToDeviceRect(dc, rc->left, rc->top, rc->right, rc->bottom)).Rects());
   return TRUE;
 }
 
@@ -585,7 +584,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
   DcObj* dc = GetDrawDc(hdc);
   RegionObj* r = GetRegion(rgn);
   if (!dc || !r) return FALSE;
-  ForEachPixel(dc, DeviceRegion(dc, r->rgn), [](int, int, DWORD& d) { d = ~d & 0xFFFFFFu; });
+  InvertPixels(dc, DeviceRegion(dc, r->rgn).Rects());
   return TRUE;
 }
 

@@ -272,6 +272,8 @@ void PaintShape(DcObj* dc, const std::function<void(cairo_t*)>& draw, const RECT
                 int rop2);
 // Applies fn(x, y, pixel&) to the pixels of the area (device coordinates) inside the clip.
 void ForEachPixel(DcObj* dc, const Region& area, const std::function<void(int, int, DWORD&)>& fn);
+// Inverts the colour of the pixels of the rectangles (device coordinates) inside the clip.
+void InvertPixels(DcObj* dc, const std::vector<RECT>& rects);
 DWORD Rop2(int rop2, DWORD pen, DWORD dst);
 DWORD Rop3(DWORD rop, DWORD pat, DWORD src, DWORD dst);
 

@@ -9,9 +9,19 @@
 namespace velq::gdi {
 namespace {
 
-// To the nearest whole unit, held within int range so that wild input cannot overflow.
+// To the nearest whole unit, held within int range so that wild input cannot overflow. Every point
+// drawn comes through here: values well inside the range take the floor by a truncating conversion
+// (the same result as std::floor, without its library call); the rest, NaN too, go to std::floor.
 int Round(double v) {
-  return static_cast<int>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0));
+  const double u = v + 0.5;
+  double down = 0;
+  if (std::fabs(u) < 4503599627370496.0) {
+    down = static_cast<double>(static_cast<long long>(u));
+    if (down > u) down -= 1;
+  } else {
+    down = std::floor(u);
+  }
+  return static_cast<int>(std::clamp(down, -2147483648.0, 2147483647.0));
 }
 int Clamp(long long v) {
   return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));

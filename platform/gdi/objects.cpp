@@ -1,6 +1,6 @@
 // The table of live drawing objects, stock objects, and the calls common to every kind of object.
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include "gdi/testing.h"
 #include "gdi_private.h"
@@ -11,9 +11,77 @@ namespace {
 GdiCreationCounts g_made{};
 int g_fontFailures = 0;
 
-struct Table {
-  std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects;
-  std::uintptr_t next = 0x10000;
+// Handles are numbered in steps of four from kFirstObjectHandle, so a handle's number masked to the table's
+// size is its home slot: lookups, made on every drawing call, probe a slot or two with no division.
+// Linear probing; an entry removed pulls later ones of its run back so that no run has a gap.
+constexpr std::uintptr_t kFirstObjectHandle = 0x10000;
+
+class Table {
+ public:
+  Object* Lookup(std::uintptr_t id) const {
+    for (size_t i = Home(id);; i = (i + 1) & Mask()) {
+      if (slots_[i].id == id) return slots_[i].obj.get();
+      if (!slots_[i].id) return nullptr;
+    }
+  }
+
+  void Insert(std::uintptr_t id, std::unique_ptr<Object> obj) {
+    if ((live_ + 1) * 2 > slots_.size()) Grow();
+    Place(Slot{id, std::move(obj)});
+    ++live_;
+  }
+
+  void Erase(std::uintptr_t id) {
+    size_t i = Home(id);
+    while (slots_[i].id != id) {
+      if (!slots_[i].id) return;
+      i = (i + 1) & Mask();
+    }
+    // Destroyed once the table is whole again: a destructor may release other objects.
+    const std::unique_ptr<Object> gone = std::move(slots_[i].obj);
+    --live_;
+    for (size_t j = (i + 1) & Mask(); slots_[j].id; j = (j + 1) & Mask()) {
+      const size_t home = Home(slots_[j].id);
+      const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (between) continue;
+      slots_[i] = std::move(slots_[j]);
+      i = j;
+    }
+    slots_[i] = Slot{};
+  }
+
+  template <typename Fn>
+  void ForEach(Fn fn) const {
+    for (const Slot& slot : slots_)
+      if (slot.id) fn(*slot.obj);
+  }
+
+  std::uintptr_t next = kFirstObjectHandle;
+
+ private:
+  struct Slot {
+    std::uintptr_t id = 0;
+    std::unique_ptr<Object> obj;
+  };
+
+  size_t Mask() const { return slots_.size() - 1; }
+  size_t Home(std::uintptr_t id) const { return (id >> 2) & Mask(); }
+
+  void Place(Slot slot) {
+    size_t i = Home(slot.id);
+    while (slots_[i].id) i = (i + 1) & Mask();
+    slots_[i] = std::move(slot);
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (Slot& slot : old)
+      if (slot.id) Place(std::move(slot));
+  }
+
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  size_t live_ = 0;
 };
 
 Table& TheTable() {
@@ -35,7 +103,7 @@ void* Register(std::unique_ptr<Object> obj) {
   t.next += 4;
   void* handle = reinterpret_cast<void*>(id);
   obj->handle = handle;
-  t.objects.emplace(id, std::move(obj));
+  t.Insert(id, std::move(obj));
   return handle;
 }
 
@@ -47,13 +115,11 @@ bool FontCreationFails() {
 
 Object* Find(const void* handle) {
   if (!handle) return nullptr;
-  Table& t = TheTable();
-  auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-  return it == t.objects.end() ? nullptr : it->second.get();
+  return TheTable().Lookup(reinterpret_cast<std::uintptr_t>(handle));
 }
 
 void Unregister(void* handle) {
-  TheTable().objects.erase(reinterpret_cast<std::uintptr_t>(handle));
+  TheTable().Erase(reinterpret_cast<std::uintptr_t>(handle));
 }
 
 void Retain(void* handle) {
@@ -177,8 +243,7 @@ using namespace velq::gdi;
 
 DWORD GdiDebugObjectCount() {
   DWORD count = 0;
-  for (const auto& [id, obj] : TheTable().objects)
-    if (!obj->stock) ++count;
+  TheTable().ForEach([&](const Object& obj) { count += obj.stock ? 0 : 1; });
   return count;
 }
 

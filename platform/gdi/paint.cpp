@@ -28,27 +28,29 @@ DWORD Rop3(DWORD rop, DWORD p, DWORD s, DWORD d) {
 
 namespace {
 
-void ApplyRects(DcObj* dc, const std::vector<RECT>& rects, const std::function<bool(int, int)>& covered,
-                const std::function<void(int, int, DWORD&)>& fn) {
-  if (!IsRaster(dc)) return;
+// The pixels of the rectangles (device coordinates) inside the clip, each row handed to
+// apply(row, y, left, right, opaque) as the surface's own words, left to right exclusive of right;
+// opaque is the alpha each pixel written must carry. A template so that the per-pixel work inlines.
+template <typename ApplyRow>
+void ApplyRows(DcObj* dc, const std::vector<RECT>& rects, ApplyRow apply) {
+  if (!IsRaster(dc) || rects.empty()) return;
   cairo_surface_t* s = dc->surface;
   cairo_surface_flush(s);
-  const bool alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
-  const Region& clip = EffectiveClip(dc);
+  const DWORD opaque = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32 ? 0xFF000000u : 0;
+  RECT bounds = rects.front();
+  for (const RECT& a : rects) UnionRect(&bounds, &bounds, &a);
   RECT dirty{0, 0, 0, 0};
-  for (const RECT& c : clip.Rects()) {
+  // The clip's rectangles run in bands from the top, so those past the rectangles end the walk.
+  for (const RECT& c : EffectiveClip(dc).Rects()) {
+    if (c.top >= bounds.bottom) break;
+    if (c.bottom <= bounds.top || c.right <= bounds.left || c.left >= bounds.right) continue;
     for (const RECT& a : rects) {
       RECT r;
       if (!IntersectRect(&r, &a, &c)) continue;
       UnionRect(&dirty, &dirty, &r);
       for (int y = r.top; y < r.bottom; ++y) {
         DWORD* row = Row(s, y + dc->oy) + dc->ox;
-        for (int x = r.left; x < r.right; ++x) {
-          if (covered && !covered(x, y)) continue;
-          DWORD v = row[x] & 0xFFFFFFu;
-          fn(x, y, v);
-          row[x] = alpha ? (0xFF000000u | v) : v;
-        }
+        apply(row, y, r.left, r.right, opaque);
       }
     }
   }
@@ -56,6 +58,21 @@ void ApplyRects(DcObj* dc, const std::vector<RECT>& rects, const std::function<b
     cairo_surface_mark_dirty_rectangle(s, dirty.left + dc->ox, dirty.top + dc->oy, dirty.right - dirty.left,
                                        dirty.bottom - dirty.top);
 }
+
+// fn(x, y, pixel&) over each pixel that covered(x, y) admits.
+template <typename Covered, typename Fn>
+void ApplyRects(DcObj* dc, const std::vector<RECT>& rects, Covered covered, Fn fn) {
+  ApplyRows(dc, rects, [&](DWORD* row, int y, int left, int right, DWORD opaque) {
+    for (int x = left; x < right; ++x) {
+      if (!covered(x, y)) continue;
+      DWORD v = row[x] & 0xFFFFFFu;
+      fn(x, y, v);
+      row[x] = opaque | v;
+    }
+  });
+}
+
+constexpr auto kEveryPixel = [](int, int) { return true; };
 
 // Sets the fill as the cairo source; answers the pattern to release (or null).
 cairo_pattern_t* SetSource(cairo_t* cr, const Fill& f) {
@@ -110,7 +127,13 @@ bool CopyFill(int rop2, const Fill& in, Fill& out) {
 }  // namespace
 
 void ForEachPixel(DcObj* dc, const Region& area, const std::function<void(int, int, DWORD&)>& fn) {
-  ApplyRects(dc, area.Rects(), nullptr, fn);
+  ApplyRects(dc, area.Rects(), kEveryPixel, fn);
+}
+
+void InvertPixels(DcObj* dc, const std::vector<RECT>& rects) {
+  ApplyRows(dc, rects, [](DWORD* row, int, int left, int right, DWORD opaque) {
+    for (int x = left; x < right; ++x) row[x] = opaque | (~row[x] & 0xFFFFFFu);
+  });
 }
 
 namespace {
@@ -170,7 +193,7 @@ void PaintRects(DcObj* dc, const std::vector<RECT>& rects, const Fill& fill, int
     if (pat) cairo_pattern_destroy(pat);
     return;
   }
-  ApplyRects(dc, rects, nullptr, [&](int x, int y, DWORD& d) {
+  ApplyRects(dc, rects, kEveryPixel, [&](int x, int y, DWORD& d) {
     const DWORD p = fill.At(x, y);
     if (p >> 24) d = Rop2(rop2, p & 0xFFFFFFu, d);
   });

@@ -269,6 +269,12 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text
 
   if (rc && (options & ETO_OPAQUE)) FillDevice(dc, clipRect, dc->st.bk);
   cairo_t* cr = Cairo(dc);
+  if (clipped && n > 0) {
+    // Resolved on the context's own state, the font is kept across the save below and the texts
+    // after it; set only inside, cairo would look it up again for every text.
+    cairo_set_scaled_font(cr, f->scaled);
+    cairo_get_scaled_font(cr);
+  }
   if (clipped) {
     cairo_save(cr);
     cairo_rectangle(cr, clipRect.left, clipRect.top, clipRect.right - clipRect.left,

@@ -206,6 +206,7 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
   }
   // Every object is made first, so that the pasted ones can be moved as one before any is placed.
   std::vector<ViewObjectEntry> made;
+  made.reserve(records.size());
   for (const ObjectStreamRecord& record : records) {
     ViewObjectEntry object{};
     InitViewObject(&object);
@@ -226,6 +227,7 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
   CloseMemoryStream(&reader);
   if (!restore && target && (target->x != 0 || target->y != 0)) MoveToTarget(made, *target);
   std::vector<WORD> added;
+  added.reserve(made.size());
   for (size_t i = 0; i < made.size(); ++i) {
     ViewObjectEntry& object = made[i];
     ObjectPlacement placement{};

@@ -140,6 +140,36 @@ TEST_F(MemoryDc, XorTwiceRestoresThePicture) {
   DeleteObject(red);
 }
 
+// Inverting goes through the clip's pieces only, and twice puts every pixel back.
+TEST_F(MemoryDc, InvertingStopsAtAClipWithAHole) {
+  HBRUSH red = CreateSolidBrush(kRed);
+  const RECT left{0, 0, 30, H};
+  FillRect(dc, &left, red);
+  ASSERT_EQ(IntersectClipRect(dc, 10, 10, 50, 50), SIMPLEREGION);
+  ASSERT_EQ(ExcludeClipRect(dc, 20, 20, 30, 30), COMPLEXREGION);
+  const RECT all{0, 0, W, H};
+  InvertRect(dc, &all);
+  SelectClipRgn(dc, nullptr);
+  ExpectPixels({{5, 5, kRed},
+                {9, 10, kRed},
+                {10, 10, RGB(0, 255, 255)},
+                {29, 49, RGB(0, 255, 255)},
+                {30, 10, kBlack},
+                {49, 49, kBlack},
+                {50, 49, kWhite},
+                {25, 25, kRed},
+                {35, 25, kBlack},
+                {10, 50, kRed}});
+  IntersectClipRect(dc, 10, 10, 50, 50);
+  ExcludeClipRect(dc, 20, 20, 30, 30);
+  HRGN rgn = CreateRectRgn(0, 0, W, H);
+  InvertRgn(dc, rgn);
+  SelectClipRgn(dc, nullptr);
+  ExpectPixels({{10, 10, kRed}, {29, 49, kRed}, {30, 10, kWhite}, {49, 49, kWhite}, {25, 25, kRed}});
+  DeleteObject(rgn);
+  DeleteObject(red);
+}
+
 TEST_F(MemoryDc, ClippedFillStopsAtTheClip) {
   HBRUSH blue = CreateSolidBrush(kBlue);
   ASSERT_EQ(IntersectClipRect(dc, 10, 10, 50, 50), SIMPLEREGION);

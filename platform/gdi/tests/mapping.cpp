@@ -76,6 +76,29 @@ TEST_F(MemoryDc, AnisotropicScaling) {
   DeleteObject(red);
 }
 
+// Halves go up, below zero too, and points past the device's range stop at its ends.
+TEST_F(MemoryDc, ScaledPointsRoundHalvesUpAndStayInRange) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 2, 2, nullptr);
+  SetViewportExtEx(dc, 1, 4096, nullptr);
+  struct Case {
+    int x, dx;
+  } cases[] = {{1, 1}, {-1, 0}, {3, 2}, {-3, -1}, {0, 0}, {-4, -2}, {2147483647, 1073741824}};
+  for (const Case& c : cases) {
+    POINT p{c.x, 0};
+    LPtoDP(dc, &p, 1);
+    EXPECT_EQ(p.x, c.dx) << c.x;
+  }
+  struct Far {
+    int y, dy;
+  } far[] = {{2147483647, 2147483647}, {-2147483647 - 1, -2147483647 - 1}, {1048575, 2147481600}};
+  for (const Far& f : far) {
+    POINT p{0, f.y};
+    LPtoDP(dc, &p, 1);
+    EXPECT_EQ(p.y, f.dy) << f.y;
+  }
+}
+
 TEST_F(MemoryDc, IsotropicKeepsUnitsSquare) {
   SetMapMode(dc, MM_ISOTROPIC);
   SetWindowExtEx(dc, 100, 100, nullptr);

@@ -1,4 +1,6 @@
 // Object handles, stock objects, saved states, device capabilities and system colours.
+#include <vector>
+
 #include "gdi/testing.h"
 #include "gdi_test_util.h"
 
@@ -216,4 +218,34 @@ TEST(Objects, StockObjectsAreNoCallersMaking) {
   EXPECT_EQ(counts.pens, 0);
   EXPECT_EQ(counts.brushes, 0);
   EXPECT_EQ(counts.fonts, 0);
+}
+
+// Many objects made and deleted out of order: each handle still finds its own object, a deleted one
+// none, and the count of live objects comes back.
+TEST(Objects, HandlesStayTheirsThroughManyMadeAndDeleted) {
+  const DWORD live = GdiDebugObjectCount();
+  std::vector<HBRUSH> brushes;
+  brushes.reserve(8000);
+  for (int i = 0; i < 5000; ++i) brushes.push_back(CreateSolidBrush(RGB(i & 0xFF, (i >> 8) & 0xFF, 7)));
+  std::vector<HBRUSH> deleted;
+  for (size_t i = 0; i < brushes.size(); i += (i % 3) + 1) {
+    ASSERT_TRUE(DeleteObject(brushes[i]));
+    deleted.push_back(brushes[i]);
+    brushes[i] = nullptr;
+  }
+  for (int i = 0; i < 3000; ++i) brushes.push_back(CreateSolidBrush(RGB(i & 0xFF, (i >> 8) & 0xFF, 9)));
+  for (size_t i = 0; i < brushes.size(); ++i) {
+    if (!brushes[i]) continue;
+    LOGBRUSH lb{};
+    ASSERT_EQ(GetObject(brushes[i], sizeof lb, &lb), static_cast<int>(sizeof lb)) << i;
+    const int n = i < 5000 ? static_cast<int>(i) : static_cast<int>(i - 5000);
+    EXPECT_EQ(lb.lbColor, RGB(n & 0xFF, (n >> 8) & 0xFF, i < 5000 ? 7 : 9)) << i;
+  }
+  for (HBRUSH gone : deleted) EXPECT_EQ(GetObjectType(gone), 0u);
+  for (HBRUSH b : brushes) {
+    if (b) {
+      EXPECT_TRUE(DeleteObject(b));
+    }
+  }
+  EXPECT_EQ(GdiDebugObjectCount(), live);
 }
