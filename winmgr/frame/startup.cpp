@@ -76,6 +76,7 @@
 #include "winmgr/menus/statusbar.h"
 #include "winmgr/objects/directionsectors.h"
 #include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/textediting.h"
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/starttrace.h"
 #include "winmgr/program/winmgr_ids.h"
@@ -156,6 +157,7 @@ void InstallViewFrameServices() {
   design.selectTool = &SelectTool;
   design.showContextMenu = &ShowContextMenu;
   SetDesignFrameCalls(&design);
+  SetTextEditContextMenu(&ShowContextMenu);
 }
 
 // The data side's long operations turn the hourglass on and off in pairs.

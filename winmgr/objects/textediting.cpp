@@ -49,6 +49,7 @@ struct TextEdit {
   LPVOID tagFormats = nullptr;
 };
 TextEdit g_edit;
+void (*g_showContextMenu)() = nullptr;
 FieldTagChooser g_chooser = nullptr;
 
 constexpr int kLargestSide = 32000;
@@ -424,6 +425,13 @@ LRESULT CALLBACK TextEditorWndProc(HWND window, UINT message, WPARAM wParam, LPA
       SetTimer(window, kPressTimer, kPressTimerMs, nullptr);
       return answer;
     }
+    // The press shows the view's menu, the text's own while it is edited, and leaves the caret and
+    // the selection for its commands; the release does nothing.
+    case WM_RBUTTONDOWN:
+      if (g_showContextMenu) g_showContextMenu();
+      return 0;
+    case WM_RBUTTONUP:
+      return 0;
     case WM_LBUTTONDBLCLK:
       if (wParam & MK_CONTROL) {
         SelectBetween(window, "\n");
@@ -455,6 +463,10 @@ LRESULT CALLBACK TextEditorWndProc(HWND window, UINT message, WPARAM wParam, LPA
       break;
   }
   return CallWindowProc(base, window, message, wParam, lParam);
+}
+
+void SetTextEditContextMenu(void (*show)()) {
+  g_showContextMenu = show;
 }
 
 LRESULT TextObjectEdit(ViewObjectEntry* object, DWORD flags, LPARAM) {
@@ -587,6 +599,16 @@ LRESULT TextCommandState(ViewObjectEntry* object, DWORD command, LPARAM editData
       return editData != 0 || window ? 1 : 0;
     case IDM_DISPLAY_FORMAT:
       return GetSelectedFieldTypes(window, nullptr) != 0 ? 1 : 0;
+    // A text always has a text colour and its own properties (which also tells the context menu
+    // that a text is being typed), never a border or a line width.
+    case IDM_FIRST_OBJECT_POPUP + 1:
+    case IDM_FIRST_LINE_COLOR:
+    case IDM_OBJECT_PROPERTIES:
+      return HIWORD(command) == 0 ? 1 : 0;
+    case IDM_FIRST_OBJECT_POPUP + 2:
+    case IDM_FIRST_LINE_WIDTH:
+    case IDM_FORMAT_SPARE:
+      return 0;
     default:
       break;
   }

@@ -55,6 +55,10 @@ LRESULT InsertTextFieldTag(ViewObjectEntry* object, DWORD fieldId);
 // object is edited, otherwise on the whole of its formatted text.
 void ApplyTextFormat(ViewObjectEntry* object, const FontSpec* font, DWORD textColour);
 
+// The view's context menu, shown on a right press in the edit window (the text control keeps the
+// right button to itself); the frame registers it at start-up, null shows none.
+void SetTextEditContextMenu(void (*show)());
+
 // A text-control window given the object's text as an edit starts with it: a formatted text whole,
 // a plain one in the object's font with the view's default stops; turned when the text is.
 void LoadTextObjectIntoControl(ViewObjectEntry* object, HWND window);

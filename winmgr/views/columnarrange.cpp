@@ -351,8 +351,9 @@ LONG ArrangeColumns(HGLOBAL list, WORD operation, ViewObjectEntry* object, const
       const auto first = std::find_if(columns.begin(), columns.end(), [&](const ColumnListEntry& e) {
         return e.rect.left >= selection.left;
       });
-      ShiftEntries(columns, {given.right, 0}, static_cast<size_t>(first - columns.begin()), columns.size(),
-                   0);
+      // The width is a length: the panel origins that move the rectangle leave it as it is.
+      const LONG width = rect ? rect->right : 0;
+      ShiftEntries(columns, {width, 0}, static_cast<size_t>(first - columns.begin()), columns.size(), 0);
       InvalidateStrip(selection.left);
       break;
     }
@@ -369,22 +370,6 @@ LONG ArrangeColumns(HGLOBAL list, WORD operation, ViewObjectEntry* object, const
 
 void ShiftColumnObjects(HGLOBAL list, ViewPoint shift, WORD first, WORD end, WORD flags) {
   ShiftEntries(ReadColumnList(list), shift, first, end, flags);
-}
-
-void ReopenRestoredColumn(LONG width) {
-  if (width <= 0) return;
-  HGLOBAL list = BuildColumnList(nullptr, FALSE);
-  if (!list) return;
-  const std::vector<ColumnListEntry> columns = ReadColumnList(list);
-  GlobalFree(list);
-  LongRect restored{};
-  if (GetSelectedObjectsBounds(&restored, nullptr, 0) == 0) return;
-  const auto first = std::find_if(columns.begin(), columns.end(), [&](const ColumnListEntry& e) {
-    return e.rect.left >= restored.left && !SelectedWordOf(e);
-  });
-  ShiftEntries(columns, {width, 0}, static_cast<size_t>(first - columns.begin()), columns.size(),
-               kShiftSkipSelected);
-  InvalidateStrip(restored.left);
 }
 
 int UndoColumnMove() {

@@ -32,9 +32,6 @@ LONG ArrangeColumns(HGLOBAL list, WORD operation, ViewObjectEntry* object, const
 // Moves the objects of the list's entries first .. end - 1 by the shift.
 void ShiftColumnObjects(HGLOBAL list, ViewPoint shift, WORD first, WORD end, WORD flags);
 
-// After Undo brought a deleted column back (selected), the columns that closed its gap move right
-// by its width again.
-void ReopenRestoredColumn(LONG width);
 // Edit Undo of a column move: opens (or closes) the record line's columns by the shift kept in the
 // undo record, which is negated for the next Undo. 1 when in column arrangement.
 int UndoColumnMove();

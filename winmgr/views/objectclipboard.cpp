@@ -211,7 +211,6 @@ int UndoDesignChange() {
       state->undoKind = kUndoNothing;
       // A record that fails its check is dropped before anything is deleted: nothing is lost.
       ObjectStreamHeader head{};
-      head.columnSpan = kNoColumnSpan;
       if (kind == kUndoObjects && kept &&
           !ValidateObjectStreamBlock(kept, kObjectIndexLimit - 1, &head, nullptr)) {
         GlobalFree(kept);
@@ -222,7 +221,6 @@ int UndoDesignChange() {
       if (kept) {
         PasteViewObjects(kept, 1, kPasteRestore);
         GlobalFree(kept);
-        if (head.columnSpan != kNoColumnSpan) ReopenRestoredColumn(static_cast<LONG>(head.columnSpan));
       }
       SetUndo(current, kUndoNothing);
       if (!(state->displayFlags & kViewNoDataInDesign)) RelayoutView();

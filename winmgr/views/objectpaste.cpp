@@ -12,6 +12,8 @@
 #include "utils/message.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/objectviewcalls.h"
+#include "winmgr/views/columnarrange.h"
+#include "winmgr/views/designselection.h"
 #include "winmgr/views/objectclipboard_ids.h"
 #include "winmgr/views/objectstream.h"
 
@@ -204,6 +206,9 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
     ReportRefusedObjectStream();
     return 0;
   }
+  // In column arrangement the columns are listed before anything is pasted: the list then holds
+  // only the columns that were there, the ones an undone deletion opens again.
+  HGLOBAL columns = BuildColumnList(nullptr, FALSE);
   // Every object is made first, so that the pasted ones can be moved as one before any is placed.
   std::vector<ViewObjectEntry> made;
   made.reserve(records.size());
@@ -252,6 +257,16 @@ int PasteViewObjects(HGLOBAL stream, WORD selected, WORD mode, const ViewPoint* 
     entry.selected = selected ? 1 : 0;
     SelectObjectPanelOrigin(&entry.placement);
     CallObjectInViewDC(&entry, kObjectInvalidate, kObjectInvalidateFlag, 0);
+  }
+  // Objects put back by an undo open their column's span again; new objects take the place they
+  // were given and move no column.
+  if (columns) {
+    const auto span = static_cast<LONG>(header.columnSpan);
+    if (mode == kPasteRestore && header.columnSpan != kNoColumnSpan && span > 0 && !added.empty()) {
+      const LongRect width{0, 0, span, 0};
+      ArrangeColumns(columns, kColumnsOpen, nullptr, &width, nullptr);
+    }
+    GlobalFree(columns);
   }
   if (!whole) ReportRefusedObjectStream();
   return 1;

@@ -7,7 +7,9 @@
 // panel under them). Pasted into another document than the one they were copied from, they lose
 // their field bindings, their macro and their display format: those name the other document's
 // fields and macros. The source document is known by the id the stream was written with, never by
-// an address a new document could take over.
+// an address a new document could take over. In column arrangement objects put back open the
+// columns on their right again by the span the stream's header carries (a width, never a handle);
+// new objects move no column.
 #pragma once
 
 #include "winmgr/views/viewunits.h"

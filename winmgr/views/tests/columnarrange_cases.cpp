@@ -2,7 +2,8 @@
 // heading in the page header over a value in the record line. Deleting a column takes its heading and
 // closes the gap, Undo opens it again; a column moved within its own place moves alone and Undo moves
 // it back; a column moved past another closes the gap it leaves; a resize carries the heading and the
-// columns on its right; a field dropped onto a column opens a column for it with a heading.
+// columns on its right; a field dropped onto a column opens a column for it with a heading; a stream
+// pasted back opens the columns by the span in its header, a stream pasted as new objects opens none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,8 @@
 #include "winmgr/views/designcreate.h"
 #include "winmgr/views/designmessages.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/objectpaste.h"
+#include "winmgr/views/objectstream.h"
 #include "winmgr/views/tests/designwindow_testing.h"
 
 namespace {
@@ -221,6 +224,59 @@ TEST_F(ColumnArrangement, AFieldDroppedOnAColumnOpensAColumnWithItsNameAsHeading
   const auto png = picturetest::PictureOutputDir("velq-columns") / "dropped.png";
   EXPECT_TRUE(UserSaveWindowPNG(Pane(), png.c_str()));
 }
+
+// The second column copied into a stream, then deleted (the third closes up); the stream is pasted
+// back in each way, with the span it was written with or another one put into its header.
+constexpr DWORD kKeepSpan = 1;
+struct StreamPasteCase {
+  const char* what;
+  WORD mode;
+  DWORD span;
+  bool arranged;
+  LONG thirdShift;  // from where the third column closed up to
+};
+
+class ColumnStreamPaste : public ColumnArrangement, public ::testing::WithParamInterface<StreamPasteCase> {};
+
+TEST_P(ColumnStreamPaste, OpensTheColumnsOnlyWhenPutBackAndOnlyByItsSpan) {
+  const StreamPasteCase& c = GetParam();
+  const LONG closed = ColumnLeft(2) - kWidth;
+  SelectColumn(1);
+  HGLOBAL stream = SerializeViewObjectsForClipboard(kStreamSelectedObjects, FALSE);
+  ASSERT_NE(stream, nullptr);
+  auto* bytes = static_cast<BYTE*>(GlobalLock(stream));
+  ASSERT_NE(bytes, nullptr);
+  // After the (empty) extension area's length: total, count, source; then the span.
+  BYTE* span = bytes + 2 + 4 + 2 + 4;
+  EXPECT_EQ(ReadLE32(span), static_cast<DWORD>(kWidth)) << "the heading and value span one column";
+  if (c.span != kKeepSpan) WriteLE32(span, c.span);
+  GlobalUnlock(stream);
+  ASSERT_EQ(ClearDesignSelection(), 1);
+  ASSERT_EQ(LeftOf(values_[2]), closed);
+  SetCurrentView(child_);
+  if (!c.arranged) State()->displayFlags &= static_cast<WORD>(~kViewColumnArrangement);
+  EXPECT_EQ(PasteViewObjects(stream, 1, c.mode), 1);
+  GlobalFree(stream);
+  EXPECT_EQ(LeftOf(headings_[2]), closed + c.thirdShift);
+  EXPECT_EQ(LeftOf(values_[2]), closed + c.thirdShift);
+  EXPECT_EQ(LeftOf(values_[0]), ColumnLeft(0)) << "a column left of the span never moves";
+  if (c.mode == kPasteRestore) {
+    // The column itself comes back where it was, into its own entries.
+    EXPECT_EQ(LeftOf(headings_[1]), ColumnLeft(1));
+    EXPECT_EQ(LeftOf(values_[1]), ColumnLeft(1));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColumnStreamPaste,
+    ::testing::Values(StreamPasteCase{"PutBackByItsWidth", kPasteRestore, kKeepSpan, true, kWidth},
+                      StreamPasteCase{"PutBackByAWiderSpan", kPasteRestore, DWORD{kWidth + kGap}, true,
+                                      kWidth + kGap},
+                      StreamPasteCase{"PutBackWithoutASpan", kPasteRestore, kNoColumnSpan, true, 0},
+                      StreamPasteCase{"PutBackWithANegativeSpan", kPasteRestore, 0x80000000, true, 0},
+                      StreamPasteCase{"PutBackOutsideTheArrangement", kPasteRestore, kKeepSpan, false, 0},
+                      StreamPasteCase{"PastedAsNewObjects", kPasteAsNew, kKeepSpan, true, 0}),
+    [](const ::testing::TestParamInfo<StreamPasteCase>& param) { return std::string(param.param.what); });
 
 TEST_F(ColumnArrangement, WithoutTheArrangementNothingMovesAndNoHeadingIsMade) {
   SetCurrentView(child_);

@@ -1,15 +1,21 @@
 // The text commands on real text objects of a form in design over MEMBERS (python3-dbf), sent to the
 // view's pane as the menus send them: the style toggles one by one and on a mixed selection, Normal,
 // the four alignments, Undo after a command, Bold on the characters of a text being typed, and one
-// and a half lines or a view that takes no style items changing nothing.
+// and a half lines or a view that takes no style items changing nothing; a right press in the text
+// being typed shows the Text menu and keeps the characters selected for it.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "datamgr/styles/stylevalues.h"
+#include "platform/components/textctl/velqsttx.h"
 #include "resource/styles/propertyids.h"
 #include "resource/styles/proppanel.h"
 #include "user/testing.h"
+#include "winmgr/menus/contextmenus.h"
+#include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/designselection.h"
@@ -36,6 +42,14 @@ class TextCommands : public proppaneltest::FormInDesign {
     return text;
   }
   void SelectOnly(const std::vector<WORD>& indexes) { proppaneltest::SelectOnly(child_, indexes); }
+  // A text made and edited in place, nothing selected: its edit window (null when it failed).
+  HWND TypedText() {
+    const WORD text = Text(kInch, "Members");
+    if (!text) return nullptr;
+    SelectOnly({});
+    SetCurrentView(child_);
+    return BeginObjectEdit(text) ? GetCurrentViewState()->editWindow : nullptr;
+  }
   void Command(UINT id) {
     SendMessage(Pane(), WM_COMMAND, id, 0);
     UserPumpUntilIdle();
@@ -147,12 +161,7 @@ TEST_F(TextCommands, OneAndAHalfLinesAndACommandWithNothingSelectedChangeNoText)
 }
 
 TEST_F(TextCommands, BoldWhileATextIsTypedGoesToItsSelectedCharacters) {
-  const WORD text = Text(kInch, "Members");
-  ASSERT_NE(text, 0);
-  SelectOnly({});
-  SetCurrentView(child_);
-  ASSERT_NE(BeginObjectEdit(text), 0);
-  HWND edit = GetCurrentViewState()->editWindow;
+  HWND edit = TypedText();
   ASSERT_NE(edit, nullptr);
   SendMessage(edit, EM_SETSEL, 0, -1);
   SendMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
@@ -163,6 +172,33 @@ TEST_F(TextCommands, BoldWhileATextIsTypedGoesToItsSelectedCharacters) {
   Command(IDM_TEXT_BOLD);
   EXPECT_EQ(Asked(kPropBold), 1);
   EXPECT_EQ(GetCurrentViewState()->undoHandle, nullptr) << "the typed text keeps its own undo";
+}
+
+TEST_F(TextCommands, ARightPressInTheTypedTextShowsTheTextMenuAndKeepsItsSelection) {
+  static std::string shown;
+  static int times = 0;
+  shown.clear();
+  times = 0;
+  SetTextEditContextMenu([] {
+    ++times;
+    std::unique_ptr<RMenuList> list(GetContextMenuList());
+    shown = list ? list->Name : "";
+  });
+  HWND edit = TypedText();
+  ASSERT_NE(edit, nullptr);
+  SendMessage(edit, kTcmSelect, 1, 4);
+  SendMessage(edit, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
+  SendMessage(edit, WM_RBUTTONUP, 0, MAKELPARAM(2, 2));
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  SetTextEditContextMenu(nullptr);
+  EXPECT_EQ(times, 1) << "the press shows the menu once, the release nothing";
+  EXPECT_EQ(shown, "Te&xt");
+  DWORD range[2] = {0, 0};
+  SendMessage(edit, kTcmGetSelection, 0, reinterpret_cast<LPARAM>(range));
+  EXPECT_EQ(range[0], 1u);
+  EXPECT_EQ(range[1], 4u);
+  EXPECT_EQ(GetCurrentViewState()->editWindow, edit) << "the text is still being typed";
 }
 
 }  // namespace
