@@ -104,8 +104,10 @@ SHORT Step(BOOL forward, DWORD** reference) {
     }
   }
   // Empty leaves are never kept, but a damaged chain may hold one: skip a bounded number of them.
-  DWORD bound = IndexPageBound();
+  // The first leaf needs no bound, so a walk over sound leaves reads no companion header for it.
+  DWORD bound = 0;
   for (DWORD steps = 0;; ++steps) {
+    if (steps == 1) bound = IndexPageBound();
     DWORD page = forward ? w.leaf.next : w.leaf.previous;
     if (page == kNoPage) {
       w.group = -1;

@@ -573,25 +573,29 @@ SHORT ReadLeafPage(DWORD page, LeafPage* out) {
   out->flags = ReadLE16(buffer + 2);
   out->previous = ReadLE32(buffer + 4);
   out->next = ReadLE32(buffer + 8);
-  out->groups.clear();
-  if (out->flags > 3 || kLeafHeaderSize + 4u * n > size) return kIndexPageFailed;
-  out->groups.reserve(n);
+  if (out->flags > 3 || kLeafHeaderSize + 4u * n > size) {
+    out->groups.clear();
+    return kIndexPageFailed;
+  }
+  // A walk reads leaf after leaf into the same page: the groups keep their storage from the last one.
+  out->groups.resize(n);
   UINT end = size;
   const IndexDescriptor* index = g_work.index;
   for (WORD i = 0; i < n; ++i) {
     WORD count = ReadLE16(buffer + kLeafHeaderSize + std::ptrdiff_t{4} * i);
     WORD offset = ReadLE16(buffer + kLeafHeaderSize + std::ptrdiff_t{4} * i + 2);
-    if (offset < kLeafHeaderSize + 4u * n || offset >= end || count == 0 || end - offset <= 4u * count)
-      return kIndexPageFailed;
     UINT keyLength = end - offset - 4u * count;
-    if (keyLength > kMaxKeyLength) return kIndexPageFailed;
-    if (!TextKeys(index) && keyLength != IndexKeyLength(index, buffer + offset)) return kIndexPageFailed;
-    LeafGroup g;
+    if (offset < kLeafHeaderSize + 4u * n || offset >= end || count == 0 || end - offset <= 4u * count ||
+        keyLength > kMaxKeyLength ||
+        (!TextKeys(index) && keyLength != IndexKeyLength(index, buffer + offset))) {
+      out->groups.resize(i);
+      return kIndexPageFailed;
+    }
+    LeafGroup& g = out->groups[i];
     g.key.assign(buffer + offset, buffer + offset + keyLength);
     g.records.resize(count);
     for (WORD r = 0; r < count; ++r)
       g.records[r] = ReadLE32(buffer + offset + keyLength + std::ptrdiff_t{4} * r);
-    out->groups.push_back(std::move(g));
     end = offset;
   }
   return kEngineOk;

@@ -19,9 +19,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamgr/builtin/companion.h"
@@ -155,15 +157,12 @@ const Collation* CollationOfPage() {
   return &c;
 }
 
-// The order key of a key in memory form: compared byte by byte, order keys sort as the keys do.
-// A blank key is 0 alone; else 1 and then, for a text, its primary weights, 0 and its secondary
-// weights; for a number the double's bits made to sort as unsigned bytes (NaN last, -0 as 0); for a
-// date or time its 32-bit value high byte first; for a boolean 0 or 1. Zeros fill the rest. The
-// bytes used: two texts of equal primary weights have equal lengths, so that what follows the used
-// bytes is compared at the same place in both.
-WORD MakeOrderKey(WORD kind, const BYTE* key, WORD keyLength, BYTE* out, WORD sortLength) {
-  std::memset(out, 0, sortLength);
-  if (key[0] & 0x80) return 1;
+// The used bytes of MakeOrderKey alone: what lies past them is left as it was.
+WORD WriteOrderKey(WORD kind, const BYTE* key, WORD keyLength, BYTE* out, WORD sortLength) {
+  if (key[0] & 0x80) {
+    out[0] = 0;
+    return 1;
+  }
   out[0] = 1;
   switch (kind) {
     case kValueText: {
@@ -173,6 +172,7 @@ WORD MakeOrderKey(WORD kind, const BYTE* key, WORD keyLength, BYTE* out, WORD so
         out[1 + i] = c.primary[key[1 + i]];
         out[2 + n + i] = c.secondary[key[1 + i]];
       }
+      out[1 + n] = 0;
       return static_cast<WORD>(2 * n + 2);
     }
     case kValueNumber: {
@@ -198,8 +198,21 @@ WORD MakeOrderKey(WORD kind, const BYTE* key, WORD keyLength, BYTE* out, WORD so
       out[1] = ReadLE16(key + 1) != 0 ? 1 : 0;
       return 2;
     default:
+      std::memset(out, 0, sortLength);
       return sortLength;
   }
+}
+
+// The order key of a key in memory form: compared byte by byte, order keys sort as the keys do.
+// A blank key is 0 alone; else 1 and then, for a text, its primary weights, 0 and its secondary
+// weights; for a number the double's bits made to sort as unsigned bytes (NaN last, -0 as 0); for a
+// date or time its 32-bit value high byte first; for a boolean 0 or 1. Zeros fill the rest. The
+// bytes used: two texts of equal primary weights have equal lengths, so that what follows the used
+// bytes is compared at the same place in both.
+WORD MakeOrderKey(WORD kind, const BYTE* key, WORD keyLength, BYTE* out, WORD sortLength) {
+  const WORD used = WriteOrderKey(kind, key, keyLength, out, sortLength);
+  if (used < sortLength) std::memset(out + used, 0, sortLength - used);
+  return used;
 }
 
 // The length of the order key of a key kind, 0 when keys are compared as they are.
@@ -249,7 +262,8 @@ void MakeExpressionOrderKey(const ExprList* list, const BYTE* key, BYTE* out, WO
   for (WORD i = 0; i < list->count; ++i) {
     const ExprListEntry& e = list->entries[i];
     WORD length = PartOrderKeyLength(list, e);
-    WORD used = MakeOrderKey(e.valueType, key, static_cast<WORD>(e.keyLength + 1), out, length);
+    // The next part or the zeros after the last fill what lies past a part's used bytes.
+    WORD used = WriteOrderKey(e.valueType, key, static_cast<WORD>(e.keyLength + 1), out, length);
     if (!e.ascending)
       for (WORD k = 0; k < used; ++k) out[k] = static_cast<BYTE>(~out[k]);
     key += e.keyLength + 1u;
@@ -399,8 +413,19 @@ BOOL WriteAll(HFILE file, const BYTE* data, size_t count) {
 // A slot as a run holds it: its key (a text field's at its used length) and payload, without the
 // order key, which is made again when the run is read; slots without an order key are written whole.
 void PackSlot(const KeySorter* s, const BYTE* slot, std::vector<BYTE>* out) {
+  // Three pieces at most, each copied into room made once.
+  const auto append = [out](std::initializer_list<std::pair<const BYTE*, size_t>> pieces) {
+    size_t total = 0;
+    for (const auto& piece : pieces) total += piece.second;
+    size_t at = out->size();
+    out->resize(at + total);
+    for (const auto& piece : pieces) {
+      std::memcpy(out->data() + at, piece.first, piece.second);
+      at += piece.second;
+    }
+  };
   if (!s->packedRuns) {
-    out->insert(out->end(), slot, slot + s->slotLength);
+    append({{slot, s->slotLength}});
     return;
   }
   BYTE length[2];
@@ -409,18 +434,14 @@ void PackSlot(const KeySorter* s, const BYTE* slot, std::vector<BYTE>* out) {
     WORD used = s->sortLength;
     while (used > 0 && slot[used - 1] == 0) --used;
     WriteLE16(length, used);
-    out->insert(out->end(), length, length + 2);
-    out->insert(out->end(), slot, slot + used);
-    out->insert(out->end(), slot + s->sortLength, slot + s->slotLength);
+    append({{length, 2}, {slot, used}, {slot + s->sortLength, s->slotLength - s->sortLength}});
     return;
   }
   const BYTE* key = slot + s->sortLength;
   WORD used =
       s->order.keyKind == kValueText ? std::min(IndexKeyLength(&s->order, key), s->keyLength) : s->keyLength;
   WriteLE16(length, used);
-  out->insert(out->end(), length, length + 2);
-  out->insert(out->end(), key, key + used);
-  out->insert(out->end(), key + s->keyLength, key + s->keyLength + s->payloadLength);
+  append({{length, 2}, {key, used}, {key + s->keyLength, s->payloadLength}});
 }
 
 // The bytes of the packed slot at p (of available bytes): 0 when they are not all there yet.

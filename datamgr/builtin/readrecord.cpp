@@ -254,6 +254,9 @@ SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* callerKey,
                        OpenTableRecord* t, Collected* got) {
   got->positions.clear();
   got->keys.clear();
+  // A batch's entries fill these one by one: room for all of them at once.
+  got->positions.reserve(asked);
+  got->keys.reserve(size_t{asked} * kMaxKeyLength);
   DWORD* ref = nullptr;
   BOOL forward = how == IndexRead::First || how == IndexRead::Next;
   SHORT status = kEngineOk;

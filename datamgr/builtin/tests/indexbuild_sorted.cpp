@@ -385,6 +385,53 @@ TEST_F(BuildTest, TextOrderFollowsTheIndexComparison) {
   }
 }
 
+// A walk reads leaf after leaf into one page, each leaf holding other groups, keys of other lengths
+// and other record counts than the one before: what it reads is what a fresh page reads, going both
+// ways along the chain.
+TEST_F(BuildTest, LeavesReadIntoOnePageMatchFreshReads) {
+  MakeTable(Path("R.DBF"), {{kValueText, 40, 0, "NAME"}}, kTableDbase3, TextRows(40, "Harbour Street "));
+  ASSERT_EQ(Open(Path("R.DBF"), &table_), 0);
+  SelectTable(table_);
+  WORD position = 0;
+  ASSERT_EQ(BuildIndex(0, nullptr, 1, &position, nullptr), 0);
+  IndexDescriptor* d = &table_->indexEntries[position];
+  std::vector<DWORD> pages;
+  SetCurrentIndex(d);
+  DWORD page = d->rootPage;
+  for (int depth = 0; depth < 10; ++depth) {
+    BranchPage b;
+    ASSERT_EQ(ReadBranchPage(page, &b), 0);
+    ASSERT_FALSE(b.entries.empty());
+    page = b.entries.front().child;
+    if (b.leafChildren) break;
+  }
+  for (; page != kNoPage && pages.size() < 10000;) {
+    pages.push_back(page);
+    LeafPage leaf;
+    ASSERT_EQ(ReadLeafPage(page, &leaf), 0);
+    page = leaf.next;
+  }
+  ASSERT_GT(pages.size(), 3u);
+  std::vector<DWORD> both = pages;
+  both.insert(both.end(), pages.rbegin(), pages.rend());
+  LeafPage reused;
+  for (DWORD p : both) {
+    SCOPED_TRACE(p);
+    LeafPage fresh;
+    ASSERT_EQ(ReadLeafPage(p, &fresh), 0);
+    ASSERT_EQ(ReadLeafPage(p, &reused), 0);
+    EXPECT_EQ(reused.flags, fresh.flags);
+    EXPECT_EQ(reused.previous, fresh.previous);
+    EXPECT_EQ(reused.next, fresh.next);
+    ASSERT_EQ(reused.groups.size(), fresh.groups.size());
+    for (size_t g = 0; g < fresh.groups.size(); ++g) {
+      EXPECT_EQ(reused.groups[g].key, fresh.groups[g].key) << g;
+      EXPECT_EQ(reused.groups[g].records, fresh.groups[g].records) << g;
+    }
+  }
+  SetCurrentIndex(nullptr);
+}
+
 void BuildTest::CheckTextOrder(const char* file, int width, const std::vector<std::string>& rows) {
   MakeTable(Path(file), {{kValueText, static_cast<WORD>(width), 0, "NAME"}}, kTableDbase3, rows);
   ASSERT_EQ(Open(Path(file), &table_), 0);
