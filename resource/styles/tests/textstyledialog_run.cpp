@@ -2,11 +2,13 @@
 // selection whose objects differ or agree, the alignment and 3-D choices, and what OK writes back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "commdlg/ids.h"
 #include "datamgr/documents/fonttable.h"
 #include "datamgr/styles/stylevalues.h"
+#include "display.h"
 #include "resource/framework/tests/dialog_idle.h"
 #include "resource/styles/stylepages_ids.h"
 #include "resource/styles/textstyledialog.h"
@@ -225,6 +227,39 @@ TEST_F(TextStyleDialog, WithoutAnAgreementRecordEverythingIsGiven) {
   EXPECT_EQ(shown.relief, IDC_TEXTSTYLE_FLAT);
   EXPECT_EQ(spec.size, 180u);
   EXPECT_EQ(spec.face, 0);
+}
+
+// The dialog in a real window over two objects that differ in size and underline: the size box
+// empty, the underline box grey, "C&enter" and "Raised" chosen and the colour box gone.
+TEST_F(TextStyleDialog, TheSelectionsChoicesOnARealDisplay) {
+  const char* png = getenv("VELQ_TEXTSTYLE_XVFB");
+  if (png == nullptr || getenv("DISPLAY") == nullptr)
+    GTEST_SKIP() << "set VELQ_TEXTSTYLE_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  FontSpec spec{kNoSize, kArial,
+                static_cast<WORD>(kBoldWord | kStyleWordUnderline | kStyleWordCentre | kStyleWordRaised)};
+  FontSpec agreement{0, 1, static_cast<WORD>(0xFFFF & ~kStyleWordUnderline)};
+  Shown shown;
+  int taken = -1;
+  Run(&spec, &agreement, [&](HWND dialog) {
+    for (int i = 0; i < 5; ++i) {
+      DisplayPresent(nullptr);
+      DisplayWaitEvents(100);
+      UserPumpUntilIdle();
+    }
+    shown = Look(dialog);
+    taken = system((std::string("import -window root ") + png).c_str());
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  DisplaySetBackend(nullptr);
+  EXPECT_EQ(taken, 0);
+  EXPECT_EQ(shown.size, "");
+  EXPECT_EQ(shown.underline, static_cast<UINT>(BST_INDETERMINATE));
+  EXPECT_EQ(shown.alignment, IDC_STYLE_ALIGN_CENTRE);
+  EXPECT_EQ(shown.relief, IDC_TEXTSTYLE_RAISED);
+  EXPECT_FALSE(shown.colourVisible);
 }
 
 }  // namespace
