@@ -139,6 +139,8 @@ void TakeFace(HWND dialog, FontDialogState* s, bool selected) {
     face = ControlText(dialog, IDC_FONTDLG_FACE);
   }
   lstrcpyn(s->Font().lfFaceName, face.c_str(), LF_FACESIZE);
+  s->cf->Flags &= ~CF_NOFACESEL;
+  if (s->cf->Flags & CF_NOSTYLESEL) return;
   SelectStyle(dialog, s->Font());
 }
 
@@ -149,6 +151,7 @@ void TakeStyle(HWND dialog, FontDialogState* s) {
   const auto data = static_cast<DWORD>(SendMessage(box, CB_GETITEMDATA, at, 0));
   s->Font().lfWeight = LOWORD(data);
   s->Font().lfItalic = static_cast<BYTE>(HIWORD(data));
+  s->cf->Flags &= ~CF_NOSTYLESEL;
 }
 
 void TakeSize(HWND dialog, FontDialogState* s, bool selected) {
@@ -164,6 +167,7 @@ void TakeSize(HWND dialog, FontDialogState* s, bool selected) {
   }
   const int points = std::atoi(text.c_str());
   if (points <= 0) return;
+  s->cf->Flags &= ~CF_NOSIZESEL;
   s->cf->iPointSize = points * 10;
   s->Font().lfHeight = -ScaleRound(points, PixelsPerInch(), 72);
 }
@@ -174,9 +178,9 @@ void Init(HWND dialog, FontDialogState* s) {
   FillSizes(dialog, *s->cf);
   LOGFONT& lf = s->Font();
   if (s->cf->Flags & CF_INITTOLOGFONTSTRUCT) {
-    SetDlgItemText(dialog, IDC_FONTDLG_FACE, lf.lfFaceName);
-    SelectStyle(dialog, lf);
-    if (lf.lfHeight != 0) {
+    if (!(s->cf->Flags & CF_NOFACESEL)) SetDlgItemText(dialog, IDC_FONTDLG_FACE, lf.lfFaceName);
+    if (!(s->cf->Flags & CF_NOSTYLESEL)) SelectStyle(dialog, lf);
+    if (lf.lfHeight != 0 && !(s->cf->Flags & CF_NOSIZESEL)) {
       const LONG points = ScaleRound(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 72, PixelsPerInch());
       SetDlgItemInt(dialog, IDC_FONTDLG_SIZE, static_cast<UINT>(points), FALSE);
     }

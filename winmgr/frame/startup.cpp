@@ -44,6 +44,7 @@
 #include "resource/framework/groupbox3d.h"
 #include "resource/framework/listclasses.h"
 #include "resource/framework/messagedialog.h"
+#include "resource/framework/optionbutton.h"
 #include "resource/framework/progress.h"
 #include "resource/framework/tabbox.h"
 #include "resource/framework/widelistbox.h"
@@ -286,7 +287,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   if (Fails("RegisterEditClasses") || !RegisterEditClasses(instance)) result = 0;
   // The control classes dialog templates name, and the keyboard of dialogs that host pages.
   if (!RegisterHListBoxClasses(instance) || !RegisterGroupBox3DClass(instance) ||
-      !RegisterGasGaugeClass(instance) || !RegisterTabBoxClass())
+      !RegisterOptionButtonClass(instance) || !RegisterGasGaugeClass(instance) || !RegisterTabBoxClass())
     result = 0;
   // The grid's class too; its failure is left to CreateGridWindow, which tries again.
   RegisterGridClass();

@@ -6,6 +6,7 @@
 
 #include "gdi.h"
 #include "resource/framework/modalrunners.h"
+#include "resource/framework/optionbutton.h"
 #include "utils/message.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/aligndialog_ids.h"
@@ -48,15 +49,22 @@ int ButtonOf(const std::array<Choice, 5>& choices, WORD part, WORD sixth) {
   return 0;
 }
 
+bool IsOn(HWND dialog, int button) {
+  return SendDlgItemMessage(dialog, button, kOptionButtonGetState, 0, 0) == BST_CHECKED;
+}
+
+void SetOption(HWND dialog, int button, bool on) {
+  SendDlgItemMessage(dialog, button, kOptionButtonSetState, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 WORD PartFromButtons(HWND dialog, const std::array<Choice, 5>& choices, WORD kept) {
   for (const Choice& c : choices)
-    if (IsDlgButtonChecked(dialog, c.button) == BST_CHECKED) return c.bits;
+    if (IsOn(dialog, c.button)) return c.bits;
   return kept;
 }
 
 void CheckChoice(HWND dialog, const std::array<Choice, 5>& choices, int button) {
-  for (const Choice& c : choices)
-    CheckDlgButton(dialog, c.button, c.button == button ? BST_CHECKED : BST_UNCHECKED);
+  for (const Choice& c : choices) SetOption(dialog, c.button, c.button == button);
 }
 
 // Where a shape of the sample goes along one axis: its start, for the choice (0 none, 1 first edge,
@@ -78,6 +86,8 @@ int AxisChoice(WORD part, WORD first, WORD centre, WORD far) {
   return part == first ? 1 : part == centre ? 2 : part == far ? 3 : 0;
 }
 
+// The sample is drawn in tenths of a millimetre from its bottom-left corner, so its shapes keep their
+// proportions on any screen.
 LRESULT CALLBACK SampleProc(HWND sample, UINT message, WPARAM wParam, LPARAM lParam) {
   auto previous = reinterpret_cast<WNDPROC>(GetProp(sample, kSampleProcedure));
   if (message != WM_PAINT) return previous ? CallWindowProc(previous, sample, message, wParam, lParam) : 0;
@@ -86,12 +96,17 @@ LRESULT CALLBACK SampleProc(HWND sample, UINT message, WPARAM wParam, LPARAM lPa
   RECT r{};
   GetClientRect(sample, &r);
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  const int savedMode = SetMapMode(dc, MM_LOMETRIC);
+  POINT savedOrigin{};
+  SetViewportOrgEx(dc, r.left, r.bottom, &savedOrigin);
+  POINT extent{r.right, r.top};
+  DPtoLP(dc, &extent, 1);
   const WORD word = AlignWordFromButtons(GetParent(sample));
   const bool together = (word & kEachOther) != 0;
   const int h = together ? AxisChoice(word & kHorizontalBits, 0x08, 0x10, 0x20) : 0;
   const int v = together ? AxisChoice(word & kVerticalBits, 0x100, 0x200, 0x400) : 0;
-  const int w = r.right - r.left;
-  const int t = r.bottom - r.top;
+  const int w = extent.x;
+  const int t = extent.y;
   HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
   HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
   const int divisors[3] = {5, 4, 3};
@@ -99,16 +114,19 @@ LRESULT CALLBACK SampleProc(HWND sample, UINT message, WPARAM wParam, LPARAM lPa
     const int sw = w / divisors[i];
     const int sh = t / divisors[i];
     const int x = SampleStart(w, sw, i, h);
-    const int y = SampleStart(t, sh, i, v);
+    // Placed from the top, drawn with y growing upwards.
+    const int top = t - SampleStart(t, sh, i, v);
     if (i == 0)
-      Rectangle(dc, x, y, x + sw, y + sh);
+      Rectangle(dc, x, top, x + sw, top - sh);
     else if (i == 1)
-      RoundRect(dc, x, y, x + sw, y + sh, sh / 2, sh / 2);
+      RoundRect(dc, x, top, x + sw, top - sh, sh / 2, sh / 2);
     else
-      Ellipse(dc, x, y, x + sw, y + sh);
+      Ellipse(dc, x, top, x + sw, top - sh);
   }
   SelectObject(dc, brush);
   SelectObject(dc, pen);
+  SetViewportOrgEx(dc, savedOrigin.x, savedOrigin.y, nullptr);
+  SetMapMode(dc, savedMode);
   EndPaint(sample, &ps);
   return 0;
 }
@@ -123,8 +141,8 @@ BOOL SetAlignButtons(HWND dialog, WORD options) {
   const int across = ButtonOf(kHorizontal, static_cast<WORD>(options & kHorizontalBits), kSixthHorizontal);
   const int down = ButtonOf(kVertical, static_cast<WORD>(options & kVerticalBits), kSixthVertical);
   if (across == 0 || down == 0) return FALSE;
-  CheckDlgButton(dialog, IDC_ALIGN_EACH_OTHER, (options & kEachOther) ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(dialog, IDC_ALIGN_GRID, (options & kToGrid) ? BST_CHECKED : BST_UNCHECKED);
+  SetOption(dialog, IDC_ALIGN_EACH_OTHER, (options & kEachOther) != 0);
+  SetOption(dialog, IDC_ALIGN_GRID, (options & kToGrid) != 0);
   CheckChoice(dialog, kHorizontal, across);
   CheckChoice(dialog, kVertical, down);
   return TRUE;
@@ -133,8 +151,8 @@ BOOL SetAlignButtons(HWND dialog, WORD options) {
 WORD AlignWordFromButtons(HWND dialog) {
   const auto came = static_cast<WORD>(reinterpret_cast<UINT_PTR>(GetProp(dialog, kWordProperty)));
   WORD word = kWordSet;
-  if (IsDlgButtonChecked(dialog, IDC_ALIGN_EACH_OTHER) == BST_CHECKED) word |= kEachOther;
-  if (IsDlgButtonChecked(dialog, IDC_ALIGN_GRID) == BST_CHECKED) word |= kToGrid;
+  if (IsOn(dialog, IDC_ALIGN_EACH_OTHER)) word |= kEachOther;
+  if (IsOn(dialog, IDC_ALIGN_GRID)) word |= kToGrid;
   word |= PartFromButtons(dialog, kHorizontal, static_cast<WORD>(came & kHorizontalBits));
   word |= PartFromButtons(dialog, kVertical, static_cast<WORD>(came & kVerticalBits));
   return word;
@@ -187,6 +205,7 @@ INT_PTR CALLBACK AlignDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 BOOL RunAlignDialog(WORD* options) {
   if (!options) return FALSE;
   if (*options == 0) *options = kFirstUse;
+  if (!RegisterOptionButtonClass(ProgramInstance)) return FALSE;
   const INT_PTR answer = RunModalDialog(ProgramInstance, MAKEINTRESOURCE(IDD_ALIGN), GetActiveWindow(),
                                         &AlignDialogProc, reinterpret_cast<LPARAM>(options));
   return answer == IDOK ? TRUE : FALSE;

@@ -1,6 +1,7 @@
 // The Align dialog: the two targets (each other, the grid), one horizontal and one vertical choice,
-// and a sample of three shapes lined up as chosen. It edits the program's alignment word (the bits
-// AlignSelectionWith reads, designkeys.h).
+// and a sample of three shapes lined up as chosen. The choices are the program's option buttons
+// (resource/framework/optionbutton.h), read and set through their own messages. It edits the program's
+// alignment word (the bits AlignSelectionWith reads, designkeys.h).
 #pragma once
 
 #include "user.h"

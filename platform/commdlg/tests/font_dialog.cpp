@@ -158,4 +158,22 @@ TEST_F(FontDialog, WithoutATemplateNothingIsMade) {
   EXPECT_FALSE(ChooseFont(&cf_));
 }
 
+TEST_F(FontDialog, BoxesSwitchedOffStartEmptyUntilChosen) {
+  cf_.Flags |= CF_NOFACESEL | CF_NOSTYLESEL | CF_NOSIZESEL;
+  Make();
+  EXPECT_EQ(Text(IDC_FONTDLG_FACE), "");
+  EXPECT_EQ(SelectedStyle(), "");
+  EXPECT_EQ(Text(IDC_FONTDLG_SIZE), "");
+  SetDlgItemText(dialog_, IDC_FONTDLG_FACE, "Courier New");
+  Notify(IDC_FONTDLG_FACE, CBN_EDITCHANGE);
+  EXPECT_EQ(SelectedStyle(), "") << "the style stays unchosen after a face";
+  EXPECT_EQ(cf_.Flags & (CF_NOFACESEL | CF_NOSTYLESEL | CF_NOSIZESEL),
+            static_cast<DWORD>(CF_NOSTYLESEL | CF_NOSIZESEL));
+  SetDlgItemText(dialog_, IDC_FONTDLG_SIZE, "12");
+  Notify(IDC_FONTDLG_SIZE, CBN_EDITCHANGE);
+  SelectStyle("Bold");
+  EXPECT_EQ(cf_.Flags & (CF_NOFACESEL | CF_NOSTYLESEL | CF_NOSIZESEL), 0u);
+  EXPECT_EQ(cf_.iPointSize, 120);
+}
+
 }  // namespace

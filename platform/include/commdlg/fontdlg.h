@@ -10,7 +10,8 @@
 // height, effects), so a program may read and write the record between messages; a face typed or
 // chosen (CBN_SELCHANGE, CBN_EDITCHANGE, CBN_EDITUPDATE of 1136) reselects the style from the
 // record's weight and italic byte, a weight of FW_DONTCARE leaving no style selected. The hook
-// (CF_ENABLEHOOK) sees every message first; a nonzero answer ends its handling.
+// (CF_ENABLEHOOK) sees every message first; a nonzero answer ends its handling. Every face the
+// platform lists is scalable, so CF_SCALABLEONLY keeps them all.
 #pragma once
 
 #include "commdlg/ids.h"
@@ -49,6 +50,12 @@ using LPCHOOSEFONT = CHOOSEFONT*;
 #define CF_EFFECTS 0x00000100
 #define CF_APPLY 0x00000200
 #define CF_LIMITSIZE 0x00002000
+#define CF_SCALABLEONLY 0x00020000
+// The face, style or size box starts empty; the flag is cleared when the user makes that choice, so
+// the record tells afterwards which of them were chosen.
+#define CF_NOFACESEL 0x00080000
+#define CF_NOSTYLESEL 0x00100000
+#define CF_NOSIZESEL 0x00200000
 
 // Sent to the dialog: copies its LOGFONT to lParam.
 #define WM_CHOOSEFONT_GETLOGFONT (WM_USER + 1)

@@ -11,6 +11,7 @@
 
 #include "display.h"
 #include "platform/components/textctl/velqsttx.h"
+#include "resource/framework/optionbutton.h"
 #include "winmgr/objects/checkboxobject.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/groupobject.h"
@@ -128,6 +129,7 @@ TEST_F(DesignDecorations, RulersAlignAndRadioButtonsOnARealDisplay) {
   ToggleObjectSelection(name, 0);
   ToggleObjectSelection(size, kSelectExtendShift);
   WORD word = 0x0003;
+  ASSERT_TRUE(RegisterOptionButtonClass(ProgramInstance));
   HWND align = CreateDialogParam(ProgramInstance, MAKEINTRESOURCE(IDD_ALIGN), MainFrameWindow,
                                  &AlignDialogProc, reinterpret_cast<LPARAM>(&word));
   ASSERT_NE(align, nullptr);
