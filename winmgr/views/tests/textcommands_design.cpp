@@ -163,7 +163,8 @@ TEST_F(TextCommands, OneAndAHalfLinesAndACommandWithNothingSelectedChangeNoText)
 TEST_F(TextCommands, BoldWhileATextIsTypedGoesToItsSelectedCharacters) {
   HWND edit = TypedText();
   ASSERT_NE(edit, nullptr);
-  SendMessage(edit, EM_SETSEL, 0, -1);
+  // The text control's own selection message: it answers no edit-control messages.
+  SendMessage(edit, kTcmSelect, 0, -1);
   SendMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
   UserPumpUntilIdle();
   SetCurrentView(child_);
@@ -171,6 +172,7 @@ TEST_F(TextCommands, BoldWhileATextIsTypedGoesToItsSelectedCharacters) {
   EXPECT_EQ(Asked(kPropBold), 0);
   Command(IDM_TEXT_BOLD);
   EXPECT_EQ(Asked(kPropBold), 1);
+  EXPECT_NE(SendMessage(edit, kTcmGetStyle, 0, 0) & kTcStyleBold, 0) << "the selected characters are bold";
   EXPECT_EQ(GetCurrentViewState()->undoHandle, nullptr) << "the typed text keeps its own undo";
 }
 
