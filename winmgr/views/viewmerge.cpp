@@ -34,8 +34,10 @@
 
 namespace {
 
-// Open options of the document picked for the merge: a window of its own, no recent-file entry.
-constexpr DWORD kMergeOpenOptions = 0x21000000;
+// Open options of the document picked for the merge: a window of its own, no recent-file entry. Its
+// tables are opened too: the window it opens in reads its first record, which a document read for
+// its definitions alone has no layout for.
+constexpr DWORD kMergeOpenOptions = 0x20000000;
 // The status pane the document's state shows in.
 constexpr WORD kDocumentStatusPane = 2;
 
