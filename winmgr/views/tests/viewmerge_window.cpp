@@ -11,9 +11,12 @@
 
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/opendialog.h"
+#include "display.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewmerge.h"
+#include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewtabbar.h"
 
 namespace {
@@ -32,6 +35,14 @@ int ChooseDocument(int, DatabaseType*, DWORD, OpenRequest* request, ServerConnec
 class MergeWindow : public SampleWindow {
  protected:
   void SetUp() override {
+    // Under a real display the windows are made on it.
+    if (getenv("VELQ_MERGE_XVFB") && getenv("DISPLAY")) {
+      DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+      ASSERT_NE(backend, nullptr);
+      DisplaySetBackend(backend);
+      // The frame's start-up notice that the picture filters are missing beside the test.
+      ShowMessageAnswer(kAnswerOk);
+    }
     SampleWindow::SetUp();
     fs::copy_file(folder_ / "SAMPLE.VLQ", folder_ / "OTHER.VLQ");
     g_chosen = (folder_ / "OTHER.VLQ").string();
@@ -69,6 +80,16 @@ class MergeWindow : public SampleWindow {
     return n;
   }
 
+  void Settle(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      DisplayWaitEvents(50);
+      UserAdvanceClock(100);
+      UserPumpUntilIdle();
+      DisplayPresent(nullptr);
+      SetCurrentView(child_);
+    }
+  }
+
   OpenDialogRunner previous_ = nullptr;
 };
 
@@ -81,6 +102,7 @@ TEST_F(MergeWindow, TheOtherDocumentsViewsArriveUnderNewNamesAndItsWindowCloses)
   MergeViewsFromDocument();
   UserPumpUntilIdle();
   EXPECT_EQ(g_asked, 1);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{});
   EXPECT_EQ(ChildWindows(), windows) << "the other document's window is gone";
   EXPECT_EQ(ActiveViewWindow, child_);
   EXPECT_EQ(GetCurrentDocumentData(), Document());
@@ -118,6 +140,28 @@ TEST_F(MergeWindow, NoDocumentPickedChangesNothing) {
   EXPECT_EQ(ViewNames(), before);
   EXPECT_EQ(ChildWindows(), windows);
   EXPECT_EQ(Document()->modified, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The tabs after the merge in design, on a real display; run only by its Xvfb wrapper.
+TEST_F(MergeWindow, TheMergedViewsTabsShowInDesignOnARealDisplay) {
+  const char* png = getenv("VELQ_MERGE_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_MERGE_XVFB and run under Xvfb";
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  Settle(5);
+  SetCurrentView(child_);
+  ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
+  Settle(5);
+  const size_t before = ViewNames().size();
+  SendMessage(child_, WM_COMMAND, IDM_IMPORT, 0);
+  Settle(8);
+  EXPECT_EQ(g_asked, 1);
+  EXPECT_EQ(ViewNames().size(), 2 * before);
+  EXPECT_EQ(Tabs().size(), 2 * before);
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
 }
 
 }  // namespace
