@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "kernel/memory.h"
 #include "utils/memory.h"
@@ -362,6 +363,17 @@ int RMacroArray::Add(Macro30* macro) {
   const WORD index = static_cast<WORD>(m_macros.size() - 1);
   SetMacroHeaderWord(macro, kMacroNumberOffset, index);
   return index;
+}
+
+BOOL RMacroArray::Reserve(WORD count) {
+  try {
+    m_macros.reserve(count);
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  } catch (const std::length_error&) {
+    return FALSE;
+  }
+  return TRUE;
 }
 
 RMacroArray* NewMacroArray(WORD pool) {

@@ -137,6 +137,8 @@ class RMacroArray : public NamedItemList {
   // Appends the macro (the array owns it from here) and gives it its number; the index or -1 without
   // memory (the macro is then the caller's).
   int Add(Macro30* macro);
+  // Room for count macros in all, so that adding up to that many cannot fail; FALSE without memory.
+  BOOL Reserve(WORD count);
   WORD Pool() const { return m_pool; }
 
  private:

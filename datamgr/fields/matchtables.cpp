@@ -155,3 +155,22 @@ void LinkMappedFields(DocumentData* first, DocumentData* second, const FieldMatc
     b->linkedField = map[i].first;
   }
 }
+
+void PickTargetTables(DocumentData* source, const DocumentData* target) {
+  if (!source || !target) return;
+  for (WORD i = 0; i < source->tableCount; ++i) {
+    TableDescriptor& t = source->tables[i];
+    WORD best = t.tableId;
+    WORD bestVotes = 0;
+    for (WORD candidate = 1; candidate <= target->tableCount; ++candidate) {
+      WORD votes = 0;
+      for (WORD n = 0; t.fields && n < t.fieldCount; ++n)
+        if (t.fields[n].linkedField && FieldTable(t.fields[n].linkedField) == candidate) ++votes;
+      if (votes > bestVotes) {
+        bestVotes = votes;
+        best = candidate;
+      }
+    }
+    t.tableId = best;
+  }
+}

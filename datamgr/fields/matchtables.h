@@ -25,6 +25,9 @@ int MatchTableDefinitions(const DocumentData* first, WORD firstTable, const Docu
                           WORD secondTable, FieldMatchEntry** map, WORD* count, WORD flags);
 // Clears both data sets' links, then links every matched pair to each other.
 void LinkMappedFields(DocumentData* first, DocumentData* second, const FieldMatchEntry* map, WORD count);
+// After the links: each table of the source takes as its id the id of the other data set's table
+// that most of its linked fields belong to (ties: the lower id); a table with none keeps its own.
+void PickTargetTables(DocumentData* source, const DocumentData* target);
 
 // The field-mapping dialog the import code installs: nonzero when the user confirmed the map (which
 // it may change), 0 when cancelled. Until it is installed every mapping is cancelled.

@@ -52,25 +52,6 @@ bool ReloadFromFiles(DocumentData* d, DocumentData* copy) {
   return true;
 }
 
-// Each table takes the id of the copy's table most of its fields link to (ties: the lower id).
-void ChooseTableIds(DocumentData* d) {
-  for (WORD i = 0; i < d->tableCount; ++i) {
-    TableDescriptor& t = d->tables[i];
-    WORD best = t.tableId;
-    WORD bestVotes = 0;
-    for (WORD candidate = 1; candidate <= d->tableCount; ++candidate) {
-      WORD votes = 0;
-      for (WORD n = 0; n < t.fieldCount; ++n)
-        if (t.fields[n].linkedField && FieldTable(t.fields[n].linkedField) == candidate) ++votes;
-      if (votes > bestVotes) {
-        bestVotes = votes;
-        best = candidate;
-      }
-    }
-    t.tableId = best;
-  }
-}
-
 void SwapOptionBlocks(FieldDescriptor* a, FieldDescriptor* b) {
   BYTE held[kOptionBlockEnd - kOptionBlockStart];
   auto* pa = reinterpret_cast<BYTE*>(a) + kOptionBlockStart;
@@ -417,7 +398,7 @@ int ReconcileDocumentTables(DocumentData* d) {
   }
   LinkMappedFields(copy, d, map, count);
   FreeGlobalBlock(map);
-  ChooseTableIds(d);
+  PickTargetTables(d, copy);
   for (WORD i = 0; i < d->tableCount; ++i) {
     // Until a table is swapped its copy stands for itself.
     copy->tables[i].tableId = static_cast<WORD>(i + 1);

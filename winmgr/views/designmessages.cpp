@@ -33,6 +33,7 @@
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/summarypanel.h"
 #include "winmgr/views/textrulersync.h"
+#include "winmgr/views/viewmerge.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
@@ -95,7 +96,8 @@ enum class Row {
   kSymbol,
   kShowSize,
   kObjectCommand,
-  kAddSummary
+  kAddSummary,
+  kMergeViews
 };
 
 struct CommandRow {
@@ -131,7 +133,8 @@ constexpr CommandRow kCommandRows[] = {
     {IDM_TOOL_ARROW, IDM_TOOL_CHECK_BOX_ALT, Row::kTool},
     {IDM_TOOL_ARROW + IDM_TOOL_SECOND_PICTURE + 1, IDM_TOOL_CHECK_BOX_ALT + IDM_TOOL_SECOND_PICTURE,
      Row::kTool},
-    {IDM_IMPORT, IDM_IMPORT, Row::kNothing},
+    // Import brings another document's views in design.
+    {IDM_IMPORT, IDM_IMPORT, Row::kMergeViews},
     {IDM_SPELL_CHECK, IDM_SPELL_CHECK, Row::kNothing},
     {IDM_UNDO, IDM_PASTE, Row::kEdit},
     {IDM_CLEAR, IDM_CLEAR, Row::kEdit},
@@ -431,6 +434,9 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
       break;
     case Row::kObjectCommand:
       RunDesignObjectCommand(pane, id);
+      break;
+    case Row::kMergeViews:
+      MergeViewsFromDocument();
       break;
     case Row::kNothing:
       break;
