@@ -1,6 +1,7 @@
 // The Export Data dialog over a document of two dBASE tables, on its template: the number of fields a
 // target type takes, the query file's refusals, the fixed-length layout, and the fields a database
-// type cannot store (left out after the user agrees).
+// type cannot store (left out after the user agrees); and Save As of a query file with the view's sort
+// and find.
 #include "resource/filedialogs/exportdata.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,57 @@ TEST_F(ExportData, AQueryFileTakesOneServerTablesFieldsAndItsFoundSetOnlyWhenSor
     EXPECT_EQ(state_.foundSetOnly, c.foundSet ? 1 : 0);
     EXPECT_EQ(Count(IDC_EXPORT_CHOSEN), static_cast<int>(c.fields.size())) << "the choices stay";
   }
+}
+
+// Save As of the first table as a query file: the sort and find must stay on the table, whose type
+// must store them; every refusal keeps the dialog open.
+TEST_F(ExportData, SavingAsAQueryFileRefusesASortOrFindOffTheTable) {
+  const DWORD name = MakeFieldId(1, 1), qty = MakeFieldId(1, 2), joined = MakeFieldId(2, 1);
+  const DWORD calculated = MakeFieldId(kCalcTableId, 1);
+  const struct {
+    const char* what;
+    bool server;
+    std::vector<DWORD> sort;
+    std::vector<DWORD> find;
+    UINT refusal;
+  } cases[] = {
+      {"sorted over two tables", true, {qty, joined}, {}, IDS_QUERY_SAVE_SORT_SEVERAL},
+      {"sorted on a calculated field", true, {calculated}, {}, IDS_QUERY_SAVE_SORT_SEVERAL},
+      {"sorted on the joined table", true, {joined}, {}, IDS_QUERY_SAVE_SORT_OTHER},
+      {"found over two tables", true, {name}, {name, joined}, IDS_QUERY_SAVE_FIND_SEVERAL},
+      {"found on the joined table", true, {}, {joined}, IDS_QUERY_SAVE_FIND_OTHER},
+      {"a type that stores no sort", false, {name}, {}, IDS_EXPORT_SQL_ONLY},
+  };
+  Target(kQueryTarget);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetShownMessages();
+    *GetDatabaseType(kServerTypeIndex) = server_;
+    d_->tables[0].typeIndex = 0;
+    if (c.server) FirstTableOnAServer();
+    QuerySaveFacts facts;
+    facts.document = d_;
+    facts.table = 1;
+    facts.view.sortFields = c.sort;
+    facts.view.findFields = c.find;
+    EXPECT_EQ(CheckQuerySaveChoice(&state_.file, facts), 1) << "the dialog stays";
+    EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{c.refusal});
+    EXPECT_TRUE(IsWindow(dialog_));
+  }
+  char text[256] = "";
+  LoadString(GetModuleHandle(nullptr), IDS_QUERY_SAVE_SORT_SEVERAL, text, sizeof text);
+  EXPECT_STREQ(text,
+               "Cannot Save Database as a Query file because it is sorted on fields from more than one "
+               "database or on calculated fields.  Change or remove the sort.");
+  // Another file type, or no sort and no find, is the ordinary check's to answer.
+  ResetShownMessages();
+  Target(kDbaseTarget);
+  QuerySaveFacts across;
+  across.document = d_;
+  across.table = 1;
+  across.view.sortFields = {qty, joined};
+  CheckQuerySaveChoice(&state_.file, across);
+  for (UINT id : GetShownMessageIds()) EXPECT_NE(id, static_cast<UINT>(IDS_QUERY_SAVE_SORT_SEVERAL));
 }
 
 TEST_F(ExportData, NoFieldToExportIsRefused) {
