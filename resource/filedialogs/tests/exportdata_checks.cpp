@@ -92,6 +92,13 @@ class ExportData : public DocFileTest {
     d_->tables[0].typeIndex = kServerTypeIndex;
     GetDatabaseType(kServerTypeIndex)->browseFlags = 2;
   }
+  // A case of a table: no message shown yet, the first table on a server or a dBASE file.
+  void StartCase(bool server) {
+    ResetShownMessages();
+    *GetDatabaseType(kServerTypeIndex) = server_;
+    d_->tables[0].typeIndex = 0;
+    if (server) FirstTableOnAServer();
+  }
   int Count(int id) const { return static_cast<int>(SendMessage(List(id), LB_GETCOUNT, 0, 0)); }
 
   DocumentData* d_ = nullptr;
@@ -207,10 +214,7 @@ TEST_F(ExportData, AQueryFileTakesOneServerTablesFieldsAndItsFoundSetOnlyWhenSor
   Target(kQueryTarget);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetShownMessages();
-    *GetDatabaseType(kServerTypeIndex) = server_;
-    d_->tables[0].typeIndex = 0;
-    if (c.server) FirstTableOnAServer();
+    StartCase(c.server);
     Choose(c.fields);
     CheckDlgButton(dialog_, IDC_EXPORT_FOUND_SET, c.foundSet ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog_, IDC_EXPORT_ALL_RECORDS, c.foundSet ? BST_UNCHECKED : BST_CHECKED);
@@ -223,11 +227,14 @@ TEST_F(ExportData, AQueryFileTakesOneServerTablesFieldsAndItsFoundSetOnlyWhenSor
   }
 }
 
+constexpr DWORD kName = MakeFieldId(1, 1);
+constexpr DWORD kQty = MakeFieldId(1, 2);
+constexpr DWORD kJoined = MakeFieldId(2, 1);
+constexpr DWORD kCalculated = MakeFieldId(kCalcTableId, 1);
+
 // Save As of the first table as a query file: the sort and find must stay on the table, whose type
 // must store them; every refusal keeps the dialog open.
 TEST_F(ExportData, SavingAsAQueryFileRefusesASortOrFindOffTheTable) {
-  const DWORD name = MakeFieldId(1, 1), qty = MakeFieldId(1, 2), joined = MakeFieldId(2, 1);
-  const DWORD calculated = MakeFieldId(kCalcTableId, 1);
   const struct {
     const char* what;
     bool server;
@@ -235,20 +242,17 @@ TEST_F(ExportData, SavingAsAQueryFileRefusesASortOrFindOffTheTable) {
     std::vector<DWORD> find;
     UINT refusal;
   } cases[] = {
-      {"sorted over two tables", true, {qty, joined}, {}, IDS_QUERY_SAVE_SORT_SEVERAL},
-      {"sorted on a calculated field", true, {calculated}, {}, IDS_QUERY_SAVE_SORT_SEVERAL},
-      {"sorted on the joined table", true, {joined}, {}, IDS_QUERY_SAVE_SORT_OTHER},
-      {"found over two tables", true, {name}, {name, joined}, IDS_QUERY_SAVE_FIND_SEVERAL},
-      {"found on the joined table", true, {}, {joined}, IDS_QUERY_SAVE_FIND_OTHER},
-      {"a type that stores no sort", false, {name}, {}, IDS_EXPORT_SQL_ONLY},
+      {"sorted over two tables", true, {kQty, kJoined}, {}, IDS_QUERY_SAVE_SORT_SEVERAL},
+      {"sorted on a calculated field", true, {kCalculated}, {}, IDS_QUERY_SAVE_SORT_SEVERAL},
+      {"sorted on the joined table", true, {kJoined}, {}, IDS_QUERY_SAVE_SORT_OTHER},
+      {"found over two tables", true, {kName}, {kName, kJoined}, IDS_QUERY_SAVE_FIND_SEVERAL},
+      {"found on the joined table", true, {}, {kJoined}, IDS_QUERY_SAVE_FIND_OTHER},
+      {"a type that stores no sort", false, {kName}, {}, IDS_EXPORT_SQL_ONLY},
   };
   Target(kQueryTarget);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetShownMessages();
-    *GetDatabaseType(kServerTypeIndex) = server_;
-    d_->tables[0].typeIndex = 0;
-    if (c.server) FirstTableOnAServer();
+    StartCase(c.server);
     QuerySaveFacts facts;
     facts.document = d_;
     facts.table = 1;
@@ -269,7 +273,7 @@ TEST_F(ExportData, SavingAsAQueryFileRefusesASortOrFindOffTheTable) {
   QuerySaveFacts across;
   across.document = d_;
   across.table = 1;
-  across.view.sortFields = {qty, joined};
+  across.view.sortFields = {kQty, kJoined};
   CheckQuerySaveChoice(&state_.file, across);
   for (UINT id : GetShownMessageIds()) EXPECT_NE(id, static_cast<UINT>(IDS_QUERY_SAVE_SORT_SEVERAL));
 }
