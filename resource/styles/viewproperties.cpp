@@ -8,6 +8,7 @@
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
+#include "resource/finds/sortdialog.h"
 #include "resource/framework/combohelpers.h"
 #include "resource/framework/lists_ids.h"
 #include "resource/macros/dialogcatalogue_macro.h"
@@ -21,6 +22,7 @@
 #include "resource/styles/selectionsnapshot.h"
 #include "user.h"
 #include "utils/handlelist.h"
+#include "utils/memory.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 
@@ -608,6 +610,35 @@ int GetViewPageProperty(WORD, PropQuery* query) {
   }
 }
 
+namespace {
+
+// The Sort dialog on a copy of the panel's sort (its layout's table sorted); OK puts the new sort in
+// place of the old, Cancel leaves the old. True when the sort was replaced.
+bool DefinePanelSort(BandLayout* layout) {
+  ExprList* list = nullptr;
+  if (layout->extra) {
+    const void* stored = GlobalLock(layout->extra);
+    list = stored ? static_cast<ExprList*>(CopyGlobalBlock(stored)) : nullptr;
+    if (stored) GlobalUnlock(layout->extra);
+    if (!list) {
+      ShowMemoryMessage(kMemoryMessageFailed);
+      return false;
+    }
+  }
+  SortDialogRequest request{kSortOneTable, layout->tableId, 1, &list};
+  if (RunSortDialog(&request) != 1) {
+    if (list) EXPRDELS(list);
+    return false;
+  }
+  if (layout->extra) GlobalFree(layout->extra);
+  layout->extra = list ? list->handle : nullptr;
+  layout->extraLength = list ? list->size : 0;
+  if (layout->extra) GlobalUnlock(layout->extra);
+  return true;
+}
+
+}  // namespace
+
 int SetViewPageProperty(WORD, PropQuery* query) {
   const SelectedPanel panel = FindSelectedPanel();
   ViewRecord* view = View();
@@ -674,13 +705,18 @@ int SetViewPageProperty(WORD, PropQuery* query) {
              query->number != 0);
       break;
     case kPropSortPanelValues:
+    case kPropDefineSort:
       if (!panel.layout || band) return Answer(query, 0, kQueryNotApplicable);
       // Unsorted: the layout's sort goes; sorting asks for the sort, which the Sort dialog gives.
-      if (query->number == 0 && panel.layout->extra) {
-        GlobalFree(panel.layout->extra);
-        panel.layout->extra = nullptr;
-        panel.layout->extraLength = 0;
-        if (!RedisplayHeldBack()) Call(g_host.redisplayView);
+      if (id == kPropSortPanelValues && query->number == 0) {
+        if (panel.layout->extra) {
+          GlobalFree(panel.layout->extra);
+          panel.layout->extra = nullptr;
+          panel.layout->extraLength = 0;
+          if (!RedisplayHeldBack()) Call(g_host.redisplayView);
+        }
+      } else if (DefinePanelSort(panel.layout) && !RedisplayHeldBack()) {
+        Call(g_host.redisplayView);
       }
       RequestPropPanelReload();
       break;
