@@ -522,4 +522,24 @@ TEST_F(FieldRebindOnScreen, AFieldReboundInTheChooserShowsTheNewFieldsValuesOnAR
   EXPECT_EQ(LabelOf(field), "SIZE");
 }
 
+TEST_F(FieldRebindOnScreen, TheHeaderSwitchesFromTheFieldToTheFormOnARealDisplay) {
+  const WORD field = Field(kNameField, kInch);
+  ASSERT_NE(field, 0);
+  SelectOnly({field});
+  OpenPanel();
+  ASSERT_NE(PanelWindow(), nullptr);
+  TakeScreen("-field");
+  HWND header = proppaneltest::ControlOf(kPropSettingsFor);
+  ASSERT_NE(header, nullptr);
+  SendMessage(header, CB_SETCURSEL, 1, 0);
+  SendMessage(GetParent(header), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(header), CBN_SELCHANGE),
+              reinterpret_cast<LPARAM>(header));
+  UserPumpUntilIdle();
+  EXPECT_EQ(PanelShownKey(), kPageSetFormView);
+  header = proppaneltest::ControlOf(kPropSettingsFor);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(ShownItem(header).rfind("Form : ", 0), 0u);
+  TakeScreen("");
+}
+
 }  // namespace
