@@ -445,6 +445,25 @@ int CheckExportChoice(ExportDialogState* s) {
   return answer;
 }
 
+BOOL DrawQueryFieldItem(ExportDialogState* s, const DRAWITEMSTRUCT* item) {
+  if (!item) return FALSE;
+  WORD kind = 0;
+  const DatabaseType* type = TargetType(s, &kind);
+  const auto id = static_cast<DWORD>(item->itemData);
+  bool dim = false;
+  if (kind == kFileTypeDatabase && type) {
+    const FieldDescriptor* field = GetFieldDescriptor(s->source, id);
+    dim = field && !TypeOffersFieldType(*type, field->type);
+  } else if (kind == kFileTypeQuery) {
+    dim = IsCalculated(id) || HIWORD(id) == kPseudoTableId;
+  }
+  if (dim)
+    DimFieldListItem(s->file.dialog, item, FALSE);
+  else
+    DrawFieldListItem(s->file.dialog, item);
+  return TRUE;
+}
+
 int CheckQuerySaveChoice(FileDialogState* state, const QuerySaveFacts& facts) {
   const bool sortedOrFound = !facts.view.sortFields.empty() || !facts.view.findFields.empty();
   if (SelectedFileTypeEntry(state).kind == kFileTypeQuery && sortedOrFound) {

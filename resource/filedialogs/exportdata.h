@@ -73,6 +73,10 @@ int CheckExportChoice(ExportDialogState* state);
 // the caller) and the request (its name the initial one and, on OK, the checked target): 1 when a
 // target was chosen and the definition built, 0 when cancelled.
 int RunExportDataDialog(ExportDialogState* state, OpenRequest* request);
+// Draws an item of the export's field lists: dimmed when the chosen target cannot take the field (a
+// database type without its field type; a query file and a calculated field, variable or pseudo-table
+// field), else as every field list draws it. TRUE when drawn.
+BOOL DrawQueryFieldItem(ExportDialogState* state, const DRAWITEMSTRUCT* item);
 // What the Save As check of a query file needs: the document and table saved, and the current view's
 // sort and find.
 struct QuerySaveFacts {

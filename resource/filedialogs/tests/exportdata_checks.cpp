@@ -19,7 +19,9 @@
 #include "resource/fielddefinition/flddefpanels_ids.h"
 #include "resource/filedialogs/filedialogs_ids.h"
 #include "resource/framework/dlgprocs.h"
+#include "resource/framework/drawhelpers.h"
 #include "resource/framework/messagedialog.h"
+#include "resource/framework/tests/lists_fixture.h"
 #include "resource/views/documentaccess.h"
 #include "testing/outsidetools.h"
 #include "user.h"
@@ -276,6 +278,44 @@ TEST_F(ExportData, SavingAsAQueryFileRefusesASortOrFindOffTheTable) {
   across.view.sortFields = {kQty, kJoined};
   CheckQuerySaveChoice(&state_.file, across);
   for (UINT id : GetShownMessageIds()) EXPECT_NE(id, static_cast<UINT>(IDS_QUERY_SAVE_SORT_SEVERAL));
+}
+
+// The field lists dim what the chosen target cannot take: a query file no calculated field.
+TEST_F(ExportData, AQueryFileTargetDimsACalculatedFieldInTheFieldList) {
+  HWND list = List(IDC_EXPORT_FIELDS);
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
+  Add(list, kName);
+  Target(kQueryTarget);
+  // The text's pixels against the window colour: how many are marked, and how many are darker than
+  // the grey of dimmed text.
+  const COLORREF back = GetSysColor(COLOR_WINDOW);
+  const COLORREF grey = GrayTextColorFor(back);
+  struct Ink {
+    int marked = 0;
+    int darker = 0;
+  };
+  const auto inkOf = [&](DWORD id) {
+    liststest::ItemCanvas canvas;
+    SelectObject(canvas.dc, GetStockObject(ANSI_VAR_FONT));
+    const DRAWITEMSTRUCT item =
+        liststest::Record(ODT_LISTBOX, list, canvas.dc, ODA_DRAWENTIRE, 0, {0, 0, 120, 20}, id);
+    EXPECT_TRUE(DrawQueryFieldItem(&state_, &item));
+    Ink ink;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const COLORREF c = GetPixel(canvas.dc, x, y);
+        ink.marked += c != back ? 1 : 0;
+        ink.darker += GetRValue(c) + 8 < GetRValue(grey) ? 1 : 0;
+      }
+    return ink;
+  };
+  EXPECT_GT(inkOf(kName).darker, 0) << "a table field is drawn as usual";
+  for (DWORD id : {kCalculated, MakeFieldId(kPseudoTableId, 1)}) {
+    SCOPED_TRACE(id);
+    const Ink dimmed = inkOf(id);
+    EXPECT_GT(dimmed.marked, 5);
+    EXPECT_EQ(dimmed.darker, 0) << "drawn grey";
+  }
 }
 
 TEST_F(ExportData, NoFieldToExportIsRefused) {
