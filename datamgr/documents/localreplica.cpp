@@ -39,6 +39,11 @@ bool Append(LPSTR path, LPCSTR file) {
 
 }  // namespace
 
+SHORT ListGroupwareServers(std::vector<std::string>* names) {
+  if (names != nullptr) names->clear();
+  return kGroupwareNoServerList;
+}
+
 BOOL StartGroupwareLink() {
   if (g_bound) return TRUE;
   HMODULE module = LoadLibraryInItsDirectory(kGroupwareClientLibrary);

@@ -3,6 +3,9 @@
 // link starts (platform/components/gwclient names the ordinals and stands in for it in tests).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "utils/rstring.h"
 #include "wintypes.h"
 
@@ -35,6 +38,13 @@ BOOL StartGroupwareLink();
 void EndGroupwareLink();
 // The bound table, null while the link is not started.
 const GroupwareEntryTable* GetGroupwareEntryTable();
+
+// The status the link answers while the client hands over no list of its servers.
+inline constexpr SHORT kGroupwareNoServerList = 0x3FFE;
+
+// The names of the servers the client knows, in its order. 0, or the client's status (then no
+// names). The client offers no server list yet: this answers kGroupwareNoServerList.
+SHORT ListGroupwareServers(std::vector<std::string>* names);
 
 // What the New Replica dialog asks for. The server name is the request's own and goes with it.
 struct ReplicaRequest {

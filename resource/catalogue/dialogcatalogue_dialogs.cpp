@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "classlib/except.h"
 #include "classlib/winapp.h"
@@ -142,12 +144,56 @@ void RSendMailDialog::OnOK() {
 
 // ---- Replication ----------------------------------------------------------------------------------
 
+namespace {
+
+// The replication options word.
+constexpr DWORD kReplicateReceive = 1;
+constexpr DWORD kReplicateSend = 2;
+constexpr DWORD kReplicateReadMarks = 512;
+constexpr DWORD kReplicateNoTemplates = 1024;
+
+}  // namespace
+
+BOOL RReplicateDialog::OnInitDialog() {
+  const BOOL answer = RModalDialog::OnInitDialog();
+  if (!StartGroupwareLink()) {
+    ShowMessage(IDS_ERR_DYNALINK, kMessageOk | kMessageIconExclamation, kGroupwareClientLibrary);
+    return answer;
+  }
+  std::vector<std::string> servers;
+  const SHORT status = ListGroupwareServers(&servers);
+  if (status != 0) {
+    // Without the servers nothing else is filled in: the user can only cancel.
+    char text[256] = "";
+    GetGroupwareEntryTable()->GwStatusText(status, text, sizeof text);
+    ShowMessageText(IDD_REPLICATE, kMessageOk | kMessageIconAsterisk, text);
+    return answer;
+  }
+  HWND combo = ::GetDlgItem(m_hWnd, IDC_REPLICATE_SERVER);
+  for (const std::string& server : servers)
+    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(server.c_str()));
+  LRESULT chosen = m_server.empty() ? CB_ERR
+                                    : ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                    reinterpret_cast<LPARAM>(m_server.c_str()));
+  if (chosen == CB_ERR) chosen = 0;
+  ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+  ::SetDlgItemText(m_hWnd, IDC_REPLICATE_DATABASE, m_database.c_str());
+  ::CheckDlgButton(m_hWnd, IDC_REPLICATE_RECEIVE,
+                   (m_options & kReplicateReceive) ? BST_CHECKED : BST_UNCHECKED);
+  ::CheckDlgButton(m_hWnd, IDC_REPLICATE_SEND, (m_options & kReplicateSend) ? BST_CHECKED : BST_UNCHECKED);
+  ::CheckDlgButton(m_hWnd, IDC_REPLICATE_READ_MARKS,
+                   (m_options & kReplicateReadMarks) ? BST_CHECKED : BST_UNCHECKED);
+  ::CheckDlgButton(m_hWnd, IDC_REPLICATE_TEMPLATES,
+                   (m_options & kReplicateNoTemplates) ? BST_UNCHECKED : BST_CHECKED);
+  return answer;
+}
+
 void RReplicateDialog::OnOK() {
   m_options = 0;
-  if (Checked(m_hWnd, IDC_REPLICATE_RECEIVE)) m_options |= 1;
-  if (Checked(m_hWnd, IDC_REPLICATE_SEND)) m_options |= 2;
-  if (Checked(m_hWnd, IDC_REPLICATE_READ_MARKS)) m_options |= 512;
-  if (!Checked(m_hWnd, IDC_REPLICATE_TEMPLATES)) m_options |= 1024;
+  if (Checked(m_hWnd, IDC_REPLICATE_RECEIVE)) m_options |= kReplicateReceive;
+  if (Checked(m_hWnd, IDC_REPLICATE_SEND)) m_options |= kReplicateSend;
+  if (Checked(m_hWnd, IDC_REPLICATE_READ_MARKS)) m_options |= kReplicateReadMarks;
+  if (!Checked(m_hWnd, IDC_REPLICATE_TEMPLATES)) m_options |= kReplicateNoTemplates;
   m_server = ItemText(m_hWnd, IDC_REPLICATE_SERVER);
   m_database = ItemText(m_hWnd, IDC_REPLICATE_DATABASE);
   RModalDialog::OnOK();

@@ -76,6 +76,8 @@ class RSendMailDialog : public RModalDialog {
 class RReplicateDialog : public RModalDialog {
  public:
   explicit RReplicateDialog(HWND owner) : RModalDialog(IDD_REPLICATE, owner) {}
+  BOOL OnInitDialog() override;
+  // What the last replication chose; the dialog opens on it and OK stores the new choice.
   DWORD m_options = 0;
   std::string m_server;
   std::string m_database;

@@ -80,32 +80,53 @@ int Refuse(UINT id) {
   return 1;
 }
 
+// Whether a table's database type stores the sort and find of a query file.
+bool StoresQueries(DocumentData* document, WORD table) {
+  const TableDescriptor* td = GetTableDescriptor(document, table);
+  const DatabaseType* type = td ? GetDatabaseType(td->typeIndex) : nullptr;
+  return type && type->browseFlags != 0;
+}
+
+// The messages of a sort or find that leaves the table: fields of several tables (or calculated
+// ones), fields of another table.
+struct SpreadRefusals {
+  UINT sortSeveral;
+  UINT sortOther;
+  UINT findSeveral;
+  UINT findOther;
+};
+
+// A query file's sort and find must use the table alone.
+int CheckSortAndFind(const ExportViewFacts& view, WORD table, const SpreadRefusals& refusals) {
+  switch (SpreadOf(view.sortFields, table)) {
+    case FieldSpread::kSeveral:
+      return Refuse(refusals.sortSeveral);
+    case FieldSpread::kOtherTable:
+      return Refuse(refusals.sortOther);
+    default:
+      break;
+  }
+  switch (SpreadOf(view.findFields, table)) {
+    case FieldSpread::kSeveral:
+      return Refuse(refusals.findSeveral);
+    case FieldSpread::kOtherTable:
+      return Refuse(refusals.findOther);
+    default:
+      return 0;
+  }
+}
+
 // A query file takes one server table's fields, and its found set only when the view's sort and find
 // use that table alone.
 int CheckQueryTarget(ExportDialogState* s, const std::vector<DWORD>& fields) {
   const WORD table = HIWORD(fields.front());
-  const TableDescriptor* td = IsCalculated(fields.front()) ? nullptr : GetTableDescriptor(s->source, table);
-  const DatabaseType* type = td ? GetDatabaseType(td->typeIndex) : nullptr;
-  if (!type || type->browseFlags == 0) return Refuse(IDS_EXPORT_SQL_ONLY);
+  if (IsCalculated(fields.front()) || !StoresQueries(s->source, table)) return Refuse(IDS_EXPORT_SQL_ONLY);
   for (DWORD id : fields)
     if (IsCalculated(id) || HIWORD(id) != table) return Refuse(IDS_EXPORT_QUERY_FIELDS);
   if (!s->foundSetOnly) return 0;
-  switch (SpreadOf(s->view.sortFields, table)) {
-    case FieldSpread::kSeveral:
-      return Refuse(IDS_EXPORT_QUERY_SORT_SEVERAL);
-    case FieldSpread::kOtherTable:
-      return Refuse(IDS_EXPORT_QUERY_SORT_OTHER);
-    default:
-      break;
-  }
-  switch (SpreadOf(s->view.findFields, table)) {
-    case FieldSpread::kSeveral:
-      return Refuse(IDS_EXPORT_QUERY_FIND_SEVERAL);
-    case FieldSpread::kOtherTable:
-      return Refuse(IDS_EXPORT_QUERY_FIND_OTHER);
-    default:
-      return 0;
-  }
+  return CheckSortAndFind(s->view, table,
+                          {IDS_EXPORT_QUERY_SORT_SEVERAL, IDS_EXPORT_QUERY_SORT_OTHER,
+                           IDS_EXPORT_QUERY_FIND_SEVERAL, IDS_EXPORT_QUERY_FIND_OTHER});
 }
 
 int CheckDatabaseTarget(ExportDialogState* s, const DatabaseType& type, const std::vector<DWORD>& fields) {
@@ -422,6 +443,37 @@ int CheckExportChoice(ExportDialogState* s) {
     return 1;
   }
   return answer;
+}
+
+BOOL DrawQueryFieldItem(ExportDialogState* s, const DRAWITEMSTRUCT* item) {
+  if (!item) return FALSE;
+  WORD kind = 0;
+  const DatabaseType* type = TargetType(s, &kind);
+  const auto id = static_cast<DWORD>(item->itemData);
+  bool dim = false;
+  if (kind == kFileTypeDatabase && type) {
+    const FieldDescriptor* field = GetFieldDescriptor(s->source, id);
+    dim = field && !TypeOffersFieldType(*type, field->type);
+  } else if (kind == kFileTypeQuery) {
+    dim = IsCalculated(id) || HIWORD(id) == kPseudoTableId;
+  }
+  if (dim)
+    DimFieldListItem(s->file.dialog, item, FALSE);
+  else
+    DrawFieldListItem(s->file.dialog, item);
+  return TRUE;
+}
+
+int CheckQuerySaveChoice(FileDialogState* state, const QuerySaveFacts& facts) {
+  const bool sortedOrFound = !facts.view.sortFields.empty() || !facts.view.findFields.empty();
+  if (SelectedFileTypeEntry(state).kind == kFileTypeQuery && sortedOrFound) {
+    if (!StoresQueries(facts.document, facts.table)) return Refuse(IDS_EXPORT_SQL_ONLY);
+    if (CheckSortAndFind(facts.view, facts.table,
+                         {IDS_QUERY_SAVE_SORT_SEVERAL, IDS_QUERY_SAVE_SORT_OTHER, IDS_QUERY_SAVE_FIND_SEVERAL,
+                          IDS_QUERY_SAVE_FIND_OTHER}))
+      return 1;
+  }
+  return CheckOpenDialogChoice(state);
 }
 
 void ReleaseExportDialogState(ExportDialogState* s) {

@@ -73,5 +73,20 @@ int CheckExportChoice(ExportDialogState* state);
 // the caller) and the request (its name the initial one and, on OK, the checked target): 1 when a
 // target was chosen and the definition built, 0 when cancelled.
 int RunExportDataDialog(ExportDialogState* state, OpenRequest* request);
+// Draws an item of the export's field lists: dimmed when the chosen target cannot take the field (a
+// database type without its field type; a query file and a calculated field, variable or pseudo-table
+// field), else as every field list draws it. TRUE when drawn.
+BOOL DrawQueryFieldItem(ExportDialogState* state, const DRAWITEMSTRUCT* item);
+// What the Save As check of a query file needs: the document and table saved, and the current view's
+// sort and find.
+struct QuerySaveFacts {
+  DocumentData* document = nullptr;
+  WORD table = 0;
+  ExportViewFacts view;
+};
+// The Save As dialog's OK check. With a query file chosen and a sort or find in force, both must use
+// fields of the saved table alone, whose database type must store them; otherwise the reason is shown
+// (32970-32973, or 32956 for the type) and the dialog stays (1). Anything else is the ordinary check.
+int CheckQuerySaveChoice(FileDialogState* state, const QuerySaveFacts& facts);
 // Frees the definition, the layout and the field map.
 void ReleaseExportDialogState(ExportDialogState* state);

@@ -539,6 +539,8 @@ extern "C" UINT_PTR CALLBACK ExportSubclassProc(HWND dialog, UINT msg, WPARAM wP
   if (state && msg == WM_COMMAND)
     return static_cast<UINT_PTR>(
         HandleExportCommand(state, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam)));
+  if (state && msg == WM_DRAWITEM && (wParam == IDC_EXPORT_FIELDS || wParam == IDC_EXPORT_CHOSEN))
+    return static_cast<UINT_PTR>(DrawQueryFieldItem(state, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)));
   if ((msg == WM_DRAWITEM || msg == WM_MEASUREITEM) &&
       (wParam == IDC_EXPORT_FIELDS || wParam == IDC_EXPORT_CHOSEN))
     return static_cast<UINT_PTR>(HandleFieldListDrawing(dialog, msg, lParam));

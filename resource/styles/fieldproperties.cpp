@@ -789,6 +789,7 @@ int GetFieldObjectProperty(WORD, PropQuery* query) {
       return Answer(query, own ? kPageSetCalculatedField : kPageSetField);
     }
     case kPropSettingsFor:
+      ForgetHeaderChoice();
       return Answer(query, kPropSelObject);
     case kPropTable:
       if (!BindableObject()) return Answer(query, 0, kQueryNotApplicable);

@@ -13,6 +13,7 @@
 #include "resource/framework/lists_ids.h"
 #include "resource/styles/captionlist.h"
 #include "resource/styles/propertyids.h"
+#include "resource/styles/proppanel.h"
 #include "resource/styles/proppanelslots.h"
 #include "resource/styles/propselection.h"
 #include "resource/styles/selectionsnapshot.h"
@@ -64,6 +65,8 @@ constexpr WORD kMessageLineColour = 1;
 constexpr WORD kMessageFillColour = 2;
 constexpr WORD kMessageShadowColour = 0x4000;
 constexpr WORD kSettingsForView = 16;
+// Room for the two names of the header list.
+constexpr size_t kHeaderListRoom = 1024;
 
 int Answer(PropQuery* query, LONG value, WORD status = kQueryAnswered) {
   return AnswerPropertyValue(query, value, status);
@@ -502,6 +505,28 @@ int AnswerPropertyNotApplicable(PropQuery* query) {
   return 0;
 }
 
+// The selection the header leaves for the view, kept so that the view's header can offer it again
+// under the name its own header gave it.
+void RememberHeaderChoice() {
+  PropPanelData* data = GetPropPanelData();
+  if (!data) return;
+  const PropPanelSelection& selection = TrackedPropSelection();
+  std::vector<BYTE> names(kHeaderListRoom, 0);
+  PropQuery list{kPropSettingsFor, static_cast<WORD>(names.size()), kQueryAsksList, names.data(), 0};
+  AnswerCaptionListRequest(&list);
+  data->headerKind = selection.kind;
+  data->headerIndex = selection.index;
+  lstrcpyn(data->headerName, list.status == kQueryAnswered ? GetPanelCaption() : "", sizeof data->headerName);
+}
+
+void ForgetHeaderChoice() {
+  PropPanelData* data = GetPropPanelData();
+  if (!data) return;
+  data->headerKind = 0;
+  data->headerIndex = 0;
+  data->headerName[0] = '\0';
+}
+
 int GetBaseObjectProperty(WORD, PropQuery* query) {
   SelectionSnapshot& s = CurrentSelectionSnapshot();
   const WORD id = query->property;
@@ -510,6 +535,7 @@ int GetBaseObjectProperty(WORD, PropQuery* query) {
       TakeSelectionSnapshot();
       return Answer(query, kPageSetShape);
     case kPropSettingsFor:
+      ForgetHeaderChoice();
       return Answer(query, kPropSelObject);
     case kPropUnitName: {
       char text[64] = "";
@@ -646,6 +672,7 @@ int SetObjectProperty(WORD, PropQuery* query) {
     }
     case kPropSettingsFor:
       if (query->number == kSettingsForView) {
+        RememberHeaderChoice();
         if (g_host.deselectAll) g_host.deselectAll();
         RequestPropPanelReload();
       }

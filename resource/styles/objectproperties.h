@@ -107,6 +107,10 @@ int GetLineProperty(WORD spare, PropQuery* query);
 int GetIllustrationProperty(WORD spare, PropQuery* query);
 int GetOleObjectProperty(WORD spare, PropQuery* query);
 int SetObjectProperty(WORD spare, PropQuery* query);
+// The header's choice of the view remembers the selection it came from (its kind, index and the
+// name its header showed) in the panel's data; asking an object's header forgets it.
+void RememberHeaderChoice();
+void ForgetHeaderChoice();
 int EllipseSetter(WORD spare, PropQuery* query);
 int RoundRectSetter(WORD spare, PropQuery* query);
 int LineSetter(WORD spare, PropQuery* query);

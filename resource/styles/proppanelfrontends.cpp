@@ -5,6 +5,7 @@
 #include "resource/styles/captionlist.h"
 #include "resource/styles/fieldproperties.h"
 #include "resource/styles/formatpanel.h"
+#include "resource/styles/objectproperties.h"
 #include "resource/styles/proppanel.h"
 #include "resource/styles/proppanelvalueslots.h"
 #include "resource/styles/propselection.h"
@@ -61,6 +62,7 @@ class PanelCaptions : public CaptionListPanel {
     return TRUE;
   }
   int AnswerOwn(PropQuery* query, const CaptionListState& state) override {
+    if (state.selectionKind == kPropSelView) return AnswerGeneric(query, state);
     if (state.selectionKind == kPropSelSeveral)
       return AnswerNamed(query, state, IDS_OBJECT_SEVERAL, kPropSelSeveral);
     if (state.selectionKind == kPropSelGroup)
@@ -88,6 +90,18 @@ class PanelCaptions : public CaptionListPanel {
   }
   int AnswerGeneric(PropQuery* query, const CaptionListState& state) override {
     const CString caption = FormatViewCaption(state);
+    // The view offers the object or panel the header left it for, by the name that header gave.
+    PropPanelData* data = GetPropPanelData();
+    if (state.selectionKind == kPropSelView && data) {
+      if (data->headerKind == kPropSelObject || data->headerKind == kPropSelPanel) {
+        const UINT ids[] = {0, 0};
+        const WORD values[] = {data->headerKind, kPropSelView};
+        const LONG_PTR args[] = {reinterpret_cast<LONG_PTR>(data->headerName),
+                                 reinterpret_cast<LONG_PTR>(static_cast<LPCSTR>(caption))};
+        return AnswerPanelListFromStringIds(query, 2, ids, values, args);
+      }
+      ForgetHeaderChoice();
+    }
     const UINT ids[] = {0};
     const WORD values[] = {kPropSelView};
     const LONG_PTR args[] = {reinterpret_cast<LONG_PTR>(static_cast<LPCSTR>(caption))};

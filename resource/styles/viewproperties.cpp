@@ -8,6 +8,7 @@
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
+#include "resource/finds/sortdialog.h"
 #include "resource/framework/combohelpers.h"
 #include "resource/framework/lists_ids.h"
 #include "resource/macros/dialogcatalogue_macro.h"
@@ -21,6 +22,7 @@
 #include "resource/styles/selectionsnapshot.h"
 #include "user.h"
 #include "utils/handlelist.h"
+#include "utils/memory.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 
@@ -342,6 +344,33 @@ WORD GridOptionBitOf(WORD property) {
   }
 }
 
+// The highest id of a document's own table (above are the calculated fields, variables and the like).
+constexpr WORD kHighestGroupingTable = 255;
+
+// The table of the field a summary band is grouped by, when it is one of the document's own tables.
+WORD GroupedByTable(const BandEntry* band) {
+  if (!band || !(band->summaryFlags & kBandBreaksOnField)) return 0;
+  const WORD table = HIWORD(band->groupValue);
+  return table >= 1 && table <= kHighestGroupingTable ? table : WORD{0};
+}
+
+// The field list of the grouped-by chooser the summary panel's page handed over, null without one.
+HWND GroupedByList() {
+  const PropPanelData* data = GetPropPanelData();
+  HWND chooser = data ? data->fieldChoosers[kPropGroupedByChooser - kPropFieldChooser] : nullptr;
+  return chooser && IsWindow(chooser) ? GetDlgItem(chooser, kPanelFieldListId) : nullptr;
+}
+
+// The grouped-by chooser refilled for the table list's table, the band's field picked; its list takes
+// a pick only while the summary is grouped by a field.
+void RefillGroupedBy(const BandEntry* band, DWORD picked = kNoField) {
+  const bool grouped = band && (band->summaryFlags & kBandBreaksOnField);
+  RefillFieldChooser(kPropGroupedByChooser, picked != kNoField ? picked
+                                            : grouped          ? band->groupValue
+                                                               : kNoField);
+  if (HWND list = GroupedByList()) EnableWindow(list, grouped);
+}
+
 }  // namespace
 
 void SetViewPropertyHost(const ViewPropertyHost* host) {
@@ -591,6 +620,10 @@ int GetViewPageProperty(WORD, PropQuery* query) {
                        id == kPropPageBreak ? kBandPageBreakAfter
                        : id == kPropReduce  ? kBandMayGrow
                                             : kBandMayExpand);
+    case kPropGroupedByChooser:
+      if (!panel.band) return Answer(query, 0, kQueryNotApplicable);
+      RefillGroupedBy(panel.band);
+      return Answer(query, 0);
     case kPropSortPanelValues:
       if (!panel.layout || panel.band) return Answer(query, 0, kQueryNotApplicable);
       return Answer(query, panel.layout->extra ? 1 : 0);
@@ -608,6 +641,35 @@ int GetViewPageProperty(WORD, PropQuery* query) {
   }
 }
 
+namespace {
+
+// The Sort dialog on a copy of the panel's sort (its layout's table sorted); OK puts the new sort in
+// place of the old, Cancel leaves the old. True when the sort was replaced.
+bool DefinePanelSort(BandLayout* layout) {
+  ExprList* list = nullptr;
+  if (layout->extra) {
+    const void* stored = GlobalLock(layout->extra);
+    list = stored ? static_cast<ExprList*>(CopyGlobalBlock(stored)) : nullptr;
+    if (stored) GlobalUnlock(layout->extra);
+    if (!list) {
+      ShowMemoryMessage(kMemoryMessageFailed);
+      return false;
+    }
+  }
+  SortDialogRequest request{kSortOneTable, layout->tableId, 1, &list};
+  if (RunSortDialog(&request) != 1) {
+    if (list) EXPRDELS(list);
+    return false;
+  }
+  if (layout->extra) GlobalFree(layout->extra);
+  layout->extra = list ? list->handle : nullptr;
+  layout->extraLength = list ? list->size : 0;
+  if (layout->extra) GlobalUnlock(layout->extra);
+  return true;
+}
+
+}  // namespace
+
 int SetViewPageProperty(WORD, PropQuery* query) {
   const SelectedPanel panel = FindSelectedPanel();
   ViewRecord* view = View();
@@ -621,9 +683,24 @@ int SetViewPageProperty(WORD, PropQuery* query) {
   BandEntry* band = panel.band;
   switch (id) {
     case kPropTable:
+      if (band && GroupedByList()) {
+        // A grouped summary takes the chosen table's field the chooser then shows (the one picked in
+        // it, else the band's own); with none the table list goes back to the band's table.
+        SelectListItemByData(HiddenList(kListTables), query->number);
+        PropPanelData* data = GetPropPanelData();
+        RefillGroupedBy(band, data->pendingField);
+        data->pendingField = kNoField;
+        const LONG picked = GetSelectedItemData(GroupedByList());
+        if (picked != -1 && (band->summaryFlags & kBandBreaksOnField))
+          band->groupValue = static_cast<DWORD>(picked);
+        RequestPropPanelReload();
+        break;
+      }
       if (BandLayout* layout = panel.layout ? panel.layout : view->mainLayout)
         layout->tableId = HIWORD(query->number);
       break;
+    case kPropGroupedByChooser:
+      return SetFieldObjectPanelProperty(0, query);
     case kPropUnitName:
       if (!panel.layout) return Answer(query, 0, kQueryNotApplicable);
       if (query->number < 1 || query->number > kMostPanelLines) {
@@ -674,13 +751,18 @@ int SetViewPageProperty(WORD, PropQuery* query) {
              query->number != 0);
       break;
     case kPropSortPanelValues:
+    case kPropDefineSort:
       if (!panel.layout || band) return Answer(query, 0, kQueryNotApplicable);
       // Unsorted: the layout's sort goes; sorting asks for the sort, which the Sort dialog gives.
-      if (query->number == 0 && panel.layout->extra) {
-        GlobalFree(panel.layout->extra);
-        panel.layout->extra = nullptr;
-        panel.layout->extraLength = 0;
-        if (!RedisplayHeldBack()) Call(g_host.redisplayView);
+      if (id == kPropSortPanelValues && query->number == 0) {
+        if (panel.layout->extra) {
+          GlobalFree(panel.layout->extra);
+          panel.layout->extra = nullptr;
+          panel.layout->extraLength = 0;
+          if (!RedisplayHeldBack()) Call(g_host.redisplayView);
+        }
+      } else if (DefinePanelSort(panel.layout) && !RedisplayHeldBack()) {
+        Call(g_host.redisplayView);
       }
       RequestPropPanelReload();
       break;
@@ -743,7 +825,9 @@ int AnswerPanelPropertyList(WORD, PropQuery* query) {
       const int own = FindListItemByData(list, static_cast<LONG>(MAKELONG(0, view->mainLayout->tableId)));
       if (own >= 0) SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(own), 0);
     }
-    if (layout) SelectListItemByData(list, static_cast<LONG>(MAKELONG(0, layout->tableId)));
+    WORD table = layout ? layout->tableId : WORD{0};
+    if (const WORD grouped = GroupedByTable(panel.band)) table = grouped;
+    if (table) SelectListItemByData(list, static_cast<LONG>(MAKELONG(0, table)));
     return AnswerPanelListFromControl(query, list, TRUE);
   }
   return AnswerBaseObjectList(0, query);

@@ -174,9 +174,15 @@ void ShowValue(Bound& b) {
     }
   }
   if (b.property == kCaptionList) {
-    // The header's list answers its items; the first is what the panel shows.
+    // The header shows the item of the selection kind the host answers, else its first item.
     EnableWindow(b.window, !b.asked.empty());
-    SendMessage(b.window, CB_SETCURSEL, b.asked.empty() ? static_cast<WPARAM>(-1) : 0, 0);
+    const Answer kind = AskValue(b.property, 0);
+    WPARAM shown = b.asked.empty() ? static_cast<WPARAM>(-1) : 0;
+    const auto count = static_cast<int>(SendMessage(b.window, CB_GETCOUNT, 0, 0));
+    for (int i = 0; kind.status == kQueryAnswered && i < count; ++i)
+      if (static_cast<LONG>(SendMessage(b.window, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == kind.number)
+        shown = static_cast<WPARAM>(i);
+    SendMessage(b.window, CB_SETCURSEL, shown, 0);
     return;
   }
   const Answer value = AskValue(b.property, 0);

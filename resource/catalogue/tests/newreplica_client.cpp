@@ -1,5 +1,6 @@
 // The New Replica dialog's OK through the groupware client's stand-in: the request as the dialog
-// holds it, success said in the program's words, a failure in the client's, and no client at all.
+// holds it, success said in the program's words, a failure in the client's, and no client at all;
+// and the Replicate dialog's opening, which asks the client for its servers.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -94,6 +95,48 @@ TEST_F(NewReplica, WithoutTheClientTheDynaLinkIsReportedAndTheDialogStays) {
   ASSERT_EQ(GetShownMessageCount(), 1);
   EXPECT_EQ(GetShownMessageId(0), static_cast<UINT>(IDS_ERR_DYNALINK));
   EXPECT_EQ(GwClientLog(), "");
+}
+
+// The Replicate dialog asks the client for its servers first; the client has no list to give, so
+// its message is shown and the dialog opens with nothing filled in, even what was chosen last time.
+TEST_F(NewReplica, ReplicateShowsTheClientsMessageWhenItListsNoServers) {
+  std::string shown;
+  int servers = -1;
+  Driven<RReplicateDialog> dialog(
+      [&](HWND window) {
+        char text[64] = "x";
+        ::GetDlgItemText(window, IDC_REPLICATE_DATABASE, text, sizeof text);
+        shown = text;
+        servers = static_cast<int>(::SendDlgItemMessage(window, IDC_REPLICATE_SERVER, CB_GETCOUNT, 0, 0));
+        EXPECT_EQ(::IsDlgButtonChecked(window, IDC_REPLICATE_RECEIVE), BST_UNCHECKED);
+        EXPECT_EQ(::IsDlgButtonChecked(window, IDC_REPLICATE_TEMPLATES), BST_UNCHECKED);
+        ::PostMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
+      },
+      parent.m_hWnd);
+  dialog.m_server = "HUB1";
+  dialog.m_database = "SALES.NSF";
+  dialog.m_options = 1;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_STREQ(GetShownMessageText(0),
+               ("Hubrix error " + std::to_string(kGroupwareNoServerList) + ".").c_str());
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(servers, 0);
+  EXPECT_EQ(dialog.m_options, 1u);
+}
+
+TEST_F(NewReplica, ReplicateWithoutTheClientReportsTheDynaLink) {
+  SetBuiltinComponentHidden(kGroupwareClientLibrary, true);
+  Driven<RReplicateDialog> dialog(
+      [](HWND window) {
+        ::PostMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
+      },
+      parent.m_hWnd);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(GetShownMessageId(0), static_cast<UINT>(IDS_ERR_DYNALINK));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Export Data dialog over a document of two dBASE tables, on its template: the number of fields a
 // target type takes, the query file's refusals, the fixed-length layout, and the fields a database
-// type cannot store (left out after the user agrees).
+// type cannot store (left out after the user agrees); and Save As of a query file with the view's sort
+// and find.
 #include "resource/filedialogs/exportdata.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include "resource/fielddefinition/flddefpanels_ids.h"
 #include "resource/filedialogs/filedialogs_ids.h"
 #include "resource/framework/dlgprocs.h"
+#include "resource/framework/drawhelpers.h"
 #include "resource/framework/messagedialog.h"
+#include "resource/framework/tests/lists_fixture.h"
 #include "resource/views/documentaccess.h"
 #include "testing/outsidetools.h"
 #include "user.h"
@@ -90,6 +93,13 @@ class ExportData : public DocFileTest {
   void FirstTableOnAServer() {
     d_->tables[0].typeIndex = kServerTypeIndex;
     GetDatabaseType(kServerTypeIndex)->browseFlags = 2;
+  }
+  // A case of a table: no message shown yet, the first table on a server or a dBASE file.
+  void StartCase(bool server) {
+    ResetShownMessages();
+    *GetDatabaseType(kServerTypeIndex) = server_;
+    d_->tables[0].typeIndex = 0;
+    if (server) FirstTableOnAServer();
   }
   int Count(int id) const { return static_cast<int>(SendMessage(List(id), LB_GETCOUNT, 0, 0)); }
 
@@ -206,10 +216,7 @@ TEST_F(ExportData, AQueryFileTakesOneServerTablesFieldsAndItsFoundSetOnlyWhenSor
   Target(kQueryTarget);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetShownMessages();
-    *GetDatabaseType(kServerTypeIndex) = server_;
-    d_->tables[0].typeIndex = 0;
-    if (c.server) FirstTableOnAServer();
+    StartCase(c.server);
     Choose(c.fields);
     CheckDlgButton(dialog_, IDC_EXPORT_FOUND_SET, c.foundSet ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog_, IDC_EXPORT_ALL_RECORDS, c.foundSet ? BST_UNCHECKED : BST_CHECKED);
@@ -219,6 +226,95 @@ TEST_F(ExportData, AQueryFileTakesOneServerTablesFieldsAndItsFoundSetOnlyWhenSor
     EXPECT_EQ(GetShownMessageIds(), c.refusal ? std::vector<UINT>{c.refusal} : std::vector<UINT>{});
     EXPECT_EQ(state_.foundSetOnly, c.foundSet ? 1 : 0);
     EXPECT_EQ(Count(IDC_EXPORT_CHOSEN), static_cast<int>(c.fields.size())) << "the choices stay";
+  }
+}
+
+constexpr DWORD kName = MakeFieldId(1, 1);
+constexpr DWORD kQty = MakeFieldId(1, 2);
+constexpr DWORD kJoined = MakeFieldId(2, 1);
+constexpr DWORD kCalculated = MakeFieldId(kCalcTableId, 1);
+
+// Save As of the first table as a query file: the sort and find must stay on the table, whose type
+// must store them; every refusal keeps the dialog open.
+TEST_F(ExportData, SavingAsAQueryFileRefusesASortOrFindOffTheTable) {
+  const struct {
+    const char* what;
+    bool server;
+    std::vector<DWORD> sort;
+    std::vector<DWORD> find;
+    UINT refusal;
+  } cases[] = {
+      {"sorted over two tables", true, {kQty, kJoined}, {}, IDS_QUERY_SAVE_SORT_SEVERAL},
+      {"sorted on a calculated field", true, {kCalculated}, {}, IDS_QUERY_SAVE_SORT_SEVERAL},
+      {"sorted on the joined table", true, {kJoined}, {}, IDS_QUERY_SAVE_SORT_OTHER},
+      {"found over two tables", true, {kName}, {kName, kJoined}, IDS_QUERY_SAVE_FIND_SEVERAL},
+      {"found on the joined table", true, {}, {kJoined}, IDS_QUERY_SAVE_FIND_OTHER},
+      {"a type that stores no sort", false, {kName}, {}, IDS_EXPORT_SQL_ONLY},
+  };
+  Target(kQueryTarget);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartCase(c.server);
+    QuerySaveFacts facts;
+    facts.document = d_;
+    facts.table = 1;
+    facts.view.sortFields = c.sort;
+    facts.view.findFields = c.find;
+    EXPECT_EQ(CheckQuerySaveChoice(&state_.file, facts), 1) << "the dialog stays";
+    EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{c.refusal});
+    EXPECT_TRUE(IsWindow(dialog_));
+  }
+  char text[256] = "";
+  LoadString(GetModuleHandle(nullptr), IDS_QUERY_SAVE_SORT_SEVERAL, text, sizeof text);
+  EXPECT_STREQ(text,
+               "Cannot Save Database as a Query file because it is sorted on fields from more than one "
+               "database or on calculated fields.  Change or remove the sort.");
+  // Another file type, or no sort and no find, is the ordinary check's to answer.
+  ResetShownMessages();
+  Target(kDbaseTarget);
+  QuerySaveFacts across;
+  across.document = d_;
+  across.table = 1;
+  across.view.sortFields = {kQty, kJoined};
+  CheckQuerySaveChoice(&state_.file, across);
+  for (UINT id : GetShownMessageIds()) EXPECT_NE(id, static_cast<UINT>(IDS_QUERY_SAVE_SORT_SEVERAL));
+}
+
+// The field lists dim what the chosen target cannot take: a query file no calculated field.
+TEST_F(ExportData, AQueryFileTargetDimsACalculatedFieldInTheFieldList) {
+  HWND list = List(IDC_EXPORT_FIELDS);
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
+  Add(list, kName);
+  Target(kQueryTarget);
+  // The text's pixels against the window colour: how many are marked, and how many are darker than
+  // the grey of dimmed text.
+  const COLORREF back = GetSysColor(COLOR_WINDOW);
+  const COLORREF grey = GrayTextColorFor(back);
+  struct Ink {
+    int marked = 0;
+    int darker = 0;
+  };
+  const auto inkOf = [&](DWORD id) {
+    liststest::ItemCanvas canvas;
+    SelectObject(canvas.dc, GetStockObject(ANSI_VAR_FONT));
+    const DRAWITEMSTRUCT item =
+        liststest::Record(ODT_LISTBOX, list, canvas.dc, ODA_DRAWENTIRE, 0, {0, 0, 120, 20}, id);
+    EXPECT_TRUE(DrawQueryFieldItem(&state_, &item));
+    Ink ink;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const COLORREF c = GetPixel(canvas.dc, x, y);
+        ink.marked += c != back ? 1 : 0;
+        ink.darker += GetRValue(c) + 8 < GetRValue(grey) ? 1 : 0;
+      }
+    return ink;
+  };
+  EXPECT_GT(inkOf(kName).darker, 0) << "a table field is drawn as usual";
+  for (DWORD id : {kCalculated, MakeFieldId(kPseudoTableId, 1)}) {
+    SCOPED_TRACE(id);
+    const Ink dimmed = inkOf(id);
+    EXPECT_GT(dimmed.marked, 5);
+    EXPECT_EQ(dimmed.darker, 0) << "drawn grey";
   }
 }
 

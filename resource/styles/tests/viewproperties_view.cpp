@@ -2,7 +2,8 @@
 // rename (trimmed, blanks and the same name change nothing, another view's name is refused with its
 // message, long names cut, the macros' View steps renamed and saved, as python3-olefile reads the
 // file), the report's columns, the hidden view and its tabs, and a summary panel's count, lines,
-// summarise choice, location and alignment, each out-of-range number keeping the old value.
+// summarise choice, location and alignment, each out-of-range number keeping the old value, and the
+// repeated line's sort defined in the Sort dialog.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,11 +12,18 @@
 #include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/documents/tests/viewobjects_testing.h"
+#include "datamgr/fields/documentfieldservices.h"
+#include "datamgr/fields/tests/formulastest.h"
+#include "datamgr/records/sortkeys.h"
+#include "resource/finds/sortdialog.h"
+#include "resource/finds/sortdialog_ids.h"
+#include "resource/framework/tests/dialog_idle.h"
 #include "resource/macros/macrorun.h"
 #include "resource/styles/objectproperties.h"
 #include "resource/styles/propertyids.h"
 #include "resource/styles/proppanel_ids.h"
 #include "resource/styles/viewproperties.h"
+#include "resource/views/documentaccess.h"
 #include "testing/outsidetools.h"
 #include "utils/handlelist.h"
 #include "utils/message.h"
@@ -375,6 +383,48 @@ TEST_F(PanelProperties, APanelsBorderColourOnAPanelWithoutBordersNeedsTheColourM
   Get(GetViewPageProperty, kPropPageSetKey);
   EXPECT_EQ(Get(GetViewPageProperty, kPropBorderTop + 3).number, 1);
   EXPECT_EQ(Get(GetViewPageProperty, kPropBorderTop).number, 0);
+}
+
+// "Define sort..." opens the Sort dialog on the line's own sort: Cancel keeps it, the keys cleared and
+// OK leave the line unsorted; "Sort panel values" ticked asks the same.
+TEST_F(PanelProperties, DefineSortShowsTheLinesSortAndTakesTheDialogsAnswer) {
+  InstallDocumentAccess();
+  InstallDocumentFieldServices();
+  ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
+  HWND owner = dialogtest::CreateIdleOwner("PanelSortOwner");
+  ASSERT_NE(owner, nullptr);
+  CurrentViewRecord()->currentPanel = 2;
+  BandLayout* line = CurrentViewRecord()->mainLayout->children[0];
+  line->tableId = 1;
+  const DWORD field = MakeFieldId(1, 1);
+  ExprList* sort = nullptr;
+  ASSERT_EQ(EXPRCREATES(&sort), 0);
+  ASSERT_EQ(AppendFieldKey(document_, &sort, field, kDocumentReferences, 1), 0);
+  line->extra = sort->handle;
+  line->extraLength = sort->size;
+  GlobalUnlock(line->extra);
+  const HGLOBAL before = line->extra;
+  LRESULT keys = -1;
+  dialogtest::g_onIdle = [&](HWND dialog) {
+    keys = SendDlgItemMessage(dialog, IDC_SORT_KEYS, LB_GETCOUNT, 0, 0);
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  Set(SetViewPageProperty, kPropDefineSort, 0);
+  EXPECT_EQ(keys, 1) << "the dialog shows the line's sort";
+  EXPECT_EQ(line->extra, before) << "Cancel keeps the sort";
+  EXPECT_EQ(Get(GetViewPageProperty, kPropSortPanelValues).number, 1);
+  dialogtest::g_onIdle = [](HWND dialog) {
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_SORT_CLEAR, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SORT_CLEAR)));
+    PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  };
+  Set(SetViewPageProperty, kPropSortPanelValues, 1);
+  EXPECT_EQ(dialogtest::g_onIdle, nullptr) << "the dialog opened";
+  EXPECT_EQ(line->extra, nullptr);
+  EXPECT_EQ(line->extraLength, 0u);
+  EXPECT_EQ(Get(GetViewPageProperty, kPropSortPanelValues).number, 0);
+  DestroyWindow(owner);
 }
 
 }  // namespace

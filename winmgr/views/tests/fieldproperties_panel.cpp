@@ -153,6 +153,12 @@ class FieldPanel : public ShownForm {
     }
     ADD_FAILURE() << "field " << fieldId << " not listed";
   }
+  static std::string ShownItem(HWND combo) {
+    char text[128] = "";
+    const LRESULT at = SendMessage(combo, CB_GETCURSEL, 0, 0);
+    if (at >= 0) SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
   static std::vector<DWORD> Listed() {
     std::vector<DWORD> ids;
     HWND list = FieldList();
@@ -256,6 +262,38 @@ TEST_F(FieldPanel, ACalculatedFieldHasNoMacrosTabItsOwnHeaderAndCannotBeMadeWrit
   Tell(kPropReadOnly, 1);
   EXPECT_TRUE(Object(name)->flagWord & kDataReadOnly);
   EXPECT_EQ(Ask(kPropReadOnly).number, 1);
+}
+
+// "Form : ..." chosen in a field's header leaves the field for the form's pages; the form's header
+// then offers the field again, and choosing it selects the field once more.
+TEST_F(FieldPanel, TheHeaderSwitchesToTheFormAndBackToTheFieldItLeft) {
+  const WORD name = Field(kNameField, kInch);
+  SelectOnly({name});
+  OpenPanel();
+  ASSERT_EQ(PanelShownKey(), kPageSetField);
+  // The user picks the form's item in the header's drop-down.
+  HWND header = proppaneltest::ControlOf(kPropSettingsFor);
+  ASSERT_NE(header, nullptr);
+  ASSERT_EQ(SendMessage(header, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(ShownItem(header), "Field : NAME");
+  SendMessage(header, CB_SETCURSEL, 1, 0);
+  SendMessage(GetParent(header), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(header), CBN_SELCHANGE),
+              reinterpret_cast<LPARAM>(header));
+  UserPumpUntilIdle();
+  EXPECT_EQ(TrackedPropSelection().kind, kPropSelView);
+  EXPECT_EQ(PanelShownKey(), kPageSetFormView);
+  EXPECT_EQ(Header(), "Field : NAME") << "the form's header offers the field it came from";
+  header = proppaneltest::ControlOf(kPropSettingsFor);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(ShownItem(header).rfind("Form : ", 0), 0u) << "the header shows where the panel is";
+  Tell(kPropSettingsFor, kPropSelObject);
+  EXPECT_EQ(TrackedPropSelection().kind, kPropSelObject);
+  EXPECT_EQ(TrackedPropSelection().index, name);
+  EXPECT_EQ(PanelShownKey(), kPageSetField);
+  // Back on the field, its header forgets the choice.
+  Ask(kPropSettingsFor);
+  ASSERT_NE(GetPropPanelData(), nullptr);
+  EXPECT_EQ(GetPropPanelData()->headerKind, 0);
 }
 
 TEST_F(FieldPanel, TheHeaderCutsALongReferenceToFourteenCharacters) {
@@ -482,6 +520,26 @@ TEST_F(FieldRebindOnScreen, AFieldReboundInTheChooserShowsTheNewFieldsValuesOnAR
   // "Alder" in the name's box takes more ink than the one letter "S" of the size.
   EXPECT_GT(InkOfValue(before, field), InkOfValue(after, field));
   EXPECT_EQ(LabelOf(field), "SIZE");
+}
+
+TEST_F(FieldRebindOnScreen, TheHeaderSwitchesFromTheFieldToTheFormOnARealDisplay) {
+  const WORD field = Field(kNameField, kInch);
+  ASSERT_NE(field, 0);
+  SelectOnly({field});
+  OpenPanel();
+  ASSERT_NE(PanelWindow(), nullptr);
+  TakeScreen("-field");
+  HWND header = proppaneltest::ControlOf(kPropSettingsFor);
+  ASSERT_NE(header, nullptr);
+  SendMessage(header, CB_SETCURSEL, 1, 0);
+  SendMessage(GetParent(header), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(header), CBN_SELCHANGE),
+              reinterpret_cast<LPARAM>(header));
+  UserPumpUntilIdle();
+  EXPECT_EQ(PanelShownKey(), kPageSetFormView);
+  header = proppaneltest::ControlOf(kPropSettingsFor);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(ShownItem(header).rfind("Form : ", 0), 0u);
+  TakeScreen("");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/components/proptile/orxibx02.h"
 #include "platform/include/testing/picturecompare.h"
+#include "resource/styles/fieldproperties.h"
 #include "resource/styles/propertyids.h"
 #include "resource/styles/proppanel.h"
 #include "resource/styles/proppanel_ids.h"
@@ -180,6 +181,38 @@ TEST_F(SummaryPanelOfThePanel, RecordsGroupedByEnablesTheTableAndAllRecordsDisab
   ASSERT_NE(band, nullptr);
   EXPECT_EQ(band->groupValue, 4u);
   EXPECT_EQ(TextOf(ControlOf(kPropSummaryCount)), "4");
+}
+
+// The page's grouped-by chooser: its field list takes a pick only while the summary is grouped by a
+// field; the table chosen then groups the summary by the field the chooser shows.
+TEST_F(SummaryPanelOfThePanel, TheGroupedByChooserListsTheTablesFieldsAndGroupsByTheOneShown) {
+  const PropPanelData* data = GetPropPanelData();
+  ASSERT_NE(data, nullptr);
+  Choose(kPropSummarize, 64);
+  HWND chooser = data->fieldChoosers[kPropGroupedByChooser - kPropFieldChooser];
+  ASSERT_NE(chooser, nullptr) << "the summary page hands its chooser over";
+  HWND list = GetDlgItem(chooser, kPanelFieldListId);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(list));
+  EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 4) << "the four fields of MEMBERS";
+  // The user picks NAME in the list, then the table.
+  SendMessage(list, LB_SETCURSEL, 1, 0);
+  ASSERT_EQ(static_cast<DWORD>(SendMessage(list, LB_GETITEMDATA, 1, 0)), formtest::kNameField);
+  SendMessage(chooser, WM_COMMAND, MAKEWPARAM(kPanelFieldListId, LBN_SELCHANGE),
+              reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(data->pendingField, formtest::kNameField);
+  Choose(kPropTable, MAKELONG(0, formtest::kPeople));
+  SetCurrentView(child_);
+  const PanelEntry& panel = View()->panelTable[View()->currentPanel - 1];
+  const BandEntry* band = FindBandEntry(panel.layout, panel.kind);
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->summaryFlags & kBandBreakMask, kBandBreaksOnField);
+  EXPECT_EQ(band->groupValue, formtest::kNameField);
+  // All records: the chooser's list takes no pick.
+  Choose(kPropSummarize, 63);
+  chooser = data->fieldChoosers[kPropGroupedByChooser - kPropFieldChooser];
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(chooser, kPanelFieldListId)));
 }
 
 }  // namespace
