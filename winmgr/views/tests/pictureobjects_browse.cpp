@@ -176,11 +176,7 @@ class PictureField : public BrowsingWindow {
     POINT b{x2, y2};
     ClientToScreen(window, &a);
     ClientToScreen(window, &b);
-    UserInjectMouse(a.x, a.y, kMouseMove);
-    UserInjectMouse(a.x, a.y, kMouseLeftDown);
-    for (int k = 1; k <= 8; ++k)
-      UserInjectMouse(a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8, kMouseMove);
-    UserInjectMouse(b.x, b.y, kMouseLeftUp);
+    UserInjectDrag(a, b, 8);
     UserPumpUntilIdle();
     SetCurrentView(child_);
   }
@@ -659,8 +655,9 @@ TEST_F(PictureField, AnEmptyFieldNamingAnOleClassAsksToInsertOneAndTheLeastForms
 }
 
 // A real window (Xvfb with openbox, through pictureobjects_xvfb): the form shows a TIFF read by
-// Paste from File with strokes drawn over it, an illustration and an OLE object kept as a framed
-// rectangle; the strokes are committed and the memo file holds the picture with its drawing.
+// Paste from File with strokes drawn over it (one black, one blue), an illustration and an OLE
+// object kept as a framed rectangle; the strokes are committed and the memo file holds the picture
+// with its drawing.
 TEST_F(PictureField, ShownOnARealDisplay) {
   const char* png = getenv("VELQ_PICTURE_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_PICTURE_XVFB and run under Xvfb";
@@ -705,6 +702,8 @@ TEST_F(PictureField, ShownOnARealDisplay) {
   HWND window = DrawingWindow();
   ASSERT_NE(window, nullptr);
   Drag(window, 5, 5, 55, 55);
+  // The second stroke in the blue chosen for it.
+  CurrentViewRecord()->working.lineColour = RGB(0, 0, 255);
   Drag(window, 5, 55, 55, 5);
   {
     FieldEditContext edit = GetFieldEditContext(GetCurrentViewState());
