@@ -420,6 +420,14 @@ void UserInjectMouse(int x, int y, UserMouseEvent event) {
   user::InjectMouse(nullptr, x, y, event);
 }
 
+void UserInjectDrag(POINT from, POINT to, int steps) {
+  UserInjectMouse(from.x, from.y, kMouseMove);
+  UserInjectMouse(from.x, from.y, kMouseLeftDown);
+  for (int k = 1; k <= steps; ++k)
+    UserInjectMouse(from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps, kMouseMove);
+  UserInjectMouse(to.x, to.y, kMouseLeftUp);
+}
+
 void UserInjectKey(UINT vk, bool down) {
   user::InputState& s = user::S();
   vk &= 0xFF;

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/fields/fieldlists.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/viewstate.h"
@@ -20,12 +22,14 @@
 #include "user.h"
 #include "utils/buffers.h"
 #include "utils/docstream.h"
+#include "utils/fieldfilter.h"
 #include "utils/memory.h"
 #include "utils/message.h"
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/heldrows.h"
 #include "winmgr/objects/objecthandlers.h"
+#include "winmgr/objects/selectiontracking.h"
 #include "winmgr/objects/storedblocks.h"
 #include "winmgr/objects/storedkinddata.h"
 #include "winmgr/ole/olesites.h"
@@ -60,6 +64,16 @@ constexpr COLORREF kDrawingFrameBlue = RGB(0, 0, 255);
 constexpr int kDrawingFrameUnits = 3;
 // The best format a paste names: the ids of the clipboard's picture formats.
 constexpr UINT kNoPasteFormat = 0;
+// A picture field drawn in design: the end of a drop names the field in its tracking record, and
+// the field a drawn one shows is the main table's first picture field (none: this id).
+constexpr DWORD kDroppedFieldPhase = 0x40;
+constexpr DWORD kNoPictureFieldToDraw = 0xAAAAAAAA;
+constexpr DWORD kPictureFieldsOnly = (kFieldListTypeMask & ~kFieldListNoPicture) | kFieldListNoCalculated |
+                                     kFieldListNonSummary | kFieldListNoSecondTable;
+// The view's default words: the fourth holds the placement a new picture field takes.
+constexpr int kDefaultPictureWord = 3;
+// Documents before this revision kept a picture text the field no longer reads.
+constexpr WORD kFirstRevisionKeepingPictureText = 13;
 
 struct PictureFieldData {
   DataObjectPrefix prefix;
@@ -634,13 +648,10 @@ void CutCopyClear(ViewObjectEntry* object, UINT message) {
     if (!value.empty() && OpenClipboard(nullptr)) {
       EmptyClipboard();
       if (!IsOleValue(value.block)) {
+        // A picture with its drawing goes as one metafile holding both.
         METAFILEPICT picture{};
-        HMETAFILE metafile = LoadPictureMetafile(value.block, &picture, FALSE);
-        if (!metafile) {
-          RECT size{};
-          if (MeasurePictureBlock(value.block, &size)) metafile = nullptr;
-        }
-        if (metafile) {
+        if (GetPictureMetafile(value.block, PlacementOf(object), &picture)) {
+          HMETAFILE metafile = picture.hMF;
           LPVOID locked = nullptr;
           HGLOBAL holder = GlobalAllocLocked(GMEM_MOVEABLE, sizeof(METAFILEPICT), &locked);
           if (holder && locked) {
@@ -662,11 +673,28 @@ void CutCopyClear(ViewObjectEntry* object, UINT message) {
   }
 }
 
+// Undo while drawing: the strokes drawn since the value was last stored go; the window records on
+// from the drawing the value holds, and the field shows the value as stored.
+void UndoStrokes(ViewObjectEntry* object, HWND window) {
+  HMETAFILE stored = nullptr;
+  {
+    const FetchedValue value(FieldOf(object), EditOf(State()).record);
+    if (!value.empty()) stored = LoadPictureMetafile(value.block, nullptr, TRUE);
+  }
+  SendMessage(window, WM_UNDO, 0, reinterpret_cast<LPARAM>(stored));
+  Invalidate(object);
+  if (const ViewState* state = State()) RequestMenuUpdate(0, state->view);
+}
+
 LRESULT WindowMessage(ViewObjectEntry* object, DWORD flags) {
   if (HIWORD(flags)) return 0;
   const UINT message = LOWORD(flags);
-  if (message != WM_CUT && message != WM_COPY && message != WM_PASTE && message != WM_CLEAR) return 0;
   HWND window = DrawingWindowOf(object);
+  if (message == WM_UNDO) {
+    if (window) UndoStrokes(object, window);
+    return 0;
+  }
+  if (message != WM_CUT && message != WM_COPY && message != WM_PASTE && message != WM_CLEAR) return 0;
   if (window && message == WM_CLEAR && (GetWindowLongPtr(window, kPictureStateSlot) & kPictureDrawnOn)) {
     // The strokes go first; the picture only with a second Clear.
     SendMessage(window, WM_CLEAR, 0, 0);
@@ -733,6 +761,11 @@ LRESULT CommandState(ViewObjectEntry* object, DWORD command, LPARAM parameter) {
     case IDM_PASTE_FROM_FILE:
     case IDM_FORMAT_SPARE:
       return 1;
+    case IDM_UNDO: {
+      // Strokes drawn since the value was stored can be taken back.
+      HWND window = DrawingWindowOf(object);
+      return window && (GetWindowLongPtr(window, kPictureStateSlot) & kPictureDrawnOn) ? 1 : 0;
+    }
     case 854:
     case 855:
     case IDM_FIRST_LINE_COLOR:
@@ -802,6 +835,46 @@ LRESULT Create(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
     SetObjectBounds(object, rect);
   }
   d->prefix.fieldId = creation->fieldId;
+  return 1;
+}
+
+void OutlineOfPicture(ViewObjectEntry* object, const LongRect& rect) {
+  SendObjectMessage(object, kObjectOutline, 0, reinterpret_cast<LPARAM>(&rect));
+}
+
+DWORD PictureFieldToDraw(const ObjectTracking& tracking, DWORD flags, const ViewRecord* view) {
+  if (flags & kDroppedFieldPhase) return tracking.field;
+  std::vector<DWORD> fields;
+  if (view->mainLayout &&
+      ListMatchingFields(GetCurrentDocumentData(), view->mainLayout->tableId, kPictureFieldsOnly, &fields) ==
+          0 &&
+      !fields.empty())
+    return fields.front();
+  return kNoPictureFieldToDraw;
+}
+
+// The outline follows the mouse; a drag that ended makes the field there, a click (or a dropped
+// field) one of the default size at its corner.
+LRESULT CreateByDrawing(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
+  auto* tracking = reinterpret_cast<ObjectTracking*>(parameter);
+  const ViewRecord* view = CurrentViewRecord();
+  if (!tracking || !view) return 0;
+  const LongRect* drawn =
+      TrackSizeOutline(&OutlineOfPicture, nullptr, object, tracking, static_cast<WORD>(flags));
+  if (!(flags & kObjectTrackEnded) || !drawn) return 0;
+  const bool sized = ViewRectHasSize(*drawn) != 0;
+  if (!sized && !(flags & kDroppedFieldPhase)) return 0;
+  LongRect bounds = *drawn;
+  if (!sized) {
+    bounds.right = bounds.left + kPictureFieldDefaultSide;
+    bounds.bottom = bounds.top + kPictureFieldDefaultSide;
+  }
+  const PictureFieldCreation creation{PictureFieldToDraw(*tracking, flags, view), &bounds,
+                                      view->defaultWords[kDefaultPictureWord], kNoNamedStyle};
+  object->attributes = view->defaults;
+  if (!SendObjectMessage(object, kObjectCreate, 0, reinterpret_cast<LPARAM>(&creation))) return 0;
+  const ViewState* state = State();
+  if (HWND pane = state && state->window ? GetViewPane(state->window) : nullptr) UpdateWindow(pane);
   return 1;
 }
 
@@ -887,8 +960,14 @@ LRESULT PictureFieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, 
       return Command(object, flags, parameter);
     case kObjectGetKind:
       return kObjectKindPictureField;
-    case kObjectRead:
-      return kStored.Read(object, flags, parameter);
+    case kObjectRead: {
+      const LRESULT status = kStored.Read(object, flags, parameter);
+      if (status == 0 && GetStreamVersion() < DocumentVersion(kFirstRevisionKeepingPictureText))
+        if (PictureFieldData* d = DataOf(object)) d->text[0] = '\0';
+      return status;
+    }
+    case kObjectCreateByDrawing:
+      return CreateByDrawing(object, flags, parameter);
     case kObjectWrite:
       return kStored.Write(object, parameter);
     case kObjectDataSize:

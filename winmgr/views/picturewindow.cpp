@@ -3,8 +3,12 @@
 // space goes to the view for a double click, which the view takes as the end of the drawing.
 #include "winmgr/views/picturewindow.h"
 
+#include <map>
+
+#include "datamgr/documents/viewrecord.h"
 #include "gdi.h"
 #include "kernel.h"
+#include "winmgr/objects/objectcolours.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/checkboxwindow.h"
@@ -42,8 +46,17 @@ POINT Unpacked(LONG_PTR v) {
   return POINT{static_cast<SHORT>(LOWORD(d)), static_cast<SHORT>(HIWORD(d))};
 }
 
-HPEN StrokePen() {
-  static HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+// The colour the view's strokes take: its drawing attributes' line colour (black when it has none).
+COLORREF StrokeColour() {
+  const ViewRecord* v = CurrentViewRecord();
+  return v && IsValidColour(v->working.lineColour) ? DeviceColour(v->working.lineColour) : RGB(0, 0, 0);
+}
+
+// One pen a colour, kept for the run: a recording that selected it may still be played.
+HPEN StrokePen(COLORREF colour) {
+  static std::map<COLORREF, HPEN> pens;
+  HPEN& pen = pens[colour];
+  if (!pen) pen = CreatePen(PS_SOLID, 1, colour);
   return pen;
 }
 
@@ -54,8 +67,10 @@ void MakeParentCurrent(HWND window) {
 void Stroke(HWND window, POINT to) {
   const POINT from = Unpacked(GetWindowLongPtr(window, kPictureLastPointSlot));
   if (from.x == to.x && from.y == to.y) return;
+  const COLORREF colour = StrokeColour();
+  HPEN pen = StrokePen(colour);
   if (HDC dc = GetDC(window)) {
-    HGDIOBJ old = SelectObject(dc, StrokePen());
+    HGDIOBJ old = SelectObject(dc, pen);
     MoveToEx(dc, from.x, from.y, nullptr);
     LineTo(dc, to.x, to.y);
     SelectObject(dc, old);
@@ -63,8 +78,11 @@ void Stroke(HWND window, POINT to) {
   }
   LONG_PTR state = State(window);
   if (HDC recording = Recording(window)) {
-    if (!(state & kPicturePenSelected)) {
-      SelectObject(recording, StrokePen());
+    // A colour chosen since the last stroke is recorded from here on.
+    if (!(state & kPicturePenSelected) ||
+        static_cast<COLORREF>(GetWindowLongPtr(window, kPicturePenColourSlot)) != colour) {
+      SelectObject(recording, pen);
+      SetWindowLongPtr(window, kPicturePenColourSlot, static_cast<LONG_PTR>(colour));
       state |= kPicturePenSelected;
     }
     MoveToEx(recording, from.x, from.y, nullptr);
@@ -159,11 +177,21 @@ LRESULT CALLBACK PictureDrawWndProc(HWND window, UINT message, WPARAM wParam, LP
       ClearPictureDrawingCommand(window);
       SetState(window, State(window) & ~kPicturePenSelected);
       return 1;
-    case WM_UNDO:
+    case WM_UNDO: {
+      // The strokes so far give way to the metafile given (the stored drawing, deleted here; null
+      // for none), which a new recording starts from.
       EndRecording(window);
-      SetWindowLongPtr(window, kPictureMetafileSlot, lParam);
+      auto stored = reinterpret_cast<HMETAFILE>(lParam);
+      HDC recording = StartPictureRecording(window);
+      if (recording && stored) PlayMetaFile(recording, stored);
+      if (stored) DeleteMetaFile(stored);
+      SetWindowLongPtr(window, kPictureMetafileSlot, reinterpret_cast<LONG_PTR>(recording));
+      SetState(window, (State(window) & ~(kPicturePenSelected | kPictureDrawnOn | kPictureCapturing)) |
+                           (stored ? kPictureDrawnOn : 0));
+      if (GetCapture() == window) ReleaseCapture();
       InvalidateRect(window, nullptr, TRUE);
       return 0;
+    }
     case WM_NCDESTROY:
       EndRecording(window);
       break;

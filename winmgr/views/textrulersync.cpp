@@ -103,6 +103,49 @@ void PlaceMarkers(ViewTextRuler* ruler) {
 
 ViewTextRuler::ViewTextRuler(HWND rulerWindow) : TextRuler(rulerWindow, nullptr) {}
 
+void ViewTextRuler::ApplyRulerMarkers() {
+  SyncRulerIndents(this);
+}
+
+int ScaleTextLength(int pixels, WORD scale) {
+  const std::int64_t scaled = std::int64_t{pixels} * kTwipsPerInch * std::max<WORD>(1, scale);
+  const std::int64_t per = std::int64_t{kTcPixelsPerInch} * kFullSize;
+  return static_cast<int>(scaled >= 0 ? (scaled + per / 2) / per : -((-scaled + per / 2) / per));
+}
+
+LRESULT SyncRulerIndents(ViewTextRuler* ruler) {
+  if (!ruler || !ruler->textControl || !ruler->leftIndent || !ruler->firstLine || !ruler->rightMargin)
+    return 0;
+  std::array<WORD, 3> paragraph{};
+  SendMessage(ruler->textControl, kTcmGetIndents, 0, reinterpret_cast<LPARAM>(paragraph.data()));
+  const RECT& edge = ruler->position;
+  const WORD scale = ruler->scale;
+  // A marker still where the control's indent puts it keeps that indent to the twip (and a first
+  // line hanging left of the edge, whose marker stops at the edge, keeps its overhang).
+  const auto oldLeft = static_cast<SHORT>(paragraph[0]);
+  const auto oldRight = static_cast<SHORT>(paragraph[1]);
+  const auto oldFirst = static_cast<SHORT>(paragraph[2]);
+  const bool leftKept = ruler->leftIndent->rect.left == edge.left + TwipsToRulerPixels(oldLeft, scale);
+  const bool firstKept =
+      leftKept && ruler->firstLine->rect.left ==
+                      std::max<LONG>(edge.left, edge.left + TwipsToRulerPixels(oldLeft + oldFirst, scale));
+  const bool rightKept = ruler->rightMargin->rect.right == edge.right - TwipsToRulerPixels(oldRight, scale);
+  if (!leftKept)
+    paragraph[0] =
+        static_cast<WORD>(std::max(0, ScaleTextLength(ruler->leftIndent->rect.left - edge.left, scale)));
+  if (!rightKept)
+    paragraph[1] =
+        static_cast<WORD>(std::max(0, ScaleTextLength(edge.right - ruler->rightMargin->rect.right, scale)));
+  if (!firstKept)
+    paragraph[2] = static_cast<WORD>(static_cast<SHORT>(
+        ScaleTextLength(ruler->firstLine->rect.left - ruler->leftIndent->rect.left, scale)));
+  const LRESULT answer =
+      SendMessage(ruler->textControl, kTcmSetIndents, 0, reinterpret_cast<LPARAM>(paragraph.data()));
+  // The ruler shows what the control took (it may have kept an indent within its width).
+  SyncRulerToTextControl(ruler->textControl, ruler);
+  return answer;
+}
+
 TabMarkerShape TabMarkerFor(BYTE kind) {
   switch (kind) {
     case kTabKindRight:
@@ -160,10 +203,12 @@ LRESULT SyncRulerToTextControl(HWND textControl, ViewTextRuler* ruler) {
   GetWindowRect(textControl, &position);
   if (ruler->window) MapWindowPoints(nullptr, ruler->window, reinterpret_cast<POINT*>(&position), 2);
   LRESULT answer = 1;
-  if (paragraph != ruler->paragraph || tabs != ruler->tabs || !EqualRect(&position, &ruler->position)) {
+  if (paragraph != ruler->paragraph || tabs != ruler->tabs || !EqualRect(&position, &ruler->position) ||
+      ruler->scale != ruler->placedScale) {
     ruler->paragraph = paragraph;
     ruler->tabs = tabs;
     ruler->position = position;
+    ruler->placedScale = ruler->scale;
     try {
       PlaceMarkers(ruler);
     } catch (CException* e) {

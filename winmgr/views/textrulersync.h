@@ -16,6 +16,8 @@ using RulerTabRecord = std::array<BYTE, std::size_t{kMostTabStops} * kRulerTabEn
 class ViewTextRuler : public TextRuler {
  public:
   explicit ViewTextRuler(HWND rulerWindow);
+  // A marker dropped: the control's indents follow (SyncRulerIndents).
+  void ApplyRulerMarkers() override;
   CallbackWin* leftScroll = nullptr;
   CallbackWin* rightScroll = nullptr;
   CallbackWin* leftEdge = nullptr;
@@ -25,8 +27,10 @@ class ViewTextRuler : public TextRuler {
   RulerTabRecord tabs{};
   RECT position{};
   HWND textControl = nullptr;
-  // The zoom the text is shown at (the view's scale word: 16 full size, 8 twice that).
+  // The zoom the text is shown at (the view's scale word: 16 full size, 8 twice that), and the one
+  // the markers were placed for.
   WORD scale = 16;
+  WORD placedScale = 0;
 };
 
 // The marker a tab entry's kind shows and how far left of the stop it starts.
@@ -45,6 +49,14 @@ ViewTextRuler* GetViewTextRuler(HWND rulerWindow);
 // Places the markers for the text control, or hides them with no control (answer 1). Otherwise 1
 // when what it shows changed or it showed no control before, 0 when nothing changed.
 LRESULT SyncRulerToTextControl(HWND textControl, ViewTextRuler* ruler);
+
+// A length of the ruler in pixels as twips of the text at the zoom the ruler shows it at (the
+// inverse of where the markers are placed).
+int ScaleTextLength(int pixels, WORD scale);
+// The other way: the indents the markers now stand at (the left indent from the control's edge,
+// the first line from the left indent, the right indent from the right edge) become the control's
+// paragraph indents, and what the ruler shows. The control's answer; 0 without a control.
+LRESULT SyncRulerIndents(ViewTextRuler* ruler);
 
 // What a view window's top ruler shows after a design message: the markers of the text control
 // edited in place (editWindow, null when no text is edited), at the zoom the edit was started at.

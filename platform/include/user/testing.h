@@ -22,6 +22,9 @@ enum UserMouseEvent {
 // Input in screen coordinates, queued like hardware input and turned into window messages when it
 // is retrieved (hit testing, WM_SETCURSOR, activation, double clicks).
 void UserInjectMouse(int x, int y, UserMouseEvent event);
+// A left-button drag in screen coordinates: a move to the start, the press, steps moves along the
+// straight line to the end, the release there.
+void UserInjectDrag(POINT from, POINT to, int steps);
 void UserInjectKey(UINT vk, bool down);
 // A character typed (text input): WM_CHAR to the focus window.
 void UserInjectChar(BYTE ch);

@@ -595,6 +595,31 @@ TEST_F(DesignPress, TheFieldToolMakesTheFirstFieldTenCharactersWideOrAsLargeAsTh
   }
 }
 
+// The picture tool: a drag makes a picture field of the dragged size showing the main table's first
+// picture field (the customer table has none: the id that says so); a click alone makes nothing.
+TEST_F(DesignPress, ThePictureToolMakesAPictureFieldOfTheDraggedSizeAndAClickNone) {
+  const LONG x = kRectB.right + 40 * kPixel;
+  const LONG y = kRectA.top;
+  const WORD before = Objects();
+  Command(IDM_TOOL_PICTURE_FIELD);
+  Click(x, y);
+  EXPECT_EQ(Objects(), before);
+  Command(IDM_TOOL_PICTURE_FIELD);
+  Drag(x, y, x + 90 * kPixel, y + 60 * kPixel);
+  ASSERT_EQ(Objects(), before + 1);
+  const std::vector<WORD> selected = Selected();
+  ASSERT_EQ(selected.size(), 1U);
+  ViewObjectEntry* made = Entry(selected[0]);
+  EXPECT_EQ(SendObjectMessage(made, kObjectGetKind, 0, 0), kObjectKindPictureField);
+  EXPECT_EQ(static_cast<DWORD>(SendObjectMessage(made, kObjectAttachedField, kObjectQueryFlag, 0)),
+            0xAAAAAAAAu);
+  const LongRect r = RectOf(selected[0]);
+  EXPECT_NEAR(r.right - r.left, 90 * kPixel, kPixel);
+  EXPECT_NEAR(r.bottom - r.top, 60 * kPixel, kPixel);
+  SetCurrentView(child_);
+  UnlinkViewObject(selected[0], FALSE, TRUE);
+}
+
 TEST_F(DesignPress, ThreeDroppedFieldsBecomeThreeFieldObjectsTheLastSelected) {
   SetCurrentView(child_);
   const WORD table = CurrentViewRecord()->mainLayout->tableId;

@@ -176,11 +176,7 @@ class PictureField : public BrowsingWindow {
     POINT b{x2, y2};
     ClientToScreen(window, &a);
     ClientToScreen(window, &b);
-    UserInjectMouse(a.x, a.y, kMouseMove);
-    UserInjectMouse(a.x, a.y, kMouseLeftDown);
-    for (int k = 1; k <= 8; ++k)
-      UserInjectMouse(a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8, kMouseMove);
-    UserInjectMouse(b.x, b.y, kMouseLeftUp);
+    UserInjectDrag(a, b, 8);
     UserPumpUntilIdle();
     SetCurrentView(child_);
   }
@@ -226,6 +222,39 @@ class PictureField : public BrowsingWindow {
     if (value && !MeasurePictureBlock(value, &natural)) natural.right = -1;
     if (value) FreeFieldValueBlock(value, kNotesField, record);
     return static_cast<int>(natural.right + 1);
+  }
+  // Message 15 with the flags for the view's edit context, which keeps what the field made of it.
+  LRESULT EditMessage(DWORD flags) {
+    SetCurrentView(child_);
+    FieldEditContext edit = GetFieldEditContext(GetCurrentViewState());
+    const LRESULT answer =
+        SendObjectMessage(Field(), kObjectEndEditing, flags, reinterpret_cast<LPARAM>(&edit));
+    KeepFieldEditContext(GetCurrentViewState(), edit);
+    return answer;
+  }
+  // A red bitmap of the size pasted while drawing and a stroke dragged over it; the drawing window
+  // (null when none stayed open).
+  HWND PasteAndStroke(int size, int y) {
+    PutOnClipboard(CF_BITMAP, RedBitmap(size, size));
+    Window(WM_PASTE);
+    HWND window = DrawingWindow();
+    if (window) Drag(window, 5, y, 55, y);
+    return window;
+  }
+  // The record committed and the pane's picture taken once it is shown.
+  fs::path CommitAndSnapshot(const char* name) {
+    SetCurrentView(child_);
+    EXPECT_EQ(CommitRecord(TRUE, 0), 1);
+    UserPumpUntilIdle();
+    InvalidateRect(Pane(), nullptr, TRUE);
+    return Snapshot(name);
+  }
+  // How many pixels of the colour the frame's row (from its top) holds, away from its ends.
+  int OnFrameRow(const picturetest::Picture& picture, int row, COLORREF colour) {
+    const RECT f = Frame();
+    int count = 0;
+    for (int x = f.left + 10; x < f.right - 10; ++x) count += picture.At(x, f.top + row) == colour ? 1 : 0;
+    return count;
   }
   HANDLE view_ = nullptr;
   WORD index_ = 0;
@@ -432,6 +461,100 @@ TEST_F(PictureField, ACommittedPictureIsPlacedAsItsFlagsSay) {
   }
 }
 
+// The strokes take the view's line colour as it is when each is drawn: one blue, then one green once
+// a colour was chosen, both shown in their colours once committed.
+TEST_F(PictureField, StrokesTakeTheLineColourChosenBeforeThem) {
+  ASSERT_TRUE(OpenForm(kPictureAllowDrawing | kPictureStretch));
+  constexpr COLORREF kBlue = RGB(0, 0, 255);
+  constexpr COLORREF kGreen = RGB(0, 255, 0);
+  StartEdit();
+  CurrentViewRecord()->working.lineColour = kBlue;
+  HWND window = PasteAndStroke(20, 20);
+  ASSERT_NE(window, nullptr);
+  CurrentViewRecord()->working.lineColour = kGreen;
+  Drag(window, 5, 40, 55, 40);
+  ASSERT_EQ(EditMessage(kPictureEditEnd), 0);
+  const picturetest::Picture picture(CommitAndSnapshot("coloured.png"));
+  ASSERT_TRUE(picture.Ok());
+  EXPECT_GT(OnFrameRow(picture, 20, kBlue), 20);
+  EXPECT_GT(OnFrameRow(picture, 40, kGreen), 20);
+}
+
+// A metafile picture with strokes drawn over it is copied as one metafile holding both: larger than
+// the picture's own, as large as the larger of the two.
+TEST_F(PictureField, CopyingAMetafileWithItsDrawingPutsOneMetafileOfBoth) {
+  ASSERT_TRUE(OpenForm(kPictureAllowDrawing));
+  HDC recording = CreateMetaFile(nullptr);
+  ASSERT_NE(recording, nullptr);
+  Rectangle(recording, 0, 0, 100, 50);
+  HMETAFILE drawn = CloseMetaFile(recording);
+  HGLOBAL holder = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+  const METAFILEPICT source{MM_ANISOTROPIC, 1000, 500, drawn};
+  std::memcpy(GlobalLock(holder), &source, sizeof source);
+  GlobalUnlock(holder);
+  StartEdit();
+  PutOnClipboard(CF_METAFILEPICT, holder);
+  Window(WM_PASTE);
+  HGLOBAL value = nullptr;
+  ASSERT_EQ(ValueKind(nullptr, &value), kPictureKindPicture);
+  HMETAFILE own = LoadPictureMetafile(value, nullptr, FALSE);
+  ASSERT_NE(own, nullptr);
+  const UINT ownSize = GetMetaFileBitsEx(own, 0, nullptr);
+  DeleteMetaFile(own);
+  GlobalFree(value);
+  HWND window = DrawingWindow();
+  ASSERT_NE(window, nullptr);
+  Drag(window, 5, 5, 50, 50);
+  Window(WM_COPY);
+  EXPECT_EQ(ValueKind(), kPictureKindWithDrawing);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE copied = GetClipboardData(CF_METAFILEPICT);
+  METAFILEPICT picture{};
+  if (copied) {
+    std::memcpy(&picture, GlobalLock(copied), sizeof picture);
+    GlobalUnlock(copied);
+  }
+  const UINT copiedSize = picture.hMF ? GetMetaFileBitsEx(picture.hMF, 0, nullptr) : 0;
+  CloseClipboard();
+  EXPECT_GT(copiedSize, ownSize) << "the strokes are in the copied metafile";
+  // The drawing's extent is the 60-pixel frame's, 1588 hundredths of a mm, the larger of the two.
+  EXPECT_NEAR(picture.xExt, 1588, 2);
+  EXPECT_NEAR(picture.yExt, 1588, 2);
+  EXPECT_NE(DrawingWindow(), nullptr) << "drawing goes on";
+}
+
+// Undo while drawing takes back the strokes drawn since the value was stored: offered only once
+// something is drawn, and afterwards the committed picture shows the stored strokes alone.
+TEST_F(PictureField, UndoTakesBackTheStrokesDrawnSinceTheValueWasStored) {
+  ASSERT_TRUE(OpenForm(kPictureAllowDrawing | kPictureStretch));
+  StartEdit();
+  HWND window = DrawingWindow();
+  ASSERT_NE(window, nullptr);
+  // Nothing is drawn on an empty field: nothing to undo, and undone it stays empty.
+  EXPECT_EQ(Send(kObjectCommandState, IDM_UNDO, 0), 0);
+  Drag(window, 5, 50, 55, 50);
+  EXPECT_EQ(Send(kObjectCommandState, IDM_UNDO, 0), 1);
+  Window(WM_UNDO);
+  EXPECT_EQ(Send(kObjectCommandState, IDM_UNDO, 0), 0);
+  ASSERT_EQ(DrawingWindow(), window);
+  ASSERT_EQ(EditMessage(kPictureEditEnd), 0);
+  EXPECT_EQ(ValueKind(), 0);
+  ASSERT_EQ(EditMessage(kPictureEditStart), 1);
+  // A stored stroke, then one more taken back.
+  ASSERT_NE(PasteAndStroke(20, 20), nullptr);
+  Window(WM_COPY);
+  window = DrawingWindow();
+  ASSERT_NE(window, nullptr);
+  Drag(window, 5, 40, 55, 40);
+  Window(WM_UNDO);
+  ASSERT_EQ(EditMessage(kPictureEditEnd), 0);
+  EXPECT_EQ(ValueKind(), kPictureKindWithDrawing);
+  const picturetest::Picture picture(CommitAndSnapshot("undone.png"));
+  ASSERT_TRUE(picture.Ok());
+  EXPECT_GT(OnFrameRow(picture, 20, RGB(0, 0, 0)), 20) << "the stored stroke";
+  EXPECT_EQ(OnFrameRow(picture, 40, RGB(0, 0, 0)), 0) << "the stroke taken back";
+}
+
 TEST_F(PictureField, AStoreThatFailsKeepsTheStrokesInTheWindowAndSaysSoOnce) {
   ASSERT_TRUE(OpenForm(kPictureAllowDrawing));
   StartEdit();
@@ -532,8 +655,9 @@ TEST_F(PictureField, AnEmptyFieldNamingAnOleClassAsksToInsertOneAndTheLeastForms
 }
 
 // A real window (Xvfb with openbox, through pictureobjects_xvfb): the form shows a TIFF read by
-// Paste from File with strokes drawn over it, an illustration and an OLE object kept as a framed
-// rectangle; the strokes are committed and the memo file holds the picture with its drawing.
+// Paste from File with strokes drawn over it (one black, one blue), an illustration and an OLE
+// object kept as a framed rectangle; the strokes are committed and the memo file holds the picture
+// with its drawing.
 TEST_F(PictureField, ShownOnARealDisplay) {
   const char* png = getenv("VELQ_PICTURE_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_PICTURE_XVFB and run under Xvfb";
@@ -578,6 +702,8 @@ TEST_F(PictureField, ShownOnARealDisplay) {
   HWND window = DrawingWindow();
   ASSERT_NE(window, nullptr);
   Drag(window, 5, 5, 55, 55);
+  // The second stroke in the blue chosen for it.
+  CurrentViewRecord()->working.lineColour = RGB(0, 0, 255);
   Drag(window, 5, 55, 55, 5);
   {
     FieldEditContext edit = GetFieldEditContext(GetCurrentViewState());

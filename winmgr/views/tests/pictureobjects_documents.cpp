@@ -18,6 +18,8 @@
 #include "storage.h"
 #include "testing/outsidetools.h"
 #include "utils/message.h"
+#include "winmgr/objects/tests/baseobject_testing.h"
+#include "winmgr/objects/tests/stored_testing.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/objectwalks.h"
@@ -40,6 +42,35 @@ class PictureObjects : public viewtest::SampleWindow {
     v->pageRect = LongRect{0, 0, width, height};
   }
 };
+
+// A picture field read from a document: before revision 13 its picture text is left behind (the
+// field and format kept), from 13 on it is read as stored.
+TEST(PictureFieldStored, DocumentsBeforeRevisionThirteenLeaveThePictureTextBehind) {
+  constexpr DWORD kField = 0x00010005;
+  const std::vector<BYTE> block = storedtest::Record{}.L(kField).W(0x0102).Text("old.bmp").bytes;
+  storedtest::Record stored;
+  stored.W(static_cast<WORD>(block.size())).Bytes(block);
+  // The common part as those revisions stored it.
+  stored.L(100).L(200).L(3000).L(4000).L(0).L(kNoColour).W(15).L(200).W(1).W(0).W(0x0050).B(0);
+  for (const WORD revision : {WORD{12}, WORD{13}}) {
+    SCOPED_TRACE(revision);
+    ViewObjectEntry o = basetest::BaseObject(LongRect{});
+    o.handler = &PictureFieldHandler;
+    {
+      storedtest::StoredInput input(stored.bytes, revision);
+      DocumentInput context;
+      ASSERT_EQ(basetest::Send(o, kObjectRead, 0, reinterpret_cast<LPARAM>(&context)), 0);
+      EXPECT_EQ(context.status, 0);
+    }
+    char text[64] = "unset";
+    ASSERT_EQ(basetest::Send(o, kObjectPictureText, kObjectQueryFlag, reinterpret_cast<LPARAM>(text)), 1);
+    EXPECT_STREQ(text, revision < 13 ? "" : "old.bmp");
+    EXPECT_EQ(static_cast<DWORD>(basetest::Send(o, kObjectAttachedField, kObjectQueryFlag, 0)), kField);
+    EXPECT_EQ(o.rect.right, 3000);
+    EXPECT_EQ(o.flagWord, 0x0050);
+    basetest::Send(o, kObjectDestroy);
+  }
+}
 
 TEST_F(PictureObjects, ANewPictureIsHalvedToFitThePageAndPlacedAtTheLastClickOrPastTheOrigin) {
   ShowTestView(0);

@@ -139,6 +139,67 @@ TEST_F(TextRulerSync, AnUnchangedControlIsAnswered0AndAMovedOne1) {
   EXPECT_EQ(SyncRulerToTextControl(control_, object_), 1) << "unchanged but followed again";
 }
 
+// A press on the marker's picture, moves in steps, the release: in the ruler's coordinates.
+void DragOnRuler(HWND ruler, POINT from, POINT to) {
+  ClientToScreen(ruler, &from);
+  ClientToScreen(ruler, &to);
+  UserInjectDrag(from, to, 4);
+  UserPumpUntilIdle();
+  UserAdvanceClock(1000);
+}
+
+std::array<WORD, 3> IndentsOf(HWND control) {
+  std::array<WORD, 3> words{};
+  SendMessage(control, kTcmGetIndents, 0, reinterpret_cast<LPARAM>(words.data()));
+  return words;
+}
+
+// Dragging a marker sets the control's indents where the markers now stand; the markers not moved
+// keep their indents to the twip, and the ruler then shows what the control holds.
+TEST_F(TextRulerSync, DraggedMarkersBecomeTheControlsIndents) {
+  SetIndents(kInch / 2, kInch, 0);
+  ASSERT_EQ(SyncRulerToTextControl(control_, object_), 1);
+  const struct {
+    const char* what;
+    CallbackWin* TextRuler::*marker;
+    int by;
+    std::array<WORD, 3> expected;  // left, right, first line's offset
+  } cases[] = {
+      {"the left indent an inch right: the first line stays",
+       &ViewTextRuler::leftIndent,
+       96,
+       {kInch + kInch / 2, kInch, static_cast<WORD>(-kInch)}},
+      {"the first line half an inch right",
+       &ViewTextRuler::firstLine,
+       48,
+       {kInch + kInch / 2, kInch, static_cast<WORD>(-kInch / 2)}},
+      {"the right indent half an inch right",
+       &ViewTextRuler::rightMargin,
+       48,
+       {kInch + kInch / 2, kInch / 2, static_cast<WORD>(-kInch / 2)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mmBaseWin* marker = object_->*c.marker;
+    const POINT from{marker->rect.left + 2, marker->rect.top + 2};
+    const LONG was = marker->rect.left;
+    DragOnRuler(ruler_, from, POINT{from.x + c.by, from.y});
+    EXPECT_EQ(marker->rect.left, was + c.by);
+    EXPECT_EQ(IndentsOf(control_), c.expected);
+    EXPECT_EQ(SyncRulerToTextControl(control_, object_), 0) << "the ruler shows what the control holds";
+  }
+  // At twice the size the markers stand twice as far from the edges, and a pixel is half as many
+  // twips.
+  object_->scale = 8;
+  EXPECT_EQ(SyncRulerToTextControl(control_, object_), 1) << "a new zoom places the markers again";
+  EXPECT_EQ(object_->rightMargin->rect.right, 650 - 96);
+  mmBaseWin* right = object_->rightMargin;
+  DragOnRuler(ruler_, POINT{right->rect.left + 2, right->rect.top + 2},
+              POINT{right->rect.left + 2 - 96, right->rect.top + 2});
+  EXPECT_EQ(IndentsOf(control_)[1], kInch / 2 + kInch / 2);
+  EXPECT_EQ(SyncRulerIndents(nullptr), 0);
+}
+
 TEST(TextRulerShapes, EachTabKindHasItsPictureAndLead) {
   const struct {
     BYTE kind;
