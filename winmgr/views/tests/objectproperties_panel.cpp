@@ -35,6 +35,7 @@
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/tests/designedform_testing.h"
 #include "winmgr/views/viewswitching.h"
 
 namespace {
@@ -48,15 +49,8 @@ struct Got {
   std::string text;
 };
 
-class PanelProperties : public ShownForm {
+class PanelProperties : public DesignedForm {
  protected:
-  void SetUp() override {
-    ShownForm::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    State()->displayFlags |= kViewNoDataInDesign;
-    ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
-    UserPumpUntilIdle();
-  }
   void TearDown() override {
     TrackedPropSelection() = PropPanelSelection{};
     SetKindPropertyProcs(kObjectKindField, nullptr);

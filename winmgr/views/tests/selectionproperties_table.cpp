@@ -25,6 +25,7 @@
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/selectionproperties.h"
+#include "winmgr/views/tests/designedform_testing.h"
 #include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewwindow.h"
 
@@ -54,15 +55,8 @@ ValueList Read(HGLOBAL block) {
   return list;
 }
 
-class SelectionProperties : public ShownForm {
+class SelectionProperties : public DesignedForm {
  protected:
-  void SetUp() override {
-    ShownForm::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    State()->displayFlags |= kViewNoDataInDesign;
-    ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
-    UserPumpUntilIdle();
-  }
   WORD Button(DWORD field, bool checkBox, LONG top, LPCSTR value) {
     LongRect rect{kInch, top, kInch, top};
     FieldObjectCreation creation{field,
