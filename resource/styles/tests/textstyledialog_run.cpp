@@ -120,7 +120,7 @@ TEST_F(TextStyleDialog, ObjectsOfDifferentSizesLeaveTheSizeEmptyAndKeepIt) {
   EXPECT_EQ(agreement.face, 1);
 }
 
-TEST_F(TextStyleDialog, OpensOnTheSpecificationAndWritesTheChoices) {
+TEST_F(TextStyleDialog, OpensOnTheFontGivenAndWritesTheChoices) {
   FontSpec spec{12 * 20, kArial,
                 static_cast<WORD>(kBoldWord | kStyleWordItalic | kStyleWordUnderline | kStyleWordCentre |
                                   kStyleWordRaised)};
