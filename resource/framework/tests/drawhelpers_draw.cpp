@@ -9,6 +9,14 @@
 
 namespace {
 
+// The bytes of a 32-bit bitmap of the colours, row after row (blue, green, red, unused).
+template <size_t N>
+std::vector<BYTE> PixelBytes(const COLORREF (&colours)[N]) {
+  std::vector<BYTE> bits;
+  for (const COLORREF c : colours) bits.insert(bits.end(), {GetBValue(c), GetGValue(c), GetRValue(c), 0});
+  return bits;
+}
+
 class DrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,13 +83,7 @@ TEST_F(DrawTest, TransparentBitmapKeepsKeyColourPixels) {
   const COLORREF key = RGB(255, 0, 255);
   const COLORREF colors[8] = {key, RGB(255, 0, 0),    key, RGB(0, 255, 0), RGB(1, 2, 3), key,
                               key, RGB(255, 255, 255)};
-  std::vector<BYTE> bits;
-  for (COLORREF c : colors) {
-    bits.push_back(GetBValue(c));
-    bits.push_back(GetGValue(c));
-    bits.push_back(GetRValue(c));
-    bits.push_back(0);
-  }
+  const std::vector<BYTE> bits = PixelBytes(colors);
   HBITMAP source = CreateBitmap(4, 2, 1, 32, bits.data());
   ASSERT_NE(source, nullptr);
   // Both roads: the device keying the colour out, and the mask.
@@ -117,13 +119,7 @@ TEST_F(DrawTest, MirroredTransparentBitmapsFlipInPlaceAndBothTurnBy180Degrees) {
   const COLORREF key = RGB(0, 191, 191);
   const COLORREF a = RGB(200, 0, 0), b = RGB(0, 200, 0), c = RGB(1, 2, 3), d = RGB(250, 250, 250);
   const COLORREF colors[6] = {a, b, key, c, key, d};
-  std::vector<BYTE> bits;
-  for (COLORREF colour : colors) {
-    bits.push_back(GetBValue(colour));
-    bits.push_back(GetGValue(colour));
-    bits.push_back(GetRValue(colour));
-    bits.push_back(0);
-  }
+  const std::vector<BYTE> bits = PixelBytes(colors);
   HBITMAP source = CreateBitmap(3, 2, 1, 32, bits.data());
   ASSERT_NE(source, nullptr);
   const COLORREF blue = RGB(0, 0, 255);
