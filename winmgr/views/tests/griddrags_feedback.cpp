@@ -58,10 +58,13 @@ class GridDrags : public viewtest::SampleWindow {
   }
   // The window's pixel in the header's middle row.
   COLORREF HeaderPixel(int x) {
-    const auto png = picturetest::PictureOutputDir("velq-griddrags") / "drag.png";
+    // One file a test: ctest runs this program's tests side by side.
+    const auto png = picturetest::PictureOutputDir("velq-griddrags") /
+                     (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
     EXPECT_TRUE(UserSaveWindowPNG(window_, png.c_str()));
     const picturetest::Picture picture(png);
-    return picture.At(x, kHeader / 2);
+    EXPECT_TRUE(picture.Ok());
+    return picture.Ok() ? picture.At(x, kHeader / 2) : CLR_INVALID;
   }
   std::vector<std::string> Titles() const {
     std::vector<std::string> titles;
