@@ -22,6 +22,7 @@
 #include "bench/field_text_support.h"
 #include "bench/form_texts_support.h"
 #include "bench/frame_view_support.h"
+#include "bench/report_frame_support.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/viewrecord.h"
@@ -50,21 +51,8 @@ using bench::Seconds;
 
 constexpr int kRounds = 3;
 constexpr int kPages = 1000;
-constexpr WORD kTextKind = 243;
-constexpr LONG kInch = 23040;
-constexpr LONG kLine = kInch / 4;
-// The three texts of a line: the field, its left edge and its width in view units.
-struct Column {
-  WORD field;
-  LONG left;
-  LONG width;
-};
-constexpr Column kColumns[] = {{1, 960, kInch}, {2, 960 + kInch, 3 * kInch}, {4, 960 + 4 * kInch, kInch}};
+constexpr LONG kLine = bench::kReportLine;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-
-LRESULT TextHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
-  return bench::PaintFieldText(object, message, parameter, 4 * TwipsPerPixel, 2 * TwipsPerPixel);
-}
 
 // The frame with the table open in its window, showing the report.
 class PagedReport {
@@ -72,27 +60,7 @@ class PagedReport {
   bool Open(const std::string& path) {
     child_ = bench::OpenTableInFrame(path);
     if (!child_) return false;
-    RegisterObjectKind(kTextKind, &TextHandler);
-    const ViewState* state = GetCurrentViewState();
-    HANDLE view = CreateViewRecord(state->document, kViewReport, nullptr);
-    if (!view) return false;
-    ViewRecord* v = LockViewRecord(view);
-    v->mainLayout->tableId = 1;
-    v->mainLayout->rect = LongRect{960, 0, 196800, kLine};
-    for (const Column& c : kColumns) {
-      const WORD index = LinkNewViewObject(&v->pages[0]);
-      ViewObjectEntry& entry = v->pages[0].entries[index - 1];
-      entry.kind = kTextKind;
-      entry.handler = &TextHandler;
-      entry.data = reinterpret_cast<void*>(std::uintptr_t{c.field});
-      entry.placement = ObjectPlacement{kPlacementRepeatedBody, 1, v->mainLayout};
-      entry.rect = LongRect{c.left, 0, c.left + c.width, kLine};
-      entry.namedStyle = -1;
-    }
-    UnlockViewRecord(view);
-    RebuildPanelTable(view);
-    SetViewWindowView(child_, view);
-    UserPumpUntilIdle();
+    if (!bench::ShowFieldReport(child_)) return false;
     RECT client{};
     GetClientRect(GetViewPane(child_), &client);
     width_ = client.right;
@@ -153,7 +121,7 @@ double SqlitePages(sqlite3* db, int width, int height, std::int64_t* lastTop) {
       last = sqlite3_column_int64(s, 0);
       for (int c = 0; c < 3; ++c) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        const double x = static_cast<double>(kColumns[c].left) / (16 * TwipsPerPixel) + 4;
+        const double x = static_cast<double>(bench::kReportColumns[c].left) / (16 * TwipsPerPixel) + 4;
         glyphs.Show(cr, text ? text : "", x, row * linePixels + 16);
       }
     }

@@ -1,31 +1,27 @@
 // Painting a page of a report while records are selected: the page's frames are drawn for the
-// instances whose records are in the selection, which is asked once per instance painted. A report of
-// quarter-inch record lines over a table written through the engine's header writer (200,000 records,
-// or the count given as the first argument) has its first page painted 1,000 times through the view's
-// paint walk into a picture, once with 100,000 records selected and once with 10; the second is the
-// peer in the same run. Best of five rounds; prints both times and the ratio (aim: within 1.2x, the
-// selection's membership being a filter and a search of its sorted index), and the time the
-// selection's answers alone take in each. Not run by CTest.
-#include <cairo.h>
-
+// instances whose records are in the selection, which is asked once per instance painted. The
+// program's frame opens a table of 1,000,000 records (or the count given as the first argument) into
+// its window, which shows a report of a quarter-inch line a record holding three field texts (ID,
+// NAME, AMOUNT). Select All, then 100 Ctrl+clicks sent to the pane
+// beside the texts of every third line from the top, a page down when the lines shown are used up,
+// then back to the top; the pane's page is painted 1,000 times (invalidated and updated). The peer
+// in the same run is the same paint with no selection, the current record's frame alone. Best of
+// five rounds; prints both times and the ratio (aim: within 1.2x). Not run by CTest.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "bench/customer_table_support.h"
 #include "bench/engine_bench_support.h"
-#include "bench/engine_start.h"
-#include "bench/layout_view_support.h"
-#include "bench/view_bench_support.h"
-#include "datamgr/documents/viewrecord.h"
-#include "gdi.h"
+#include "bench/frame_view_support.h"
+#include "bench/report_frame_support.h"
+#include "bench/stopwatch.h"
+#include "user.h"
+#include "user/testing.h"
+#include "winmgr/frame/tests/frame_teardown.h"
 #include "winmgr/program/viewcontext.h"
-#include "winmgr/views/pagerows.h"
 #include "winmgr/views/recordselection.h"
-#include "winmgr/views/relayout.h"
-#include "winmgr/views/viewpaint.h"
 
 namespace fs = std::filesystem;
 
@@ -36,120 +32,103 @@ using bench::Seconds;
 
 constexpr int kRounds = 5;
 constexpr int kPaints = 1000;
-constexpr DWORD kManySelected = 100000;
-constexpr DWORD kFewSelected = 10;
-constexpr int kWidth = 800, kHeight = 1100;
-constexpr LONG kInch = 23040;
+constexpr int kClicks = 100;
+constexpr int kClickEvery = 3;
+// Right of the third text, inside the line: a click there finds the record instance, no object.
+constexpr LONG kClickX = 960 + 6 * bench::kReportInch;
 
-int NoObjects(WORD, WalkContext*) {
-  return 1;
-}
-
-class PaintedReport {
+class SelectedReport {
  public:
-  bool Open(const std::string& path, const std::string& documentPath) {
-    if (!bench::OpenTableView(path, documentPath, "PEOPLE", &state_, &doc_)) return false;
-    if (!bench::OpenLayoutView(doc_, &state_, kViewReport, 11 * kInch, kInch / 4, &layout_)) return false;
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    dc_ = CreateSurfaceDC(surface_, 0, 0, nullptr);
-    RelayoutView();
-    return dc_ != nullptr;
+  bool Open(const std::string& path) {
+    child_ = bench::OpenTableInFrame(path);
+    if (!child_ || !bench::ShowFieldReport(child_)) return false;
+    pane_ = GetViewPane(child_);
+    RECT client{};
+    GetClientRect(pane_, &client);
+    height_ = client.bottom;
+    return client.right > 0 && height_ > 0;
   }
 
-  void Close() {
-    FreeRecordSelection(&state_);
-    if (dc_) DeleteDC(dc_);
-    if (surface_) cairo_surface_destroy(surface_);
-    bench::CloseLayoutView(&layout_);
-    bench::CloseTableView(&state_, &doc_);
-  }
+  void Close() { TearDownMainFrame(); }
 
-  // The records from the second page on (none of them painted) become the selection: false when
-  // the table has too few.
-  bool Select(DWORD count) {
-    FreeRecordSelection(&state_);
-    std::vector<BYTE> record(GetCompositeRecordSize(0));
-    if (!GetPageRowRecord(2, 0, record.data())) return false;
-    // Both runs step over as many records, so that the table's cursor is left the same by either.
-    for (DWORD i = 0; i < kManySelected; ++i) {
-      if (i < count && !AddRecordToSelection(record.data(), FALSE, layout_.record->mainLayout)) return false;
-      if (i + 1 < kManySelected && !FetchLayoutRecord(record.data(), layout_.record->mainLayout))
-        return false;
+  // Select All, then the Ctrl+clicks: the records selected, -1 when the pane went away.
+  LONG SelectAllButClicked() {
+    SendMessage(pane_, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    UserPumpUntilIdle();
+    // The command selects all only while a field is edited, which the benchmark's texts never are:
+    // its selection is made as the command makes it.
+    const ViewRecord* view = CurrentViewRecord();
+    if (!view || !AddRecordToSelection(nullptr, TRUE, view->mainLayout)) return -1;
+    RepaintSelectedRecords();
+    UserPumpUntilIdle();
+    const int pixelsPerUnit = 16 * (TwipsPerPixel > 0 ? TwipsPerPixel : 1);
+    const int line = static_cast<int>(bench::kReportLine / pixelsPerUnit);
+    const int x = static_cast<int>(kClickX / pixelsPerUnit);
+    const int lines = height_ / line;
+    int clicked = 0;
+    while (clicked < kClicks && IsWindow(pane_)) {
+      // The first line of the pane is the current record's after a page down: the clicks skip it.
+      for (int row = 1; row < lines && clicked < kClicks; row += kClickEvery, ++clicked) {
+        const LPARAM at = MAKELPARAM(x, row * line + line / 2);
+        SendMessage(pane_, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at);
+        SendMessage(pane_, WM_LBUTTONUP, MK_CONTROL, at);
+        UserPumpUntilIdle();
+      }
+      SendMessage(pane_, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+      UserPumpUntilIdle();
     }
-    // No record of the first page is selected: the paint draws the current record's frame alone.
-    for (WORD row = 0; GetPageRowRecord(1, row, record.data()); ++row)
-      if (IsRecordSelected(nullptr, record.data())) return false;
-    return CountSelectedRecords() == static_cast<LONG>(count);
+    SendMessage(pane_, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    UserPumpUntilIdle();
+    return IsWindow(pane_) ? CountSelectedRecords() : -1;
   }
 
-  // The question alone, as the painter asks it for each record of the first page.
-  double Lookups() {
-    std::vector<std::vector<BYTE>> page;
-    std::vector<BYTE> record(GetCompositeRecordSize(0));
-    for (WORD row = 0; GetPageRowRecord(1, row, record.data()); ++row) page.push_back(record);
-    int selected = 0;
-    const auto start = Clock::now();
-    for (int i = 0; i < kPaints; ++i)
-      for (std::vector<BYTE>& r : page) selected += IsRecordSelected(nullptr, r.data());
-    const double seconds = Seconds(start);
-    return selected == 0 ? seconds : -1;
+  void SelectNone() {
+    ClearRecordSelection(TRUE);
+    UserPumpUntilIdle();
   }
 
   double Paint() {
-    const RECT area{0, 0, 11 * 1440, 15 * 1440};
-    const HDC previous = DrawingDC;
-    DrawingDC = dc_;
     const auto start = Clock::now();
-    for (int i = 0; i < kPaints; ++i) PaintViewArea(area, &NoObjects, kWalkPaint, TRUE);
-    cairo_surface_flush(surface_);
-    const double seconds = Seconds(start);
-    DrawingDC = previous;
-    return seconds;
+    for (int i = 0; i < kPaints && IsWindow(pane_); ++i) {
+      InvalidateRect(pane_, nullptr, TRUE);
+      UpdateWindow(pane_);
+    }
+    return Seconds(start);
   }
 
+  bool SavePicture(const std::string& path) const { return UserSaveWindowPNG(pane_, path.c_str()) != 0; }
+
  private:
-  DocumentData* doc_ = nullptr;
-  ViewState state_{};
-  bench::LayoutView layout_;
-  cairo_surface_t* surface_ = nullptr;
-  HDC dc_ = nullptr;
+  HWND child_ = nullptr;
+  HWND pane_ = nullptr;
+  int height_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const DWORD records = bench::BenchRecordCount(argc, argv, 200000);
+  const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
   const std::string dir = bench::BenchSettingsFolder("velq-bench-selection-paint");
   const std::string path = dir + "/N" + std::to_string(records) + ".DBF";
   if (!bench::EnsureCustomerTable(path, records)) return 1;
-  if (!bench::StartEngineAndTypes()) {
-    std::fprintf(stderr, "the engine could not be started\n");
-    return 1;
-  }
-  PaintedReport report;
-  bool ok = report.Open(path, dir + "/N.vlq");
-  double many = 1e30, few = 1e30, manyAsked = 1e30, fewAsked = 1e30;
-  ok = ok && report.Select(kManySelected);
-  for (int i = 0; i < kRounds && ok; ++i) {
-    many = std::min(many, report.Paint());
-    manyAsked = std::min(manyAsked, report.Lookups());
-  }
-  ok = ok && report.Select(kFewSelected);
-  for (int i = 0; i < kRounds && ok; ++i) {
-    few = std::min(few, report.Paint());
-    fewAsked = std::min(fewAsked, report.Lookups());
-  }
+  SelectedReport report;
+  bool ok = report.Open(path);
+  const LONG selected = ok ? report.SelectAllButClicked() : -1;
+  ok = ok && selected > 0;
+  double framed = 1e30, plain = 1e30;
+  for (int i = 0; i < kRounds && ok; ++i) framed = std::min(framed, report.Paint());
+  const std::string picture = (fs::temp_directory_path() / "velq-selection-paint.png").string();
+  if (ok) report.SavePicture(picture);
+  if (ok) report.SelectNone();
+  for (int i = 0; i < kRounds && ok; ++i) plain = std::min(plain, report.Paint());
   report.Close();
-  FreeDatabaseTypes();
   if (!ok) {
-    std::fprintf(stderr, "the selection could not be made (the table needs more than %u records)\n",
-                 kManySelected);
+    std::fprintf(stderr, "the report could not be shown or its records selected\n");
     return 1;
   }
-  std::printf("%d paints of a report's first page over %u records, best of %d rounds\n", kPaints, records,
-              kRounds);
-  std::printf("  %u selected %9.3f ms   %u selected %9.3f ms   %5.2fx  (aim: within 1.2x)\n", kManySelected,
-              many * 1e3, kFewSelected, few * 1e3, many / few);
-  std::printf("  of which the selection's answers: %9.3f ms and %9.3f ms\n", manyAsked * 1e3, fewAsked * 1e3);
+  std::printf("%d paints of a report's page over %u records, best of %d rounds (picture: %s)\n", kPaints,
+              records, kRounds, picture.c_str());
+  std::printf("  %ld selected %9.3f ms   none selected %9.3f ms   %5.2fx  (aim: within 1.2x)\n",
+              static_cast<long>(selected), framed * 1e3, plain * 1e3, framed / plain);
   return 0;
 }

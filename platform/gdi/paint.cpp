@@ -2,6 +2,9 @@
 // copy, and pixel by pixel here for the others (cairo has no bitwise operators).
 #include <pixman.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "gdi_private.h"
 
 namespace velq::gdi {
@@ -173,6 +176,30 @@ void FillSolidRects(DcObj* dc, const std::vector<RECT>& rects, DWORD colour) {
                                        dirty.bottom - dirty.top);
 }
 
+// With one colour a binary operation chooses, bit by bit, whether the result follows the destination,
+// its inverse, a set bit or a clear one: two masks then serve every pixel, a loop the compiler
+// vectorises where the general one asks the fill and the operation's table at each pixel (the
+// inverting frames of a report's selected records are drawn this way).
+void RopSolidRects(DcObj* dc, const std::vector<RECT>& rects, DWORD pen, int rop2) {
+  const unsigned t = static_cast<unsigned>(rop2 - 1) & 15;
+  const DWORD keep = (((t & 2) ? ~pen : 0) | ((t & 8) ? pen : 0)) & 0xFFFFFFu;
+  const DWORD flip = (((t & 1) ? ~pen : 0) | ((t & 4) ? pen : 0)) & 0xFFFFFFu;
+  ApplyRows(dc, rects, [keep, flip](DWORD* row, int, int left, int right, DWORD opaque) {
+    // Two pixels a step in one 64-bit word: the optimised build does not vectorise this loop itself.
+    const std::uint64_t keep2 = (std::uint64_t{keep} << 32) | keep;
+    const std::uint64_t flip2 = (std::uint64_t{flip} << 32) | flip;
+    const std::uint64_t opaque2 = (std::uint64_t{opaque} << 32) | opaque;
+    int x = left;
+    for (; x + 2 <= right; x += 2) {
+      std::uint64_t d = 0;
+      std::memcpy(&d, row + x, sizeof d);
+      d = opaque2 | (d & keep2) | (~d & flip2);
+      std::memcpy(row + x, &d, sizeof d);
+    }
+    if (x < right) row[x] = opaque | (row[x] & keep) | (~row[x] & flip);
+  });
+}
+
 }  // namespace
 
 void PaintRects(DcObj* dc, const std::vector<RECT>& rects, const Fill& fill, int rop2) {
@@ -191,6 +218,10 @@ void PaintRects(DcObj* dc, const std::vector<RECT>& rects, const Fill& fill, int
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
     if (pat) cairo_pattern_destroy(pat);
+    return;
+  }
+  if (fill.pat.empty()) {
+    RopSolidRects(dc, rects, fill.color & 0xFFFFFFu, rop2);
     return;
   }
   ApplyRects(dc, rects, kEveryPixel, [&](int x, int y, DWORD& d) {

@@ -238,13 +238,19 @@ void DrawFrameAt(HDC dc, const RecordPoint& point, WORD bandMask, const BandLayo
   RECT r = ScaleViewRectToDc(line);
   const int pixel = TwipsPerPixel > 0 ? TwipsPerPixel : 1;
   InflateRect(&r, pixel, pixel);
-  // The frame is held inside the view's client area. One wholly outside it draws nothing and one
-  // wholly inside needs no clip: saving the device context and combining its clip costs more than
-  // the frame.
+  // The frame is held inside the view's client area. One wholly outside it draws nothing, and one
+  // whose drawable part (inside the context's own clip: the window's, in the pane) lies in that area
+  // needs no clip of its own: saving the device context and combining its clip costs more than the
+  // frame, and a report's record line is often wider than the pane.
   const RECT client = GetViewClientRect();
   RECT shown{};
   if (!IntersectRect(&shown, &r, &client)) return;
-  const bool inside = EqualRect(&shown, &r) != FALSE;
+  RECT box{};
+  RECT drawable = r;
+  if (GetClipBox(dc, &box) != ERROR && !IntersectRect(&drawable, &r, &box)) return;
+  RECT drawableShown{};
+  IntersectRect(&drawableShown, &drawable, &client);
+  const bool inside = EqualRect(&drawableShown, &drawable) != FALSE;
   const int saved = inside ? 0 : SaveDC(dc);
   if (!inside) IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
   HPEN pen = CreatePen(PS_INSIDEFRAME, kFramePixels * pixel, kFrameColour);

@@ -102,6 +102,39 @@ TEST_F(MemoryDc, DashedPenOpaqueAndTransparent) {
   DeleteObject(dash);
 }
 
+// Each binary raster operation with a solid brush, against its definition, over destinations of
+// every bit pattern a byte can show in each channel.
+TEST_F(MemoryDc, EverySolidRasterOperationFollowsItsDefinition) {
+  using Op = DWORD (*)(DWORD, DWORD);
+  const Op ops[16] = {
+      [](DWORD, DWORD) -> DWORD { return 0; },          [](DWORD p, DWORD d) -> DWORD { return ~(p | d); },
+      [](DWORD p, DWORD d) -> DWORD { return ~p & d; }, [](DWORD p, DWORD) -> DWORD { return ~p; },
+      [](DWORD p, DWORD d) -> DWORD { return p & ~d; }, [](DWORD, DWORD d) -> DWORD { return ~d; },
+      [](DWORD p, DWORD d) -> DWORD { return p ^ d; },  [](DWORD p, DWORD d) -> DWORD { return ~(p & d); },
+      [](DWORD p, DWORD d) -> DWORD { return p & d; },  [](DWORD p, DWORD d) -> DWORD { return ~(p ^ d); },
+      [](DWORD, DWORD d) -> DWORD { return d; },        [](DWORD p, DWORD d) -> DWORD { return ~p | d; },
+      [](DWORD p, DWORD) -> DWORD { return p; },        [](DWORD p, DWORD d) -> DWORD { return p | ~d; },
+      [](DWORD p, DWORD d) -> DWORD { return p | d; },  [](DWORD, DWORD) -> DWORD { return 0xFFFFFF; },
+  };
+  const COLORREF pen = RGB(0x5A, 0xC3, 0x0F);
+  HBRUSH brush = CreateSolidBrush(pen);
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  SelectObject(dc, brush);
+  for (int mode = R2_BLACK; mode <= R2_WHITE; ++mode) {
+    for (int x = 0; x < 64; ++x) SetPixel(dc, x, 0, RGB(x * 4, 255 - x * 4, (x * 37) & 0xFF));
+    SetROP2(dc, mode);
+    // Without a pen the fill leaves the right and bottom edges out.
+    Rectangle(dc, 0, 0, 65, 2);
+    SetROP2(dc, R2_COPYPEN);
+    for (int x = 0; x < 64; ++x) {
+      const COLORREF d = RGB(x * 4, 255 - x * 4, (x * 37) & 0xFF);
+      EXPECT_EQ(At(x, 0), ops[mode - 1](pen, d) & 0xFFFFFFu) << "mode " << mode << " x " << x;
+    }
+  }
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(brush);
+}
+
 TEST_F(MemoryDc, XorTwiceRestoresThePicture) {
   HBRUSH red = CreateSolidBrush(kRed);
   const RECT r{0, 0, 100, 100};
