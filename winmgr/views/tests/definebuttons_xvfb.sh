@@ -1,9 +1,9 @@
 #!/bin/bash
 # The real program on a private X screen (Xvfb with openbox), driven with xdotool as a user would: the
 # sample document (a copy in a scratch folder) opens in its form; Ctrl+D switches it to Design. The
-# form's body is only as tall as its one line of fields and a drawing tool pressed below it makes
-# nothing, so the NOTES field is clicked and deleted to free a place in the body. Create > Drawing >
-# Checkbox, clicked in the menus, chooses the check-box tool and a drag where NOTES stood draws a set
+# form's body is only as tall as its two lines of fields and a drawing tool pressed below it makes
+# nothing, so the set is drawn right of the CITY field, where the first line leaves room. Create >
+# Drawing > Checkbox, clicked in the menus, chooses the check-box tool and a drag there draws a set
 # (held inside the body), which opens "Define Checkbox" with its grid of values and labels and the
 # table's fields; NAME is chosen, two rows typed ("Y", "N", "Paid" and "S", "-", "Sent") and OK clicked: the
 # two check boxes show where the set was drawn. Then Create > Repeating Panel opens "Add Repeating
@@ -30,16 +30,14 @@ start_sample_form 170
 sleep 0.5
 
 # Places in the frame's window (its menu bar along the top): the Create menu's title, its Drawing
-# row, the Checkbox row of the Drawing pop-up beside it, the NOTES field's value box, and the place in
-# the body where NOTES stood, where the set is drawn (the drag runs below the body, which holds it).
+# row, the Checkbox row of the Drawing pop-up beside it, and the place in the body right of CITY,
+# where the set is drawn (the drag runs below the body, which holds it).
 create_x=176
 menu_bar_y=7
 drawing_y=204
 checkbox_x=357
 checkbox_y=347
 repeating_y=168
-notes_x=650
-notes_y=96
 set_x=540
 set_y=72
 
@@ -60,10 +58,6 @@ open_create() {
 
 timeout 5 xdotool key ctrl+d || fail "xdotool key"
 sleep 1.5
-click_in "$frame" "$notes_x" "$notes_y"
-sleep 0.3
-timeout 5 xdotool key Delete || fail "xdotool key"
-sleep 0.5
 # The windows without a name design shows (the drawing tools), beside which the menus' pop-ups count.
 unnamed=$(popup_count)
 open_create

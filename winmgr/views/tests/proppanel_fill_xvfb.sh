@@ -32,7 +32,7 @@ kept=${TMPDIR:-/tmp}/velquist-proppanel-fill-xvfb
 # The rectangle tool: the drawing tools' third row, first column, at the form's left.
 click_at $((fx + 20)) $((fy + 154))
 sleep 0.5
-# Dragged out on the record line, right of the NOTES field's text: the form's only panel.
+# Dragged out on the record line, right of the CITY field: the form's only panel.
 left=$((fx + 695))
 top=$((fy + 73))
 timeout 5 xdotool mousemove "$left" "$top" mousedown 1 || fail "xdotool drag"

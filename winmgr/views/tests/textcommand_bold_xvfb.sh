@@ -1,8 +1,8 @@
 #!/bin/bash
 # A text made in design in the real program on a private X screen (Xvfb with openbox), driven with
-# xdotool as a user would: the sample's form put in design (Ctrl+D), the NOTES field deleted to free
-# a place in the form's body, Create > Drawing > Text chosen by its keys, "Bold" typed where NOTES
-# stood, the text selected and the status bar's "B" clicked (in design a text object's context menu
+# xdotool as a user would: the sample's form put in design (Ctrl+D), Create > Drawing > Text chosen
+# by its keys, "Bold" typed in the form's body right of the CITY field (NOTES wraps to a second line
+# of fields below), the text selected and the status bar's "B" clicked (in design a text object's context menu
 # offers the object commands only). The text must then be painted with more ink than before. The
 # screens are kept in ${TMPDIR:-/tmp}.
 #
@@ -29,10 +29,8 @@ ink_in() {
   convert "$5" -crop "$1x$2+$3+$4" -colorspace Gray -threshold 50% -format '%[fx:int(w*h*(1-mean)+0.5)]' info:
 }
 
-# Places in the frame's window: the NOTES field's value box, where the text is typed, a place on the
-# page below the form's body and the status bar's bold field.
-notes_x=650
-notes_y=96
+# Places in the frame's window: where the text is typed, a place on the page below the form's body
+# and the status bar's bold field.
 text_left=540
 text_top=72
 away_x=400
@@ -44,9 +42,8 @@ start_sample_form 170
 sleep 0.5
 timeout 5 xdotool key ctrl+d || fail "xdotool key"
 sleep 1.5
-click_in "$notes_x" "$notes_y"
-sleep 0.3
-timeout 5 xdotool key Delete || fail "xdotool key"
+# A click on the page gives the design pane the keyboard for the menu keys.
+click_in "$away_x" "$away_y"
 sleep 0.5
 # The text tool from Create > Drawing > Text, by their keys.
 for key in alt+c a t; do
