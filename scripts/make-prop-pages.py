@@ -166,8 +166,13 @@ def button(prop, caption, w=None):
     return dict(kind=PUSH, type=PLAIN, cls=STATIC, prop=prop, caption=caption, w=w, h=ROW)
 
 
-def chooser(prop):
-    return dict(kind=CHOOSER, type=PLAIN, cls=BOUND, prop=prop, caption='', w=None, h=ROW)
+def chooser(prop, rows=1):
+    """A window the host fills: a field list shows several of the table's fields at a time."""
+    return dict(kind=CHOOSER, type=PLAIN, cls=BOUND, prop=prop, caption='', w=None, h=rows * PITCH - (PITCH - ROW))
+
+
+# The rows a field chooser's list shows.
+FIELD_ROWS = 5
 
 
 def radio(prop, choices, rules=()):
@@ -218,7 +223,7 @@ def display_and_style(first=()):
 
 
 def field_basics(field_chooser, list_button):
-    return [('Field:', [droplist(1)]), (None, [chooser(field_chooser), button(6, 'Field definition...')]),
+    return [('Field:', [droplist(1)]), (None, [chooser(field_chooser, FIELD_ROWS), button(6, 'Field definition...')]),
             ('Data entry type:', [droplist(90, ENTRY_TYPES), button(125, list_button)]),
             (None, [checkbox(95, 'Read only'), checkbox(18436, 'Non-printing'), checkbox(94, 'Show in preview')]),
             ('Named style:', [droplist(141)])]
@@ -262,7 +267,7 @@ PAGES = {
     32309: position() + [('When printing, slide:', [checkbox(102, 'Left'), checkbox(101, 'Up')]),
                          ('When printing, boundaries:', [checkbox(161, 'Reduce'), checkbox(162, 'Expand')])],
     32310: field_basics(2, 'Define list...'),
-    32311: [('Field:', [droplist(1)]), (None, [chooser(3), button(6, 'Field definition...')]),
+    32311: [('Field:', [droplist(1)]), (None, [chooser(3, FIELD_ROWS), button(6, 'Field definition...')]),
             (None, [checkbox(95, 'Read only'), checkbox(93, 'Allow drawing')]),
             (None, [checkbox(18436, 'Non-printing'), checkbox(94, 'Show in preview')]),
             ('Named style:', [droplist(141)])],
@@ -313,7 +318,7 @@ PAGES = {
     32352: [('Summarize:', []),
             ('', [radio(60, [('Every', 61), ('All records', 63), ('Records grouped by:', 64)], SUMMARY_RULES),
                   edit(62, w=80), label('record(s)')]),
-            (None, [droplist(1), chooser(5)]),
+            (None, [droplist(1), chooser(5, FIELD_ROWS)]),
             ('When printing:', [checkbox(161, 'Reduce boundaries'), checkbox(162, 'Expand boundaries')]),
             (None, [checkbox(71, 'Insert page break')]),
             ('Named style:', [droplist(141)])],
