@@ -198,6 +198,7 @@ class SdlBackend : public DisplayBackend {
     }
     if (place && !made) Place(r);
     if (!r.shown) {
+      if (!spec.focusOnShow) SdlX11NoFocusOnMap(r.window);
       SDL_ShowWindow(r.window);
       r.shown = true;
       r.exposed = true;

@@ -120,6 +120,18 @@ void SdlX11OfferFrame(SDL_Window* window, const SdlFrameOffer& offer) {
   XFlush(display);
 }
 
+void SdlX11NoFocusOnMap(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  long time = 0;
+  Atom userTime = XInternAtom(display, "_NET_WM_USER_TIME", False);
+  XChangeProperty(display, info.info.x11.window, userTime, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&time), 1);
+  XFlush(display);
+}
+
 void SdlX11Pumping(bool on) {
   gPumping = on;
 }
@@ -133,6 +145,7 @@ bool SdlX11Lost() {
 }
 void SdlX11Pumping(bool) {}
 void SdlX11OfferFrame(SDL_Window*, const SdlFrameOffer&) {}
+void SdlX11NoFocusOnMap(SDL_Window*) {}
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(VELQ_HAVE_X11) && defined(VELQ_HAVE_XI)

@@ -33,6 +33,9 @@ struct SdlFrameOffer {
   bool utility = false;
 };
 void SdlX11OfferFrame(SDL_Window* window, const SdlFrameOffer& offer);
+// Asks the window manager not to give the window the keyboard when it is next mapped (a user time
+// of 0, which window managers read as "not focused on map").
+void SdlX11NoFocusOnMap(SDL_Window* window);
 // SDL wakes its own waits by sending one of its windows an event over a second X connection; when
 // that window is destroyed meanwhile the X server answers BadWindow, which Xlib's handler would make
 // the end of the program. Such errors are passed over, any other goes to the handler before.

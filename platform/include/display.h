@@ -32,6 +32,9 @@ struct DisplayWindowSpec {
   bool modal = false;  // its owner is disabled while it is up
   bool topmost = false;
   bool utility = false;  // a tool window: no entry of its own in the taskbar
+  // Shown without being made active (SW_SHOWNA and the like): the desktop is asked not to give it
+  // the keyboard as it maps it, as a palette beside the window being worked in must not take it.
+  bool focusOnShow = true;
   // What the desktop's frame offers beside moving it: its sizing border is `resizable`.
   bool minimizeBox = false;
   bool maximizeBox = false;

@@ -99,6 +99,7 @@ DisplayWindowSpec SpecOf(const Wnd* w) {
   spec.resizable = spec.kind == DisplayWindowKind::kFramed && (w->style & WS_THICKFRAME) != 0;
   spec.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
   spec.utility = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
+  spec.focusOnShow = !w->shownInactive;
   if (spec.kind == DisplayWindowKind::kFramed) {
     // The desktop's frame offers what the 3.1 caption would: a dialog has no minimise or maximise
     // button, so its desktop window has none either.

@@ -79,6 +79,7 @@ struct Wnd {
   ScrollState scroll[2];           // SB_HORZ, SB_VERT
   HWND lastActivePopup = nullptr;  // the owned popup active last
   bool hiddenWithOwner = false;    // an owned popup hidden while its owner is an icon
+  bool shownInactive = false;      // last shown with SWP_NOACTIVATE: its desktop window takes no focus
   int paintDepth = 0;              // BeginPaint calls in progress
   bool painted = false;            // BeginPaint or a validation happened during WM_PAINT dispatch
 

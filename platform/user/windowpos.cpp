@@ -192,7 +192,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     user::ZOrderInsert(w, wp.hwndInsertAfter);
     zChanged = before != w->parent->children;
   }
-  if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
+  if (flags & SWP_SHOWWINDOW) {
+    w->style |= WS_VISIBLE;
+    w->shownInactive = (flags & SWP_NOACTIVATE) != 0;
+  }
   if (flags & SWP_HIDEWINDOW) w->style &= ~static_cast<DWORD>(WS_VISIBLE);
   bool newShown = user::ReallyVisible(w);
   bool clientSized = (oldClient.right - oldClient.left) != (w->client.right - w->client.left) ||

@@ -197,6 +197,29 @@ TEST_F(RealWindowTest, WindowsWithoutCaptionArePopUpsShownWhole) {
   EXPECT_FALSE(Last(reinterpret_cast<HWND>(list->id))->spec.visible);
 }
 
+// A palette shown beside the window being worked in (SW_SHOWNA, SW_SHOWNOACTIVATE) must not take the
+// keyboard as the desktop maps it; shown the ordinary way it may.
+TEST_F(RealWindowTest, AWindowShownWithoutActivationAsksTheDesktopNotToFocusIt) {
+  HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 400, 300);
+  struct Case {
+    int show;
+    bool focus;
+  };
+  for (const Case& c : {Case{SW_SHOWNA, false}, Case{SW_SHOWNOACTIVATE, false}, Case{SW_SHOW, true},
+                        Case{SW_SHOWNORMAL, true}}) {
+    HWND palette =
+        Make("palette", WS_OVERLAPPED | WS_CAPTION, 600, 80, 200, 120, frame, 0, kLogClass, WS_EX_TOOLWINDOW);
+    ShowWindow(palette, c.show);
+    UserPumpUntilIdle();
+    const Update* u = Last(palette);
+    ASSERT_NE(u, nullptr) << c.show;
+    EXPECT_TRUE(u->spec.visible) << c.show;
+    EXPECT_EQ(u->spec.focusOnShow, c.focus) << c.show;
+    DestroyWindow(palette);
+  }
+  DestroyWindow(frame);
+}
+
 TEST_F(RealWindowTest, EachTopLevelWindowDrawsIntoItsOwnSurfaceWhateverCoversIt) {
   Override() = PaintSolid;
   HWND back = Make("back", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150);

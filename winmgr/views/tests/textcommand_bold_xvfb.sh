@@ -2,9 +2,9 @@
 # A text made in design in the real program on a private X screen (Xvfb with openbox), driven with
 # xdotool as a user would: the sample's form put in design (Ctrl+D), Create > Drawing > Text chosen
 # by its keys, "Bold" typed in the form's body right of the CITY field (NOTES wraps to a second line
-# of fields below), the text selected and the status bar's "B" clicked (in design a text object's context menu
-# offers the object commands only). The text must then be painted with more ink than before. The
-# screens are kept in ${TMPDIR:-/tmp}.
+# of fields below), the text selected and the status bar's "B" clicked (in design a text object's
+# context menu offers the object commands only). The text must then be painted with more ink than
+# before. The screens are kept in ${TMPDIR:-/tmp}.
 #
 #   textcommand_bold_xvfb.sh build-check/winmgr/velquist [display_wm_request]
 #
@@ -42,9 +42,9 @@ start_sample_form 170
 sleep 0.5
 timeout 5 xdotool key ctrl+d || fail "xdotool key"
 sleep 1.5
-# A click on the page gives the design pane the keyboard for the menu keys.
-click_in "$away_x" "$away_y"
-sleep 0.5
+# The drawing tools come up beside the form without taking the keyboard: the menu keys below reach
+# the frame.
+[ "$(focused)" = "$frame" ] || fail "the drawing tools took the keyboard from the frame"
 # The text tool from Create > Drawing > Text, by their keys.
 for key in alt+c a t; do
   timeout 5 xdotool key "$key" || fail "xdotool key"
