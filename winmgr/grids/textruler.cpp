@@ -112,19 +112,31 @@ LONG TextRuler::HandleMessage(WinMessage* message) {
       DefWindowProc(message->window, message->message, message->wParam, message->lParam));
 }
 
+POINT RulerPointOf(const mmBaseWin* marker, const WinMessage& message) {
+  const POINT own = GetWinMessagePoint(message);
+  return POINT{own.x + marker->rect.left, own.y + marker->rect.top};
+}
+
+void TakeRulerMarker(mmBaseWin* marker, TextRuler* ruler, POINT at) {
+  g_pressPoint = at;
+  g_pressCorner = POINT{marker->rect.left, marker->rect.top};
+  ruler->draggedMarker = marker;
+  SetMouseCapture(marker, ruler);
+}
+
+POINT RulerMarkerDragCorner(POINT at) {
+  return POINT{g_pressCorner.x + at.x - g_pressPoint.x, g_pressCorner.y + at.y - g_pressPoint.y};
+}
+
 LONG DragRulerMarker(mmBaseWin* marker, WinMessage* message, mmBaseWin* rulerObject) {
   auto* ruler = dynamic_cast<TextRuler*>(rulerObject);
   if (marker == nullptr || ruler == nullptr) return 0;
-  const POINT own = GetWinMessagePoint(*message);
-  const POINT at{own.x + marker->rect.left, own.y + marker->rect.top};
-  const POINT moved{g_pressCorner.x + at.x - g_pressPoint.x, g_pressCorner.y + at.y - g_pressPoint.y};
+  const POINT at = RulerPointOf(marker, *message);
+  const POINT moved = RulerMarkerDragCorner(at);
   switch (message->message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      g_pressPoint = at;
-      g_pressCorner = POINT{marker->rect.left, marker->rect.top};
-      ruler->draggedMarker = marker;
-      SetMouseCapture(marker, ruler);
+      TakeRulerMarker(marker, ruler, at);
       return 1;
     case WM_MOUSEMOVE:
       if (ruler->draggedMarker != marker) return 0;

@@ -55,6 +55,12 @@ class TextRuler : public RootWin {
 // (an indent or margin marker goes back where it was taken), then the ruler applies its markers.
 // 1 when the message was the drag's.
 LONG DragRulerMarker(mmBaseWin* marker, WinMessage* message, mmBaseWin* rulerObject);
+// What every marker drag shares: the point of a marker's mouse message in the ruler's coordinates; the
+// press, which remembers that point and the marker's corner, makes the marker the ruler's dragged one
+// and captures the mouse for it; and the corner moved by the pointer's travel since the press.
+POINT RulerPointOf(const mmBaseWin* marker, const WinMessage& message);
+void TakeRulerMarker(mmBaseWin* marker, TextRuler* ruler, POINT at);
+POINT RulerMarkerDragCorner(POINT at);
 
 // The drag bitmap of the ruler (one for the program), deleted when a ruler's window goes.
 HBITMAP SetRulerDragBitmap(HBITMAP bitmap);

@@ -11,6 +11,7 @@
 #include "platform/components/textctl/velqsttx.h"
 #include "winmgr/objects/textediting.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/textrulermarkers.h"
 #include "winmgr/views/viewrulers.h"
 #include "winmgr/views/viewrulers_ids.h"
 
@@ -92,10 +93,9 @@ void PlaceMarkers(ViewTextRuler* ruler) {
     if (entry[0] == 0) break;
     const int x = left + TwipsToRulerPixels(entry[1] | (entry[2] << 8), scale);
     if (x >= ruler->rightMargin->rect.left) break;
-    const TabMarkerShape shape = TabMarkerFor(entry[0]);
-    BitmapCallbackWin* marker = MakeMarker(ruler, shape.bitmap, DragRulerMarker);
+    auto* marker = new TabMarkerWin(ruler, entry[0]);
     ruler->tabStops.AddTail(marker);
-    PlaceAt(marker, x - shape.lead, centre - kTabMarkerRise);
+    PlaceAt(marker, x - TabMarkerFor(entry[0]).lead, centre - kTabMarkerRise);
   }
 }
 
@@ -107,13 +107,29 @@ void ViewTextRuler::ApplyRulerMarkers() {
   SyncRulerIndents(this);
 }
 
+LONG ViewTextRuler::OnMouseUp(WinMessage* message) {
+  return EndRulerDrag(message, this);
+}
+
+LONG ViewTextRuler::OnMouseMove(WinMessage* message) {
+  return RulerMouseMove(message, this);
+}
+
+TabMarkerWin::TabMarkerWin(mmBaseWin* rulerObject, BYTE stopKind)
+    : BitmapCallbackWin(rulerObject, RECT{}, HandleRulerMarkerMessage,
+                        MarkerBitmap(TabMarkerFor(stopKind).bitmap)),
+      kind(stopKind) {
+  const SIZE size = SizeOf(this);
+  SetWinRect(RECT{0, 0, size.cx, size.cy});
+}
+
 int ScaleTextLength(int pixels, WORD scale) {
   const std::int64_t scaled = std::int64_t{pixels} * kTwipsPerInch * std::max<WORD>(1, scale);
   const std::int64_t per = std::int64_t{kTcPixelsPerInch} * kFullSize;
   return static_cast<int>(scaled >= 0 ? (scaled + per / 2) / per : -((-scaled + per / 2) / per));
 }
 
-LRESULT SyncRulerIndents(ViewTextRuler* ruler) {
+LRESULT WriteRulerIndents(ViewTextRuler* ruler) {
   if (!ruler || !ruler->textControl || !ruler->leftIndent || !ruler->firstLine || !ruler->rightMargin)
     return 0;
   std::array<WORD, 3> paragraph{};
@@ -139,10 +155,12 @@ LRESULT SyncRulerIndents(ViewTextRuler* ruler) {
   if (!firstKept)
     paragraph[2] = static_cast<WORD>(static_cast<SHORT>(
         ScaleTextLength(ruler->firstLine->rect.left - ruler->leftIndent->rect.left, scale)));
-  const LRESULT answer =
-      SendMessage(ruler->textControl, kTcmSetIndents, 0, reinterpret_cast<LPARAM>(paragraph.data()));
-  // The ruler shows what the control took (it may have kept an indent within its width).
-  SyncRulerToTextControl(ruler->textControl, ruler);
+  return SendMessage(ruler->textControl, kTcmSetIndents, 0, reinterpret_cast<LPARAM>(paragraph.data()));
+}
+
+LRESULT SyncRulerIndents(ViewTextRuler* ruler) {
+  const LRESULT answer = WriteRulerIndents(ruler);
+  if (ruler && ruler->textControl) SyncRulerToTextControl(ruler->textControl, ruler);
   return answer;
 }
 
@@ -167,10 +185,10 @@ ViewTextRuler* CreateTextRulerObject(HWND rulerWindow) {
     ruler = new ViewTextRuler(rulerWindow);
     ruler->leftScroll = MakeMarker(ruler, IDB_RULER_LEFT_SCROLL, ScrollMarkerMouse);
     ruler->rightScroll = MakeMarker(ruler, IDB_RULER_RIGHT_SCROLL, ScrollMarkerMouse);
-    ruler->leftEdge = MakeMarker(ruler, IDB_RULER_LEFT_EDGE, DragRulerMarker);
-    ruler->firstLine = MakeMarker(ruler, IDB_RULER_FIRST_LINE, DragRulerMarker);
-    ruler->leftIndent = MakeMarker(ruler, IDB_RULER_LEFT_INDENT, DragRulerMarker);
-    ruler->rightMargin = MakeMarker(ruler, IDB_RULER_RIGHT_INDENT, DragRulerMarker);
+    ruler->leftEdge = MakeMarker(ruler, IDB_RULER_LEFT_EDGE, HandleRulerMarkerMessage);
+    ruler->firstLine = MakeMarker(ruler, IDB_RULER_FIRST_LINE, HandleRulerMarkerMessage);
+    ruler->leftIndent = MakeMarker(ruler, IDB_RULER_LEFT_INDENT, HandleRulerMarkerMessage);
+    ruler->rightMargin = MakeMarker(ruler, IDB_RULER_RIGHT_INDENT, HandleRulerMarkerMessage);
   } catch (CException* e) {
     e->Delete();
     delete ruler;

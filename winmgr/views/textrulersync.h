@@ -18,6 +18,8 @@ class ViewTextRuler : public TextRuler {
   explicit ViewTextRuler(HWND rulerWindow);
   // A marker dropped: the control's indents follow (SyncRulerIndents).
   void ApplyRulerMarkers() override;
+  LONG OnMouseUp(WinMessage* message) override;
+  LONG OnMouseMove(WinMessage* message) override;
   CallbackWin* leftScroll = nullptr;
   CallbackWin* rightScroll = nullptr;
   CallbackWin* leftEdge = nullptr;
@@ -40,6 +42,13 @@ struct TabMarkerShape {
 };
 TabMarkerShape TabMarkerFor(BYTE kind);
 
+// A tab marker: the picture of its kind of stop, and the kind.
+class TabMarkerWin : public BitmapCallbackWin {
+ public:
+  TabMarkerWin(mmBaseWin* rulerObject, BYTE stopKind);
+  BYTE kind;
+};
+
 // Makes the ruler object (with its six markers, hidden) the root of the ruler window; null when it
 // cannot be made. The object goes with the window.
 ViewTextRuler* CreateTextRulerObject(HWND rulerWindow);
@@ -55,7 +64,9 @@ LRESULT SyncRulerToTextControl(HWND textControl, ViewTextRuler* ruler);
 int ScaleTextLength(int pixels, WORD scale);
 // The other way: the indents the markers now stand at (the left indent from the control's edge,
 // the first line from the left indent, the right indent from the right edge) become the control's
-// paragraph indents, and what the ruler shows. The control's answer; 0 without a control.
+// paragraph indents. The control's answer; 0 without a control.
+LRESULT WriteRulerIndents(ViewTextRuler* ruler);
+// The same, and the ruler then shows what the control took (it may keep an indent within its width).
 LRESULT SyncRulerIndents(ViewTextRuler* ruler);
 
 // What a view window's top ruler shows after a design message: the markers of the text control
