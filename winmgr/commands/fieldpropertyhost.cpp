@@ -8,6 +8,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/definebuttons.h"
 #include "winmgr/views/designstate.h"
+#include "winmgr/views/fieldstyledialog.h"
 
 namespace {
 
@@ -43,4 +44,5 @@ void InstallFieldPropertyHost() {
   host.defineButtons = DefineButtons;
   host.closeDesignChange = MarkDesignChanged;
   SetFieldPropertyHost(&host);
+  SetFieldStyleDefinitionRunner(RunFieldDefinitionFromDesign);
 }
