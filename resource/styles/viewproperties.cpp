@@ -646,25 +646,12 @@ namespace {
 // The Sort dialog on a copy of the panel's sort (its layout's table sorted); OK puts the new sort in
 // place of the old, Cancel leaves the old. True when the sort was replaced.
 bool DefinePanelSort(BandLayout* layout) {
+  const auto* stored = layout->extra ? static_cast<const ExprList*>(GlobalLock(layout->extra)) : nullptr;
   ExprList* list = nullptr;
-  if (layout->extra) {
-    const void* stored = GlobalLock(layout->extra);
-    list = stored ? static_cast<ExprList*>(CopyGlobalBlock(stored)) : nullptr;
-    if (stored) GlobalUnlock(layout->extra);
-    if (!list) {
-      ShowMemoryMessage(kMemoryMessageFailed);
-      return false;
-    }
-  }
-  SortDialogRequest request{kSortOneTable, layout->tableId, 1, &list};
-  if (RunSortDialog(&request) != 1) {
-    if (list) EXPRDELS(list);
-    return false;
-  }
-  if (layout->extra) GlobalFree(layout->extra);
-  layout->extra = list ? list->handle : nullptr;
-  layout->extraLength = list ? list->size : 0;
-  if (layout->extra) GlobalUnlock(layout->extra);
+  const LONG answer = RunSortDialogOnCopy(layout->tableId, stored, &list);
+  if (stored) GlobalUnlock(layout->extra);
+  if (answer != 1) return false;
+  SetBandLayoutSort(layout, list);
   return true;
 }
 
