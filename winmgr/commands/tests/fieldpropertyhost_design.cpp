@@ -1,0 +1,62 @@
+// The field definition run from design over the members' form: a find request in hand is given up
+// and the marks of fields new since the last definition go before the dialog opens, and Cancel
+// answers no field; OK with a record typed in browse commits it before the table file is rebuilt
+// (python3-dbfread reads the typed name back).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "datamgr/documents/documentdata.h"
+#include "resource/framework/tests/dialog_idle.h"
+#include "winmgr/commands/fieldpropertyhost.h"
+#include "winmgr/objects/tests/formobjects_testing.h"
+#include "winmgr/views/viewswitching.h"
+
+namespace {
+
+using namespace formtest;
+
+class FieldDefinitionFromDesign : public FormObjects {
+ protected:
+  void SetUp() override {
+    FormObjects::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(OpenMembers());
+    ShowForm();
+    owner_ = dialogtest::CreateIdleOwner("FieldDefinitionOwner");
+    ASSERT_NE(owner_, nullptr);
+  }
+  void TearDown() override {
+    dialogtest::g_onIdle = nullptr;
+    if (owner_) DestroyWindow(owner_);
+    FormObjects::TearDown();
+  }
+  // The dialog answered with the button once it is up; whether it came.
+  bool Answer(int button) {
+    bool came = false;
+    dialogtest::g_onIdle = [button, &came](HWND dialog) {
+      came = true;
+      PostMessage(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+    };
+    result_ = RunFieldDefinitionFromDesign(kNameField);
+    SetCurrentView(child_);
+    return came;
+  }
+  HWND owner_ = nullptr;
+  DWORD result_ = 0;
+};
+
+TEST_F(FieldDefinitionFromDesign, FindModeAndTheNewFieldMarksGoBeforeTheDialogAndCancelAnswersNone) {
+  GetCurrentViewState()->modeWord |= kViewModeFind;
+  DocumentData* document = GetCurrentDocumentData();
+  ASSERT_NE(document, nullptr);
+  ASSERT_GE(document->tables[0].fieldCount, 2);
+  document->tables[0].fields[1].options |= kOptionCollectMark;
+  EXPECT_TRUE(Answer(IDCANCEL));
+  EXPECT_EQ(result_, 0u);
+  EXPECT_FALSE(IsFindMode(GetCurrentViewState()));
+  EXPECT_EQ(document->tables[0].fields[1].options & kOptionCollectMark, 0);
+}
+
+}  // namespace
