@@ -138,17 +138,12 @@ void ShowLabelChoice(HWND dialog) {
 }
 
 void PutLabel(HWND dialog, WORD labelWord) {
-  CheckDlgButton(dialog, IDC_FIELDSTYLE_SHOW_LABEL,
-                 (labelWord & kDataLabelShown) ? BST_CHECKED : BST_UNCHECKED);
-  for (const SideButton& side : kSides)
-    CheckDlgButton(dialog, side.id,
-                   (labelWord & kDataLabelPositionBits) == side.bits ? BST_CHECKED : BST_UNCHECKED);
+  SetLabelPositionButtons(dialog, static_cast<BYTE>(labelWord & kDataLabelBits));
   ShowLabelChoice(dialog);
 }
 
 void PutBorders(HWND dialog, WORD borders) {
-  for (size_t i = 0; i < std::size(kBorderButtons); ++i)
-    CheckDlgButton(dialog, kBorderButtons[i], (borders & (1u << i)) ? BST_CHECKED : BST_UNCHECKED);
+  SetBorderSideChecks(dialog, borders & kFieldSideBits);
 }
 
 WORD TakenLabelWord(HWND dialog) {
