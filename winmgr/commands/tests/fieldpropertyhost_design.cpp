@@ -17,18 +17,12 @@ namespace {
 
 using namespace formtest;
 
-class FieldDefinitionFromDesign : public FormObjects {
+class FieldDefinitionFromDesign : public ShownForm {
  protected:
-  void SetUp() override {
-    FormObjects::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_TRUE(OpenMembers());
-    ShowForm();
-  }
   void TearDown() override {
     dialogtest::g_onIdle = nullptr;
     if (owner_) DestroyWindow(owner_);
-    FormObjects::TearDown();
+    ShownForm::TearDown();
   }
   // The dialog answered with the button once it is up; whether it came.
   bool Answer(int button) {
