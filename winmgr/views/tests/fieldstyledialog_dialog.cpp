@@ -11,8 +11,11 @@
 #include <string>
 
 #include "datamgr/styles/namedstyles.h"
+#include "datamgr/styles/stylevalues.h"
 #include "display.h"
 #include "resource/framework/listhelpers.h"
+#include "resource/framework/tests/dialog_idle.h"
+#include "resource/styles/textstyledialog_ids.h"
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objectstyles.h"
@@ -202,6 +205,30 @@ TEST_F(FieldStyle, FieldDefinitionSelectsTheFieldItChoseAndNothingAfterCancel) {
   Press(IDC_FIELDSTYLE_DEFINE);
   EXPECT_EQ(ChosenField(), kPaidField);
   EXPECT_EQ(Text(IDC_FIELDSTYLE_LABEL_TEXT), "PAID");
+}
+
+TEST_F(FieldStyle, FontOpensTheTextStyleDialogOnTheDataFont) {
+  ASSERT_TRUE(OpenDesign());
+  const WORD name = Field(kNameField, kDataLabelShown);
+  ASSERT_NE(name, 0);
+  FieldStyleRecord record = FieldStyleRecordOf(Object(name));
+  ASSERT_NE(Open(&record), nullptr);
+  HWND owner = dialogtest::CreateIdleOwner("FieldStyleFontOwner");
+  ASSERT_NE(owner, nullptr);
+  bool came = false;
+  dialogtest::g_onIdle = [&came](HWND dialog) {
+    came = true;
+    UserPumpUntilIdle();
+    CheckRadioButton(dialog, IDC_TEXTSTYLE_FLAT, IDC_TEXTSTYLE_LOWERED, IDC_TEXTSTYLE_LOWERED);
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  };
+  Press(IDC_FIELDSTYLE_FONT);
+  dialogtest::g_onIdle = nullptr;
+  DestroyWindow(owner);
+  EXPECT_TRUE(came) << "Text Style opened";
+  EXPECT_EQ(record.dataFont.flags & kStyleWordLowered, kStyleWordLowered);
+  Press(IDOK);
+  EXPECT_EQ(Ended(record) & kFieldStyleChangedFont, kFieldStyleChangedFont);
 }
 
 TEST_F(FieldStyle, ANamedStyleGivesItsLabelSettings) {
