@@ -1,9 +1,10 @@
 // Field Style and Checkbox Style over the members' form in design: the lists open on the object's
 // table and field with its label and borders; another field takes the label that followed the old
 // name (not one the user typed); OK reports only what changed; without a field the lists and OK are
-// off; "Field Definition..." selects what the definition chose; a named style gives its label
-// settings. The sample: the object drawn centred in a bitmap, and in the dialog inside the white
-// area of its box. In a real window the dialog is saved for a look.
+// off; "Field Definition..." selects what the definition chose; "Font..." opens Text Style on the
+// data font; a named style gives its label settings. The sample: the object drawn centred in a
+// bitmap, and in the dialog inside the white area of its box. In a real window the dialog is saved
+// for a look.
 #include <gtest/gtest.h>
 
 #include <algorithm>
