@@ -503,7 +503,8 @@ FieldStyleRecord FieldStyleRecordOf(ViewObjectEntry* object) {
   record.fieldId = field == 0 ? kNoField : field;
   record.borders = object->flagWord & kFieldSideBits;
   record.labelWord = object->flagWord & kDataLabelBits;
-  record.objectFlags = object->flagWord;
+  // As the object answers it: an entry style is only the object's while it has a value list.
+  record.objectFlags = static_cast<WORD>(SendObjectMessage(object, kObjectFlagWord, kObjectQueryFlag, 0));
   SendObjectMessage(object, kObjectAttributes, 0, reinterpret_cast<LPARAM>(&record.attributes));
   record.dataFont = record.attributes.font;
   if (SendObjectMessage(object, kObjectFonts, kObjectQueryFlag | kObjectLabelFlag,

@@ -151,6 +151,8 @@ TEST_F(FieldStyle, OpensOnTheObjectsFieldLabelAndBordersAndReportsOnlyWhatChange
   EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_FIELDSTYLE_BORDER_BOTTOM), static_cast<UINT>(BST_CHECKED));
   EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_FIELDSTYLE_BORDER_LEFT), static_cast<UINT>(BST_UNCHECKED));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, IDC_FIELDSTYLE_ENTRY_GROUP)));
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_FIELDSTYLE_ENTRY_BOX), static_cast<UINT>(BST_CHECKED))
+      << "a field without a value list is a field box";
   // The label followed the name: the new field's name replaces it.
   ChooseField(kSizeField);
   EXPECT_EQ(Text(IDC_FIELDSTYLE_LABEL_TEXT), "SIZE");
