@@ -10,6 +10,7 @@
 
 #include "datamgr/documents/clearrecord.h"
 #include "datamgr/documents/documentparts.h"
+#include "expr/velqexpr.h"
 #include "kernel.h"
 #include "utils/handlelist.h"
 #include "utils/memory.h"
@@ -75,6 +76,15 @@ void FreeBandLayoutTree(BandLayout* layout) {
   }
   if (layout->extra) GlobalFree(layout->extra);
   if (!layout->inViewBlock) FreeMemory(layout);
+}
+
+void SetBandLayoutSort(BandLayout* layout, ExprList* sort) {
+  if (!layout) return;
+  if (layout->extra) GlobalFree(layout->extra);
+  // The layout keeps the list's block unlocked, as it stores it.
+  layout->extra = sort ? sort->handle : nullptr;
+  layout->extraLength = sort ? sort->size : 0;
+  if (layout->extra) GlobalUnlock(layout->extra);
 }
 
 ArchiveStream* StreamWritePanelAttributes(ArchiveStream* stream, const PanelAttributes& a) {

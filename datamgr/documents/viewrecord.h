@@ -21,6 +21,8 @@
 #include "utils/docstream.h"
 #include "wintypes.h"
 
+struct ExprList;
+
 // --- Kinds and flags ----------------------------------------------------------------------------------
 
 // The view kind lies under this mask of the kind flags; the other bits are view flags.
@@ -679,6 +681,9 @@ int SelectViewObjectList(ViewRecord* view, WORD page);
 // Frees a layout with its children and unlinks it from its parent; a layout in its view's
 // blocks leaves its room to the view.
 void FreeBandLayoutTree(BandLayout* layout);
+// Gives a panel's layout the compiled sort list (null: none), which it then owns; the sort it had is
+// freed.
+void SetBandLayoutSort(BandLayout* layout, ExprList* sort);
 
 // The most sheets across beyond the first a read view is taken to have: page areas reaching further
 // are damaged, and the view is one sheet wide.

@@ -560,3 +560,25 @@ LONG RunSortDialog(SortDialogRequest* request) {
   if (answer < 0) ShowMemoryMessage(kMemoryMessageFailed);
   return answer == 1 ? 1 : 0;
 }
+
+LONG RunSortDialogOnCopy(WORD table, const ExprList* current, ExprList** chosen) {
+  ExprList* list = nullptr;
+  if (current) {
+    list = static_cast<ExprList*>(CopyGlobalBlock(current));
+    if (!list) {
+      ShowMemoryMessage(kMemoryMessageFailed);
+      return kOutOfMemory;
+    }
+  }
+  SortDialogRequest request{kSortOneTable, table, 1, &list};
+  if (RunSortDialog(&request) != 1) {
+    if (list) EXPRDELS(list);
+    return 0;
+  }
+  if (chosen) {
+    *chosen = list;
+  } else if (list) {
+    EXPRDELS(list);
+  }
+  return 1;
+}

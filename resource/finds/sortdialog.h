@@ -90,3 +90,7 @@ INT_PTR CALLBACK SortDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
 // Runs template 32714 for a request of kind 1 or 3: 1 on OK (the request's element holds the new
 // list, or null when the list was left empty), 0 on Cancel or failure.
 LONG RunSortDialog(SortDialogRequest* request);
+// The dialog sorting one table (kind 3) on a copy of the current sort (null: none), which stays as
+// it is: 1 on OK with *chosen the new list (null when left empty), 0 on Cancel, -1000 when the copy
+// cannot be made (after the memory message).
+LONG RunSortDialogOnCopy(WORD table, const ExprList* current, ExprList** chosen);

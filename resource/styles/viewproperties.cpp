@@ -123,6 +123,22 @@ SelectedPanel FindSelectedPanel() {
   return panel;
 }
 
+// The named style a panel keeps: a summary band's, a repeating panel's or the record line's layout's;
+// a page area keeps none.
+LONG* StoredPanelStyle(const SelectedPanel& panel) {
+  if (panel.band) return &panel.band->namedStyle;
+  if (panel.layout && (panel.kind == kPlacementRepeatedBody || panel.kind == kPlacementRepeatingPanel))
+    return &panel.layout->namedStyle;
+  return nullptr;
+}
+
+// The panel takes on the style's colours, line and sides, then keeps the style where it can.
+void GivePanelStyle(LONG styleId, LONG* stored, PanelAttributes* attributes, WORD* sides) {
+  if (g_host.applyPanelStyle && attributes && sides)
+    g_host.applyPanelStyle(styleId, stored ? *stored : kNoNamedStyle, attributes, sides);
+  if (stored) *stored = styleId;
+}
+
 bool HasTable(const BandLayout* layout) {
   return layout && layout->tableId != 0 && layout->tableId != kViewNoMainTable;
 }
@@ -450,7 +466,11 @@ int SetViewCommonProperty(WORD, PropQuery* query) {
           static_cast<WORD>(query->number);
       return Answer(query, query->number);
     case kPropViewNamedStyles:
-      if (main) main->namedStyle = query->number;
+      if (main) {
+        GivePanelStyle(query->number, &main->namedStyle, &main->attributes, &main->borderSides);
+        Call(g_host.invalidatePanel);
+        RequestPropPanelReload();
+      }
       return Answer(query, query->number);
     case kPropMenuBar:
       return SetMenuBar(query, view);
@@ -630,8 +650,8 @@ int GetViewPageProperty(WORD, PropQuery* query) {
     case kPropDefineSort:
       return Answer(query, 0);
     case kPropNamedStyle:
-      if (panel.band) return Answer(query, panel.band->namedStyle);
-      if (panel.layout) return Answer(query, panel.layout->namedStyle);
+      if (const LONG* stored = StoredPanelStyle(panel)) return Answer(query, *stored);
+      if (panel.attributes) return Answer(query, kNoNamedStyle);
       return Answer(query, 0, kQueryNotApplicable);
     case kPropAlternateFill:
       if (!panel.layout) return Answer(query, 0, kQueryNotApplicable);
@@ -646,25 +666,12 @@ namespace {
 // The Sort dialog on a copy of the panel's sort (its layout's table sorted); OK puts the new sort in
 // place of the old, Cancel leaves the old. True when the sort was replaced.
 bool DefinePanelSort(BandLayout* layout) {
+  const auto* stored = layout->extra ? static_cast<const ExprList*>(GlobalLock(layout->extra)) : nullptr;
   ExprList* list = nullptr;
-  if (layout->extra) {
-    const void* stored = GlobalLock(layout->extra);
-    list = stored ? static_cast<ExprList*>(CopyGlobalBlock(stored)) : nullptr;
-    if (stored) GlobalUnlock(layout->extra);
-    if (!list) {
-      ShowMemoryMessage(kMemoryMessageFailed);
-      return false;
-    }
-  }
-  SortDialogRequest request{kSortOneTable, layout->tableId, 1, &list};
-  if (RunSortDialog(&request) != 1) {
-    if (list) EXPRDELS(list);
-    return false;
-  }
-  if (layout->extra) GlobalFree(layout->extra);
-  layout->extra = list ? list->handle : nullptr;
-  layout->extraLength = list ? list->size : 0;
-  if (layout->extra) GlobalUnlock(layout->extra);
+  const LONG answer = RunSortDialogOnCopy(layout->tableId, stored, &list);
+  if (stored) GlobalUnlock(layout->extra);
+  if (answer != 1) return false;
+  SetBandLayoutSort(layout, list);
   return true;
 }
 
@@ -767,10 +774,8 @@ int SetViewPageProperty(WORD, PropQuery* query) {
       RequestPropPanelReload();
       break;
     case kPropNamedStyle:
-      if (band)
-        band->namedStyle = query->number;
-      else if (panel.layout)
-        panel.layout->namedStyle = query->number;
+      GivePanelStyle(query->number, StoredPanelStyle(panel), panel.attributes, panel.sides);
+      Call(g_host.invalidatePanel);
       RequestPropPanelReload();
       break;
     case kPropAlternateFill:

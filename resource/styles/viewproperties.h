@@ -29,6 +29,10 @@ struct ViewPropertyHost {
   void (*highlightPanel)(WORD index) = nullptr;
   // The Mailing Label Options dialog run over the current label view.
   void (*runLabelOptions)() = nullptr;
+  // A panel given the named style (the change from the style it followed, or from what it is, to
+  // the new one) on its colours, line and border sides.
+  void (*applyPanelStyle)(LONG styleId, LONG currentStyleId, PanelAttributes* panel,
+                          WORD* borderSides) = nullptr;
 };
 void SetViewPropertyHost(const ViewPropertyHost* host);
 

@@ -43,7 +43,7 @@ void InstallFieldDefinitionServices() {
   }
 }
 
-DWORD RunFieldDefinitionCommand(DWORD fieldId, WORD tableId, WORD flags) {
+DWORD RunFieldDefinitionCommand(DWORD fieldId, WORD tableId, WORD flags, void (*beforeInstall)()) {
   DocumentData* live = GetCurrentDocumentData();
   if (!live) return 0;
   DocumentData* copy = CopyDocumentData(live, 0, FALSE);
@@ -64,6 +64,7 @@ DWORD RunFieldDefinitionCommand(DWORD fieldId, WORD tableId, WORD flags) {
     FreeDocumentData(copy, FALSE);
     return 0;
   }
+  if (beforeInstall) beforeInstall();
   ApplyRestructuredTables(live, copy);
   InvalidateAllViewWindows();
   return result;

@@ -8,8 +8,9 @@
 #include "wintypes.h"
 
 // The field of the dialog's current row (kNoField when none) after OK; 0 after Cancel, without a
-// current document, or when the copy cannot be made (the low-memory message shown).
-DWORD RunFieldDefinitionCommand(DWORD fieldId, WORD tableId, WORD flags);
+// current document, or when the copy cannot be made (the low-memory message shown). beforeInstall,
+// when given, runs after OK and before the document takes the new definition.
+DWORD RunFieldDefinitionCommand(DWORD fieldId, WORD tableId, WORD flags, void (*beforeInstall)() = nullptr);
 
 struct DocumentData;
 

@@ -71,7 +71,12 @@ LONG LabelAddsHeight(WORD bits, LONG label, LONG field) {
 }
 
 LRESULT LabelPosition(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
-  if (flags & kObjectQueryFlag) return object->flagWord & kDataLabelBits;
+  if (flags & kObjectQueryFlag) {
+    // Asked with a word to fill (as named styles read it), the bits go there too.
+    const WORD bits = object->flagWord & kDataLabelBits;
+    if (auto* word = reinterpret_cast<WORD*>(parameter)) *word = bits;
+    return bits;
+  }
   WORD mask = HIWORD(flags);
   if (mask == 0) mask = kDefaultLabelMask;
   const WORD before = object->flagWord;

@@ -1409,7 +1409,11 @@ LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, L
       return HasValueList(object) ? word : (word & ~static_cast<LRESULT>(kFieldEntryStyleBits));
     }
     case kObjectBorders:
-      if (flags & kObjectQueryFlag) return object->flagWord & kFieldSideBits;
+      if (flags & kObjectQueryFlag) {
+        const WORD sides = object->flagWord & kFieldSideBits;
+        if (auto* word = reinterpret_cast<WORD*>(parameter)) *word = sides;
+        return sides;
+      }
       if (flags & kObjectSetFlag) {
         WORD mask = HIWORD(flags);
         if (mask == 0) mask = kFieldSideBits;

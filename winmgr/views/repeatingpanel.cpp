@@ -3,6 +3,7 @@
 #include "winmgr/views/repeatingpanel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
@@ -94,6 +95,12 @@ BOOL CreateRepeatingPanel(HWND pane) {
   if (!view || !state || !view->mainLayout) return FALSE;
   RepeatingPanelChoice choice;
   if (!g_runner || !g_runner(view->kindFlags, &choice)) return FALSE;
+  // The sort goes to the panel; any other way out frees it.
+  auto freeSort = [](ExprList* list) {
+    if (list) EXPRDELS(list);
+  };
+  std::unique_ptr<ExprList, decltype(freeSort)> sort(choice.sort, freeSort);
+  choice.sort = nullptr;
   BandLayout* main = view->mainLayout;
   LongRect line = main->rect;
   GetBandRect(main, kPlacementRepeatedBody, kAllBandsShown, &line);
@@ -148,6 +155,7 @@ BOOL CreateRepeatingPanel(HWND pane) {
     layout->layoutFlags |= kLayoutAlternateFill;
   }
   layout->borderSides = choice.borderSides;
+  SetBandLayoutSort(layout, sort.release());
   RebuildPanelTable(nullptr);
   // The fields take no fill of their own in the panel: its lines show through them.
   const DWORD keptFill = view->defaults.fillColour;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "expr/velqexpr.h"
 #include "user.h"
 #include "wintypes.h"
 
@@ -17,6 +18,8 @@ struct RepeatingPanelChoice {
   DWORD alternateColour = 0;
   WORD borderSides = 0;
   std::vector<DWORD> fields;
+  // The sort of the panel's values (a compiled sort list the choice owns; null: unsorted).
+  ExprList* sort = nullptr;
 };
 
 // The repeating panel dialog for a view of the kind flags: FALSE when cancelled. Add Repeating Panel

@@ -1,13 +1,16 @@
 #include "winmgr/views/repeatingpaneldialog.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
+#include "resource/finds/sortdialog.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/modalrunners.h"
+#include "resource/styles/proppanelslots.h"
 #include "utils/fieldfilter.h"
 #include "utils/fieldservices.h"
 #include "utils/message.h"
@@ -18,13 +21,18 @@
 namespace {
 
 constexpr char kRequestProperty[] = "VqPanelRequest";
+// The properties panel's colour window in the fill colour's place: its slot plus one (0 none).
+constexpr char kColourSlotProperty[] = "VqPanelColourSlot";
 constexpr WORD kFormKindMask = 0x5970;
 // The lines a form's panel may show with the view's own table supplied, and without.
 constexpr int kMostLinesWithTable = 30;
 constexpr int kMostLinesWithout = 5;
 constexpr WORD kFormPanelLines = 5;
-// The alternate lines' fill: light grey, as the colour's sample shows it.
+// The alternate lines' fill without the panel's colour window (or a colour it cannot give): light
+// grey, as the placeholder then shows it; the colour window starts on it when the view's fill is
+// white or none.
 constexpr DWORD kAlternateFill = 0x00C0C0C0;
+constexpr DWORD kWhite = 0x00FFFFFF;
 
 RepeatingPanelRequest* RequestOf(HWND dialog) {
   return static_cast<RepeatingPanelRequest*>(GetProp(dialog, kRequestProperty));
@@ -37,6 +45,43 @@ HWND Item(HWND dialog, int id) {
 LRESULT Send(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   HWND control = Item(dialog, id);
   return control ? SendMessage(control, message, wParam, lParam) : LB_ERR;
+}
+
+int ColourSlot(HWND dialog) {
+  return static_cast<int>(reinterpret_cast<std::uintptr_t>(GetProp(dialog, kColourSlotProperty))) - 1;
+}
+
+// The colour window put where the placeholder is, on the view's fill colour.
+void OpenColourWindow(HWND dialog) {
+  HWND placeholder = GetDlgItem(dialog, IDC_PANEL_FILL_COLOUR);
+  if (!placeholder) return;
+  RECT area{};
+  GetWindowRect(placeholder, &area);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+  const int slot = OpenPropPanelWindow(dialog, IDC_PANEL_FILL_COLOUR, POINT{area.left, area.top},
+                                       SIZE{area.right - area.left, area.bottom - area.top});
+  if (slot < 0) return;
+  ShowWindow(placeholder, SW_HIDE);
+  EnableWindow(placeholder, FALSE);
+  SetProp(dialog, kColourSlotProperty, reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(slot) + 1));
+  const ViewRecord* view = CurrentViewRecord();
+  DWORD colour = view ? view->defaults.fillColour : kAlternateFill;
+  if ((colour & kWhite) == kWhite || colour == kNoColour) colour = kAlternateFill;
+  const LONG index = GetColorMapIndex(colour);
+  if (index != kColorMapNoIndex) SetPropPanelSlotValue(slot, index);
+}
+
+// The colour the alternate lines take: the colour window's, else light grey.
+DWORD AlternateColour(HWND dialog) {
+  const int slot = ColourSlot(dialog);
+  if (slot < 0) return kAlternateFill;
+  const COLORREF colour = GetColorMapColor(GetPropPanelSlotValue(slot));
+  return colour == kColorMapNoColour || colour == kNoColour ? kAlternateFill : colour;
+}
+
+void FreeSort(RepeatingPanelChoice* choice) {
+  if (choice->sort) EXPRDELS(choice->sort);
+  choice->sort = nullptr;
 }
 
 WORD ChosenTable(HWND dialog) {
@@ -88,7 +133,30 @@ LRESULT InitDialog(HWND dialog, RepeatingPanelRequest* request) {
   Send(dialog, IDC_PANEL_TABLE_FIELDS, LB_SETSEL, TRUE, -1);
   UpdateButton(dialog, IDC_PANEL_TABLE_FIELDS, IDC_PANEL_ADD);
   EnableWindow(Item(dialog, IDC_PANEL_REMOVE), FALSE);
+  CheckDlgButton(dialog, IDC_PANEL_SORTED, request->choice->sort ? BST_CHECKED : BST_UNCHECKED);
+  OpenColourWindow(dialog);
   return TRUE;
+}
+
+// The Sort dialog on the chosen table, over a copy of the panel's sort: OK takes its answer, Cancel
+// keeps the sort there was. The box shows whether the panel is sorted.
+void DefineSort(HWND dialog, RepeatingPanelChoice* choice) {
+  ExprList* chosen = nullptr;
+  if (RunSortDialogOnCopy(ChosenTable(dialog), choice->sort, &chosen) == 1) {
+    FreeSort(choice);
+    choice->sort = chosen;
+  }
+  CheckDlgButton(dialog, IDC_PANEL_SORTED, choice->sort ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// Unticked drops the sort; ticked without one asks for it.
+void SortedClicked(HWND dialog, RepeatingPanelChoice* choice) {
+  if (IsDlgButtonChecked(dialog, IDC_PANEL_SORTED) != BST_CHECKED) {
+    FreeSort(choice);
+  } else if (!choice->sort) {
+    PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_PANEL_DEFINE_SORT, BN_CLICKED),
+                reinterpret_cast<LPARAM>(Item(dialog, IDC_PANEL_DEFINE_SORT)));
+  }
 }
 
 void AddFields(HWND dialog) {
@@ -155,7 +223,7 @@ void Confirm(HWND dialog, RepeatingPanelRequest* request) {
   choice.lineCount = lines;
   choice.tableId = ChosenTable(dialog);
   choice.alternateFill = IsDlgButtonChecked(dialog, IDC_PANEL_ALTERNATE_FILL) == BST_CHECKED ? TRUE : FALSE;
-  choice.alternateColour = choice.alternateFill ? kAlternateFill : 0x00FFFFFF;
+  choice.alternateColour = choice.alternateFill ? AlternateColour(dialog) : kWhite;
   choice.fields.clear();
   for (LRESULT i = 0; i < count; ++i)
     choice.fields.push_back(
@@ -177,6 +245,7 @@ LRESULT Handler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
       return InitDialog(dialog, reinterpret_cast<RepeatingPanelRequest*>(lParam));
     case WM_CTLCOLORSTATIC:
+      // The placeholder shows the fill taken while no colour window stands in for it.
       if (reinterpret_cast<HWND>(lParam) == Item(dialog, IDC_PANEL_FILL_COLOUR)) {
         static HBRUSH sample = CreateSolidBrush(kAlternateFill);
         return reinterpret_cast<LRESULT>(sample);
@@ -190,7 +259,14 @@ LRESULT Handler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
           Confirm(dialog, request);
           return 0;
         case IDCANCEL:
+          FreeSort(request->choice);
           EndDialog(dialog, 0);
+          return 0;
+        case IDC_PANEL_SORTED:
+          SortedClicked(dialog, request->choice);
+          return 0;
+        case IDC_PANEL_DEFINE_SORT:
+          DefineSort(dialog, request->choice);
           return 0;
         case IDC_PANEL_TABLE:
           if (code == CBN_SELCHANGE) {
@@ -218,6 +294,8 @@ LRESULT Handler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
     }
     case WM_DESTROY:
+      if (const int slot = ColourSlot(dialog); slot >= 0) ReleasePropPanelSlot(slot);
+      RemoveProp(dialog, kColourSlotProperty);
       RemoveProp(dialog, kRequestProperty);
       ResetBeepCount(dialog);
       return 0;

@@ -4,6 +4,7 @@
 #include "resource/styles/propselection.h"
 #include "resource/styles/viewproperties.h"
 #include "user.h"
+#include "winmgr/objects/objectstyles.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
@@ -71,5 +72,6 @@ void InstallViewPropertyHost() {
   host.relayoutBand = &RelayoutBand;
   host.selectObject = [](WORD index) { ToggleObjectSelection(index, 0); };
   host.highlightPanel = [](WORD index) { HighlightDropPanel(index, TRUE); };
+  host.applyPanelStyle = &ApplyNamedStyleToPanel;
   SetViewPropertyHost(&host);
 }

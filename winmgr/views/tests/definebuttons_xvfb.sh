@@ -7,8 +7,9 @@
 # (held inside the body), which opens "Define Checkbox" with its grid of values and labels and the
 # table's fields; NAME is chosen, two rows typed ("Y", "N", "Paid" and "S", "-", "Sent") and OK clicked: the
 # two check boxes show where the set was drawn. Then Create > Repeating Panel opens "Add Repeating
-# Panel" on the document's other table with all its fields chosen; Add (Alt+A) moves them across and
-# OK (Enter) makes the panel in the form. The screens are kept in ${TMPDIR:-/tmp} for a look.
+# Panel" on the document's other table with all its fields chosen; a green picked in the alternate
+# fill's colour window ticks the fill, Add (Alt+A) moves the fields across and OK (Enter) makes the
+# panel in the form, its alternate lines green. The screens are kept in ${TMPDIR:-/tmp} for a look.
 #
 #   winmgr/views/tests/definebuttons_xvfb.sh build-check/winmgr/velquist
 #
@@ -109,7 +110,8 @@ after=$(dark_in_set "$work/after.png")
 [ "$after" -gt 40 ] || fail "no check boxes where the set was drawn: $after dark pixels"
 
 # Create > Repeating Panel: the dialog offers the document's other table (CALLS) with all its fields
-# chosen; Add moves them across and OK makes the panel in the form.
+# chosen; a green from the colour window gives the alternate fill, Add moves the fields across and OK
+# makes the panel in the form, its alternate lines green.
 open_create
 sleep 0.3
 click_in "$frame" 191 "$repeating_y"
@@ -117,6 +119,13 @@ wait_until '[ -n "$(window_named "Add Repeating Panel")" ]' "Repeating Panel ope
 dialog=$(window_named "Add Repeating Panel")
 sleep 0.5
 timeout 10 import -window "$dialog" "$keep/velquist-repeatingpanel-dialog.png" 2>/dev/null
+# The alternate fill's colour window: its palette opens below it and a green is picked, which also
+# ticks "Alternate fill".
+click_in "$dialog" 140 237
+sleep 1
+timeout 5 xdotool mousemove_relative -- 26 128 click 1 || fail "xdotool click"
+sleep 0.5
+timeout 10 import -window "$dialog" "$keep/velquist-repeatingpanel-colour.png" 2>/dev/null
 timeout 5 xdotool key alt+a || fail "xdotool key"
 sleep 0.5
 timeout 10 import -window "$dialog" "$keep/velquist-repeatingpanel-chosen.png" 2>/dev/null
@@ -124,5 +133,10 @@ timeout 5 xdotool key Return || fail "xdotool key"
 wait_until '[ -z "$(window_named "Add Repeating Panel")" ]' "Add Repeating Panel stayed open after OK"
 sleep 1
 timeout 10 import -window "$frame" "$keep/velquist-repeatingpanel-made.png" 2>/dev/null
+# The panel's alternate lines show the colour picked: green, where nothing else on the form is.
+green=$(timeout 10 convert "$keep/velquist-repeatingpanel-made.png" -fx '(g > r + 0.15 && g > b + 0.15) ? 1 : 0' \
+  -format '%[fx:int(w*h*mean)]' info: 2>/dev/null)
+[ -n "$green" ] || fail "could not read the screen"
+[ "$green" -gt 2000 ] || fail "the panel's alternate lines are not in the colour picked: $green green pixels"
 kill -0 "$probe_pid" 2>/dev/null || fail "the program ended"
 echo "PASS (kept as $keep/velquist-definebuttons-dialog.png, -rows.png, -made.png and velquist-repeatingpanel-*.png)"

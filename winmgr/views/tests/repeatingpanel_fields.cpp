@@ -10,6 +10,10 @@
 
 #include "datamgr/documents/dataset.h"
 #include "display.h"
+#include "expr/velqexpr.h"
+#include "resource/finds/sortdialog_ids.h"
+#include "resource/framework/tests/dialog_idle.h"
+#include "resource/styles/proppanelslots.h"
 #include "testing/picturecompare.h"
 #include "user/testing.h"
 #include "utils/message.h"
@@ -113,6 +117,21 @@ TEST_F(RepeatingPanelDialog, MoreFieldsThanFitGiveOnlyThoseThatFitSideBySide) {
   EXPECT_EQ(panel->rect.bottom - panel->rect.top, 2 * (made.front().bottom - made.front().top));
   EXPECT_EQ(panel->rect.right, CurrentViewRecord()->mainLayout->rect.right);
   EXPECT_EQ(Document()->modified, 1);
+}
+
+TEST_F(RepeatingPanelDialog, TheSortChosenGoesToThePanel) {
+  g_choice.fields.push_back(Field("NAME"));
+  ExprList* sort = nullptr;
+  ASSERT_EQ(EXPRCREATES(&sort), 0);
+  ASSERT_NE(sort, nullptr);
+  const HGLOBAL handle = sort->handle;
+  const DWORD size = sort->size;
+  g_choice.sort = sort;
+  BandLayout* main = AddPanel();
+  g_choice.sort = nullptr;
+  ASSERT_EQ(main->childCount, 1);
+  EXPECT_EQ(main->children[0]->extra, handle);
+  EXPECT_EQ(main->children[0]->extraLength, size);
 }
 
 // Without a rubber band the panel goes against the record line's right edge; one so wide that it
@@ -302,6 +321,118 @@ TEST_F(AddRepeatingPanel, TheTablesFieldsComeChosenAndAddMovesThemAcross) {
   EXPECT_TRUE(choice_.alternateFill);
   ASSERT_EQ(choice_.fields.size(), static_cast<size_t>(fields - 2));
   EXPECT_EQ(choice_.fields[0], third);
+}
+
+// The properties panel's colour windows as a double: slot 0 where the placeholder was, colours as
+// their own indexes.
+struct ColourWindows {
+  static inline int opened = 0;
+  static inline int released = 0;
+  static inline RECT at{};
+  static inline LONG value = 0;
+  static void Install() {
+    opened = released = 0;
+    value = 0;
+    PropPanelSlots slots;
+    slots.openWindow = [](HWND, WORD, POINT where, SIZE size) {
+      ++opened;
+      at = RECT{where.x, where.y, where.x + size.cx, where.y + size.cy};
+      return 0;
+    };
+    slots.slotValue = [](int, BOOL) { return value; };
+    slots.setSlotValue = [](int, BOOL, LONG v) { return value = v; };
+    slots.colorMapIndex = [](COLORREF colour) { return static_cast<LONG>(colour); };
+    slots.colorMapColor = [](LONG index) { return static_cast<COLORREF>(index); };
+    slots.releaseSlot = [](int, BOOL) -> LRESULT {
+      ++released;
+      return 1;
+    };
+    SetPropPanelSlots(&slots);
+  }
+};
+
+// The Sort dialog's first field added and OK.
+void SortOnTheFirstField(HWND dialog) {
+  SendDlgItemMessage(dialog, IDC_SORT_FIELDS, LB_SETCURSEL, 0, 0);
+  SendDlgItemMessage(dialog, IDC_SORT_FIELDS, LB_SETSEL, TRUE, 0);
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_SORT_ADD, BN_CLICKED),
+              reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SORT_ADD)));
+  PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+              reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+TEST_F(AddRepeatingPanel, TheFillTakesTheColourWindowsColourAndTheSortTheSortDialogs) {
+  ColourWindows::Install();
+  ASSERT_NE(Open(0, kViewForm), nullptr);
+  EXPECT_EQ(ColourWindows::opened, 1);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog_, IDC_PANEL_FILL_COLOUR)))
+      << "the window stands in its place";
+  RECT placeholder{};
+  GetWindowRect(GetDlgItem(dialog_, IDC_PANEL_FILL_COLOUR), &placeholder);
+  MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&placeholder), 2);
+  EXPECT_EQ(ColourWindows::at.left, placeholder.left);
+  EXPECT_EQ(ColourWindows::at.bottom, placeholder.bottom);
+  // The view's fill is white: the window starts on light grey.
+  EXPECT_EQ(ColourWindows::value, 0x00C0C0C0);
+  // The user picks red in the window, which then tells the dialog: the fill is on.
+  ColourWindows::value = 0x000000FF;
+  Press(IDC_PANEL_FILL_COLOUR);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_PANEL_ALTERNATE_FILL), static_cast<UINT>(BST_CHECKED));
+
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, IDC_PANEL_DEFINE_SORT)));
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_PANEL_SORTED), static_cast<UINT>(BST_UNCHECKED));
+  HWND owner = dialogtest::CreateIdleOwner("PanelDialogSortOwner");
+  ASSERT_NE(owner, nullptr);
+  dialogtest::g_onIdle = SortOnTheFirstField;
+  Press(IDC_PANEL_DEFINE_SORT);
+  EXPECT_EQ(dialogtest::g_onIdle, nullptr) << "the Sort dialog opened";
+  ASSERT_NE(choice_.sort, nullptr);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_PANEL_SORTED), static_cast<UINT>(BST_CHECKED));
+  // Unticked drops it; ticked again asks for one.
+  CheckDlgButton(dialog_, IDC_PANEL_SORTED, BST_UNCHECKED);
+  Press(IDC_PANEL_SORTED);
+  EXPECT_EQ(choice_.sort, nullptr);
+  dialogtest::g_onIdle = SortOnTheFirstField;
+  CheckDlgButton(dialog_, IDC_PANEL_SORTED, BST_CHECKED);
+  Press(IDC_PANEL_SORTED);
+  UserPumpUntilIdle();
+  EXPECT_EQ(dialogtest::g_onIdle, nullptr) << "the Sort dialog opened again";
+  EXPECT_NE(choice_.sort, nullptr);
+  // Cancel there keeps the sort the panel has.
+  const ExprList* kept = choice_.sort;
+  dialogtest::g_onIdle = [](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDCANCEL, 0); };
+  Press(IDC_PANEL_DEFINE_SORT);
+  EXPECT_EQ(choice_.sort, kept);
+  DestroyWindow(owner);
+
+  Press(IDC_PANEL_ADD);
+  Press(IDOK);
+  EXPECT_TRUE(Ended());
+  EXPECT_TRUE(choice_.alternateFill);
+  EXPECT_EQ(choice_.alternateColour, 0x000000FFu);
+  EXPECT_NE(choice_.sort, nullptr);
+  DestroyWindow(dialog_);
+  dialog_ = nullptr;
+  EXPECT_EQ(ColourWindows::released, 1);
+  if (choice_.sort) EXPRDELS(choice_.sort);
+  choice_.sort = nullptr;
+  SetPropPanelSlots(nullptr);
+}
+
+TEST_F(AddRepeatingPanel, WithoutTheColourWindowTheFillIsLightGreyAndCancelDropsTheSort) {
+  SetPropPanelSlots(nullptr);
+  ASSERT_NE(Open(0, kViewForm), nullptr);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog_, IDC_PANEL_FILL_COLOUR)));
+  ASSERT_EQ(EXPRCREATES(&choice_.sort), 0);
+  Press(IDCANCEL);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(choice_.sort, nullptr);
+  DestroyWindow(dialog_);
+  ASSERT_NE(Open(0, kViewForm), nullptr);
+  Press(IDC_PANEL_ADD);
+  CheckDlgButton(dialog_, IDC_PANEL_ALTERNATE_FILL, BST_CHECKED);
+  Press(IDOK);
+  EXPECT_EQ(choice_.alternateColour, 0x00C0C0C0u);
 }
 
 TEST_F(AddRepeatingPanel, OkRefusesLinesOutOfRangeAndAPanelWithoutFields) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/styles/namedstyles.h"
 #include "platform/components/proptile/orxibx02.h"
 #include "platform/include/testing/picturecompare.h"
 #include "resource/styles/fieldproperties.h"
@@ -149,6 +150,48 @@ class SummaryPanelOfThePanel : public proppaneltest::FormInDesign {
     UserPumpUntilIdle();
   }
 };
+
+// A document style whose panel attributes fill in the colour given.
+LONG AddFillStyle(const char* name, DWORD fill) {
+  RStyleArray** slot = GetStyleArraySlot(TRUE, nullptr);
+  if (!slot) return kNoStyleId;
+  if (!*slot) *slot = new RStyleArray;
+  RStyleSheet sheet;
+  sheet.name = RString(name);
+  RObjectStyle& panel = sheet.styles[RStyleSheet::kPanelAttributes];
+  panel.setFlags = RObjectStyle::kColour1;
+  panel.colours[RObjectStyle::kFill] = fill;
+  const int index = AddStyleCopy(sheet, *slot);
+  return index < 0 ? kNoStyleId : MakeStyleId(static_cast<WORD>(index), kDocumentStyleArray);
+}
+
+TEST_F(SummaryPanelOfThePanel, ANamedStyleChosenGivesTheBandItsFillAndTheViewsGivesThePages) {
+  const LONG green = AddFillStyle("Green panel", 0x0000FF00);
+  const LONG blue = AddFillStyle("Blue panel", 0x00FF0000);
+  ASSERT_NE(green, kNoStyleId);
+  ASSERT_NE(blue, kNoStyleId);
+  const PanelEntry& panel = View()->panelTable[View()->currentPanel - 1];
+  BandEntry* band = nullptr;
+  for (WORD i = 0; i < panel.layout->bandCount; ++i)
+    if (panel.layout->bands[i].bandId == panel.kind) band = &panel.layout->bands[i];
+  ASSERT_NE(band, nullptr);
+  band->attributes.fillColour = 0x00FFFFFF;
+  Choose(kPropNamedStyle, green);
+  SetCurrentView(child_);
+  EXPECT_EQ(band->namedStyle, green);
+  EXPECT_EQ(band->attributes.fillColour, 0x0000FF00u) << "applied, not only kept";
+  // From one style to the next: the fill the first gave becomes the second's.
+  Choose(kPropNamedStyle, blue);
+  SetCurrentView(child_);
+  EXPECT_EQ(band->attributes.fillColour, 0x00FF0000u);
+  // The view's named style goes to the page's own layout.
+  BandLayout* main = View()->mainLayout;
+  main->attributes.fillColour = 0x00FFFFFF;
+  PropQuery view{kPropViewNamedStyles, 0, 0, nullptr, green};
+  EXPECT_EQ(SetViewCommonProperty(0, &view), 0);
+  EXPECT_EQ(main->namedStyle, green);
+  EXPECT_EQ(main->attributes.fillColour, 0x0000FF00u);
+}
 
 TEST_F(SummaryPanelOfThePanel, RecordsGroupedByEnablesTheTableAndAllRecordsDisablesIt) {
   ASSERT_EQ(TrackedPropSelection().kind, kPropSelPanel);
