@@ -511,7 +511,7 @@ BOOL RouteDesignMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, L
     case WM_MBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
       return DesignDoubleClick(pane, message, lParam);
-    case kFieldDropMessage:
+    case kDragPayloadMessage:
       return HandleFieldDrop(pane, wParam, lParam, result);
     case kObjectNoticeMessage:
       // The notice names its object by its index in lParam's low word.

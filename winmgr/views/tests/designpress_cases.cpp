@@ -626,10 +626,12 @@ TEST_F(DesignPress, ThreeDroppedFieldsBecomeThreeFieldObjectsTheLastSelected) {
   const DWORD fields[3] = {MakeFieldId(table, 1), MakeFieldId(table, 2), MakeFieldId(table, 3)};
   POINT at = Screen(kRectB.right + 40 * kPixel, kRectA.top);
   ScreenToClient(Pane(), &at);
-  FieldDropRecord drop{3, fields, static_cast<DWORD>(MAKELONG(at.x, at.y))};
-  EXPECT_EQ(SendMessage(Pane(), kFieldDropMessage, kFieldDropAsk, reinterpret_cast<LPARAM>(&drop)), 1);
+  DragPayload drop;
+  for (DWORD field : fields) AddFieldId(field, &drop.fieldIds);
+  drop.point = at;
+  EXPECT_EQ(SendMessage(Pane(), kDragPayloadMessage, kDragOver, reinterpret_cast<LPARAM>(&drop)), 1);
   const WORD before = Objects();
-  SendMessage(Pane(), kFieldDropMessage, kFieldDropDo, reinterpret_cast<LPARAM>(&drop));
+  SendMessage(Pane(), kDragPayloadMessage, kDragDrop, reinterpret_cast<LPARAM>(&drop));
   UserPumpUntilIdle();
   EXPECT_EQ(Objects(), before + 3);
   const std::vector<WORD> selected = Selected();
