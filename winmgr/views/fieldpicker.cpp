@@ -120,8 +120,9 @@ BOOL RFieldPickerDlg::OnInitDialog() {
   ::SetWindowPos(m_hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   m_list.SubclassDlgItem(IDC_PICKER_FIELDS, this);
   FillTables();
-  SizeForMode(m_mode);
+  // The mode first: cutting the window for all fields then hides both mode buttons below the cut.
   SetPickerMode(m_mode);
+  SizeForMode(m_mode);
   return TRUE;
 }
 
@@ -202,8 +203,8 @@ void RFieldPickerDlg::ShowNewFields(const RFieldIDArray& fields, WORD returnMode
   m_newFields.Copy(fields);
   m_returnMode = returnMode;
   m_autoOpen = TRUE;
-  SizeForMode(kPickerNewFields);
   SetPickerMode(kPickerNewFields);
+  SizeForMode(kPickerNewFields);
 }
 
 void RFieldPickerDlg::SelectField(DWORD fieldId) {
@@ -226,8 +227,8 @@ void RFieldPickerDlg::OnFieldListChange() {
   m_newFields.RemoveAll();
   if (m_autoOpen) {
     m_autoOpen = FALSE;
-    SizeForMode(kPickerAllFields);
     SetPickerMode(kPickerAllFields);
+    SizeForMode(kPickerAllFields);
   } else {
     ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
   }

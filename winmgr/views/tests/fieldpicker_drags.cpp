@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,14 @@ TEST_F(FieldPicker, BothDraggedBecomeFieldObjectsAtTheDropPointsAndTheListGoesBa
   EXPECT_EQ(Picker()->NewFields().GetSize(), 0);
   EXPECT_EQ(SendMessage(List(), LB_GETCOUNT, 0, 0), 4);
   EXPECT_TRUE(IsWindowEnabled(::GetDlgItem(Picker()->m_hWnd, IDC_PICKER_TABLES)));
+  // Cut below Field Definition: both mode buttons hidden.
+  EXPECT_FALSE(IsWindowVisible(::GetDlgItem(Picker()->m_hWnd, IDC_PICKER_SHOW_ALL)));
+  EXPECT_FALSE(IsWindowVisible(::GetDlgItem(Picker()->m_hWnd, IDC_PICKER_SHOW_NEW)));
+  // Browse hides the picker, design shows it again.
+  SetViewMode(kViewModeBrowse, FALSE);
+  EXPECT_FALSE(IsFieldPickerShown(Picker()));
+  SetViewMode(kViewModeDesign, FALSE);
+  EXPECT_TRUE(IsFieldPickerShown(Picker()));
 }
 
 TEST_F(FieldPicker, ThreeDraggedFieldsShowTheFirstDotsAndTheLastOutsideTheFrameNothingDrops) {
@@ -248,6 +257,70 @@ TEST_F(FieldPicker, ShowAllFieldsKeepsTheUnplacedNewFieldsForShowNewFields) {
   EXPECT_EQ(Picker()->GetPickerMode(), kPickerNewFields);
   ASSERT_EQ(SendMessage(List(), LB_GETCOUNT, 0, 0), 1);
   EXPECT_EQ(static_cast<DWORD>(SendMessage(List(), LB_GETITEMDATA, 0, 0)), MakeFieldId(1, 3));
+}
+
+// In a real window under Xvfb with openbox, driven by xdotool: the picker of two new fields over the
+// form, each dragged onto it, and the form in browse showing the record's values in them.
+class FieldPickerOnScreen : public FieldPicker {
+ protected:
+  void Settle(const std::function<bool()>& done) {
+    for (int i = 0; i < 60 && !done(); ++i) {
+      DisplayWaitEvents(100);
+      UserAdvanceClock(100);
+      UserPumpUntilIdle();
+      DisplayPresent(nullptr);
+      SetCurrentView(child_);
+    }
+  }
+  static std::string Move(POINT p) {
+    return "xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + "; sleep 0.2; ";
+  }
+  static std::string DragScript(POINT from, POINT to) {
+    std::string s = Move(from) + "xdotool mousedown 1; sleep 0.3; ";
+    for (int step = 1; step <= 5; ++step)
+      s += Move(POINT{from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5});
+    return s + "xdotool mouseup 1; sleep 0.3; ";
+  }
+  void Run(const std::string& script, const std::function<bool()>& done) {
+    ASSERT_EQ(std::system(("(sleep 0.3; " + script + ") &").c_str()), 0);
+    Settle(done);
+    Settle([] { return false; });
+  }
+  static void Keep(const char* png, const char* step) {
+    std::string path = png;
+    path.insert(path.size() - 4, std::string("-") + step);
+    EXPECT_EQ(std::system(("import -window root " + path).c_str()), 0);
+  }
+};
+
+TEST_F(FieldPickerOnScreen, DraggedFieldsShownOnARealDisplay) {
+  const char* png = getenv("VELQ_FIELDPICKER_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_FIELDPICKER_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  DefineTwoFieldsFromBrowse();
+  ASSERT_NE(Picker(), nullptr);
+  State()->displayFlags &= static_cast<WORD>(~kViewSnapToGrid);
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Settle([] { return false; });
+  Keep(png, "picker");
+  const POINT targets[2] = {Screen(kInch, kInch / 3), Screen(kInch, kInch)};
+  for (int i = 0; i < 2; ++i) {
+    const size_t before = FieldObjects().size();
+    Run(DragScript(Entry(0), targets[i]), [&] { return FieldObjects().size() > before; });
+    ASSERT_EQ(FieldObjects().size(), before + 1) << "drag " << i;
+  }
+  EXPECT_EQ(Picker()->GetPickerMode(), kPickerAllFields);
+  Keep(png, "dropped");
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_BROWSE, 0);
+  Settle([] { return false; });
+  SetCurrentView(child_);
+  EXPECT_NE(State()->modeWord & kViewModeBrowse, 0);
+  InvalidateRect(Pane(), nullptr, TRUE);
+  Settle([] { return false; });
+  Keep(png, "browse");
 }
 
 }  // namespace
