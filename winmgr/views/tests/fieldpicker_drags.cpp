@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,37 +260,7 @@ TEST_F(FieldPicker, ShowAllFieldsKeepsTheUnplacedNewFieldsForShowNewFields) {
 
 // In a real window under Xvfb with openbox, driven by xdotool: the picker of two new fields over the
 // form, each dragged onto it, and the form in browse showing the record's values in them.
-class FieldPickerOnScreen : public FieldPicker {
- protected:
-  void Settle(const std::function<bool()>& done) {
-    for (int i = 0; i < 60 && !done(); ++i) {
-      DisplayWaitEvents(100);
-      UserAdvanceClock(100);
-      UserPumpUntilIdle();
-      DisplayPresent(nullptr);
-      SetCurrentView(child_);
-    }
-  }
-  static std::string Move(POINT p) {
-    return "xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + "; sleep 0.2; ";
-  }
-  static std::string DragScript(POINT from, POINT to) {
-    std::string s = Move(from) + "xdotool mousedown 1; sleep 0.3; ";
-    for (int step = 1; step <= 5; ++step)
-      s += Move(POINT{from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5});
-    return s + "xdotool mouseup 1; sleep 0.3; ";
-  }
-  void Run(const std::string& script, const std::function<bool()>& done) {
-    ASSERT_EQ(std::system(("(sleep 0.3; " + script + ") &").c_str()), 0);
-    Settle(done);
-    Settle([] { return false; });
-  }
-  static void Keep(const char* png, const char* step) {
-    std::string path = png;
-    path.insert(path.size() - 4, std::string("-") + step);
-    EXPECT_EQ(std::system(("import -window root " + path).c_str()), 0);
-  }
-};
+class FieldPickerOnScreen : public FieldPicker {};
 
 TEST_F(FieldPickerOnScreen, DraggedFieldsShownOnARealDisplay) {
   const char* png = getenv("VELQ_FIELDPICKER_XVFB");
@@ -309,7 +278,7 @@ TEST_F(FieldPickerOnScreen, DraggedFieldsShownOnARealDisplay) {
   const POINT targets[2] = {Screen(kInch, kInch / 3), Screen(kInch, kInch)};
   for (int i = 0; i < 2; ++i) {
     const size_t before = FieldObjects().size();
-    Run(DragScript(Entry(0), targets[i]), [&] { return FieldObjects().size() > before; });
+    Run(DragScript(Entry(0), targets[i], 5), [&] { return FieldObjects().size() > before; });
     ASSERT_EQ(FieldObjects().size(), before + 1) << "drag " << i;
   }
   EXPECT_EQ(Picker()->GetPickerMode(), kPickerAllFields);
