@@ -4,14 +4,22 @@
 // calculated fields that refer to each other.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/autocalcfields.h"
 #include "datamgr/fields/formulas.h"
+#include "display.h"
+#include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/objecttable.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
+#include "winmgr/views/designselection.h"
+#include "winmgr/views/panels.h"
 #include "winmgr/views/summaryfields.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 
@@ -37,6 +45,7 @@ class SummaryFields : public reporttest::ReportWindow {
         BandEntry band = ConstructBandEntry();
         band.summaryFlags = flags;
         band.size = static_cast<DWORD>(kInch / 2);
+        band.attributes = PanelAttributes{kNoColour, kNoColour, 0, kNoColour, 0, 0};
         PanelPlacement into{kPlacementRepeatedBody, View()->mainLayout};
         ASSERT_TRUE(InsertLayoutBand(&into, &band));
       }
@@ -164,6 +173,67 @@ TEST_F(SummaryFields, CalculatedFieldsThatReferToEachOtherAnswerZeroWithoutEndle
   EXPECT_EQ(FindFieldPanelInView(b), 0);
   State()->modeWord = static_cast<WORD>(State()->modeWord & ~kViewModePreview);
   fa->formula = keptA;
+}
+
+// In a real window under Xvfb with openbox: a report of the people in design with a grand summary
+// below and a leading one above, AMOUNT selected, the Sum command, and the report previewed.
+class SummaryFieldsOnScreen : public SummaryFields {
+ protected:
+  WORD RealField(WORD number, LONG left) {
+    SetCurrentView(child_);
+    ViewRecord* v = View();
+    // Given against the page: the record line lies below the leading band.
+    const LONG top = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, v->mainLayout}).top;
+    LongRect bounds{left, top + kInch / 16, left + kInch, top + kInch / 3};
+    FieldObjectCreation creation{
+        MakeFieldId(kPeople, number), 0, &bounds, 0, v->defaults, kNoNamedStyle, nullptr};
+    return BuildViewObjectWith(kObjectKindField, ObjectPlacement{kPlacementRepeatedBody, 1, v->mainLayout},
+                               12, reinterpret_cast<LPARAM>(&creation), nullptr, nullptr);
+  }
+  static void Keep(const char* png, const char* step) {
+    std::string path = png;
+    path.insert(path.size() - 4, std::string("-") + step);
+    EXPECT_EQ(std::system(("import -window root " + path).c_str()), 0);
+  }
+  void Settle() {
+    InvalidateRect(GetViewPane(child_), nullptr, TRUE);
+    SettleOnDisplay([] { return false; });
+  }
+};
+
+TEST_F(SummaryFieldsOnScreen, SumFieldsShownOnARealDisplay) {
+  const char* png = getenv("VELQ_SUMMARYFIELDS_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_SUMMARYFIELDS_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  Open(kViewReport, true);
+  SetCurrentView(child_);
+  ViewObjectTable& page = View()->pages[0];
+  for (WORD i = page.count; i >= 1; --i)
+    if (page.entries[i - 1].handler) UnlinkViewObject(i, FALSE, TRUE);
+  ASSERT_NE(RealField(2, kInch / 2), 0);
+  const WORD amount = RealField(kAmount, 2 * kInch);
+  ASSERT_NE(amount, 0);
+  State()->displayFlags |= kViewNoDataInDesign;
+  ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
+  SetCurrentView(child_);
+  ToggleObjectSelection(amount, 0);
+  Settle();
+  Keep(png, "design");
+  SendMessage(GetViewPane(child_), WM_COMMAND, IDM_SUMMARY_SUM, 0);
+  Settle();
+  SetCurrentView(child_);
+  const DWORD sum = GetAutoCalcField(Document(), IDM_SUMMARY_SUM, MakeFieldId(kPeople, kAmount));
+  int sums = 0;
+  for (const Placed& p : Objects()) sums += p.field == sum ? 1 : 0;
+  EXPECT_EQ(sums, 2);
+  Keep(png, "summed");
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
+  Settle();
+  SetCurrentView(child_);
+  EXPECT_NE(State()->modeWord & kViewModePreview, 0);
+  Keep(png, "preview");
 }
 
 }  // namespace
