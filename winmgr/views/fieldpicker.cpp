@@ -82,8 +82,10 @@ RFieldPickerDlg* MakePicker(ViewState* state, const RFieldIDArray* fields) {
 
 }  // namespace
 
-void SetPickerFieldDefinition(PickerFieldDefinition run) {
+PickerFieldDefinition SetPickerFieldDefinition(PickerFieldDefinition run) {
+  const PickerFieldDefinition previous = g_defineField;
   g_defineField = run;
+  return previous;
 }
 
 PickerBrowseQuestion SetPickerBrowseQuestion(PickerBrowseQuestion ask) {

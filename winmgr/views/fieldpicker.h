@@ -84,7 +84,7 @@ void NoteNewFields(DocumentData* document, DWORD selectField);
 // What the picker's Field Definition button runs (the windows above install it): the field defined
 // or chosen, 0 or kNoField for none.
 using PickerFieldDefinition = DWORD (*)(DWORD fieldId, WORD tableId);
-void SetPickerFieldDefinition(PickerFieldDefinition run);
+PickerFieldDefinition SetPickerFieldDefinition(PickerFieldDefinition run);
 // The question the picker of new fields asks as it closes: TRUE for "&Browse"; *dontAsk set when the
 // user asked not to be asked again. The window tests replace it.
 using PickerBrowseQuestion = BOOL (*)(HWND owner, BOOL* dontAsk);

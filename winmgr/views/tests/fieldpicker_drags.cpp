@@ -258,6 +258,36 @@ TEST_F(FieldPicker, ShowAllFieldsKeepsTheUnplacedNewFieldsForShowNewFields) {
   EXPECT_EQ(static_cast<DWORD>(SendMessage(List(), LB_GETITEMDATA, 0, 0)), MakeFieldId(1, 3));
 }
 
+DWORD g_definedFrom = 0;
+DWORD DefineGrp(DWORD fieldId, WORD) {
+  g_definedFrom = fieldId;
+  return MakeFieldId(1, 4);
+}
+DWORD DefineNothing(DWORD, WORD) {
+  return kNoField;
+}
+
+TEST_F(FieldPicker, FieldDefinitionFromThePickerSelectsTheFieldItComesBackWith) {
+  ASSERT_TRUE(OpenDesign(false, true));
+  ASSERT_NE(MakeOrDestroyFieldPicker(TRUE), nullptr);
+  UserPumpUntilIdle();
+  Mouse(Entry(1), kMouseLeftDown);
+  Mouse(Entry(1), kMouseLeftUp);
+  const PickerFieldDefinition previous = SetPickerFieldDefinition(&DefineGrp);
+  SendMessage(Picker()->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_PICKER_DEFINE, BN_CLICKED), 0);
+  EXPECT_EQ(g_definedFrom, MakeFieldId(1, 2)) << "the definition starts at the field listed";
+  EXPECT_TRUE(IsWindowEnabled(MainFrameWindow)) << "the frame is enabled again";
+  ASSERT_EQ(SendMessage(List(), LB_GETSELCOUNT, 0, 0), 1);
+  const auto caret = SendMessage(List(), LB_GETCARETINDEX, 0, 0);
+  EXPECT_EQ(static_cast<DWORD>(SendMessage(List(), LB_GETITEMDATA, static_cast<WPARAM>(caret), 0)),
+            MakeFieldId(1, 4));
+  // Cancelled: the list stays as it was.
+  SetPickerFieldDefinition(&DefineNothing);
+  SendMessage(Picker()->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_PICKER_DEFINE, BN_CLICKED), 0);
+  EXPECT_EQ(SendMessage(List(), LB_GETCOUNT, 0, 0), 4);
+  SetPickerFieldDefinition(previous);
+}
+
 // In a real window under Xvfb with openbox, driven by xdotool: the picker of two new fields over the
 // form, each dragged onto it, and the form in browse showing the record's values in them.
 class FieldPickerOnScreen : public FieldPicker {};
