@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/fields/fielddefinitions.h"
+#include "datamgr/fields/reconcile.h"
 #include "display.h"
 #include "user/input.h"
 #include "user/testing.h"
@@ -286,6 +288,39 @@ TEST_F(FieldPicker, FieldDefinitionFromThePickerSelectsTheFieldItComesBackWith) 
   SendMessage(Picker()->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_PICKER_DEFINE, BN_CLICKED), 0);
   EXPECT_EQ(SendMessage(List(), LB_GETCOUNT, 0, 0), 4);
   SetPickerFieldDefinition(previous);
+}
+
+TEST_F(FieldPicker, AFieldTheFieldDefinitionAddsToTheTableComesToThePickerAlone) {
+  ASSERT_TRUE(OpenDesign(false, false));
+  ClearPage();
+  SetCurrentView(child_);
+  DocumentData* live = Document();
+  DocumentData* copy = CopyDocumentData(live, 0, FALSE);
+  ASSERT_NE(copy, nullptr);
+  // As the dialog adds a new row's field to its working copy.
+  FieldDescriptor added{};
+  added.type = 1;
+  added.length = 12;
+  lstrcpyn(added.name, "EXTRA", kFieldNameRoom);
+  added.options = kOptionCollectMark;
+  const DWORD id = AddFieldToTable(&added, copy, 1);
+  ASSERT_NE(id, 0u);
+  ApplyRestructuredTables(live, copy);
+  SetCurrentView(child_);
+  NoteNewFields(Document(), id);
+  UserPumpUntilIdle();
+  ASSERT_NE(Picker(), nullptr);
+  EXPECT_EQ(Picker()->GetPickerMode(), kPickerNewFields);
+  ASSERT_EQ(SendMessage(List(), LB_GETCOUNT, 0, 0), 1);
+  char text[64] = "";
+  SendMessage(List(), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "EXTRA");
+  // The table's file has the field, as an independent reader sees it.
+  const std::string check =
+      "/usr/bin/python3 -c \"import dbfread,sys; "
+      "sys.exit(0 if 'EXTRA' in dbfread.DBF(sys.argv[1]).field_names else 1)\" " +
+      (folder_ / "CUSTOMER.DBF").string();
+  EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
 // In a real window under Xvfb with openbox, driven by xdotool: the picker of two new fields over the
