@@ -22,6 +22,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/servedviewmeasure.h"
+#include "winmgr/views/summaryfields.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewrepair.h"
 
@@ -153,6 +154,10 @@ void WindowDocumentParts::FinishReadView(HANDLE view) {
 
 HANDLE WindowDocumentParts::CurrentView() {
   return CurrentViewHandle;
+}
+
+BOOL WindowDocumentParts::FindFieldPanelInView(DWORD fieldId) {
+  return ::FindFieldPanelInView(fieldId);
 }
 
 void WindowDocumentParts::MakeViewCurrent(HANDLE view) {

@@ -37,6 +37,8 @@ class WindowDocumentParts : public BasicDocumentParts {
   // A view read takes its panel table.
   void FinishReadView(HANDLE view) override;
   HANDLE CurrentView() override;
+  // The panel of the previewed view a summary field is worked out for (winmgr/views/summaryfields.h).
+  BOOL FindFieldPanelInView(DWORD fieldId) override;
   void MakeViewCurrent(HANDLE view) override;
   WORD CurrentMainTable() override;
   BOOL ComparesByPosition() override;

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "datamgr/documents/documentdata.h"
 #include "datamgr/engine/connections.h"
+#include "datamgr/records/viewstate.h"
 #include "heap.h"
 #include "kernel.h"
 #include "resource/catalogue/fileinfo.h"
@@ -38,6 +40,7 @@
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/program/winmgr_ids.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/fieldpicker.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/proppanelwindow.h"
@@ -86,8 +89,7 @@ void RemoveFrameProperty(HWND frame, int atom) {
   if (LPCSTR name = PropertyAtomName(atom)) RemoveProp(frame, name);
 }
 
-// The windows the modal runners switch off while a dialog runs (the field picker and the drawing
-// window are not there yet).
+// The windows the modal runners switch off while a dialog runs (the drawing window is not there yet).
 void InstallDialogHost() {
   DialogHost host;
   host.mainFrame = [] { return MainFrameWindow; };
@@ -100,6 +102,11 @@ void InstallDialogHost() {
     return active;
   };
   host.iconBar = GetIconBarId;
+  host.fieldPicker = []() -> HWND {
+    const ViewState* state = GetCurrentViewState();
+    const auto* picker = state ? static_cast<const RFieldPickerDlg*>(state->fieldPicker) : nullptr;
+    return picker ? picker->m_hWnd : nullptr;
+  };
   host.propertiesPanel = [] { return reinterpret_cast<HWND>(GetPropPanelLink().openHandle); };
   SetDialogHost(&host);
   // F1 and the "?" button of the program's dialogs and messages open their help topics.
@@ -334,7 +341,12 @@ LRESULT OnCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
   if (id == IDM_CUSTOMIZE_MENUS) return RunCustomizeMenus();
   if (id == IDM_PREFERENCES) return RunPreferences();
   if (id == IDM_FILE_INFO) return RunDocumentInfoDialog(frame, ActiveViewWindow);
-  if (id == IDM_FIELD_DEFINITION) return static_cast<LRESULT>(RunFieldDefinitionCommand(0, 0, 0));
+  if (id == IDM_FIELD_DEFINITION) {
+    const DWORD defined = RunFieldDefinitionCommand(0, 0, 0);
+    // Fields just added are offered for placing at once.
+    if (defined) NoteNewFields(GetCurrentDocumentData(), defined);
+    return static_cast<LRESULT>(defined);
+  }
   if (id == IDM_JOIN) return RunJoinDialog();
   if (id == IDM_STYLE_PROPERTIES) return RunPropertiesPanelCommand(lParam);
   if (id >= IDM_FIRST_VIEW_COMMAND && id <= IDM_LAST_VIEW_COMMAND && ActiveViewWindow)

@@ -84,6 +84,7 @@
 #include "winmgr/views/checkboxwindow.h"
 #include "winmgr/views/designpress.h"
 #include "winmgr/views/fieldeditors.h"
+#include "winmgr/views/fieldpicker.h"
 #include "winmgr/views/gridcommits.h"
 #include "winmgr/views/picturefilters.h"
 #include "winmgr/views/pictureobjects.h"
@@ -152,6 +153,7 @@ void InstallViewFrameServices() {
     bands.bottom += GetStatusBarHeight();
     return bands;
   };
+  services.statusBarHeight = &GetStatusBarHeight;
   SetViewFrameServices(&services);
   SetStatusViewSource(&ActiveViewStatus);
   DesignFrameCalls design;
@@ -159,6 +161,11 @@ void InstallViewFrameServices() {
   design.showContextMenu = &ShowContextMenu;
   SetDesignFrameCalls(&design);
   SetTextEditContextMenu(&ShowContextMenu);
+  SetPickerFieldDefinition([](DWORD fieldId, WORD tableId) {
+    const DWORD defined = RunFieldDefinitionCommand(fieldId, tableId, 0);
+    if (defined) NoteNewFields(GetCurrentDocumentData(), defined);
+    return defined;
+  });
 }
 
 // The data side's long operations turn the hourglass on and off in pairs.

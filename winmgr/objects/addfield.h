@@ -1,5 +1,5 @@
-// The Add Field dialog (template 32413): the current document's fields in a list; Insert Field of a
-// text runs it modally and puts the chosen field's tag in.
+// The Add Field window (template 32413) run modally over the current document's tables and fields:
+// Insert Field of a text puts the chosen field's tag in.
 #pragma once
 
 #include "user.h"

@@ -166,16 +166,17 @@ void FinishNewObject(HWND pane, WPARAM keys, WORD kind) {
 }
 
 BOOL HandleFieldDrop(HWND pane, WPARAM request, LPARAM record, LRESULT* result) {
-  if (request == kFieldDropAsk) {
+  if (request == kDragOver) {
     *result = MayDropHere(pane) ? 1 : 0;
     return TRUE;
   }
-  const auto* drop = reinterpret_cast<const FieldDropRecord*>(record);
-  if (request != kFieldDropDo || !drop || !drop->fields || !MayDropHere(pane)) return FALSE;
-  for (WORD i = 0; i < drop->count; ++i) {
-    DroppedFieldId = drop->fields[i];
-    SendMessage(pane, WM_LBUTTONDOWN, kDroppedFieldKey, static_cast<LPARAM>(drop->point));
-    SendMessage(pane, WM_LBUTTONUP, kDroppedFieldKey, static_cast<LPARAM>(drop->point));
+  const auto* drop = reinterpret_cast<const DragPayload*>(record);
+  if (request != kDragDrop || !drop || !MayDropHere(pane)) return FALSE;
+  const auto point = static_cast<LPARAM>(MAKELONG(drop->point.x, drop->point.y));
+  for (int i = 0; i < drop->fieldIds.GetSize(); ++i) {
+    DroppedFieldId = drop->fieldIds.GetAt(i);
+    SendMessage(pane, WM_LBUTTONDOWN, kDroppedFieldKey, point);
+    SendMessage(pane, WM_LBUTTONUP, kDroppedFieldKey, point);
   }
   return FALSE;
 }

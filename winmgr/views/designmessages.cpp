@@ -31,6 +31,7 @@
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/summaryfields.h"
 #include "winmgr/views/summarypanel.h"
 #include "winmgr/views/textrulersync.h"
 #include "winmgr/views/viewmerge.h"
@@ -97,6 +98,7 @@ enum class Row {
   kShowSize,
   kObjectCommand,
   kAddSummary,
+  kSummaryFields,
   kMergeViews
 };
 
@@ -155,7 +157,7 @@ constexpr CommandRow kCommandRows[] = {
     {IDM_SHOW_PANEL_LABELS, IDM_SHOW_SIZE, Row::kNothing},
     {IDM_SORT_ASCENDING, IDM_SORT_DESCENDING, Row::kNothing},
     {IDM_DEFINE_SORT, IDM_DEFINE_SORT, Row::kNothing},
-    {IDM_SUMMARY_AVERAGE, IDM_SUMMARY_NET_PRESENT_VALUE, Row::kNothing},
+    {IDM_SUMMARY_AVERAGE, IDM_SUMMARY_NET_PRESENT_VALUE, Row::kSummaryFields},
     {IDM_SUMMARY_LEADING, IDM_SUMMARY_TRAILING, Row::kNothing},
     {IDM_DESIGN_PROPERTIES, IDM_DESIGN_PROPERTIES, Row::kDeselect},
     {IDM_ADD_SUMMARY, IDM_ADD_SUMMARY, Row::kAddSummary},
@@ -426,6 +428,9 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case Row::kAddSummary:
       if (DocumentData* d = GetCurrentDocumentData(); d && EditSummaryPanel(TRUE, TRUE)) d->modified = 1;
       break;
+    case Row::kSummaryFields:
+      AddSummaryFields(static_cast<WORD>(id));
+      break;
     case Row::kSymbol:
       InsertDesignSymbol(static_cast<WORD>(id));
       break;
@@ -511,7 +516,7 @@ BOOL RouteDesignMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, L
     case WM_MBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
       return DesignDoubleClick(pane, message, lParam);
-    case kFieldDropMessage:
+    case kDragPayloadMessage:
       return HandleFieldDrop(pane, wParam, lParam, result);
     case kObjectNoticeMessage:
       // The notice names its object by its index in lParam's low word.

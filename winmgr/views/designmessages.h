@@ -12,7 +12,6 @@
 inline constexpr UINT_PTR kDesignAutoScrollTimer = 1234;
 inline constexpr UINT kObjectNoticeMessage = 1029;
 inline constexpr UINT kRenderFormatMessage = 1031;
-inline constexpr UINT kFieldDropMessage = 1041;
 
 // The objects of every design page of the current view prepared once per view record.
 void PrepareDesignObjects();

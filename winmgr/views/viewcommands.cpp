@@ -3,7 +3,6 @@
 // commands, and the switches between the document's views.
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
-#include "resource/assistants/fieldpicker.h"
 #include "resource/assistants/viewassistant.h"
 #include "resource/finds/findbar.h"
 #include "resource/finds/findspecialcommand.h"
@@ -16,6 +15,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/fieldpicker.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewcommands_ids.h"

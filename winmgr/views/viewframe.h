@@ -21,6 +21,8 @@ struct ViewFrameServices {
   void (*restoreFrameCaption)() = nullptr;
   // The pixels the status bar and the docked icon bars take from each edge of the screen.
   RECT (*screenBands)() = nullptr;
+  // The status bar's height in pixels (0 without one).
+  int (*statusBarHeight)() = nullptr;
 };
 
 void SetViewFrameServices(const ViewFrameServices* services);

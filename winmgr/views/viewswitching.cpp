@@ -22,6 +22,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/fieldpicker.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/recordselection.h"
@@ -89,6 +90,9 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
   RequestMenuUpdate(state->modeWord, state->view);
   if (const auto select = GetViewFrameServices().selectIconBars) select(state->modeWord);
   SetStatusBarMode();
+  // The field picker goes with design and the grid views.
+  if (auto* picker = static_cast<RFieldPickerDlg*>(state->fieldPicker))
+    picker->SetShown(toDesign || gridView ? TRUE : FALSE);
 }
 
 }  // namespace

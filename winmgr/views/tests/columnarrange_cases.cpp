@@ -184,13 +184,14 @@ TEST_F(ColumnArrangement, AResizedValueCarriesItsHeadingAndMovesTheColumnsOnItsR
 TEST_F(ColumnArrangement, AFieldDroppedOnAColumnOpensAColumnWithItsNameAsHeading) {
   SetCurrentView(child_);
   const WORD table = CurrentViewRecord()->mainLayout->tableId;
-  const DWORD fields[1] = {MakeFieldId(table, 2)};
   const WORD before = CurrentViewRecord()->pages[0].count;
   // Onto the left half of the third column's value.
   const LPARAM at = At(ColumnLeft(2) + kWidth / 8, kLineTop + kInch / 4);
-  FieldDropRecord drop{1, fields, static_cast<DWORD>(at)};
-  ASSERT_EQ(SendMessage(Pane(), kFieldDropMessage, kFieldDropAsk, reinterpret_cast<LPARAM>(&drop)), 1);
-  SendMessage(Pane(), kFieldDropMessage, kFieldDropDo, reinterpret_cast<LPARAM>(&drop));
+  DragPayload drop;
+  AddFieldId(MakeFieldId(table, 2), &drop.fieldIds);
+  drop.point = POINT{static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))};
+  ASSERT_EQ(SendMessage(Pane(), kDragPayloadMessage, kDragOver, reinterpret_cast<LPARAM>(&drop)), 1);
+  SendMessage(Pane(), kDragPayloadMessage, kDragDrop, reinterpret_cast<LPARAM>(&drop));
   UserPumpUntilIdle();
   SetCurrentView(child_);
   const ViewObjectTable& page = CurrentViewRecord()->pages[0];

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display.h"
+#include "resource/framework/dragsource.h"
 #include "user.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
@@ -80,8 +81,8 @@ TEST_F(DesignMessages, EachMessageIsHandledOrLeftToTheWindowAsItsRowSays) {
         {"Style & Properties", WM_COMMAND, IDM_DESIGN_PROPERTIES, 0, TRUE},
         {"Cut", WM_COMMAND, IDM_CUT, 0, TRUE},
         {"render a format", kRenderFormatMessage, 1, 0, FALSE},
-        {"the question whether fields may drop", kFieldDropMessage, 1, 0, TRUE},
-        {"a field drop with no fields", kFieldDropMessage, 2, 0, FALSE},
+        {"the question whether fields may drop", kDragPayloadMessage, kDragOver, 0, TRUE},
+        {"a field drop with no fields", kDragPayloadMessage, kDragDrop, 0, FALSE},
         {"an object notice", kObjectNoticeMessage, 0, 3, FALSE},
         {"another message", WM_USER + 400, 0, 0, FALSE},
     };

@@ -626,10 +626,12 @@ TEST_F(DesignPress, ThreeDroppedFieldsBecomeThreeFieldObjectsTheLastSelected) {
   const DWORD fields[3] = {MakeFieldId(table, 1), MakeFieldId(table, 2), MakeFieldId(table, 3)};
   POINT at = Screen(kRectB.right + 40 * kPixel, kRectA.top);
   ScreenToClient(Pane(), &at);
-  FieldDropRecord drop{3, fields, static_cast<DWORD>(MAKELONG(at.x, at.y))};
-  EXPECT_EQ(SendMessage(Pane(), kFieldDropMessage, kFieldDropAsk, reinterpret_cast<LPARAM>(&drop)), 1);
+  DragPayload drop;
+  for (DWORD field : fields) AddFieldId(field, &drop.fieldIds);
+  drop.point = at;
+  EXPECT_EQ(SendMessage(Pane(), kDragPayloadMessage, kDragOver, reinterpret_cast<LPARAM>(&drop)), 1);
   const WORD before = Objects();
-  SendMessage(Pane(), kFieldDropMessage, kFieldDropDo, reinterpret_cast<LPARAM>(&drop));
+  SendMessage(Pane(), kDragPayloadMessage, kDragDrop, reinterpret_cast<LPARAM>(&drop));
   UserPumpUntilIdle();
   EXPECT_EQ(Objects(), before + 3);
   const std::vector<WORD> selected = Selected();
@@ -1010,35 +1012,6 @@ TEST_F(DesignPress, ADoubleClickOnAPanelOpensItsDialog) {
 // one sized by its handle, one added with Shift and the two moved; a screen kept after each step.
 class DesignPressOnScreen : public PressingWindow {
  protected:
-  void Settle(const std::function<bool()>& done) {
-    for (int i = 0; i < 60 && !done(); ++i) {
-      DisplayWaitEvents(100);
-      UserAdvanceClock(100);
-      UserPumpUntilIdle();
-      DisplayPresent(nullptr);
-      SetCurrentView(child_);
-    }
-  }
-  static std::string Move(POINT p) {
-    return "xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + "; sleep 0.2; ";
-  }
-  // A press, a drag in steps and the release, as xdotool does them.
-  std::string DragScript(POINT from, POINT to) {
-    std::string s = Move(from) + "xdotool mousedown 1; sleep 0.3; ";
-    for (int step = 1; step <= 4; ++step)
-      s += Move(POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
-    return s + "xdotool mouseup 1; sleep 0.3; ";
-  }
-  void Run(const std::string& script, const std::function<bool()>& done) {
-    ASSERT_EQ(std::system(("(sleep 0.3; " + script + ") &").c_str()), 0);
-    Settle(done);
-    Settle([] { return false; });
-  }
-  void Keep(const char* png, const char* step) {
-    std::string path = png;
-    path.insert(path.size() - 4, std::string("-") + step);
-    EXPECT_EQ(std::system(("import -window root " + path).c_str()), 0);
-  }
   WORD Count() {
     SetCurrentView(child_);
     return CurrentViewRecord()->selectionCount;

@@ -200,6 +200,31 @@ class DesignWindow : public reporttest::ReportWindow {
     EXPECT_EQ(std::system(("import -window root " + name).c_str()), 0);
   }
 
+  // Under xdotool on a real display: rounds until done answers true (six seconds at most).
+  void Settle(const std::function<bool()>& done) { SettleOnDisplay(done); }
+  static std::string Move(POINT p) {
+    return "xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + "; sleep 0.2; ";
+  }
+  // A press, a drag in steps and the release, as xdotool does them.
+  static std::string DragScript(POINT from, POINT to, int steps = 4) {
+    std::string s = Move(from) + "xdotool mousedown 1; sleep 0.3; ";
+    for (int step = 1; step <= steps; ++step)
+      s += Move(POINT{from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
+    return s + "xdotool mouseup 1; sleep 0.3; ";
+  }
+  // The script run beside the test's own events until done, and a little after.
+  void Run(const std::string& script, const std::function<bool()>& done) {
+    ASSERT_EQ(std::system(("(sleep 0.3; " + script + ") &").c_str()), 0);
+    Settle(done);
+    Settle([] { return false; });
+  }
+  // The screen saved as the picture's name with "-" and the step before its extension.
+  static void Keep(const char* png, const char* step) {
+    std::string path = png;
+    path.insert(path.size() - 4, std::string("-") + step);
+    EXPECT_EQ(std::system(("import -window root " + path).c_str()), 0);
+  }
+
   HANDLE view_ = nullptr;
   std::vector<TestObject*> boxes_;
 };
