@@ -1,6 +1,7 @@
 #include "resource/assistants/assistantpages.h"
 
 #include "classlib/except.h"
+#include "resource/assistants/viewassistantpages.h"
 #include "resource/framework/listhelpers.h"
 #include "utils/message.h"
 #include "utils/settings.h"
@@ -14,10 +15,12 @@ struct PageRow {
   UINT templateId;
 };
 constexpr PageRow kPageTable[] = {
-    {9, IDD_GROUP_SUMMARY_PAGE},  {10, IDD_GROUP_SUMMARY_PAGE2}, {11, IDD_GRAND_SUMMARY_PAGE},
-    {13, IDD_SALUTATION_PAGE},    {15, IDD_INSIDE_ADDRESS_PAGE}, {16, IDD_X_AXIS_PAGE},
-    {17, IDD_Y_AXIS_PAGE},        {18, IDD_PIE_CHART_PAGE},      {19, IDD_SERIES_PAGE},
-    {20, IDD_SUMMARY_FIELD_PAGE},
+    {1, IDD_FIELD_LIST_PAGE},     {28, IDD_FIELD_LIST_PAGE},    {22, IDD_FIELD_LIST_PAGE},
+    {7, IDD_FIELD_LIST_PAGE},     {8, IDD_FIELD_LIST_PAGE},     {3, IDD_PANEL_FIELDS_PAGE},
+    {29, IDD_LAYOUT_PAGE},        {9, IDD_GROUP_SUMMARY_PAGE},  {10, IDD_GROUP_SUMMARY_PAGE2},
+    {11, IDD_GRAND_SUMMARY_PAGE}, {13, IDD_SALUTATION_PAGE},    {15, IDD_INSIDE_ADDRESS_PAGE},
+    {16, IDD_X_AXIS_PAGE},        {17, IDD_Y_AXIS_PAGE},        {18, IDD_PIE_CHART_PAGE},
+    {19, IDD_SERIES_PAGE},        {20, IDD_SUMMARY_FIELD_PAGE},
 };
 
 void SetTextFromSetting(HWND page, int id, UINT key, UINT defaultId) {
@@ -86,6 +89,15 @@ std::unique_ptr<RPartAssistantDlg> MakePartAssistantPage(CWnd* assistant, WORD p
   const UINT id = PartPageTemplate(pageKind);
   try {
     switch (pageKind) {
+      case 1:
+      case 3:
+      case 7:
+      case 8:
+      case 22:
+      case 28:
+        return std::make_unique<RChosenFieldPartAssistantDlg>(assistant, pageKind, id);
+      case 29:
+        return std::make_unique<RLayoutPartAssistantDlg>(assistant);
       case 9:
       case 10:
         return std::make_unique<RSummaryPartAssistantDlg>(assistant, 0, pageKind, id, nullptr);

@@ -21,6 +21,7 @@ class RPartAssistantDlg : public RAssistantStepPage {
   CWnd* m_parent;
   LPCSTR m_templateName;
   WORD m_created = 0;
+  CString m_captionFormat;  // static 199's text, its "%d" the step number
 
  protected:
   // Marks the page created and makes its modeless dialog inside the parent.
@@ -87,8 +88,8 @@ class RPieChartPartAssistantDlg : public RSummaryPartAssistantDlg {
       : RSummaryPartAssistantDlg(parent, 0, pageKind, templateId, templateName) {}
 };
 
-// The page of a kind from the factory's table (9, 10, 11, 13, 15 to 20), made inside the assistant;
-// null for another kind or when the page could not be allocated.
+// The page of a kind from the factory's table (1, 3, 7 to 11, 13, 15 to 20, 22, 28, 29), made inside the
+// assistant; null for another kind or when the page could not be allocated.
 std::unique_ptr<RPartAssistantDlg> MakePartAssistantPage(CWnd* assistant, WORD pageKind);
 // The template of a kind in that table, 0 for another kind.
 UINT PartPageTemplate(WORD pageKind);

@@ -53,6 +53,7 @@ void RAssistantPart::CopyPartWords(const RAssistantPart& source) {
   m_option = source.m_option;
   m_kind = source.m_kind;
   m_choice = source.m_choice;
+  m_style = source.m_style;
 }
 
 RAssistantPart* RAssistantPart::Assign(const RAssistantPart& source) {
