@@ -17,8 +17,6 @@
 
 namespace {
 
-// A layout's parts, each 14 bytes: kind, rectangle, a spare word, the option word.
-constexpr DWORD kLayoutEntrySize = 14;
 // More parts than any layout holds: a table without its end stops here.
 constexpr int kMostLayoutEntries = 64;
 // The style record's words are the style numbers of the kinds 1 to 28.

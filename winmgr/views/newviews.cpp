@@ -54,8 +54,6 @@ void SetLayoutWord(BandLayout* layout, WORD word) {
 // The default form is the form layouts' "Standard" record: a title, then every field of the first
 // table in rows across the body.
 constexpr int kDefaultFormLayout = 1;
-// A layout record's entries: part kind, rectangle, a spare word, the part's option word.
-constexpr DWORD kLayoutEntrySize = 14;
 
 // The first table's fields in their order, hidden ones left out.
 void AddFirstTableFields(const DocumentData* d, RFieldIDArray* fields) {
