@@ -79,6 +79,73 @@ RSummaryPartAssistantDlg::RSummaryPartAssistantDlg(CWnd* parent, WORD grandSumma
   SelectListItemByData(combo, IDS_SUMMARY_FUNCTION_SUM);
 }
 
+namespace {
+
+constexpr WORD kPieKind = 18;
+
+// The box of a field list: on when the list has a selection. Clicked on, the list gets back the
+// selection kept when it was cleared; clicked off, the selection is kept and the list cleared.
+// Answers whether the command was the pair's.
+bool FollowFieldBox(HWND page, int id, int code, int box, int list, SHORT* kept) {
+  if (id == list && code == LBN_SELCHANGE) {
+    const LRESULT sel = ::SendDlgItemMessage(page, list, LB_GETCURSEL, 0, 0);
+    ::CheckDlgButton(page, box, sel >= 0 ? BST_CHECKED : BST_UNCHECKED);
+    return true;
+  }
+  if (id != box || code != BN_CLICKED) return false;
+  if (::IsDlgButtonChecked(page, box) == BST_CHECKED) {
+    ::SendDlgItemMessage(page, list, LB_SETCURSEL, static_cast<WPARAM>(*kept), 0);
+  } else {
+    *kept = static_cast<SHORT>(::SendDlgItemMessage(page, list, LB_GETCURSEL, 0, 0));
+    ::SendDlgItemMessage(page, list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  }
+  return true;
+}
+
+void UpdateAssistantButtons(const RPartAssistantDlg& page) {
+  if (auto* assistant = dynamic_cast<RTabbedDialog*>(page.m_parent)) assistant->UpdateStepButtons();
+}
+
+bool Checked(HWND page, int box) {
+  return ::IsDlgButtonChecked(page, box) == BST_CHECKED;
+}
+
+bool HasSelection(HWND page, int list) {
+  return ::SendDlgItemMessage(page, list, LB_GETCURSEL, 0, 0) >= 0;
+}
+
+}  // namespace
+
+BOOL RSeriesPartAssistantDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (FollowFieldBox(m_hWnd, LOWORD(wParam), HIWORD(wParam), IDC_PART_FIRST_CHECK, IDC_PART_FIELD_LIST,
+                     &m_savedSelection)) {
+    UpdateAssistantButtons(*this);
+    return TRUE;
+  }
+  return RPartAssistantDlg::OnCommand(wParam, lParam);
+}
+
+BOOL RSummaryPartAssistantDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (FollowFieldBox(m_hWnd, id, code, IDC_PART_FIRST_CHECK, IDC_PART_FIELD_LIST, &m_savedGroupSelection) ||
+      FollowFieldBox(m_hWnd, id, code, IDC_PART_SECOND_CHECK, IDC_PART_SUMMARY_LIST,
+                     &m_savedSummarySelection)) {
+    UpdateAssistantButtons(*this);
+    return TRUE;
+  }
+  return RPartAssistantDlg::OnCommand(wParam, lParam);
+}
+
+BOOL RSummaryPartAssistantDlg::IsStepComplete() const {
+  if (m_hWnd == nullptr) return FALSE;
+  if (m_stepKind == kPieKind)
+    return HasSelection(m_hWnd, IDC_PART_FIELD_LIST) && HasSelection(m_hWnd, IDC_PART_SUMMARY_LIST) ? TRUE
+                                                                                                    : FALSE;
+  if (m_grandSummary) return Checked(m_hWnd, IDC_PART_SECOND_CHECK) ? TRUE : FALSE;
+  return Checked(m_hWnd, IDC_PART_FIRST_CHECK) || Checked(m_hWnd, IDC_PART_SECOND_CHECK) ? TRUE : FALSE;
+}
+
 UINT PartPageTemplate(WORD pageKind) {
   for (const PageRow& row : kPageTable)
     if (row.kind == pageKind) return row.templateId;

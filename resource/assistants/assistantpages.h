@@ -31,6 +31,8 @@ class RPartAssistantDlg : public RAssistantStepPage {
 class RSeriesPartAssistantDlg : public RPartAssistantDlg {
  public:
   RSeriesPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
+  // Box 251 follows list 102's selection and, clicked, clears the list or gives it back its selection.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   RButtonText m_fieldLabel;
   SHORT m_savedSelection = -1;  // list 102's selection while box 251 is cleared
 };
@@ -75,6 +77,12 @@ class RSummaryPartAssistantDlg : public RPartAssistantDlg {
  public:
   RSummaryPartAssistantDlg(CWnd* parent, WORD grandSummary, WORD pageKind, UINT templateId,
                            LPCSTR templateName);
+  // Boxes 251 and 252 follow the selections of lists 102 and 125 and, clicked, clear their list or
+  // give it back its selection.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // A group summary with 251 or 252 on, a grand summary with 252 on, a pie with a field chosen in
+  // both lists.
+  BOOL IsStepComplete() const override;
   RButtonText m_groupLabel;
   RButtonText m_summaryLabel;
   WORD m_grandSummary;
