@@ -226,4 +226,47 @@ TEST_F(FormAssistantRun, StandardWithThreeFieldsBuildsAFormShowingThemInBrowse) 
   EXPECT_EQ(placed, (std::vector<DWORD>{formtest::kNameField, formtest::kPaidField, formtest::kSizeField}));
 }
 
+// The layout page of "Standard" over its sample: the title and the fields, the current step's part lit.
+TEST_F(FormAssistantRun, TheLayoutPageAndItsSampleMatchTheirReference) {
+  const auto made = picturetest::PictureOutputDir("velq-assistant") / "form-assistant-standard.png";
+  CreateForm([&](RFormAssistant& a) {
+    ChooseLayout(a, 1);
+    Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
+    Click(a.m_hWnd, IDC_ASSISTANT_BACK);
+    ::RedrawWindow(a.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    UserPumpUntilIdle();
+    EXPECT_TRUE(UserSaveWindowPNG(a.m_hWnd, made.c_str()));
+  });
+  picturetest::ExpectSamePixels(made, picturetest::ReferenceDir("winmgr/views/tests/data", "assistants"),
+                                "form-assistant-standard.png");
+}
+
+// 450 fields chosen: adding 100 more would pass 512, so none is added and the message says 512.
+TEST_F(FormAssistantRun, AddingPastFiveHundredAndTwelveFieldsAddsNone) {
+  CreateForm([&](RFormAssistant& a) {
+    ChooseLayout(a, 1);
+    Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
+    HWND fields = PageItem(a, 1, IDC_PART_FIELD_LIST);
+    HWND chosen = PageItem(a, 1, IDC_PART_CHOSEN_LIST);
+    for (int i = 0; i < 450; ++i) ::SendMessage(chosen, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("chosen"));
+    ::SendMessage(fields, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < 100; ++i) {
+      const LRESULT at = ::SendMessage(fields, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("field"));
+      ::SendMessage(fields, LB_SETITEMDATA, static_cast<WPARAM>(at), formtest::kNameField);
+    }
+    ::SendMessage(fields, LB_SELITEMRANGE, TRUE, MAKELPARAM(0, 99));
+    ShowMessageAnswer(IDOK);
+    Click(a.m_pages.GetAt(1)->m_hWnd, IDC_PART_ADD);
+    EXPECT_EQ(::SendMessage(chosen, LB_GETCOUNT, 0, 0), 450);
+    EXPECT_EQ(::SendMessage(fields, LB_GETSELCOUNT, 0, 0), 100);
+    // Within the limit they move: 62 more make 512.
+    ::SendMessage(fields, LB_SELITEMRANGE, FALSE, MAKELPARAM(62, 99));
+    Click(a.m_pages.GetAt(1)->m_hWnd, IDC_PART_ADD);
+    EXPECT_EQ(::SendMessage(chosen, LB_GETCOUNT, 0, 0), 512);
+  });
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(GetShownMessageId(0), static_cast<UINT>(IDS_PANEL_TOO_MANY_FIELDS));
+  EXPECT_STREQ(GetShownMessageText(0), "A View may have 512 fields or fewer.");
+}
+
 }  // namespace
