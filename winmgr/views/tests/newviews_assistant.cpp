@@ -4,6 +4,7 @@
 // setting, and the form Done builds from the chosen fields.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -67,6 +68,15 @@ class FormAssistantRun : public FormObjects {
   void SetUp() override {
     FormObjects::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
+    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .ends_with("OnARealDisplay")) {
+      screen_ = std::getenv("VELQ_ASSISTANT_XVFB");
+      if (screen_ == nullptr || std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "set VELQ_ASSISTANT_XVFB and run under Xvfb";
+      DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+      ASSERT_NE(backend, nullptr);
+      DisplaySetBackend(backend);
+    }
     ASSERT_TRUE(OpenMembers());
     ResetShownMessages();
   }
@@ -88,6 +98,14 @@ class FormAssistantRun : public FormObjects {
     SetCurrentView(child_);
     return CurrentViewHandle;
   }
+  // The X screen saved as the picture's name with the suffix before its extension.
+  void TakeScreen(const char* suffix) {
+    SettleOnScreen(3);
+    std::string name = screen_;
+    name.insert(name.size() - 4, suffix);
+    EXPECT_EQ(std::system(("import -window root " + name).c_str()), 0);
+  }
+  const char* screen_ = nullptr;
   std::string ViewName(HANDLE view) {
     const ViewRecord* v = LockViewRecord(view);
     std::string name = v != nullptr ? v->name : "";
@@ -239,6 +257,27 @@ TEST_F(FormAssistantRun, TheLayoutPageAndItsSampleMatchTheirReference) {
   });
   picturetest::ExpectSamePixels(made, picturetest::ReferenceDir("winmgr/views/tests/data", "assistants"),
                                 "form-assistant-standard.png");
+}
+
+// In a real window: the layout page with the sample, the fields page, and the new form in browse
+// showing the three fields chosen.
+TEST_F(FormAssistantRun, StandardFormOnARealDisplay) {
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  SettleOnScreen(5);
+  HANDLE made = CreateForm([&](RFormAssistant& a) {
+    ChooseLayout(a, 1);
+    TakeScreen("-layout");
+    Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
+    HWND fields = PageItem(a, 1, IDC_PART_FIELD_LIST);
+    for (int i : {1, 2, 3}) ::SendMessage(fields, LB_SETSEL, TRUE, i);
+    Click(a.m_pages.GetAt(1)->m_hWnd, IDC_PART_ADD);
+    TakeScreen("-fields");
+    Click(a.m_hWnd, IDOK);
+  });
+  ASSERT_NE(made, nullptr);
+  SettleOnScreen(5);
+  EXPECT_EQ(GetCurrentViewState()->modeWord & kViewModeBrowse, kViewModeBrowse);
+  EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
 }
 
 // 450 fields chosen: adding 100 more would pass 512, so none is added and the message says 512.
