@@ -10,10 +10,12 @@
 
 #include "classlib/wnd.h"
 #include "resource/assistants/assistantpages_ids.h"
+#include "resource/assistants/assistantparts.h"
 #include "resource/assistants/formassistant.h"
 #include "resource/framework/tabbed_ids.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
+#include "utils/rstring.h"
 #include "utils/settings.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/program/command_ids.h"
@@ -278,6 +280,44 @@ TEST_F(FormAssistantRun, StandardFormOnARealDisplay) {
   SettleOnScreen(5);
   EXPECT_EQ(GetCurrentViewState()->modeWord & kViewModeBrowse, kViewModeBrowse);
   EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
+}
+
+// A specification whose layout has no width (or no height) builds its view but places none of its
+// parts: there is no scale to place them with.
+TEST_F(FormAssistantRun, ALayoutWithoutExtentBuildsTheViewWithoutItsParts) {
+  const struct {
+    const char* name;
+    ItemArea area;
+    bool placed;
+  } cases[] = {
+      {"Wide", {0, 0, 650, 434}, true},
+      {"No width", {10, 0, 10, 434}, false},
+      {"No height", {0, 5, 650, 5}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormDefinitionItem item(Document());
+    AssignStringText(item.name, c.name);
+    item.SetArea(c.area);
+    AssistantEntry entry;
+    entry.kind = kPartFields;
+    entry.rect[1] = 60;
+    entry.rect[2] = 650;
+    entry.rect[3] = 434;
+    auto* body = new RBodyPartAssistant(kPartFields, entry);
+    body->m_fields.Add(formtest::kNameField);
+    item.parts.Add(body);
+    SetCurrentView(child_);
+    HANDLE made = item.BuildView();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(ViewName(made), c.name);
+    SetCurrentView(child_);
+    const ViewObjectTable& page = CurrentViewRecord()->pages[0];
+    int fields = 0;
+    for (WORD i = 1; i <= page.count; ++i)
+      fields += page.entries[i - 1].handler && page.entries[i - 1].kind == kObjectKindField;
+    EXPECT_EQ(fields, c.placed ? 1 : 0);
+  }
 }
 
 // 450 fields chosen: adding 100 more would pass 512, so none is added and the message says 512.
