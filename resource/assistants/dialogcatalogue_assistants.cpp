@@ -8,6 +8,8 @@
 #include "classlib/except.h"
 #include "gdi.h"
 #include "resource/assistants/assistantpages.h"
+#include "resource/assistants/formassistant.h"
+#include "resource/assistants/formtemplates_ids.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "resource/framework/tabbox.h"
 #include "user.h"
@@ -33,10 +35,9 @@ std::string EntryName(const RResourceTableReader& reader) {
   return GetStringText(name);
 }
 
-// The part caption a sample rectangle shows: the step text after its "Step %d: ". The kinds 6, 21
-// and 23 to 27 have no step text.
+// The part caption a sample rectangle shows: the step text after its "Step %d: " (none for the kinds
+// without a step text).
 std::string SampleCaption(WORD kind) {
-  if (kind == 6 || kind == 21 || (kind >= 23 && kind <= 27)) return {};
   const CString text = RTabbedDialog::StepText(kind, 0);
   const char* colon = std::strchr(static_cast<LPCSTR>(text), ':');
   if (colon == nullptr) return {};
@@ -357,6 +358,20 @@ void RWorksheetAssistant::AfterExchange(CDataExchange*) {
   if (m_model != nullptr) m_model->sampleFlag = m_model->ReportsNoData() ? kNoDataSampleFlag : 0;
 }
 
+RReportAssistant::RReportAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec,
+                                   DocumentData* pDocument)
+    : RViewAssistant(userValue, IDD_REPORT_ASSISTANT, pParentWnd, pDocument), m_spec(spec) {
+  try {
+    m_layoutReader = new RReportLayoutReader(IDR_REPORT_LAYOUTS);
+    m_styleReader = new RGroupListReader(IDR_REPORT_STYLES);
+  } catch (CException* e) {
+    // Without its tables the assistant offers no layout: it builds nothing.
+    e->Delete();
+    delete m_layoutReader;
+    m_layoutReader = nullptr;
+  }
+}
+
 void RReportAssistant::ExchangeChoices(CDataExchange* pDX) {
   RViewAssistant::ExchangeChoices(pDX);
   if (m_model == nullptr) return;
@@ -371,6 +386,14 @@ void RReportAssistant::ExchangeChoices(CDataExchange* pDX) {
 
 void RReportAssistant::AfterExchange(CDataExchange*) {
   if (m_model != nullptr) m_model->sampleFlag = m_model->ReportsNoData() ? kNoDataSampleFlag : 0;
+}
+
+void RReportAssistant::DoDataExchange(CDataExchange* pDX) {
+  if (m_spec != nullptr) {
+    AssistantExchange(pDX, this, m_spec);
+  } else {
+    RViewAssistant::DoDataExchange(pDX);
+  }
 }
 
 BOOL RChartAssistant::OnInitDialog() {

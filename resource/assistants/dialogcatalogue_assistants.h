@@ -102,7 +102,14 @@ class RReportAssistant : public RViewAssistant {
  public:
   RReportAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
       : RViewAssistant(userValue, IDD_REPORT_ASSISTANT, pParentWnd, pDocument) {}
+  // The assistant that fills a report's specification (the caller's) from the report layouts and
+  // styles.
+  RReportAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec, DocumentData* pDocument);
+  ViewDefinitionItem* Spec() const override { return m_spec; }
+  // With a specification the parts built go to it.
+  void DoDataExchange(CDataExchange* pDX) override;
   WORD m_choices[2] = {0, 0};
+  ViewDefinitionItem* m_spec = nullptr;
 
  protected:
   void ExchangeChoices(CDataExchange* pDX) override;

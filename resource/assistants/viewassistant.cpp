@@ -7,20 +7,34 @@
 #include "datamgr/documents/viewrecord.h"
 #include "resource/assistants/formassistant.h"
 
-HANDLE CreateViewFromAssistant(DocumentData* document, WORD kind) {
-  if (kind != kViewForm) return nullptr;
-  std::unique_ptr<FormDefinitionItem> spec;
+namespace {
+
+// The kind's specification with its assistant run over it; after Done the view it builds.
+template <class Item, class Assistant>
+HANDLE RunAssistant(DocumentData* document) {
+  std::unique_ptr<Item> spec;
   try {
-    spec = std::make_unique<FormDefinitionItem>(document);
+    spec = std::make_unique<Item>(document);
   } catch (CException* e) {
     e->Delete();
     return nullptr;
   }
-  HANDLE view = nullptr;
   {
-    RFormAssistant assistant(0, AfxGetMainWnd(), spec.get(), document);
+    Assistant assistant(0, AfxGetMainWnd(), spec.get(), document);
     if (assistant.DoModal() != IDOK) return nullptr;
   }
-  view = spec->BuildView();
-  return view;
+  return spec->BuildView();
+}
+
+}  // namespace
+
+HANDLE CreateViewFromAssistant(DocumentData* document, WORD kind) {
+  switch (kind) {
+    case kViewForm:
+      return RunAssistant<FormDefinitionItem, RFormAssistant>(document);
+    case kViewReport:
+      return RunAssistant<ReportDefinitionItem, RReportAssistant>(document);
+    default:
+      return nullptr;
+  }
 }

@@ -229,7 +229,13 @@ HANDLE BuildViewFromSpec(ViewDefinitionItem* item) {
     lstrcpyn(v->name, GetStringText(item->name), sizeof v->name);
     const SHORT main = item->GetMainTable();
     v->mainLayout->tableId = main > 0 ? static_cast<WORD>(main) : d->tableCount ? kFirstTable : kNoTableAlt;
-    SetLayoutWord(v->mainLayout, kLayoutMain << 8);
+    if (IsPlainForm(kind)) {
+      SetLayoutWord(v->mainLayout, kLayoutMain << 8);
+    } else {
+      // A report lays its records out in one column of its own.
+      SetLayoutWord(v->mainLayout, 0);
+      SetViewColumns(v, 0);
+    }
     UnlockViewRecord(view);
   }
   CountView(d, kind, 1);

@@ -121,7 +121,7 @@ class TabbedTest : public liststest::ListsTest {
   HGLOBAL page_ = nullptr;
 };
 
-const std::vector<std::pair<WORD, bool>> kSteps = {{1, true}, {2, true}, {3, false}, {6, true}, {29, true}};
+const std::vector<std::pair<WORD, bool>> kSteps = {{1, true}, {2, true}, {3, false}, {7, true}, {29, true}};
 
 TEST_F(TabbedTest, NextAndBackSkipStepsOutOfSequence) {
   // Tabs added as steps are reached.
@@ -149,8 +149,8 @@ TEST_F(TabbedTest, NextAndBackSkipStepsOutOfSequence) {
   // The step out of sequence was never made.
   EXPECT_EQ(d->Page(2)->m_hWnd, nullptr);
   // Progressive tabs: one per step first reached, none removed going back.
-  EXPECT_EQ(Tabs(*d), (std::vector<std::string>{"Step 1: Fields", "Step 2: Title", "Step 4: Totals",
-                                                "Step 5: Layout"}));
+  EXPECT_EQ(Tabs(*d),
+            (std::vector<std::string>{"Step 1: Fields", "Step 2: Title", "Step 4: Rows", "Step 5: Layout"}));
   EXPECT_EQ(d->m_tabProgress, 4);
   d->DestroyWindow();
 }
