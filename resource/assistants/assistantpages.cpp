@@ -2,6 +2,7 @@
 
 #include "classlib/except.h"
 #include "resource/assistants/viewassistantpages.h"
+#include "resource/assistants/viewdefinitionitems.h"
 #include "resource/framework/listhelpers.h"
 #include "utils/message.h"
 #include "utils/settings.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr int kSalutationSize = 254;  // the buffer, with its NUL
+constexpr int kCaptionSize = 128;
 
 struct PageRow {
   WORD kind;
@@ -43,13 +45,35 @@ BOOL RPartAssistantDlg::CreatePage(CWnd* pParent) {
 
 BOOL RPartAssistantDlg::CreatePageDialog() {
   m_created = 1;
-  return CreatePage(m_parent);
+  if (!CreatePage(m_parent)) return FALSE;
+  char format[kCaptionSize] = "";
+  ::GetDlgItemText(m_hWnd, IDC_PAGE_CAPTION, format, sizeof format);
+  m_captionFormat = format;
+  return TRUE;
+}
+
+LRESULT RPartAssistantDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SHOWWINDOW && wParam) {
+    const auto* assistant = dynamic_cast<const RTabbedDialog*>(m_parent);
+    SetPageStepCaption(m_hWnd, m_captionFormat, assistant != nullptr ? assistant->m_currentStep + 1 : 1);
+  }
+  return RAssistantStepPage::WindowProc(message, wParam, lParam);
+}
+
+void RPartAssistantDlg::FillMainTableFields(int listId) {
+  const auto* assistant = dynamic_cast<const RViewAssistant*>(m_parent);
+  if (assistant == nullptr || ::GetDlgItem(m_hWnd, listId) == nullptr) return;
+  const ViewDefinitionItem* spec = assistant->Spec();
+  const SHORT main = spec != nullptr ? spec->GetMainTable() : static_cast<SHORT>(-1);
+  FillFieldList(assistant->m_document, main > 0 ? static_cast<WORD>(main) : 1, m_hWnd, listId,
+                kFieldListNoMemo | kFieldListNoPicture);
+  ::SendDlgItemMessage(m_hWnd, listId, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
 RSeriesPartAssistantDlg::RSeriesPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId,
                                                  LPCSTR templateName)
     : RPartAssistantDlg(parent, pageKind, templateId, templateName) {
-  CreatePageDialog();
+  if (CreatePageDialog()) FillMainTableFields(IDC_PART_FIELD_LIST);
 }
 
 RInsideAddressPartAssistantDlg::RInsideAddressPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId,
@@ -77,6 +101,8 @@ RSummaryPartAssistantDlg::RSummaryPartAssistantDlg(CWnd* parent, WORD grandSumma
   HWND combo = ::GetDlgItem(m_hWnd, IDC_PART_FUNCTION_COMBO);
   FillListFromStringIds(combo, IDS_SUMMARY_FUNCTION_FIRST, IDS_SUMMARY_FUNCTION_LAST);
   SelectListItemByData(combo, IDS_SUMMARY_FUNCTION_SUM);
+  FillMainTableFields(IDC_PART_FIELD_LIST);
+  FillMainTableFields(IDC_PART_SUMMARY_LIST);
 }
 
 namespace {

@@ -17,6 +17,8 @@ class RPartAssistantDlg : public RAssistantStepPage {
  public:
   RPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
   BOOL CreatePage(CWnd* pParent) override;
+  // Shown, the page's step caption (static 199) takes its step number.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CWnd* m_parent;
   LPCSTR m_templateName;
@@ -24,8 +26,12 @@ class RPartAssistantDlg : public RAssistantStepPage {
   CString m_captionFormat;  // static 199's text, its "%d" the step number
 
  protected:
-  // Marks the page created and makes its modeless dialog inside the parent.
+  // Marks the page created and makes its modeless dialog inside the parent; the step caption's text
+  // is kept as its format.
   BOOL CreatePageDialog();
+  // Fills the field list with the fields of the specification's main table (the first table without
+  // one), none selected.
+  void FillMainTableFields(int listId);
 };
 
 class RSeriesPartAssistantDlg : public RPartAssistantDlg {

@@ -38,18 +38,6 @@ void EnableButton(HWND page, int id, bool enable) {
   ::EnableWindow(button, enable ? TRUE : FALSE);
 }
 
-// The page's step number once it is shown: its place among the assistant's steps.
-void ShowStepCaption(const RPartAssistantDlg& page, const CString& format) {
-  const RViewAssistant* assistant = AssistantOf(page);
-  SetPageStepCaption(page.m_hWnd, format, assistant != nullptr ? assistant->m_currentStep + 1 : 1);
-}
-
-CString CaptionFormat(HWND page) {
-  char text[kCaptionSize] = "";
-  ::GetDlgItemText(page, IDC_PAGE_CAPTION, text, sizeof text);
-  return CString(text);
-}
-
 std::string Trimmed(const char* text) {
   std::string s = text;
   const size_t first = s.find_first_not_of(" \t");
@@ -72,7 +60,6 @@ void SetPageStepCaption(HWND page, LPCSTR format, int step) {
 RChosenFieldPartAssistantDlg::RChosenFieldPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId)
     : RPartAssistantDlg(parent, pageKind, templateId, nullptr) {
   if (!CreatePageDialog()) return;
-  m_captionFormat = CaptionFormat(m_hWnd);
   HWND tables = ::GetDlgItem(m_hWnd, IDC_PART_TABLE_COMBO);
   if (tables != nullptr) {
     FillTableList(Document(), tables, 0);
@@ -204,17 +191,11 @@ BOOL RChosenFieldPartAssistantDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return handled ? TRUE : RPartAssistantDlg::OnCommand(wParam, lParam);
 }
 
-LRESULT RChosenFieldPartAssistantDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SHOWWINDOW && wParam) ShowStepCaption(*this, m_captionFormat);
-  return RPartAssistantDlg::WindowProc(message, wParam, lParam);
-}
-
 // ---- The layout page -----------------------------------------------------------------------------
 
 RLayoutPartAssistantDlg::RLayoutPartAssistantDlg(CWnd* parent)
     : RPartAssistantDlg(parent, kLayoutStepKind, IDD_LAYOUT_PAGE, nullptr) {
   if (!CreatePageDialog()) return;
-  m_captionFormat = CaptionFormat(m_hWnd);
   Send(m_hWnd, IDC_ASSISTANT_NAME, EM_LIMITTEXT, kMostViewNameLength);
   if (const RViewAssistant* assistant = AssistantOf(*this);
       assistant != nullptr && assistant->Spec() != nullptr)
@@ -259,11 +240,6 @@ BOOL RLayoutPartAssistantDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   assistant->UpdateStepButtons();
   return TRUE;
-}
-
-LRESULT RLayoutPartAssistantDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SHOWWINDOW && wParam) ShowStepCaption(*this, m_captionFormat);
-  return RPartAssistantDlg::WindowProc(message, wParam, lParam);
 }
 
 int RLayoutPartAssistantDlg::ExchangeLayout(BOOL save) {

@@ -14,7 +14,6 @@ class RChosenFieldPartAssistantDlg : public RPartAssistantDlg {
  public:
   RChosenFieldPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Complete once a field is chosen.
   BOOL IsStepComplete() const override;
   // The body part of the page's kind with the chosen fields (the worksheet's part for kind 22).
@@ -40,7 +39,6 @@ class RLayoutPartAssistantDlg : public RPartAssistantDlg {
  public:
   explicit RLayoutPartAssistantDlg(CWnd* parent);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Saving: the trimmed name into the specification, refused when blank (32799) or another view's
   // (32795, this page brought forward); the layout's extent and words into the specification.
   int ExchangeLayout(BOOL save) override;
