@@ -361,15 +361,7 @@ void RWorksheetAssistant::AfterExchange(CDataExchange*) {
 RReportAssistant::RReportAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec,
                                    DocumentData* pDocument)
     : RViewAssistant(userValue, IDD_REPORT_ASSISTANT, pParentWnd, pDocument), m_spec(spec) {
-  try {
-    m_layoutReader = new RReportLayoutReader(IDR_REPORT_LAYOUTS);
-    m_styleReader = new RGroupListReader(IDR_REPORT_STYLES);
-  } catch (CException* e) {
-    // Without its tables the assistant offers no layout: it builds nothing.
-    e->Delete();
-    delete m_layoutReader;
-    m_layoutReader = nullptr;
-  }
+  OpenTemplates<RReportLayoutReader>(IDR_REPORT_LAYOUTS, IDR_REPORT_STYLES);
 }
 
 void RReportAssistant::ExchangeChoices(CDataExchange* pDX) {

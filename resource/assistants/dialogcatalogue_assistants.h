@@ -3,11 +3,11 @@
 // the views' own; these classes move the assistants' choices between the dialog and the model.
 #pragma once
 
+#include "classlib/except.h"
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/framework/tabbeddialog.h"
+#include "utils/templatereaders.h"
 
-class RResourceTableReader;
-class RGroupListReader;
 class ViewDefinitionItem;
 
 inline constexpr WORD kNoDataSampleFlag = 160;
@@ -76,6 +76,11 @@ class RViewAssistant : public RTabbedDialog {
   void RefreshSample() override;
   WORD m_defaultKind;
 
+  // Opens the kind's layout table with its reader and its style table; without them the assistant
+  // offers no layout and builds nothing.
+  template <class LayoutReader>
+  void OpenTemplates(WORD layoutId, WORD styleId);
+
  private:
   // Places the pages below the tab box, in the frame the steps share.
   void PlacePages();
@@ -134,3 +139,15 @@ class RMailingLabelAssistant : public RViewAssistant {
  protected:
   void ExchangeChoices(CDataExchange* pDX) override;
 };
+
+template <class LayoutReader>
+void RViewAssistant::OpenTemplates(WORD layoutId, WORD styleId) {
+  try {
+    m_layoutReader = new LayoutReader(layoutId);
+    m_styleReader = new RGroupListReader(styleId);
+  } catch (CException* e) {
+    e->Delete();
+    delete m_layoutReader;
+    m_layoutReader = nullptr;
+  }
+}

@@ -24,15 +24,7 @@ RFormAssistant::RFormAssistant(DWORD userValue, CWnd* pParentWnd, FormDefinition
     : RViewAssistant(userValue, IDD_FORM_ASSISTANT, pParentWnd,
                      pDocument != nullptr ? pDocument : GetCurrentDocumentData()),
       m_item(item) {
-  try {
-    m_layoutReader = new RFormLayoutReader(IDR_FORM_LAYOUTS);
-    m_styleReader = new RGroupListReader(IDR_FORM_STYLES);
-  } catch (CException* e) {
-    // Without its tables the assistant offers no layout: it builds nothing.
-    e->Delete();
-    delete m_layoutReader;
-    m_layoutReader = nullptr;
-  }
+  OpenTemplates<RFormLayoutReader>(IDR_FORM_LAYOUTS, IDR_FORM_STYLES);
 }
 
 RFormAssistant::~RFormAssistant() {

@@ -55,104 +55,10 @@ int StyleTemplateCount() {
   return count;
 }
 
-TEST(FormTemplates, TheLayoutsAreTheFourFormLayoutsEachInsideItsExtent) {
-  const std::vector<BYTE> bytes = ResourceBytes(IDR_FORM_LAYOUTS);
-  ASSERT_FALSE(bytes.empty());
-  std::vector<std::string> names;
-  size_t at = 0;
-  for (; at < bytes.size() && bytes[at];) {
-    const std::string name = NameAt(bytes, at);
-    SCOPED_TRACE(name);
-    names.push_back(name);
-    ASSERT_LE(at + kLayoutHead, bytes.size());
-    const SHORT left = WordAt(bytes, at + 30);
-    const SHORT top = WordAt(bytes, at + 32);
-    const SHORT right = WordAt(bytes, at + 34);
-    const SHORT bottom = WordAt(bytes, at + 36);
-    EXPECT_EQ(left, 0);
-    EXPECT_EQ(top, 0);
-    EXPECT_EQ(right, 650);
-    EXPECT_EQ(bottom, 434);
-    size_t entry = at + kLayoutHead;
-    for (; entry + 2 <= bytes.size() && WordAt(bytes, entry) != 0; entry += kEntrySize) {
-      ASSERT_LE(entry + kEntrySize, bytes.size());
-      const SHORT kind = WordAt(bytes, entry);
-      EXPECT_GE(kind, 1);
-      EXPECT_LE(kind, 29);
-      const SHORT l = WordAt(bytes, entry + 2);
-      const SHORT t = WordAt(bytes, entry + 4);
-      const SHORT r = WordAt(bytes, entry + 6);
-      const SHORT b = WordAt(bytes, entry + 8);
-      if (kind == 29) {
-        EXPECT_EQ(l | t | r | b, 0) << "the layout step has no rectangle";
-      } else {
-        EXPECT_TRUE(left <= l && l <= r && r <= right && top <= t && t <= b && b <= bottom) << kind;
-      }
-      EXPECT_EQ(WordAt(bytes, entry + 10), 0);
-    }
-    ASSERT_LE(entry + 2, bytes.size()) << "the entries end inside the table";
-    at = entry + 2;
-  }
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"Blank", "Standard", "Columnar", "Standard with Repeating Panel"}));
-  ASSERT_LT(at, bytes.size()) << "an empty name ends the table";
-  // The readers see what the table holds: the panel word and arrangement flags of each record.
-  RFormLayoutReader reader;
-  const int flags[] = {5, 14, 5, 6};
-  const int kinds[] = {1, 2, 1, 2};
-  for (int i = 0; i < 4; ++i) {
-    reader.Rewind();
-    reader.Skip(i);
-    ASSERT_TRUE(reader.HasEntry()) << i;
-    EXPECT_EQ(reader.GetEntryKind(), kinds[i]) << i;
-    EXPECT_EQ(reader.TestEntryBit2(), flags[i] & 4) << i;
-    EXPECT_EQ(reader.TestEntryBit3(), (flags[i] & 8) ? 1 : 0) << i;
-  }
-}
-
-TEST(FormTemplates, TheThirteenStylesNameTemplatesOfTheNamedStyles) {
-  const std::vector<BYTE> bytes = ResourceBytes(IDR_FORM_STYLES);
-  ASSERT_FALSE(bytes.empty());
-  const int templates = StyleTemplateCount();
-  ASSERT_GT(templates, 0);
-  std::vector<std::string> names;
-  size_t at = 0;
-  for (; at < bytes.size() && bytes[at];) {
-    const std::string name = NameAt(bytes, at);
-    SCOPED_TRACE(name);
-    names.push_back(name);
-    ASSERT_LE(at + kStyleHead, bytes.size());
-    for (int k = 0; k < kPartKinds; ++k) {
-      const SHORT number = WordAt(bytes, at + 30 + 2 * static_cast<size_t>(k));
-      EXPECT_TRUE(number == -1 || (number >= 0 && number < templates)) << "kind " << k + 1 << ": " << number;
-    }
-    size_t pair = at + kStyleHead;
-    for (; pair + 2 <= bytes.size() && WordAt(bytes, pair) != 0; pair += 4) ASSERT_LE(pair + 4, bytes.size());
-    ASSERT_LE(pair + 2, bytes.size());
-    at = pair + 2;
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"Default Style", "3D Look1", "3D Look2", "Chisel1", "Chisel2",
-                                             "Color1", "Color2", "Color3", "Executive", "Shadowed", "Simple1",
-                                             "Simple2", "Simple3"}));
-  // The default style's numbers as the assistants give them to the parts.
-  const int expected[][2] = {{1, 0},  {2, 4},  {3, 17}, {4, 9},  {5, 8},  {6, 8}, {22, -1},
-                             {23, 7}, {24, 7}, {25, 0}, {26, 7}, {27, 0}, {28, 1}};
-  for (const auto& [kind, number] : expected)
-    EXPECT_EQ(WordAt(bytes, 30 + 2 * static_cast<size_t>(kind - 1)), number) << kind;
-  RGroupListReader reader(IDR_FORM_STYLES);
-  reader.Rewind();
-  reader.Skip(1);
-  EXPECT_EQ(reader.ItemCount(), 4) << "\"3D Look1\" has its four pairs";
-}
-
-}  // namespace
-
-namespace {
-
-// Walks a layout table as stored: the names in order, each ended inside its field, every entry a part
-// kind of 1 to 29 inside the record's extent (the layout step without a rectangle), the spare word 0,
-// and the table ended by an empty name inside the resource.
-std::vector<std::string> CheckedLayoutNames(WORD id, size_t head) {
+// Walks a layout table as stored (every record over the extent given): the names in order, each ended inside
+// its field, every entry a part kind of 1 to 29 inside the record's extent (the layout step without a
+// rectangle), the spare word 0, and the table ended by an empty name inside the resource.
+std::vector<std::string> CheckedLayoutNames(WORD id, size_t head, const ResourceRect* extent = nullptr) {
   const std::vector<BYTE> bytes = ResourceBytes(id);
   EXPECT_FALSE(bytes.empty()) << id;
   std::vector<std::string> names;
@@ -169,6 +75,10 @@ std::vector<std::string> CheckedLayoutNames(WORD id, size_t head) {
     const SHORT right = WordAt(bytes, at + 34);
     const SHORT bottom = WordAt(bytes, at + 36);
     EXPECT_TRUE(left < right && top < bottom);
+    if (extent != nullptr) {
+      EXPECT_TRUE(left == extent->left && top == extent->top && right == extent->right &&
+                  bottom == extent->bottom);
+    }
     size_t entry = at + head;
     for (; entry + 2 <= bytes.size() && WordAt(bytes, entry) != 0; entry += kEntrySize) {
       if (entry + kEntrySize > bytes.size()) break;
@@ -226,6 +136,47 @@ std::vector<std::string> CheckedStyleNames(WORD id) {
   return names;
 }
 
+TEST(FormTemplates, TheLayoutsAreTheFourFormLayoutsEachInsideItsExtent) {
+  const ResourceRect form{0, 0, 650, 434};
+  EXPECT_EQ(CheckedLayoutNames(IDR_FORM_LAYOUTS, kLayoutHead, &form),
+            (std::vector<std::string>{"Blank", "Standard", "Columnar", "Standard with Repeating Panel"}));
+  // The readers see what the table holds: the panel word and arrangement flags of each record.
+  RFormLayoutReader reader;
+  const int flags[] = {5, 14, 5, 6};
+  const int kinds[] = {1, 2, 1, 2};
+  for (int i = 0; i < 4; ++i) {
+    reader.Rewind();
+    reader.Skip(i);
+    ASSERT_TRUE(reader.HasEntry()) << i;
+    EXPECT_EQ(reader.GetEntryKind(), kinds[i]) << i;
+    EXPECT_EQ(reader.TestEntryBit2(), flags[i] & 4) << i;
+    EXPECT_EQ(reader.TestEntryBit3(), (flags[i] & 8) ? 1 : 0) << i;
+  }
+}
+
+TEST(FormTemplates, TheThirteenStylesNameTemplatesOfTheNamedStyles) {
+  const std::vector<BYTE> bytes = ResourceBytes(IDR_FORM_STYLES);
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_GT(StyleTemplateCount(), 0);
+  EXPECT_EQ(CheckedStyleNames(IDR_FORM_STYLES),
+            (std::vector<std::string>{"Default Style", "3D Look1", "3D Look2", "Chisel1", "Chisel2", "Color1",
+                                      "Color2", "Color3", "Executive", "Shadowed", "Simple1", "Simple2",
+                                      "Simple3"}));
+  // The default style's numbers as the assistants give them to the parts.
+  const int expected[][2] = {{1, 0},  {2, 4},  {3, 17}, {4, 9},  {5, 8},  {6, 8}, {22, -1},
+                             {23, 7}, {24, 7}, {25, 0}, {26, 7}, {27, 0}, {28, 1}};
+  for (const auto& [kind, number] : expected)
+    EXPECT_EQ(WordAt(bytes, 30 + 2 * static_cast<size_t>(kind - 1)), number) << kind;
+  RGroupListReader reader(IDR_FORM_STYLES);
+  reader.Rewind();
+  reader.Skip(1);
+  EXPECT_EQ(reader.ItemCount(), 4) << "\"3D Look1\" has its four pairs";
+}
+
+}  // namespace
+
+namespace {
+
 template <class Reader>
 std::vector<std::string> ReaderNames(Reader&& reader) {
   std::vector<std::string> names;
@@ -282,9 +233,6 @@ TEST(ViewTemplates, EveryStyleTableNamesTemplatesOfTheNamedStyles) {
     WORD id;
     Names names;
   } tables[] = {
-      {IDR_FORM_STYLES,
-       {"Default Style", "3D Look1", "3D Look2", "Chisel1", "Chisel2", "Color1", "Color2", "Color3",
-        "Executive", "Shadowed", "Simple1", "Simple2", "Simple3"}},
       {IDR_REPORT_STYLES,
        {"Default Style", "B&W1", "B&W2", "B&W3", "B&W4", "Chisel1", "Chisel2", "Executive", "Shadowed",
         "Simple1", "Simple2", "Simple3"}},
