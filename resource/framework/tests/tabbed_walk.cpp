@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "heap.h"
 #include "kernel.h"
 #include "platform/classlib/tests/dialog_template.h"
 #include "resource/framework/docaccess.h"
@@ -13,6 +14,7 @@
 #include "resource/framework/tests/lists_fixture.h"
 #include "user.h"
 #include "user/testing.h"
+#include "utils/message.h"
 #include "utils/settings.h"
 
 namespace {
@@ -245,6 +247,28 @@ TEST_F(TabbedTest, AnInvalidLayoutPageKeepsTheDialog) {
   EXPECT_EQ(d->m_model->parts[0]->m_kind, 1);
   EXPECT_EQ(d->m_model->parts[0]->m_data, 10u);
   EXPECT_EQ(d->m_model->parts[1]->m_kind, 40);
+  d->DestroyWindow();
+}
+
+// A part that cannot be allocated is reported and left out; the exchange goes on and Done ends the
+// dialog.
+TEST_F(TabbedTest, APartWithoutMemoryIsReportedAndLeftOut) {
+  auto d = Open(kSteps);
+  d->m_model = new RAssistantModel;
+  d->m_model->entries = {{40, 1}, {41, 2}, {0, 0}};
+  ResetMemoryMessageCount();
+  {
+    MemDebugFailureGuard guard;
+    MemDebugFailAfter(0);
+    EXPECT_TRUE(d->UpdateData(TRUE));
+  }
+  EXPECT_TRUE(d->m_model->parts.empty());
+  EXPECT_GE(GetMemoryMessageCount(), 1);
+  ResetMemoryMessageCount();
+  // With memory both parts are made, in entry order.
+  EXPECT_TRUE(d->UpdateData(TRUE));
+  ASSERT_EQ(d->m_model->parts.size(), 2u);
+  EXPECT_EQ(d->m_model->parts[1]->m_kind, 41);
   d->DestroyWindow();
 }
 
