@@ -25,13 +25,13 @@ namespace {
 
 using formtest::FormObjects;
 
-std::function<void(RFormAssistant&)> g_drive;
+std::function<void(RViewAssistant&)> g_drive;
 bool g_driven = false;
 
 // Drives the assistant once it is the active window; Cancel when the driving left it open.
 void CALLBACK DriveAssistant(HWND, UINT, UINT_PTR, DWORD) {
   if (g_driven) return;
-  auto* assistant = dynamic_cast<RFormAssistant*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+  auto* assistant = dynamic_cast<RViewAssistant*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
   if (assistant == nullptr) return;
   g_driven = true;
   g_drive(*assistant);
@@ -39,7 +39,7 @@ void CALLBACK DriveAssistant(HWND, UINT, UINT_PTR, DWORD) {
     ::PostMessage(assistant->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
-HWND PageItem(RFormAssistant& a, int index, int id) {
+HWND PageItem(RViewAssistant& a, int index, int id) {
   RStepPage* page = a.m_pages.GetAt(index);
   return page != nullptr && page->m_hWnd != nullptr ? ::GetDlgItem(page->m_hWnd, id) : nullptr;
 }
@@ -50,18 +50,18 @@ void Click(HWND dialog, int id) {
 }
 
 // Picks the layout as a click in list 121 does.
-void ChooseLayout(RFormAssistant& a, int index) {
+void ChooseLayout(RViewAssistant& a, int index) {
   HWND list = PageItem(a, 0, IDC_LAYOUT_LIST);
   ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   ::SendMessage(a.m_pages.GetAt(0)->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_LAYOUT_LIST, LBN_SELCHANGE),
                 reinterpret_cast<LPARAM>(list));
 }
 
-int TabCount(RFormAssistant& a) {
+int TabCount(RViewAssistant& a) {
   return static_cast<int>(::SendDlgItemMessage(a.m_hWnd, IDC_ASSISTANT_TABS, LB_GETCOUNT, 0, 0));
 }
 
-bool Enabled(RFormAssistant& a, int id) {
+bool Enabled(RViewAssistant& a, int id) {
   return ::IsWindowEnabled(::GetDlgItem(a.m_hWnd, id)) != FALSE;
 }
 
@@ -87,13 +87,16 @@ class FormAssistantRun : public FormObjects {
     FormObjects::TearDown();
   }
   // Create Form with the driver; the view the window shows afterwards.
-  HANDLE CreateForm(const std::function<void(RFormAssistant&)>& drive) {
+  HANDLE CreateForm(const std::function<void(RViewAssistant&)>& drive) {
+    return Create(IDM_CREATE_FORM, drive);
+  }
+  HANDLE Create(UINT command, const std::function<void(RViewAssistant&)>& drive) {
     g_drive = drive;
     g_driven = false;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, DriveAssistant);
     // The tests' clock stands still: the timer is due once the assistant's loop runs.
     UserAdvanceClock(20);
-    ::SendMessage(child_, WM_COMMAND, MAKEWPARAM(IDM_CREATE_FORM, 0), 0);
+    ::SendMessage(child_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
     ::KillTimer(nullptr, timer);
     EXPECT_TRUE(g_driven);
     UserPumpUntilIdle();
@@ -127,7 +130,7 @@ TEST_F(FormAssistantRun, ThreeLayoutsWithoutAJoinAndFourWithOne) {
     Document()->joinCount = c.joins;
     int offered = -1;
     std::string last;
-    CreateForm([&](RFormAssistant& a) {
+    CreateForm([&](RViewAssistant& a) {
       HWND list = PageItem(a, 0, IDC_LAYOUT_LIST);
       offered = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
       char text[64] = "";
@@ -143,7 +146,7 @@ TEST_F(FormAssistantRun, ThreeLayoutsWithoutAJoinAndFourWithOne) {
 TEST_F(FormAssistantRun, BlankIsOneStepAndDoneBuildsTheNextFormName) {
   const HANDLE before = CurrentViewHandle;
   std::string proposed;
-  HANDLE made = CreateForm([&](RFormAssistant& a) {
+  HANDLE made = CreateForm([&](RViewAssistant& a) {
     char name[96] = "";
     ::GetWindowText(PageItem(a, 0, IDC_ASSISTANT_NAME), name, sizeof name);
     proposed = name;
@@ -171,7 +174,7 @@ TEST_F(FormAssistantRun, BlankIsOneStepAndDoneBuildsTheNextFormName) {
 TEST_F(FormAssistantRun, BlankAndTakenNamesAreRefusedWithTheLayoutPageInFront) {
   const HANDLE before = CurrentViewHandle;
   const std::string taken = ViewName(before);
-  CreateForm([&](RFormAssistant& a) {
+  CreateForm([&](RViewAssistant& a) {
     ChooseLayout(a, 1);
     Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
     ASSERT_EQ(a.m_currentStep, 1);
@@ -202,7 +205,7 @@ TEST_F(FormAssistantRun, BlankAndTakenNamesAreRefusedWithTheLayoutPageInFront) {
 
 TEST_F(FormAssistantRun, StepByStepHidesBackAndShowsOneTabUntilALayoutChange) {
   WriteIniInt(IDS_KEY_ASSISTANT_TAB_MODE, 1);
-  CreateForm([&](RFormAssistant& a) {
+  CreateForm([&](RViewAssistant& a) {
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(a.m_hWnd, IDC_ASSISTANT_BACK)));
     EXPECT_EQ(TabCount(a), 1);
     // Standard's second step gets its tab only when it is reached; a later change of layout shows
@@ -220,7 +223,7 @@ TEST_F(FormAssistantRun, StepByStepHidesBackAndShowsOneTabUntilALayoutChange) {
 }
 
 TEST_F(FormAssistantRun, StandardWithThreeFieldsBuildsAFormShowingThemInBrowse) {
-  HANDLE made = CreateForm([&](RFormAssistant& a) {
+  HANDLE made = CreateForm([&](RViewAssistant& a) {
     ChooseLayout(a, 1);
     Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
     HWND fields = PageItem(a, 1, IDC_PART_FIELD_LIST);
@@ -249,7 +252,7 @@ TEST_F(FormAssistantRun, StandardWithThreeFieldsBuildsAFormShowingThemInBrowse) 
 // The layout page of "Standard" over its sample: the title and the fields, the current step's part lit.
 TEST_F(FormAssistantRun, TheLayoutPageAndItsSampleMatchTheirReference) {
   const auto made = picturetest::PictureOutputDir("velq-assistant") / "form-assistant-standard.png";
-  CreateForm([&](RFormAssistant& a) {
+  CreateForm([&](RViewAssistant& a) {
     ChooseLayout(a, 1);
     Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
     Click(a.m_hWnd, IDC_ASSISTANT_BACK);
@@ -266,7 +269,7 @@ TEST_F(FormAssistantRun, TheLayoutPageAndItsSampleMatchTheirReference) {
 TEST_F(FormAssistantRun, StandardFormOnARealDisplay) {
   ShowWindow(child_, SW_SHOWMAXIMIZED);
   SettleOnScreen(5);
-  HANDLE made = CreateForm([&](RFormAssistant& a) {
+  HANDLE made = CreateForm([&](RViewAssistant& a) {
     ChooseLayout(a, 1);
     TakeScreen("-layout");
     Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
@@ -320,9 +323,39 @@ TEST_F(FormAssistantRun, ALayoutWithoutExtentBuildsTheViewWithoutItsParts) {
   }
 }
 
+// Create Report: the seven report layouts; "Standard" with two fields builds "Report 1", whose body
+// shows them, in browse.
+TEST_F(FormAssistantRun, CreateReportBuildsTheReportOfItsFields) {
+  int layouts = 0;
+  HANDLE made = Create(IDM_CREATE_REPORT, [&](RViewAssistant& a) {
+    layouts = static_cast<int>(::SendMessage(PageItem(a, 0, IDC_LAYOUT_LIST), LB_GETCOUNT, 0, 0));
+    ChooseLayout(a, 2);
+    EXPECT_EQ(TabCount(a), 2);
+    Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
+    HWND fields = PageItem(a, 1, IDC_PART_FIELD_LIST);
+    for (int i : {1, 3}) ::SendMessage(fields, LB_SETSEL, TRUE, i);
+    Click(a.m_pages.GetAt(1)->m_hWnd, IDC_PART_ADD);
+    Click(a.m_hWnd, IDOK);
+  });
+  EXPECT_EQ(layouts, 7);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(ViewName(made), "Report 1");
+  ViewRecord* v = CurrentViewRecord();
+  EXPECT_EQ(ViewKindOf(v->kindFlags), kViewReport);
+  EXPECT_EQ(GetCurrentViewState()->modeWord & kViewModeBrowse, kViewModeBrowse);
+  std::vector<DWORD> placed;
+  const ViewObjectTable& page = v->pages[0];
+  for (WORD i = 1; i <= page.count; ++i) {
+    ViewObjectEntry& e = page.entries[i - 1];
+    if (e.handler && e.kind == kObjectKindField)
+      placed.push_back(static_cast<DWORD>(SendObjectMessage(&e, kObjectAttachedField, kObjectQueryFlag, 0)));
+  }
+  EXPECT_EQ(placed, (std::vector<DWORD>{formtest::kNameField, formtest::kSizeField}));
+}
+
 // 450 fields chosen: adding 100 more would pass 512, so none is added and the message says 512.
 TEST_F(FormAssistantRun, AddingPastFiveHundredAndTwelveFieldsAddsNone) {
-  CreateForm([&](RFormAssistant& a) {
+  CreateForm([&](RViewAssistant& a) {
     ChooseLayout(a, 1);
     Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
     HWND fields = PageItem(a, 1, IDC_PART_FIELD_LIST);
