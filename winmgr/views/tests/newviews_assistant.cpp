@@ -323,6 +323,35 @@ TEST_F(FormAssistantRun, ALayoutWithoutExtentBuildsTheViewWithoutItsParts) {
   }
 }
 
+// "Columnar" lays the chosen fields down one column: their value boxes share a left edge, each below
+// the one before.
+TEST_F(FormAssistantRun, ColumnarPutsTheFieldsDownOneColumn) {
+  HANDLE made = CreateForm([&](RViewAssistant& a) {
+    ChooseLayout(a, 2);
+    Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
+    HWND fields = PageItem(a, 1, IDC_PART_FIELD_LIST);
+    for (int i : {0, 1, 3}) ::SendMessage(fields, LB_SETSEL, TRUE, i);
+    Click(a.m_pages.GetAt(1)->m_hWnd, IDC_PART_ADD);
+    Click(a.m_hWnd, IDOK);
+  });
+  ASSERT_NE(made, nullptr);
+  std::vector<LongRect> boxes;
+  ViewObjectTable& page = CurrentViewRecord()->pages[0];
+  for (WORD i = 1; i <= page.count; ++i) {
+    ViewObjectEntry& e = page.entries[i - 1];
+    if (!e.handler || e.kind != kObjectKindField) continue;
+    SelectObjectPanelOrigin(&e.placement);
+    LongRect box{};
+    SendObjectMessage(&e, kObjectBounds, 0x02, reinterpret_cast<LPARAM>(&box));
+    boxes.push_back(box);
+  }
+  ASSERT_EQ(boxes.size(), 3u);
+  for (size_t i = 1; i < boxes.size(); ++i) {
+    EXPECT_EQ(boxes[i].left, boxes[0].left) << i;
+    EXPECT_GT(boxes[i].top, boxes[i - 1].top) << i;
+  }
+}
+
 // Create Report: the seven report layouts; "Standard" with two fields builds "Report 1", whose body
 // shows them, in browse.
 TEST_F(FormAssistantRun, CreateReportBuildsTheReportOfItsFields) {
