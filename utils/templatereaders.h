@@ -5,6 +5,10 @@
 #include "utils/idarray.h"
 #include "utils/resreader.h"
 
+// A layout record's parts after its head, each this many bytes: kind, rectangle, a spare word and the
+// option word; a part of kind 0 ends them.
+inline constexpr DWORD kLayoutEntrySize = 14;
+
 class RLetterLayoutReader : public RResourceTableReader {  // 26497
  public:
   explicit RLetterLayoutReader(WORD id = 26497) : RResourceTableReader(id) {}

@@ -17,19 +17,28 @@ class RPartAssistantDlg : public RAssistantStepPage {
  public:
   RPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
   BOOL CreatePage(CWnd* pParent) override;
+  // Shown, the page's step caption (static 199) takes its step number.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CWnd* m_parent;
   LPCSTR m_templateName;
   WORD m_created = 0;
+  CString m_captionFormat;  // static 199's text, its "%d" the step number
 
  protected:
-  // Marks the page created and makes its modeless dialog inside the parent.
+  // Marks the page created and makes its modeless dialog inside the parent; the step caption's text
+  // is kept as its format.
   BOOL CreatePageDialog();
+  // Fills the field list with the fields of the specification's main table (the first table without
+  // one), none selected.
+  void FillMainTableFields(int listId);
 };
 
 class RSeriesPartAssistantDlg : public RPartAssistantDlg {
  public:
   RSeriesPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
+  // Box 251 follows list 102's selection and, clicked, clears the list or gives it back its selection.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   RButtonText m_fieldLabel;
   SHORT m_savedSelection = -1;  // list 102's selection while box 251 is cleared
 };
@@ -74,6 +83,12 @@ class RSummaryPartAssistantDlg : public RPartAssistantDlg {
  public:
   RSummaryPartAssistantDlg(CWnd* parent, WORD grandSummary, WORD pageKind, UINT templateId,
                            LPCSTR templateName);
+  // Boxes 251 and 252 follow the selections of lists 102 and 125 and, clicked, clear their list or
+  // give it back its selection.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // A group summary with 251 or 252 on, a grand summary with 252 on, a pie with a field chosen in
+  // both lists.
+  BOOL IsStepComplete() const override;
   RButtonText m_groupLabel;
   RButtonText m_summaryLabel;
   WORD m_grandSummary;
@@ -87,8 +102,8 @@ class RPieChartPartAssistantDlg : public RSummaryPartAssistantDlg {
       : RSummaryPartAssistantDlg(parent, 0, pageKind, templateId, templateName) {}
 };
 
-// The page of a kind from the factory's table (9, 10, 11, 13, 15 to 20), made inside the assistant;
-// null for another kind or when the page could not be allocated.
+// The page of a kind from the factory's table (1, 3, 7 to 11, 13, 15 to 20, 22, 28, 29), made inside the
+// assistant; null for another kind or when the page could not be allocated.
 std::unique_ptr<RPartAssistantDlg> MakePartAssistantPage(CWnd* assistant, WORD pageKind);
 // The template of a kind in that table, 0 for another kind.
 UINT PartPageTemplate(WORD pageKind);

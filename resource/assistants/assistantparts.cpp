@@ -68,15 +68,18 @@ void SetBodyBuilder(BodyBuilder builder) {
 
 WORD* RBodyPartAssistant::PlaceOnView(WORD* result, LONG xScale, LONG yScale) {
   if (result) *result = 0;
-  if (!g_bodyBuilder || m_kind == kPartBlankBody || m_fields.GetSize() == 0) return result;
+  // Only the fields parts lay their fields out in the body; the panel and worksheet parts place
+  // through their own views.
+  const bool fieldsPart = m_kind == kPartFields || m_kind == kPartColumnarFields;
+  if (!g_bodyBuilder || !fieldsPart || m_fields.GetSize() == 0) return result;
   const ScaledRect r = Scaled(xScale, yScale);
   const BodyPlacement placement{m_fields.GetData(),
                                 static_cast<WORD>(m_fields.GetSize()),
                                 m_kind == kPartColumnarFields ? TRUE : FALSE,
                                 FALSE,
                                 {r.left, r.top, r.right, r.bottom},
-                                -1,
-                                -1};
+                                m_style,
+                                kNoPartStyle};
   g_bodyBuilder(placement);
   return result;
 }

@@ -3,8 +3,12 @@
 // the views' own; these classes move the assistants' choices between the dialog and the model.
 #pragma once
 
+#include "classlib/except.h"
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/framework/tabbeddialog.h"
+#include "utils/templatereaders.h"
+
+class ViewDefinitionItem;
 
 inline constexpr WORD kNoDataSampleFlag = 160;
 inline constexpr WORD kLetterStepKind = 15;
@@ -28,18 +32,58 @@ class RViewAssistant : public RTabbedDialog {
   RViewAssistant(DWORD userValue, UINT nIDTemplate, CWnd* pParentWnd, DocumentData* pDocument,
                  WORD defaultKind = 1);
   ~RViewAssistant() override;
+  // With a layout reader: the layout page first, then the pages of the chosen layout.
+  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   CWnd* GetFieldList() override;
+  SHORT SetLayoutChoice(SHORT value) override;
+
+  // The specification the assistant fills; null when it fills none.
+  virtual ViewDefinitionItem* Spec() const { return nullptr; }
+  // Whether the layout record the reader stands on is offered (a repeating panel needs a join).
+  virtual bool LayoutAvailable() const { return true; }
+  // Rebuilds the pages, tabs and sample for the chosen layout and style: the model's entries become
+  // the chosen layout's, a page is made for each kind that has one (kept when another layout names
+  // it again), the pages the layout does not name are left out of the steps.
+  void RefreshAssistant();
+  // Moves the layout reader onto the record of the layout index (counted among offered records),
+  // the style reader onto the style index; FALSE when the layout has no record.
+  BOOL SeekLayout(SHORT layoutIndex);
+  void SeekStyle(SHORT styleIndex);
+  // Saving the layout page: the chosen layout's extent, whether it fills the window (option code 4)
+  // and its arrangement word into the specification.
+  void TakeLayoutWords(ViewDefinitionItem* spec);
+  // The named style of a part kind in the chosen style record, kNoPartStyle without one.
+  SHORT StyleForKind(WORD kind) const;
+  // The offered layouts' names, in record order.
+  std::vector<std::string> LayoutNames();
+  std::vector<std::string> StyleNames();
 
   WORD m_tableChoice = 0;
   WORD m_choiceWord = 0;
+  SHORT m_styleChoice = 0;
+  // The readers of the kind's layout and style tables, owned; null for an assistant without them.
+  RResourceTableReader* m_layoutReader = nullptr;
+  RGroupListReader* m_styleReader = nullptr;
 
  protected:
   // The assistant's own choices into the model (saving) or out of it, before the base exchange.
   virtual void ExchangeChoices(CDataExchange* pDX);
   // After the base exchange (the worksheet and report sample flag).
   virtual void AfterExchange(CDataExchange*) {}
+  // The chosen layout's parts in the sample frame, the current step's highlighted.
+  void PaintSample(HDC hdc) override;
+  void RefreshSample() override;
   WORD m_defaultKind;
+
+  // Opens the kind's layout table with its reader and its style table; without them the assistant
+  // offers no layout and builds nothing.
+  template <class LayoutReader>
+  void OpenTemplates(WORD layoutId, WORD styleId);
+
+ private:
+  // Places the pages below the tab box, in the frame the steps share.
+  void PlacePages();
 };
 
 class RFormLetterAssistant : public RViewAssistant {
@@ -63,7 +107,14 @@ class RReportAssistant : public RViewAssistant {
  public:
   RReportAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
       : RViewAssistant(userValue, IDD_REPORT_ASSISTANT, pParentWnd, pDocument) {}
+  // The assistant that fills a report's specification (the caller's) from the report layouts and
+  // styles.
+  RReportAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec, DocumentData* pDocument);
+  ViewDefinitionItem* Spec() const override { return m_spec; }
+  // With a specification the parts built go to it.
+  void DoDataExchange(CDataExchange* pDX) override;
   WORD m_choices[2] = {0, 0};
+  ViewDefinitionItem* m_spec = nullptr;
 
  protected:
   void ExchangeChoices(CDataExchange* pDX) override;
@@ -88,3 +139,15 @@ class RMailingLabelAssistant : public RViewAssistant {
  protected:
   void ExchangeChoices(CDataExchange* pDX) override;
 };
+
+template <class LayoutReader>
+void RViewAssistant::OpenTemplates(WORD layoutId, WORD styleId) {
+  try {
+    m_layoutReader = new LayoutReader(layoutId);
+    m_styleReader = new RGroupListReader(styleId);
+  } catch (CException* e) {
+    e->Delete();
+    delete m_layoutReader;
+    m_layoutReader = nullptr;
+  }
+}

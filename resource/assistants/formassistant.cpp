@@ -3,14 +3,39 @@
 #include "classlib/except.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewoptions.h"
+#include "resource/assistants/formtemplates_ids.h"
 #include "resource/catalogue/dialogcatalogue_dialogs.h"
 #include "resource/framework/docaccess.h"
+#include "utils/templatereaders.h"
+
+namespace {
+
+// The document whose joins the form layouts are offered for: the one of the assistant asking.
+const DocumentData* g_joinDocument = nullptr;
+
+int JoinCountOfAssistantDocument() {
+  return g_joinDocument != nullptr ? g_joinDocument->joinCount : 0;
+}
+
+}  // namespace
 
 RFormAssistant::RFormAssistant(DWORD userValue, CWnd* pParentWnd, FormDefinitionItem* item,
                                DocumentData* pDocument)
     : RViewAssistant(userValue, IDD_FORM_ASSISTANT, pParentWnd,
                      pDocument != nullptr ? pDocument : GetCurrentDocumentData()),
-      m_item(item) {}
+      m_item(item) {
+  OpenTemplates<RFormLayoutReader>(IDR_FORM_LAYOUTS, IDR_FORM_STYLES);
+}
+
+RFormAssistant::~RFormAssistant() {
+  if (g_joinDocument == m_document) g_joinDocument = nullptr;
+}
+
+bool RFormAssistant::LayoutAvailable() const {
+  g_joinDocument = m_document;
+  RFormLayoutReader::SetTableCountSource(JoinCountOfAssistantDocument);
+  return m_layoutReader != nullptr && m_layoutReader->GetEntryYesNo() != 0;
+}
 
 BOOL RFormAssistant::OnInitDialog() {
   if (m_model == nullptr) m_model = new RAssistantModel;

@@ -11,8 +11,12 @@ class RFormAssistant : public RViewAssistant {
   // The item stays the caller's; without a document the current one.
   RFormAssistant(DWORD userValue, CWnd* pParentWnd, FormDefinitionItem* item,
                  DocumentData* pDocument = nullptr);
+  ~RFormAssistant() override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
+  ViewDefinitionItem* Spec() const override { return m_item; }
+  // A layout with a repeating panel only when the document has a join.
+  bool LayoutAvailable() const override;
 
   FormDefinitionItem* m_item;
   SHORT m_mainTable = -1;   // -1: not chosen

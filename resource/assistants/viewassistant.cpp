@@ -1,5 +1,40 @@
 #include "resource/assistants/viewassistant.h"
 
-HANDLE CreateViewFromAssistant(DocumentData*, WORD) {
-  return nullptr;
+#include <memory>
+
+#include "classlib/except.h"
+#include "classlib/winapp.h"
+#include "datamgr/documents/viewrecord.h"
+#include "resource/assistants/formassistant.h"
+
+namespace {
+
+// The kind's specification with its assistant run over it; after Done the view it builds.
+template <class Item, class Assistant>
+HANDLE RunAssistant(DocumentData* document) {
+  std::unique_ptr<Item> spec;
+  try {
+    spec = std::make_unique<Item>(document);
+  } catch (CException* e) {
+    e->Delete();
+    return nullptr;
+  }
+  {
+    Assistant assistant(0, AfxGetMainWnd(), spec.get(), document);
+    if (assistant.DoModal() != IDOK) return nullptr;
+  }
+  return spec->BuildView();
+}
+
+}  // namespace
+
+HANDLE CreateViewFromAssistant(DocumentData* document, WORD kind) {
+  switch (kind) {
+    case kViewForm:
+      return RunAssistant<FormDefinitionItem, RFormAssistant>(document);
+    case kViewReport:
+      return RunAssistant<ReportDefinitionItem, RReportAssistant>(document);
+    default:
+      return nullptr;
+  }
 }

@@ -1,9 +1,10 @@
-// The New View assistants: a dialog per view kind whose specification builds the view. They are not
-// built yet: no view is made and the caller's view stays as it was.
+// The New View assistants: a dialog per view kind whose specification builds the view. The Form
+// Assistant runs; the other kinds' pages are not all built, so their commands make no view yet.
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
 #include "wintypes.h"
 
-// Runs the assistant of the kind for the document: the new view, null when none was made.
+// Runs the assistant of the kind for the document: after Done the specification builds the new
+// view, which the view windows show; the new view, null when none was made (Cancel included).
 HANDLE CreateViewFromAssistant(DocumentData* document, WORD kind);

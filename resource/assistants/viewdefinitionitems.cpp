@@ -1,6 +1,7 @@
 #include "resource/assistants/viewdefinitionitems.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "classlib/except.h"
@@ -47,33 +48,93 @@ ViewDefinitionItem* AssignKind(Item& target, const ViewDefinitionItem& source, C
 
 namespace {
 
-// The first name of the kind's pattern, numbered after from, that no view of the document has; its
-// number in *number.
-std::string FreeViewNameAfter(DocumentData* document, ViewItemKind kind, WORD from, WORD* number) {
-  const auto index = static_cast<size_t>(kind);
-  WORD n = from;
+// Numbers stop short of this one: past it no name is made.
+constexpr int kLastViewNumber = 32767;
+
+// The first name of the base, numbered after from, that no view of the document has, with its number
+// in *number; empty when every number up to the last is taken. A pattern base takes the number in
+// place of its "%d", a given base has the number appended.
+std::string FreeViewNameAfter(DocumentData* document, const std::string& base, bool pattern, int from,
+                              int* number) {
   char name[kViewNameSize];
-  do {
-    ++n;
-    std::snprintf(name, sizeof name, kNameTemplates[index], n);
-  } while (ViewNameUsed(document, name));
-  *number = n;
-  return name;
+  for (int n = from + 1; n < kLastViewNumber; ++n) {
+    if (pattern) {
+      std::snprintf(name, sizeof name, base.c_str(), n);  // NOLINT(clang-diagnostic-format-nonliteral)
+    } else {
+      std::snprintf(name, sizeof name, "%s%d", base.c_str(), n);
+    }
+    if (!ViewNameUsed(document, name)) {
+      *number = n;
+      return name;
+    }
+  }
+  return {};
 }
 
 }  // namespace
 
-std::string MakeUniqueViewName(DocumentData* document, ViewItemKind kind) {
+namespace {
+
+int MakeNumberedViewName(DocumentData* document, ViewItemKind kind, std::string* name, int* number) {
   const auto index = static_cast<size_t>(kind);
-  WORD n = 0;
-  std::string name = FreeViewNameAfter(document, kind, document ? document->viewNameCounters[index] : 0, &n);
-  if (document != nullptr) document->viewNameCounters[index] = n;
+  std::string base = *name;
+  bool pattern = false;
+  int from = 0;
+  if (base.empty()) {
+    base = kNameTemplates[index];
+    pattern = true;
+    from = document != nullptr ? document->viewNameCounters[index] : 0;
+  } else {
+    // The run of digits at the end numbers the name; a name of digits only is numbered from 1.
+    size_t digits = base.size();
+    while (digits > 0 && base[digits - 1] >= '0' && base[digits - 1] <= '9') --digits;
+    if (digits == 0) {
+      from = 1;
+    } else {
+      const std::string tail = base.substr(digits);
+      from = tail.empty() || tail.size() > 5 ? 0 : std::atoi(tail.c_str());
+      base.resize(digits);
+    }
+  }
+  std::string made = FreeViewNameAfter(document, base, pattern, from, number);
+  if (made.empty()) return 0;
+  *name = made;
+  return 1;
+}
+
+}  // namespace
+
+int MakeUniqueViewName(DocumentData* document, ViewItemKind kind, std::string* name) {
+  int n = 0;
+  return MakeNumberedViewName(document, kind, name, &n);
+}
+
+std::string MakeUniqueViewName(DocumentData* document, ViewItemKind kind) {
+  std::string name;
+  int n = 0;
+  // The counter follows the number the name took.
+  if (MakeNumberedViewName(document, kind, &name, &n) && document != nullptr)
+    document->viewNameCounters[static_cast<size_t>(kind)] = static_cast<WORD>(n);
   return name;
 }
 
 std::string FirstFreeViewName(DocumentData* document, ViewItemKind kind) {
-  WORD n = 0;
-  return FreeViewNameAfter(document, kind, 0, &n);
+  int n = 0;
+  return FreeViewNameAfter(document, kNameTemplates[static_cast<size_t>(kind)], true, 0, &n);
+}
+
+namespace {
+
+ViewSpecBuilder g_viewSpecBuilder = nullptr;
+
+}  // namespace
+
+void SetViewSpecBuilder(ViewSpecBuilder builder) {
+  g_viewSpecBuilder = builder;
+}
+
+HANDLE ViewDefinitionItem::BuildView() {
+  return g_viewSpecBuilder != nullptr ? g_viewSpecBuilder(this) : nullptr;
 }
 
 // ---- The base ----------------------------------------------------------------------------------------

@@ -44,6 +44,11 @@ static_assert(kCountedViewKinds[static_cast<int>(ViewItemKind::kForm)] == kViewF
 // "Form %d" and the others with the first number not yet a view's name in the document, counting on
 // from the document's counter for the kind (which it then keeps); "Form 1" without a document.
 std::string MakeUniqueViewName(DocumentData* document, ViewItemKind kind);
+// The given-name rule as well: an empty name becomes the kind's default name numbered on from the
+// document's counter (left as it is); a given name is numbered on from its trailing digits (a name of
+// digits only from 1), the number appended to what precedes them. Answers 1 with the name made, 0
+// when every number up to 32766 is taken (the name then unchanged).
+int MakeUniqueViewName(DocumentData* document, ViewItemKind kind, std::string* name);
 // The same counting from 1, the document's counter left as it is: the name a new view record takes
 // until its maker names it.
 std::string FirstFreeViewName(DocumentData* document, ViewItemKind kind);
@@ -85,9 +90,9 @@ class ViewDefinitionItem : public CObject {
   virtual BOOL SetColumnCount(WORD) { return FALSE; }
   virtual WORD GetReportOption() const { return 0; }
   virtual BOOL SetReportOption(WORD) { return FALSE; }
-  // Builds the view from the item: the view record, or null when nothing was built. The views are
-  // built by design mode, which the program does not have yet: null.
-  virtual ViewRecord* BuildView() { return nullptr; }
+  // Builds the view from the item through the view windows' builder: the new view's handle, or null
+  // when nothing was built (also without a builder).
+  virtual HANDLE BuildView();
   // The view kind word of the item's class (0 for the base).
   virtual WORD GetViewKind() const { return 0; }
 
@@ -105,6 +110,12 @@ class ViewDefinitionItem : public CObject {
   ViewDefinitionItem(DocumentData* doc, ViewItemKind kind);
   WORD screenLayout = 0;
 };
+
+// The view windows' builder of an item's view: makes the view record (kept in builtView while the
+// parts are placed), places every part in list order with the scales from the item's area to the
+// view's body, and shows the new view. Installed at start-up; answers the view's handle or null.
+using ViewSpecBuilder = HANDLE (*)(ViewDefinitionItem* item);
+void SetViewSpecBuilder(ViewSpecBuilder builder);
 
 class FormDefinitionItem : public ViewDefinitionItem {
  public:

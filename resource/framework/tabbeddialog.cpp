@@ -9,6 +9,7 @@
 #include "kernel.h"
 #include "resource/framework/docaccess.h"
 #include "user.h"
+#include "utils/message.h"
 #include "utils/settings.h"
 
 namespace {
@@ -53,6 +54,7 @@ void RAssistantPart::CopyPartWords(const RAssistantPart& source) {
   m_option = source.m_option;
   m_kind = source.m_kind;
   m_choice = source.m_choice;
+  m_style = source.m_style;
 }
 
 RAssistantPart* RAssistantPart::Assign(const RAssistantPart& source) {
@@ -369,16 +371,23 @@ void RTabbedDialog::DoDataExchange(CDataExchange* pDX) {
       continue;
     }
     RAssistantPart* part = nullptr;
-    if (entry.kind < 1 || entry.kind > kLastStepKind || page == nullptr || HasOwnPartClass(entry.kind)) {
-      const WORD choice = page != nullptr && entry.kind >= 4 && entry.kind <= 6 ? page->ChoiceWord() : 0;
-      part = new RAssistantPart(entry.kind, entry, choice);
-    } else {
-      const int built = page->BuildPart(m_model, entry, &part);
-      if (built == RStepPage::kBuildSkipped) continue;
-      if (built != RStepPage::kBuilt) {
-        pDX->m_bFailed = TRUE;
-        return;
+    try {
+      if (entry.kind < 1 || entry.kind > kLastStepKind || page == nullptr || HasOwnPartClass(entry.kind)) {
+        const WORD choice = page != nullptr && entry.kind >= 4 && entry.kind <= 6 ? page->ChoiceWord() : 0;
+        part = new RAssistantPart(entry.kind, entry, choice);
+      } else {
+        const int built = page->BuildPart(m_model, entry, &part);
+        if (built == RStepPage::kBuildSkipped) continue;
+        if (built != RStepPage::kBuilt) {
+          pDX->m_bFailed = TRUE;
+          return;
+        }
       }
+    } catch (CException* e) {
+      // Without memory for it the part is left out, and the user told so; the view is built without it.
+      e->Delete();
+      ShowMemoryMessage(kMemoryMessageFailed);
+      continue;
     }
     if (part != nullptr) m_model->parts.emplace_back(part);
   }

@@ -24,7 +24,11 @@ inline constexpr BYTE kDocumentDisablesAssistant = 0x10;
 struct AssistantEntry {
   WORD kind = 0;
   DWORD data = 0;
+  SHORT rect[4] = {0, 0, 0, 0};  // in the layout's extent units
+  WORD option = 0;               // the layout entry's last word
 };
+// A part given no named style.
+inline constexpr SHORT kNoPartStyle = -1;
 // What a part answers when it shows no field of its own.
 inline constexpr DWORD kNoPartField = 0xFFFFFFFF;
 
@@ -32,7 +36,9 @@ inline constexpr DWORD kNoPartField = 0xFFFFFFFF;
 class RAssistantPart : public CObject {
  public:
   RAssistantPart(WORD kind, const AssistantEntry& entry, WORD choice = 0)
-      : m_kind(kind), m_data(entry.data), m_choice(choice) {}
+      : m_kind(kind), m_data(entry.data), m_choice(choice), m_option(entry.option) {
+    for (int i = 0; i < 4; ++i) m_rect[i] = entry.rect[i];
+  }
   RAssistantPart(const RAssistantPart& source) : CObject() { CopyPartWords(source); }
   RAssistantPart& operator=(const RAssistantPart&) = delete;
   ~RAssistantPart() override = default;
@@ -61,6 +67,7 @@ class RAssistantPart : public CObject {
   DWORD m_data;   // the part's reference
   WORD m_choice;  // the page's extra choice word (kinds 4 to 6)
   WORD m_option = 0;
+  SHORT m_style = kNoPartStyle;  // the named style the placed objects take
 
  private:
   void CopyPartWords(const RAssistantPart& source);
@@ -123,6 +130,8 @@ class RStepPageArray {
   RStepPage* GetAt(int index) const;
   // The first page of the kind (kinds 1 and 28 match each other); -1 when none.
   int FindByKind(WORD kind) const;
+  // Puts the pages in the order given (the same pages, each once).
+  void Arrange(const std::vector<RStepPage*>& order) { m_pages = order; }
   void DeleteAll();
 
  private:
@@ -197,9 +206,11 @@ class RTabbedDialog : public RSuperDialog {
   virtual void PaintSample(HDC) {}
   DECLARE_MESSAGE_MAP()
 
- private:
+ protected:
   void AddTab(int index);
   void SelectTab(int index);
+
+ private:
   // The steps' tabs, their page windows and the Back button as the modes ask.
   void SetUpSteps();
   bool m_showingStep = false;

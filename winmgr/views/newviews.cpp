@@ -9,6 +9,7 @@
 #include "resource/assistants/viewdefinitionitems.h"
 #include "user.h"
 #include "utils/message.h"
+#include "utils/rstring.h"
 #include "utils/settings.h"
 #include "utils/templatereaders.h"
 #include "winmgr/objects/objectkinds.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr WORD kFirstTable = 1;
+// The mode bits a window goes back to after an assistant built its view.
+constexpr WORD kViewModeRestoredMask = 0x47;
 // The default form is counted once as it is built and once more as the default.
 constexpr WORD kDefaultFormCounts = 2;
 // The bit a form letter adds to a form's.
@@ -51,8 +54,6 @@ void SetLayoutWord(BandLayout* layout, WORD word) {
 // The default form is the form layouts' "Standard" record: a title, then every field of the first
 // table in rows across the body.
 constexpr int kDefaultFormLayout = 1;
-// A layout record's entries: part kind, rectangle, a spare word, the part's option word.
-constexpr DWORD kLayoutEntrySize = 14;
 
 // The first table's fields in their order, hidden ones left out.
 void AddFirstTableFields(const DocumentData* d, RFieldIDArray* fields) {
@@ -89,6 +90,23 @@ void PlaceDefaultFormParts(ViewRecord* v, const DocumentData* d) {
     }
   } catch (CException* e) {
     e->Delete();
+  }
+}
+
+// The parts of an assistant's item, placed in list order on the current view with the scales from the
+// item's area to the view's body (or to the screen's work area when the layout fills the window).
+void PlaceItemParts(ViewRecord* v, ViewDefinitionItem* item) {
+  ItemArea area{};
+  item->GetArea(&area);
+  const ResourceRect extent{area.left, area.top, area.right, area.bottom};
+  const ViewPoint cell = GetLayoutGridCell(v, extent, item->GetScreenLayout() != 0);
+  // A layout without width or height places nothing: there is no scale to place it with.
+  if (cell.x <= 0 || cell.y <= 0) return;
+  item->builtView = v;
+  for (int i = 0; i < item->parts.GetSize(); ++i) {
+    RAssistantPart* part = GetPartAt(item->parts, i);
+    WORD placed = 0;
+    if (part != nullptr) part->PlaceOnView(&placed, cell.x, cell.y);
   }
 }
 
@@ -189,6 +207,57 @@ HANDLE CreateAndShowView(HWND window, LPCSTR name, WORD kind, WORD option, const
   ActivateViewWindow(window, 0, 1);
   InvalidateRect(window, nullptr, TRUE);
   return view;
+}
+
+HANDLE BuildViewFromSpec(ViewDefinitionItem* item) {
+  ViewState* state = GetCurrentViewState();
+  DocumentData* d = item != nullptr ? item->document : nullptr;
+  if (!state || !state->window || !d || state->document != d) return nullptr;
+  HWND window = state->window;
+  if (!CommitViewChanges(2, 0, 0)) return nullptr;
+  // The view is built in design; the window then goes back to the mode it was in.
+  const WORD mode = state->modeWord;
+  state->modeWord = static_cast<WORD>((mode & ~kViewModeBrowse) | kViewModeDesign);
+  const WORD kind = item->GetViewKind();
+  HANDLE view = CreateViewRecord(d, kind, nullptr);
+  if (!view) {
+    state->modeWord = mode;
+    ShowMemoryMessage(kMemoryMessageFailed);
+    return nullptr;
+  }
+  if (ViewRecord* v = LockViewRecord(view)) {
+    lstrcpyn(v->name, GetStringText(item->name), sizeof v->name);
+    const SHORT main = item->GetMainTable();
+    v->mainLayout->tableId = main > 0 ? static_cast<WORD>(main) : d->tableCount ? kFirstTable : kNoTableAlt;
+    if (IsPlainForm(kind)) {
+      SetLayoutWord(v->mainLayout, kLayoutMain << 8);
+    } else {
+      // A report lays its records out in one column of its own.
+      SetLayoutWord(v->mainLayout, 0);
+      SetViewColumns(v, 0);
+    }
+    UnlockViewRecord(view);
+  }
+  CountView(d, kind, 1);
+  SetViewWindowView(window, view);
+  SetCurrentView(window);
+  RebuildPanelTable(view);
+  if (ViewRecord* v = LockViewRecord(view)) {
+    const CurrentViewScope scope(v);
+    PlaceItemParts(v, item);
+    item->builtView = nullptr;
+    ApplyDefaultPanelLabels(v);
+    UnlockViewRecord(view);
+  }
+  RebuildPanelTable(view);
+  ActivateViewWindow(window, 0, 1);
+  SetViewMode(static_cast<WORD>(mode & kViewModeRestoredMask), TRUE);
+  InvalidateRect(window, nullptr, TRUE);
+  return view;
+}
+
+void InstallViewSpecBuilder() {
+  SetViewSpecBuilder(&BuildViewFromSpec);
 }
 
 HANDLE MakeDefaultView(HWND window, WORD kind) {

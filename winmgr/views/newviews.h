@@ -23,6 +23,15 @@ HANDLE CreateAndShowView(HWND window, LPCSTR name, WORD kind, WORD option, const
 // the default worksheet "Worksheet n" made while the window is in design. Null when none was made.
 HANDLE MakeDefaultView(HWND window, WORD kind);
 
+// Builds an assistant's view in the current window (which must show the item's document): the view
+// record named from the item, its parts placed while the window is in design, then shown in the mode
+// the window was in. The new view, null when the pending changes could not be committed or without
+// memory (nothing then changes).
+class ViewDefinitionItem;
+HANDLE BuildViewFromSpec(ViewDefinitionItem* item);
+// Installs it as the assistants' builder.
+void InstallViewSpecBuilder();
+
 // Sets the panel-labels bit of a new view by "iDefaultPanelLabels": every view (1), reports only (2,
 // the default), none (0).
 void ApplyDefaultPanelLabels(ViewRecord* view);

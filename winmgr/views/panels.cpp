@@ -23,6 +23,7 @@
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/fieldpermissions.h"
+#include "winmgr/views/newviews.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/statuswindow.h"
 #include "winmgr/views/viewpaint.h"
@@ -411,4 +412,5 @@ void InstallPanelServices() {
   InstallBandSummaryHooks();
   InstallStatusWindowHook();
   InstallFieldFlow();
+  InstallViewSpecBuilder();
 }

@@ -3,6 +3,7 @@
 // The choice goes to CreateRepeatingPanel (repeatingpanel.h), which places the panel and its fields.
 #pragma once
 
+#include "resource/assistants/viewassistantpages.h"  // kMostPanelFields
 #include "user.h"
 #include "winmgr/views/repeatingpanel.h"
 #include "wintypes.h"
@@ -16,9 +17,6 @@ struct RepeatingPanelRequest {
   WORD kind = 0;
   RepeatingPanelChoice* choice = nullptr;
 };
-
-// The most fields a panel takes.
-inline constexpr int kMostPanelFields = 512;
 
 // The dialog for a view of the kind flags, the current view's main table supplied: TRUE after OK
 // with the choice filled. Another kind of view shows "DoSubTileDlgCreate: Bad type passed in?".

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resource/styles/proppanel_ids.h"  // IDS_PANEL_LINES_RANGE
+#include "utils/resource_ids.h"             // IDS_PANEL_TOO_MANY_FIELDS
 
 // Add Repeating Panel (forms) and Add Repeating Panel to Report: the table, the fields of the table
 // and those chosen for the panel with the buttons between them, the lines a form's panel shows, the
@@ -18,6 +19,5 @@
 #define IDC_PANEL_ADD 403
 #define IDC_PANEL_REMOVE 404
 #define IDS_PANEL_PAGES_RANGE 32778
-#define IDS_PANEL_TOO_MANY_FIELDS 32796
 #define IDS_PANEL_ADD_FIELDS 32794
 #define IDS_PANEL_BAD_VIEW_KIND 33258

@@ -156,3 +156,58 @@ TEST_F(AssistantPages, APageMadeByTemplateNameUsesTheName) {
 }
 
 }  // namespace
+
+namespace {
+
+void Fill(HWND list, int count) {
+  for (int i = 0; i < count; ++i) ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("field"));
+}
+
+void Notify(const CWnd& page, int id, int code) {
+  ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, code),
+                reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, id)));
+}
+
+// A selection in the list turns its box on; clearing the box clears the list and keeps the selection,
+// which checking it again gives back. Neither box on keeps the group summary incomplete.
+TEST_F(AssistantPages, TheSummaryBoxesFollowTheirListsAndKeepTheirSelection) {
+  auto page = MakePartAssistantPage(assistant_.get(), 9);
+  ASSERT_NE(page, nullptr);
+  struct Pair {
+    int box;
+    int list;
+  } pairs[] = {{IDC_PART_FIRST_CHECK, IDC_PART_FIELD_LIST}, {IDC_PART_SECOND_CHECK, IDC_PART_SUMMARY_LIST}};
+  EXPECT_FALSE(page->IsStepComplete());
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.box);
+    HWND list = ::GetDlgItem(page->m_hWnd, p.list);
+    Fill(list, 5);
+    ::SendMessage(list, LB_SETCURSEL, 3, 0);
+    Notify(*page, p.list, LBN_SELCHANGE);
+    EXPECT_EQ(::IsDlgButtonChecked(page->m_hWnd, p.box), BST_CHECKED);
+    EXPECT_TRUE(page->IsStepComplete());
+    ::CheckDlgButton(page->m_hWnd, p.box, BST_UNCHECKED);
+    Notify(*page, p.box, BN_CLICKED);
+    EXPECT_EQ(::SendMessage(list, LB_GETCURSEL, 0, 0), -1);
+    EXPECT_FALSE(page->IsStepComplete());
+    ::CheckDlgButton(page->m_hWnd, p.box, BST_CHECKED);
+    Notify(*page, p.box, BN_CLICKED);
+    EXPECT_EQ(::SendMessage(list, LB_GETCURSEL, 0, 0), 3);
+    ::CheckDlgButton(page->m_hWnd, p.box, BST_UNCHECKED);
+    Notify(*page, p.box, BN_CLICKED);
+  }
+  // The grand summary needs its summarised field's box, the pie a field in each list.
+  auto grand = MakePartAssistantPage(assistant_.get(), 11);
+  EXPECT_FALSE(grand->IsStepComplete());
+  ::CheckDlgButton(grand->m_hWnd, IDC_PART_SECOND_CHECK, BST_CHECKED);
+  EXPECT_TRUE(grand->IsStepComplete());
+  auto pie = MakePartAssistantPage(assistant_.get(), 18);
+  Fill(::GetDlgItem(pie->m_hWnd, IDC_PART_FIELD_LIST), 2);
+  Fill(::GetDlgItem(pie->m_hWnd, IDC_PART_SUMMARY_LIST), 2);
+  ::SendDlgItemMessage(pie->m_hWnd, IDC_PART_FIELD_LIST, LB_SETCURSEL, 1, 0);
+  EXPECT_FALSE(pie->IsStepComplete());
+  ::SendDlgItemMessage(pie->m_hWnd, IDC_PART_SUMMARY_LIST, LB_SETCURSEL, 0, 0);
+  EXPECT_TRUE(pie->IsStepComplete());
+}
+
+}  // namespace

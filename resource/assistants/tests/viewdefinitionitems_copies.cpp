@@ -424,3 +424,35 @@ TEST(ViewDefinitionItems, EachKindCountsOnTheDocumentsCounterOfItsKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A given name is numbered on from its trailing digits, an empty one from the kind's counter (which
+// stays as it was); the numbers end short of 32767, and then no name is made.
+TEST(ViewDefinitionItems, MakeUniqueViewNameNumbersGivenAndDefaultNames) {
+  DocumentData document{};
+  document.views = NewHandleList(4);
+  std::vector<HANDLE> views = {MakeView("Form 4"), MakeView("Orders 10"), MakeView("Orders 32766"),
+                               MakeView("Orders")};
+  for (HANDLE view : views) HandleListAddTail(ToListHandle(view), document.views);
+  document.viewNameCounters[0] = 3;
+  const struct {
+    const char* given;
+    int answer;
+    const char* made;
+  } cases[] = {
+      {"", 1, "Form 5"},        {"Orders 9", 1, "Orders 11"}, {"Orders 8", 1, "Orders 9"},
+      {"Orders", 1, "Orders1"}, {"2024", 1, "20242"},         {"Orders 32765", 0, "Orders 32765"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::string name = c.given;
+    EXPECT_EQ(MakeUniqueViewName(&document, ViewItemKind::kForm, &name), c.answer);
+    EXPECT_EQ(name, c.made);
+  }
+  EXPECT_EQ(document.viewNameCounters[0], 3);
+  DestroyHandleList(document.views);
+  for (HANDLE view : views) GlobalFree(view);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "heap.h"
 #include "kernel.h"
 #include "platform/classlib/tests/dialog_template.h"
 #include "resource/framework/docaccess.h"
@@ -13,6 +14,7 @@
 #include "resource/framework/tests/lists_fixture.h"
 #include "user.h"
 #include "user/testing.h"
+#include "utils/message.h"
 #include "utils/settings.h"
 
 namespace {
@@ -121,7 +123,7 @@ class TabbedTest : public liststest::ListsTest {
   HGLOBAL page_ = nullptr;
 };
 
-const std::vector<std::pair<WORD, bool>> kSteps = {{1, true}, {2, true}, {3, false}, {6, true}, {29, true}};
+const std::vector<std::pair<WORD, bool>> kSteps = {{1, true}, {2, true}, {3, false}, {7, true}, {29, true}};
 
 TEST_F(TabbedTest, NextAndBackSkipStepsOutOfSequence) {
   // Tabs added as steps are reached.
@@ -149,8 +151,8 @@ TEST_F(TabbedTest, NextAndBackSkipStepsOutOfSequence) {
   // The step out of sequence was never made.
   EXPECT_EQ(d->Page(2)->m_hWnd, nullptr);
   // Progressive tabs: one per step first reached, none removed going back.
-  EXPECT_EQ(Tabs(*d), (std::vector<std::string>{"Step 1: Fields", "Step 2: Title", "Step 4: Totals",
-                                                "Step 5: Layout"}));
+  EXPECT_EQ(Tabs(*d),
+            (std::vector<std::string>{"Step 1: Fields", "Step 2: Title", "Step 4: Rows", "Step 5: Layout"}));
   EXPECT_EQ(d->m_tabProgress, 4);
   d->DestroyWindow();
 }
@@ -245,6 +247,28 @@ TEST_F(TabbedTest, AnInvalidLayoutPageKeepsTheDialog) {
   EXPECT_EQ(d->m_model->parts[0]->m_kind, 1);
   EXPECT_EQ(d->m_model->parts[0]->m_data, 10u);
   EXPECT_EQ(d->m_model->parts[1]->m_kind, 40);
+  d->DestroyWindow();
+}
+
+// A part that cannot be allocated is reported and left out; the exchange goes on and Done ends the
+// dialog.
+TEST_F(TabbedTest, APartWithoutMemoryIsReportedAndLeftOut) {
+  auto d = Open(kSteps);
+  d->m_model = new RAssistantModel;
+  d->m_model->entries = {{40, 1}, {41, 2}, {0, 0}};
+  ResetMemoryMessageCount();
+  {
+    MemDebugFailureGuard guard;
+    MemDebugFailAfter(0);
+    EXPECT_TRUE(d->UpdateData(TRUE));
+  }
+  EXPECT_TRUE(d->m_model->parts.empty());
+  EXPECT_GE(GetMemoryMessageCount(), 1);
+  ResetMemoryMessageCount();
+  // With memory both parts are made, in entry order.
+  EXPECT_TRUE(d->UpdateData(TRUE));
+  ASSERT_EQ(d->m_model->parts.size(), 2u);
+  EXPECT_EQ(d->m_model->parts[1]->m_kind, 41);
   d->DestroyWindow();
 }
 
