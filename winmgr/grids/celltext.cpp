@@ -122,12 +122,30 @@ void DrawCellText(const GridTextDrawing& drawing, POINT at, const ValueItem& row
   RECT textRect = cell;
   IndentAlignedSide(&textRect, alignment, kCellTextInsetPixels * drawing.pixel);
   const UINT format = DT_NOPREFIX | DT_EXPANDTABS | HorizontalFormat(alignment);
-  RECT measured = textRect;
-  DrawText(drawing.reference != nullptr ? drawing.reference : dc, text, -1, &measured, format | DT_CALCRECT);
-  const LONG room = (cell.bottom - cell.top) - (measured.bottom - measured.top) - drawing.pixel;
-  textRect.top += VerticalShift(alignment, room);
-  ClearRect(dc, cell);
-  DrawText(dc, text, -1, &textRect, format);
+  // Only a text set lower than the top needs its height.
+  if ((alignment & (kCellAlignMiddle | kCellAlignBottom)) != 0) {
+    RECT measured = textRect;
+    DrawText(drawing.reference != nullptr ? drawing.reference : dc, text, -1, &measured,
+             format | DT_CALCRECT);
+    const LONG room = (cell.bottom - cell.top) - (measured.bottom - measured.top) - drawing.pixel;
+    textRect.top += VerticalShift(alignment, room);
+  }
+  const std::size_t length = std::strlen(text);
+  if (std::strpbrk(text, "\t\r\n") == nullptr) {
+    // A text of one line without tabs is cleared and drawn in one call, where DrawText would put it.
+    SIZE extent{};
+    GetTextExtentPoint32(dc, text, static_cast<int>(length), &extent);
+    LONG x = textRect.left;
+    if ((alignment & kCellAlignLeft) == 0)
+      x = (alignment & kCellAlignRight) != 0
+              ? textRect.right - extent.cx
+              : textRect.left + (textRect.right - textRect.left - extent.cx) / 2;
+    ExtTextOut(dc, x, textRect.top, ETO_OPAQUE | ETO_CLIPPED, &cell, text, static_cast<UINT>(length),
+               nullptr);
+  } else {
+    ClearRect(dc, cell);
+    DrawText(dc, text, -1, &textRect, format);
+  }
   if (HGLOBAL block = SharedCellBlock()) GlobalUnlock(block);
 }
 

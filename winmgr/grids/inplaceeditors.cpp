@@ -325,17 +325,22 @@ LONG PopupListInPlaceEditor::EndEdit(BOOL) {
 
 namespace {
 
+// A combo's list drops below its field with room for this many pixels of values.
+constexpr int kComboListRoom = 160;
+
 HWND MakeControl(WORD kind, HWND grid, const CellEditorChoice* choice) {
+  int height = 10;
   LPCSTR className = "EDIT";
   DWORD style = WS_CHILD | ES_AUTOHSCROLL;
   if (kind == kEditorCombo) {
     className = "COMBOBOX";
     style = WS_CHILD | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
+    height = kComboListRoom;
   } else if (kind == kEditorListBox) {
     className = "LISTBOX";
     style = WS_CHILD | WS_VSCROLL | WS_BORDER | LBS_NOTIFY;
   }
-  HWND control = CreateWindow(className, "", style, 0, 0, 10, 10, grid,
+  HWND control = CreateWindow(className, "", style, 0, 0, 10, height, grid,
                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditorControlId)),
                               reinterpret_cast<HINSTANCE>(GetWindowLongPtr(grid, GWLP_HINSTANCE)), nullptr);
   if (control == nullptr || choice == nullptr) return control;

@@ -219,6 +219,67 @@ TEST_F(CellText, CellTextsTakeTheirAlignmentAndInsets) {
   }
 }
 
+// Every pixel of the window, row by row.
+std::vector<COLORREF> Pixels(const std::filesystem::path& png) {
+  const picturetest::Picture picture(png);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) pixels.push_back(picture.At(x, y));
+  return pixels;
+}
+
+TEST_F(CellText, AOneLineTextLandsWhereDrawTextPutsIt) {
+  ValueItem column;
+  column.size = static_cast<WORD>(100 * kTwips);
+  ValueItem row;
+  row.size = static_cast<WORD>(30 * kTwips);
+  OneText source;
+  const WORD alignments[] = {0, kCellAlignLeft, kCellAlignRight, kCellAlignLeft | kCellAlignBottom,
+                             kCellAlignRight | kCellAlignMiddle};
+  const char* texts[] = {"Oslo", "A text much wider than its cell", ""};
+  int n = 0;
+  for (const char* text : texts) {
+    for (WORD alignment : alignments) {
+      source.text = text;
+      source.alignment = alignment;
+      const LONG x = (n % 3) * 110 * kTwips;
+      const LONG y = (n / 3 % 3) * 35 * kTwips;
+      DrawCellText(Drawing(), POINT{x, y}, row, column, &source, nullptr, nullptr, style_);
+      ++n;
+    }
+    const auto ours = Save("oneline-ours.png");
+    // The same cells cleared and drawn by DrawText, as a text with tabs is.
+    const RECT all{0, 0, kWidth * kTwips, kHeight * kTwips};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    n -= static_cast<int>(std::size(alignments));
+    for (WORD alignment : alignments) {
+      const LONG x = (n % 3) * 110 * kTwips;
+      const LONG y = (n / 3 % 3) * 35 * kTwips;
+      RECT cell{x, y, x + 100 * kTwips - kTwips, y + 30 * kTwips};
+      RECT place = cell;
+      UINT format = DT_NOPREFIX | DT_EXPANDTABS | DT_CENTER;
+      if ((alignment & kCellAlignLeft) != 0) {
+        format = DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT;
+        place.left += 3 * kTwips;
+      } else if ((alignment & kCellAlignRight) != 0) {
+        format = DT_NOPREFIX | DT_EXPANDTABS | DT_RIGHT;
+        place.right -= 3 * kTwips;
+      }
+      RECT measured = place;
+      DrawText(dc_, text, -1, &measured, format | DT_CALCRECT);
+      const LONG room = (cell.bottom - cell.top) - (measured.bottom - measured.top) - kTwips;
+      if ((alignment & kCellAlignMiddle) != 0) place.top += room / 2;
+      if ((alignment & kCellAlignBottom) != 0) place.top += room;
+      ExtTextOut(dc_, cell.left, cell.top, ETO_OPAQUE | ETO_CLIPPED, &cell, "", 0, nullptr);
+      DrawText(dc_, text, -1, &place, format);
+      ++n;
+    }
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Pixels(ours), Pixels(Save("oneline-drawtext.png")));
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+}
+
 // The rows of a table of character fields as our header reader lays them out: the field names, then
 // each record's values with their padding taken off.
 struct TableText {
