@@ -116,6 +116,12 @@ TEST(GridItemSizes, ATotalsItemOfAnAxisWiderThan32767UnitsIsSizedWhole) {
   axis->showsTotals = TRUE;
   DistributeItemSizes(0, TRUE, axis.get());
   EXPECT_EQ(Sizes(*axis, 1), (std::vector<WORD>{40000, 40000}));
+
+  // An axis that does not show its totals item leaves it as it was.
+  auto hidden = AxisOf({{300, 300}, {100}});
+  hidden->layout.entries[1].part->AddTail(Item(100, kItemTotals));
+  DistributeItemSizes(0, TRUE, hidden.get());
+  EXPECT_EQ(Sizes(*hidden, 1), (std::vector<WORD>{600, 100}));
 }
 
 TEST(GridItemSizes, ALevelOfEmptyItemsKeepsItsSizesAndEnds) {

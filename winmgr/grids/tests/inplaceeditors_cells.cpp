@@ -123,6 +123,21 @@ TEST_F(Editors, AnEditLiesOverItsCellFollowsScrollingAndHidesWhenTheCellLeaves) 
   EXPECT_EQ(GetFocus(), grid_);
 }
 
+TEST_F(Editors, ATextLongerThanTheBufferIsKeptWholeAndLoaded) {
+  auto editor = Make(kEditorEdit, nullptr);
+  const std::string longText(600, 'x');
+  editor->SetEditText(longText.c_str());
+  EXPECT_NE(editor->block, nullptr) << "kept in a block of its own";
+  EXPECT_EQ(std::string(editor->EditText()), longText);
+  editor->Update(kEditorUpdateText | kEditorUpdateStyle);
+  char shown[1024] = {};
+  GetWindowText(editor->window, shown, sizeof shown);
+  EXPECT_EQ(std::string(shown), longText);
+  editor->SetEditText("short");
+  EXPECT_EQ(editor->block, nullptr);
+  EXPECT_STREQ(editor->EditText(), "short");
+}
+
 TEST_F(Editors, ACellOutsideTheWindowOrNotLaidOutLeavesTheEditorHidden) {
   auto editor = Make(kEditorEdit, nullptr);
   cell_.rect = Twips(500, 20, 600, 44);
