@@ -5,9 +5,15 @@
 #include <cstring>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/summarysortkeys.h"
 #include "datamgr/records/summaryvalues.h"
 #include "winmgr/grids/axisiterator.h"
+#include "winmgr/objects/fieldobject.h"
+#include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/objecttable.h"
+#include "winmgr/objects/textobject.h"
 
 namespace {
 
@@ -234,4 +240,58 @@ void DistributeItemSizes(WORD startLevel, BOOL wholeAxis, CompositeAxisPart* axi
     }
     if (!wholeAxis || !changed) return;
   }
+}
+
+namespace {
+
+// A picture field object's flag word.
+constexpr WORD kPictureFieldItemFlags = 0x54;
+constexpr WORD kFieldTypePicture = 6;
+
+ViewObjectEntry g_itemObject{};
+bool g_itemObjectMade = false;
+
+}  // namespace
+
+ViewObjectEntry* MakeItemViewObject(const ValueItem& item, BOOL heading, LONG height,
+                                    const RTextStyle& axisHeadingStyle, const RTextStyle& axisCellStyle) {
+  if (g_itemObjectMade) {
+    SendObjectMessage(&g_itemObject, kObjectDestroy, 0, 0);
+    g_itemObjectMade = false;
+  }
+  ViewRecord* view = CurrentViewRecord();
+  const DWORD field = item.Field(-1);
+  if (view == nullptr || (!heading && field == kNoFieldId)) return nullptr;
+  const RTextStyle* own = heading ? item.OwnTextStyle() : GetItemCellStyle(item);
+  const RTextStyle& style = own != nullptr ? *own : (heading ? axisHeadingStyle : axisCellStyle);
+  LongRect rect{0, 0, static_cast<LONG>(item.Size()) * 16, height};
+  WORD kind = kObjectKindText;
+  WORD flagWord = 0;
+  if (!heading) {
+    FieldInfo info{};
+    const bool picture = GetFieldInfo(field, &info) != 0 && info.type == kFieldTypePicture;
+    kind = picture ? kObjectKindPictureField : kObjectKindField;
+    flagWord = picture ? kPictureFieldItemFlags : WORD{0};
+  }
+  InitViewObject(&g_itemObject);
+  SetObjectHandler(kind, &g_itemObject);
+  // The style stands in for the view's defaults while the object takes them.
+  const DrawAttributes defaults = view->defaults;
+  view->defaults = style.attributes;
+  LRESULT made = 0;
+  if (heading) {
+    TextObjectCreation creation{rect, item.Text() != nullptr ? item.Text() : ""};
+    made = SendObjectMessage(&g_itemObject, kObjectCreate, kTextCreateWithText,
+                             reinterpret_cast<LPARAM>(&creation));
+  } else {
+    DrawAttributes labels = defaults;
+    labels.font = view->labelFont;
+    FieldObjectCreation creation{field, 0, &rect, flagWord, labels, kNoNamedStyle, nullptr};
+    made = SendObjectMessage(&g_itemObject, kObjectCreate, 0, reinterpret_cast<LPARAM>(&creation));
+  }
+  view->defaults = defaults;
+  if (made == 0) return nullptr;
+  g_itemObject.kind = kind;
+  g_itemObjectMade = true;
+  return &g_itemObject;
 }

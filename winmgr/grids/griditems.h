@@ -29,3 +29,12 @@ void DistributeItemSizes(WORD startLevel, BOOL wholeAxis, CompositeAxisPart* axi
 int RescaleLevel(WORD level, LONG size, CompositeAxisPart* axis);
 // Whether the axis has a totals item and shows it.
 BOOL IsTotalsItemShown(const CompositeAxisPart& axis);
+
+struct ViewObjectEntry;
+// A view object showing the item, built in one scratch record the program shares (the next call
+// destroys the one before): with `heading` a text object holding its heading text, else a field
+// object of its field (a picture field's for a picture) in a rectangle of its own size (view units)
+// by `height`, in its heading or cell style, else the axis's. Null for an item without a field when
+// no heading is asked, without a current view, or when the kind refuses to be created.
+ViewObjectEntry* MakeItemViewObject(const ValueItem& item, BOOL heading, LONG height,
+                                    const RTextStyle& axisHeadingStyle, const RTextStyle& axisCellStyle);
