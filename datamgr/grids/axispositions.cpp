@@ -140,6 +140,15 @@ BOOL VPos::IsAtLast() const {
   return last;
 }
 
+DWORD VPos::CurrentValue() const {
+  if (IsAtEnd()) return 0;
+  VPos* probe = ClonePosition();
+  if (probe == nullptr) return 0;
+  const DWORD answer = probe->ElementValue();
+  delete probe;
+  return answer;
+}
+
 VPos* CreatePositionForPart(const DocPartBase* part, const VPos* templatePosition) {
   if (part == nullptr) return nullptr;
   const WORD kind = part->Kind();
@@ -203,6 +212,32 @@ void PartPosition::StepPrev() {
     return;
   }
   part->PreviousItem(*this);
+}
+
+void PartPosition::RewindPosition() {
+  const auto* list = dynamic_cast<const RTablePart*>(Part());
+  node = list != nullptr ? list->items.GetHeadPosition() : nullptr;
+  value = 0;
+  flags = node != nullptr ? kWalkStarted : static_cast<WORD>(kWalkStarted | kPastEnd);
+}
+
+void PartPosition::GoToLast() {
+  const auto* list = dynamic_cast<const RTablePart*>(Part());
+  node = list != nullptr ? list->items.GetTailPosition() : nullptr;
+  value = node != nullptr ? list->ItemCount() - 1 : 0;
+  flags = node != nullptr ? WORD{0} : static_cast<WORD>(kWalkStarted | kPastEnd);
+  if (node != nullptr && node == list->items.GetHeadPosition()) flags = kWalkStarted;
+}
+
+BOOL PartPosition::SameItem(const VPos& other) const {
+  const auto* position = dynamic_cast<const PartPosition*>(&other);
+  return position != nullptr && position->node == node ? TRUE : FALSE;
+}
+
+DWORD PartPosition::ElementValue() {
+  const DocPartBase* part = Part();
+  const ValueItem* item = part != nullptr && node != nullptr ? part->ItemAt(*this) : nullptr;
+  return item != nullptr ? item->value : 0;
 }
 
 // --- Nested axis positions --------------------------------------------------------------------------

@@ -42,8 +42,32 @@ void RTextStyle::WritePayload(ArchiveStream* stream) const {
   StreamWriteWord(stream, last);
 }
 
+namespace {
+
+template <class Style>
+RTextStyle* NewStyleCopy(const Style& source) {
+  try {
+    return new Style(source);
+  } catch (CException* e) {
+    e->Delete();
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 RTextStyle* RTextStyle::Clone() const {
-  return new RTextStyle(*this);
+  return NewStyleCopy(*this);
+}
+
+RTextStyle* RGridTextStyle::Clone() const {
+  return NewStyleCopy(*this);
+}
+
+void RGridTextStyle::CopyFrom(const RTextStyle& source) {
+  RTextStyle::CopyFrom(source);
+  const auto* grid = source.HasExtraSettings() ? dynamic_cast<const RGridTextStyle*>(&source) : nullptr;
+  for (int i = 0; i < kSettings; ++i) settings[i] = grid != nullptr ? grid->settings[i] : WORD{0};
 }
 
 void RTextStyle::CopyFrom(const RTextStyle& source) {

@@ -5,11 +5,13 @@
 // (RegisterGridStreamClasses); a stored count is read item by item, never used to size anything.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "classlib/list.h"
 #include "datamgr/documents/viewrecord.h"
+#include "datamgr/grids/gridformats.h"
 #include "datamgr/styles/streamobject.h"
 #include "datamgr/styles/stylevalues.h"
 #include "utils/docstream.h"
@@ -114,6 +116,11 @@ class VPos : public CObject {
   // Not at the end, and one step on would be: the position itself does not move.
   BOOL IsAtLast() const;
   virtual BOOL SameItem(const VPos&) const { return FALSE; }
+  // The value of the element the position stands on, asked of a clone so that the walk stays put;
+  // 0 at the end or without memory.
+  DWORD CurrentValue() const;
+  // What the element answers as its value (the position may move while it is asked).
+  virtual DWORD ElementValue() { return 0; }
   virtual void SetMark1() {}
   virtual void ClearMark1() {}
   virtual void SetMark2() {}
@@ -193,6 +200,32 @@ class RTextStyle : public StreamObject {
   Pair pairs[4] = {};  // the four edges (left, top, right, bottom): a word and the edge's colour
   WORD last = 0;
 };
+// A worksheet cell's style: a text style that keeps eight settings of its own (0 in a new style).
+// It is stored as a plain text style.
+class RGridTextStyle : public RTextStyle {
+ public:
+  static constexpr int kSettings = 8;
+  RGridTextStyle() = default;
+  RGridTextStyle(const RGridTextStyle& other) : RTextStyle(other) { RGridTextStyle::CopyFrom(other); }
+  RGridTextStyle& operator=(const RGridTextStyle& other) {
+    if (this != &other) RGridTextStyle::CopyFrom(other);
+    return *this;
+  }
+  RTextStyle* Clone() const override;
+  // The base attributes; then the source's eight settings when it keeps them, else all eight 0.
+  void CopyFrom(const RTextStyle& source) override;
+  WORD SetExtraSetting1(WORD v) override { return settings[0] = v; }
+  WORD SetExtraSetting2(WORD v) override { return settings[1] = v; }
+  WORD SetExtraSetting3(WORD v) override { return settings[2] = v; }
+  WORD SetExtraSetting4(WORD v) override { return settings[3] = v; }
+  WORD SetExtraSetting5(WORD v) override { return settings[4] = v; }
+  WORD SetExtraSetting6(WORD v) override { return settings[5] = v; }
+  WORD SetExtraSetting7(WORD v) override { return settings[6] = v; }
+  WORD SetExtraSetting8(WORD v) override { return settings[7] = v; }
+  BOOL HasExtraSettings() const override { return TRUE; }
+  WORD settings[kSettings] = {};
+};
+
 // The style's flag word: it sets its own alignment.
 inline constexpr WORD kStyleOwnAlignment = 0x0010;
 // Nonzero when the style sets its own alignment.
@@ -292,11 +325,20 @@ class ValueItem : public GridItem {
   virtual void RemapIds(WORD /*mode*/, ItemIdMapProc /*proc*/) {}
   // The item's own text style; null none.
   virtual const RTextStyle* OwnTextStyle() const { return styles[0]; }
+  // The name the item's format entry is kept under in its part: the text composed for its cell,
+  // else its own text; null none.
+  LPCSTR FormatName() const { return !composedText.empty() ? composedText.c_str() : Text(); }
   WORD word = 0;
   WORD size = 0;
   RTextStyle* styles[2] = {};
   DWORD value = 0;
   WORD flags = 0;
+  // The grid's working state, never stored or copied: the part that lays the item out (null none),
+  // the text composed for the cell last asked, the extent (-1 until worked out) and style cached.
+  const DocPartBase* gridPart = nullptr;
+  std::string composedText;
+  LONG cachedExtent = -1;
+  const RTextStyle* cachedStyle = nullptr;
 
  protected:
   // Copies the value item's fields (styles cloned) into the copy: false without memory.
@@ -462,6 +504,12 @@ class PartPosition : public VPos {
   // Along the part's list; past the last the end flag, with the index on the last item.
   void StepNext() override;
   void StepPrev() override;
+  // On the part's first (last) item, as a fresh walk from that end stands.
+  void RewindPosition() override;
+  void GoToLast() override;
+  // Both stand on the same element of their lists.
+  BOOL SameItem(const VPos& other) const override;
+  DWORD ElementValue() override;
   const DocPartBase* Part() const { return static_cast<const DocPartBase*>(table); }
   POSITION node = nullptr;  // none past the end
 };
@@ -544,6 +592,11 @@ class DocPartBase : public GridPart {
   BYTE area[8] = {};
   WORD words[3] = {};
   ItemPair selection;  // the axis's first and last selected items; both null when none
+  // The format entries of the part's named items (working state, not stored).
+  GridFormatTable formats;
+  // Where the part lies in its axis (0 or 1 for a plain axis's parts, the level from 1 in a nested
+  // axis).
+  WORD axisLevel = 0;
 
  protected:
   // The base part's fields into a new part.
@@ -654,10 +707,15 @@ class RecordItem : public PartPosition {
   void StepNext() override;
   void StepPrev() override;
   BOOL IsPositionKind(WORD kind) const override { return kind == RowPart::kTag ? TRUE : FALSE; }
+  // Both hold the same record of the view's main table (two items holding none count as the same).
+  BOOL SameItem(const VPos& other) const override;
   BYTE* record = nullptr;
   DWORD mainIndex = 0;     // counts plain records only
   WORD summaryObject = 0;  // the summary row's object; 0 on a plain row
 };
+// The record id of the main table's record the item holds: kNoRecordLoaded without one.
+inline constexpr LONG kNoRecordLoaded = -1;
+LONG RecordItemRecordId(const RecordItem& item);
 // A new record position on the part; null without memory.
 RecordItem* ConstructRecordItem(const DocPartBase* part);
 // The record item held inside the record axis (the first of its two), made on first use; null
@@ -723,6 +781,8 @@ class CompositeAxisPart : public DocPartBase {
   BOOL ValidatePart(BOOL report) const override;
   RPartLayout layout;
   WORD levelCount = 0;  // the slots in use; the reader fills the others with empty table parts
+  // The totals option: the axis shows its totals item (working state, not stored).
+  BOOL showsTotals = FALSE;
 };
 
 // A place on a crosstab's nested axis: one position per level with how often its item has been

@@ -5,6 +5,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/grids/gridparts.h"
 #include "datamgr/records/navigation.h"
+#include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 
 namespace {
@@ -43,6 +44,17 @@ int StepRecordItemBack(RecordItem* item) {
   if (item->mainIndex > 0) --item->mainIndex;
   if (item->value > 0) --item->value;
   return 1;
+}
+
+LONG RecordItemRecordId(const RecordItem& item) {
+  const WORD table = ViewMainTable();
+  if (MainRecordAbsent(item.record, table)) return kNoRecordLoaded;
+  return static_cast<LONG>(ReadRecordPosition(item.record, table));
+}
+
+BOOL RecordItem::SameItem(const VPos& other) const {
+  const auto* row = dynamic_cast<const RecordItem*>(&other);
+  return row != nullptr && RecordItemRecordId(*row) == RecordItemRecordId(*this) ? TRUE : FALSE;
 }
 
 void RecordItem::StepNext() {

@@ -71,6 +71,7 @@
 #include "winmgr/commands/openfiles.h"
 #include "winmgr/frame/mainframe.h"
 #include "winmgr/grids/gridanswers.h"
+#include "winmgr/grids/inplaceeditors.h"
 #include "winmgr/menus/contextmenus.h"
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/menus/iconbars.h"
@@ -358,6 +359,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.
   InstallGridAnswers();
   InstallGridViewHost();
+  // A grid's cells are edited in place by the grid windows' editors.
+  InstallCellEditorFactory();
   // The properties panel's link, its value slots and caption list.
   InstallPropPanelHost();
   // The engine's finds and record lists reach the views' record sets.

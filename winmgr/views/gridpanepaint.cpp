@@ -287,6 +287,21 @@ void ShowHeaderSelectionFeedback(HDC dc, const VPos* first, const VPos* last, BO
   if (redraw) InvertClipped(dc, *pane, fresh, &before);
 }
 
+void UpdateRangeHighlight(HDC dc, GridPane* pane, const ItemRange& fresh) {
+  const Grid* grid = pane != nullptr ? GridOf(*pane) : nullptr;
+  if (grid == nullptr || grid->dataPart == nullptr || !HasArea(*pane)) return;
+  const ItemRange& old = grid->dataPart->selection;
+  const auto rectOf = [pane](const ItemRange& block) {
+    return block.left != nullptr ? GetRangeRect(*pane, block.left, block.top, block.right, block.bottom)
+                                 : RECT{};
+  };
+  const RECT before = rectOf(old);
+  const RECT after = rectOf(fresh);
+  const bool sameAnchor = SameEnds(old.left, fresh.left) && SameEnds(old.top, fresh.top);
+  if (!IsRectEmpty(&before)) InvertClipped(dc, *pane, before, sameAnchor ? &after : nullptr);
+  if (!IsRectEmpty(&after)) InvertClipped(dc, *pane, after, sameAnchor ? &before : nullptr);
+}
+
 void DrawCellEditFrame(HDC dc, const RECT& rect) {
   SaveDC(dc);
   ExcludeClipRect(dc, rect.left + kCellEditFrame, rect.top + kCellEditFrame, rect.right - kCellEditFrame,

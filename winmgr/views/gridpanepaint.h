@@ -34,5 +34,10 @@ void InvertCellInset(HDC dc, const RECT& rect);
 // first..last (with redraw) by inverting only the difference; without redraw the old band is taken
 // off. The caller stores the new selection.
 void ShowHeaderSelectionFeedback(HDC dc, const VPos* first, const VPos* last, BOOL redraw, GridPane* pane);
+// The data pane's inverted block moved from the data part's selection to the new block by inverting
+// only the cells that changed: the old block less the new, the new less the old. When the two
+// blocks start at different cells the old block is taken off whole and the new one drawn whole. The
+// caller stores the new selection.
+void UpdateRangeHighlight(HDC dc, GridPane* pane, const ItemRange& fresh);
 // A kCellEditFrame-pixel frame inside the rectangle inverted against kCellEditFrameColour.
 void DrawCellEditFrame(HDC dc, const RECT& rect);

@@ -424,4 +424,37 @@ TEST_F(GridStream, ATextStyleTakesTheCurrentViewsAttributesAndSize200) {
   FreeViewRecordData(handle);
 }
 
+// A worksheet definition whose column carries a cell style.
+std::unique_ptr<GridSpec> DefinitionWithACellStyle() {
+  auto spec = std::make_unique<GridSpec>();
+  auto* columns = new RTablePart;
+  auto* column = new TableColumn(kNoFieldId, "Amount", 1200);
+  auto* style = new RGridTextStyle;
+  style->first = 4;
+  style->attributes.textColour = 0x00102030;
+  style->SetExtraSetting1(1);
+  column->styles[1] = style;
+  columns->AddTail(column);
+  spec->parts[0] = columns;
+  spec->parts[1] = new RowPart(255);
+  spec->parts[2] = new GridDataPart;
+  AssignStringText(spec->name, "Sales");
+  return spec;
+}
+
+TEST_F(GridStream, ADefinitionWithACellStyleReadsBackByteForByte) {
+  const std::size_t before = MemPoolCount(MemDefaultPool());
+  {
+    const auto spec = DefinitionWithACellStyle();
+    const std::string bytes = Written(spec.get());
+    std::unique_ptr<CObject> read;
+    ASSERT_EQ(Read(bytes, &read), 0);
+    auto* back = dynamic_cast<GridSpec*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Written(back), bytes);
+    ExpectEveryCutRefused(bytes);
+  }
+  EXPECT_EQ(MemPoolCount(MemDefaultPool()), before);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "user/testing.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/panescrolling.h"
+#include "winmgr/grids/tests/screen_testing.h"
 #include "winmgr/grids/windowobjects.h"
 #include "winmgr/views/gridpanepaint.h"
 
@@ -70,14 +71,7 @@ LRESULT CALLBACK PanesProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void Pump(int rounds) {
-  for (int i = 0; i < rounds; ++i) {
-    DisplayWaitEvents(100);
-    UserAdvanceClock(100);
-    UserPumpUntilIdle();
-    DisplayPresent(nullptr);
-  }
-}
+using gridscreen::Pump;
 
 TEST(GridPanesOnARealScreen, HeadersPaintAndAClickBelowTheThumbPagesTheRowsOn) {
   const char* png = getenv("VELQ_GRIDS_XVFB");

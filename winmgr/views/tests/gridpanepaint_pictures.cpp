@@ -242,4 +242,47 @@ TEST_F(GridPanePictures, AColumnHeaderWrittenAsTextEndsEachTitleWithATabAndTheLi
   SetGridHost(previous);
 }
 
+TEST_F(GridPanePictures, AGrownBlockInvertsOnlyItsNewCellsAndTheSameBlockAgainChangesNothing) {
+  Clear();
+  DocPartBase* columns = grid_->axisParts[0];
+  DocPartBase* rows = grid_->axisParts[1];
+  const PartPosition first = At(columns, 0);
+  const PartPosition third = At(columns, 2);
+  const PartPosition fourth = At(columns, 3);
+  const PartPosition top = At(rows, 0);
+  const PartPosition second = At(rows, 1);
+  const PartPosition bottom = At(rows, 3);
+  ItemRange small{};
+  MakeItemRange(&small, &first, &top, &third, &second);
+  ItemRange grown{};
+  MakeItemRange(&grown, &first, &top, &fourth, &bottom);
+  const auto update = [&](const ItemRange& to) {
+    On(data_, [&](HDC dc) { UpdateRangeHighlight(dc, data_, to); });
+    AssignItemRange(&grid_->dataPart->selection, to.left, to.top, to.right, to.bottom);
+  };
+  AssignItemRange(&grid_->dataPart->selection, nullptr, nullptr, nullptr, nullptr);
+  update(small);
+  const auto once = Save("range-small.png");
+  {
+    const picturetest::Picture picture(once);
+    EXPECT_EQ(picture.At(kRowHeader + 50, kHeader + 10), RGB(0, 0, 0)) << "the first cell";
+    EXPECT_EQ(picture.At(kRowHeader + 50, kHeader + 50), RGB(255, 255, 255)) << "the third row is not in it";
+  }
+  update(small);
+  picturetest::ExpectSamePixels(Save("range-again.png"), once.parent_path(), "range-small.png");
+  update(grown);
+  {
+    const picturetest::Picture picture(Save("range-grown.png"));
+    EXPECT_EQ(picture.At(kRowHeader + 50, kHeader + 10), RGB(0, 0, 0)) << "a cell of both stays inverted";
+    EXPECT_EQ(picture.At(kRowHeader + 50, kHeader + 70), RGB(0, 0, 0)) << "a new row";
+    EXPECT_EQ(picture.At(kRowHeader + 230, kHeader + 10), RGB(0, 0, 0)) << "the new column";
+    EXPECT_EQ(picture.At(kRowHeader + 50, kHeader + 90), RGB(255, 255, 255)) << "the fifth row is not in it";
+  }
+  // Taken back to the smaller block, the grown block's extra cells go.
+  update(small);
+  picturetest::ExpectSamePixels(Save("range-back.png"), once.parent_path(), "range-small.png");
+  FreeItemRange(&small);
+  FreeItemRange(&grown);
+}
+
 }  // namespace
