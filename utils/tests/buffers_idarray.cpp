@@ -89,6 +89,31 @@ TEST(ObjectArray, IndexPastTheEndThrowsTheBoundaryException) {
   }
 }
 
+TEST(ObjectArray, TheSlotAddressIsCheckedAsTheElementIs) {
+  CObArray a;
+  CObArray first;
+  CObArray second;
+  a.Add(&first);
+  a.Add(&second);
+  // The last index answers the last slot, and writing through it changes the array.
+  CObject** slot = GetArrayElementAddress(1, &a);
+  EXPECT_EQ(*slot, &second);
+  *slot = &first;
+  EXPECT_EQ(a.GetAt(1), &first);
+  for (int index : {2, -1}) {
+    CException* caught = nullptr;
+    TRY {
+      GetArrayElementAddress(index, &a);
+    }
+    CATCH(RBoundaryException, e) {
+      caught = e;
+    }
+    END_CATCH
+    ASSERT_NE(caught, nullptr) << index;
+    caught->Delete();
+  }
+}
+
 TEST(ObjectArray, WindowsExceptionIsCaughtByItsClass) {
   bool caught = false;
   TRY {
