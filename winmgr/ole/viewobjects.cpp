@@ -137,6 +137,11 @@ HRESULT ViewObject::GetExtent(DWORD aspect, SIZEL* size) {
   return S_OK;
 }
 
+HRESULT ViewObject::GetItemObject(LPCSTR, DWORD, REFIID, void** object) {
+  if (object != nullptr) *object = nullptr;
+  return E_FAIL;
+}
+
 LONG ViewObject::IgnoredViewRequest(DWORD, DWORD, DWORD) {
   return 0;
 }

@@ -40,6 +40,8 @@ class ViewObject final : public ServerItem {
   CLSID ClassId() const override;
   void CloseItem() override;
   HRESULT GetExtent(DWORD aspect, SIZEL* size) override;
+  // A view has no named items below it: the out pointer cleared, E_FAIL.
+  HRESULT GetItemObject(LPCSTR item, DWORD unused, REFIID iid, void** object);
   // The operation three of the view classes share: it does nothing and answers 0.
   LONG IgnoredViewRequest(DWORD first, DWORD second, DWORD third);
 
