@@ -377,6 +377,40 @@ TEST_F(OleDocumentTest, TheRecordVerbsSendTheirCommandsAndTellTheContainersOnce)
   Close(d);
 }
 
+TEST_F(OleDocumentTest, AViewHandsTheDocumentsValuesOnAndWithoutADocumentAnswersUnexpected) {
+  DocumentData* d = Open("/data/A.VLQ");
+  HANDLE view = Attach(d, 0x10, "Form 1");
+  ViewObject* layout = Layout(d, view);
+  EXPECT_EQ(layout->FindParentOfClass("layout"), layout);
+  EXPECT_EQ(layout->FindParentOfClass("File"), static_cast<AutomationObject*>(File(d)));
+  EXPECT_EQ(layout->FindParentOfClass("Chart"), nullptr);
+  EXPECT_EQ(layout->SetDocumentLong(0x12345), S_OK);
+  EXPECT_EQ(layout->GetDocumentLong(), 0x12345);
+  EXPECT_EQ(File(d)->DocumentWord(), 1);
+  EXPECT_EQ(layout->SetDocumentWord(9), S_OK);
+  EXPECT_EQ(File(d)->DocumentWord(), 9);
+  EXPECT_EQ(layout->GetDocumentFlag(), 0);
+  EXPECT_EQ(layout->SetDocumentFlag(3), S_OK);
+  EXPECT_EQ(layout->GetDocumentFlag(), 3);
+  EXPECT_EQ(layout->DocumentRequest(1, 2, 3), E_FAIL);
+  EXPECT_EQ(layout->DocumentNotice(), S_OK);
+  EXPECT_EQ(layout->DocumentQuery(), 0);
+
+  // A view object without Layouts or document object: every operation handed on is refused.
+  ViewObject* alone = CreateViewObject(view, nullptr, nullptr);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->SetDocumentLong(1), E_UNEXPECTED);
+  EXPECT_EQ(alone->GetDocumentLong(), E_UNEXPECTED);
+  EXPECT_EQ(alone->SetDocumentWord(1), E_UNEXPECTED);
+  EXPECT_EQ(alone->SetDocumentFlag(1), E_UNEXPECTED);
+  EXPECT_EQ(alone->GetDocumentFlag(), E_UNEXPECTED);
+  EXPECT_EQ(alone->DocumentRequest(1, 2, 3), E_UNEXPECTED);
+  EXPECT_EQ(alone->DocumentNotice(), E_UNEXPECTED);
+  EXPECT_EQ(alone->DocumentQuery(), E_UNEXPECTED);
+  alone->Release();
+  Close(d);
+}
+
 TEST_F(OleDocumentTest, QueryInterfaceGivesEachPartOnceAndRefusesWhatIsNotServed) {
   DocumentData* d = Open("/data/A.VLQ");
   HANDLE form = Attach(d, kViewForm, "Form 1");
