@@ -14,6 +14,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/macrorecords.h"
+#include "datamgr/documents/tests/docfile_testing.h"
 #include "display.h"
 #include "kernel.h"
 #include "resource/macros/catalogue_macro_ids.h"
@@ -98,15 +99,6 @@ class Screens : public ::testing::Test {
     return ReadDocumentStorage(&request, kReadBlocksOnly, &view, nullptr) ? GetCurrentDocumentData()
                                                                           : nullptr;
   }
-  static int Save(const std::string& path) {
-    IStorage* root = nullptr;
-    if (StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root) != S_OK)
-      return -1;
-    int status = WriteDocumentStorage(root);
-    if (status == 0 && root->Commit(STGC_DEFAULT) != S_OK) status = -1;
-    root->Release();
-    return status;
-  }
   // Define Macro over the document's first macro and its first step; the page shown.
   static std::unique_ptr<RDefineMacroDialog> ShowMacro(DocumentMacros* macros, const MMSTEP& stored) {
     auto dialog = std::make_unique<RDefineMacroDialog>(macros, 0, nullptr);
@@ -153,7 +145,7 @@ TEST_F(Screens, APrintStepSavedAndReopenedInDefineMacroOnARealDisplay) {
   SetMacroName(macro, "Print report");
   ASSERT_GE(document->macros->Add(macro), 0);
   InitMacroStepDefaults(kStepPrint, GetMacroStep(macro, 0));
-  ASSERT_EQ(Save(path), 0);
+  ASSERT_EQ(vlqtest::SaveCurrentDocument(path), 0);
 
   // Read back: a Print step that asks when it runs, without print options.
   document = Reopen(path);
@@ -182,7 +174,7 @@ TEST_F(Screens, APrintStepSavedAndReopenedInDefineMacroOnARealDisplay) {
     ASSERT_TRUE(StoreMacroStep(edited, GetMacroStep(document->macros->At(0), 0)));
     dialog->DestroyWindow();
   }
-  ASSERT_EQ(Save(path), 0);
+  ASSERT_EQ(vlqtest::SaveCurrentDocument(path), 0);
   // python3-olefile finds the step's print record in the document's stream: its size 52, two copies,
   // the program's Print template, and the sizes of the printer blocks that follow it.
   const std::string check =
