@@ -11,6 +11,7 @@
 #include "user.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
+#include "winmgr/menus/documentmenubars.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/program/programglobals.h"
@@ -607,7 +608,14 @@ void RCustomizeMenusDialog::OnCancel() {
 }
 
 INT_PTR RunCustomizeMenus() {
+  // Without a document side installed, the current document record's own bars, for the dialog's
+  // time (the Define dialog and the Menu Switch page ask for them too).
+  DocumentMenuBars current(GetCurrentDocumentData());
+  const bool standIn = g_document == nullptr && GetCurrentDocumentData() != nullptr;
+  if (standIn) g_document = &current;
   if (g_document == nullptr) return 0;
   RCustomizeMenusDialog dialog(g_document, nullptr);
-  return dialog.DoModal();
+  const INT_PTR result = dialog.DoModal();
+  if (standIn) g_document = nullptr;
+  return result;
 }

@@ -148,5 +148,6 @@ class RCustomizeMenusDialog : public RModalDialog {
   void DeleteSelected();
 };
 
-// IDM_CUSTOMIZE_MENUS: "Customize Menus" for the current document; its result, 0 without a document.
+// IDM_CUSTOMIZE_MENUS: "Customize Menus" for the current document (the installed document side, else
+// the current document record's bars); its result, 0 without a document.
 INT_PTR RunCustomizeMenus();

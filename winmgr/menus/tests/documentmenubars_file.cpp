@@ -94,6 +94,17 @@ TEST_F(DocumentMenuBarsTest, TheViewsOfADeletedBarShowTheDefaultAndStepsFollowAR
   EXPECT_STREQ(GetStringText(*step->texts[0]), "Sales 2");
 }
 
+TEST_F(DocumentMenuBarsTest, CustomizeMenusWorksOnTheCurrentDocumentWhenNoOtherSideIsInstalled) {
+  MenuBarDocument* previous = SetMenuBarDocument(nullptr);
+  // Headless, the dialog ends at once as Done does.
+  EXPECT_EQ(RunCustomizeMenus(), 1);
+  EXPECT_EQ(GetMenuBarDocument(), nullptr);
+  SetCurrentDocument(nullptr);
+  EXPECT_EQ(RunCustomizeMenus(), 0);
+  SetCurrentDocument(document_);
+  SetMenuBarDocument(previous);
+}
+
 TEST_F(DocumentMenuBarsTest, ADeletedBarStaysDeletedInTheFileAndTheDocumentReadBack) {
   VELQ_REQUIRE_TOOL(vlqtest::HaveOlefile(), "python3-olefile is not installed");
   DocumentMenuBars bars(document_);
