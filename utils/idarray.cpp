@@ -74,6 +74,11 @@ CObject* GetArrayElement(int index, const CObArray* array) {
   return array->GetAt(index);
 }
 
+CObject** GetArrayElementAddress(int index, CObArray* array) {
+  if (index < 0 || index > array->GetUpperBound()) ThrowBoundaryException();
+  return &array->ElementAt(index);
+}
+
 ROwningObArray::~ROwningObArray() {
   for (int i = 0; i < GetSize(); ++i) delete GetAt(i);
 }

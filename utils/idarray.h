@@ -47,8 +47,10 @@ constexpr int kPackedArrayHeaderSize = 5;
 void* GetPackedArrayItem(void* array, WORD n);
 const void* GetPackedArrayItem(const void* array, WORD n);
 
-// The element at the index; an index outside the array throws the RBoundaryException.
+// The element at the index, and the address of its slot; an index outside the array (below 0 too)
+// throws the RBoundaryException.
 CObject* GetArrayElement(int index, const CObArray* array);
+CObject** GetArrayElementAddress(int index, CObArray* array);
 
 // The program's owning object arrays: deleting the array deletes every element it holds.
 class ROwningObArray : public CObArray {

@@ -12,6 +12,12 @@ RString* ConstructRStringFromText(LPCSTR text, void* object) {
   return new (object) RString(text);
 }
 
+RString* ConstructRStringFromTextLength(LPCSTR text, int length, void* object) {
+  auto* string = new (object) RString();
+  if (text != nullptr && length > 0) string->m_text = CString(text, length);
+  return string;
+}
+
 RString* CopyRString(const RString& source, void* target) {
   return new (target) RString(source);
 }

@@ -21,6 +21,8 @@ class RString {
 // In-place construction and destruction, for RStrings that live inside records of raw memory:
 // `object` is storage of sizeof(RString) bytes. A null text gives the empty text.
 RString* ConstructRStringFromText(LPCSTR text, void* object);
+// The first length characters of the text (none for a length of 0 or below).
+RString* ConstructRStringFromTextLength(LPCSTR text, int length, void* object);
 RString* CopyRString(const RString& source, void* target);
 void DestroyRString(RString* object);
 // Destroys and frees an RString made with new; null is ignored.

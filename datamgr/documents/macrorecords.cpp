@@ -120,15 +120,29 @@ FormulaRecordHead* CopyStepFormula(const FormulaRecordHead* source) {
   return static_cast<FormulaRecordHead*>(copy);
 }
 
+namespace {
+
+// The Print dialog's own template is used (PD_ENABLEPRINTTEMPLATE).
+constexpr WORD kPrintTemplateFlag = 0x4000;
+
+void PutRecordWord(BYTE* at, WORD value) {
+  at[0] = LOBYTE(value);
+  at[1] = HIBYTE(value);
+}
+
+}  // namespace
+
 void InitPrintDlgRecord(BYTE* record) {
   std::memset(record, 0, kPrintRecordSize);
   record[0] = kPrintRecordSize;
-  record[16] = 1;  // from page
-  record[18] = 1;  // to page
-  record[20] = 1;  // first page
-  record[22] = 0xFF;
-  record[23] = 0xFF;  // last page
-  record[24] = 1;     // copies
+  PutRecordWord(record + 12, kPrintTemplateFlag);
+  PutRecordWord(record + 16, 0xFFFF);  // from page
+  PutRecordWord(record + 18, 0xFFFF);  // to page
+  PutRecordWord(record + 20, 1);       // first page
+  PutRecordWord(record + 22, kPrintRecordLastPage);
+  PutRecordWord(record + 24, 1);  // copies
+  // The template's name is its number in the low word of the far pointer.
+  PutRecordWord(record + 40, kPrintRecordTemplate);
 }
 
 BYTE* CreatePrintDlgRecord() {

@@ -15,8 +15,11 @@ class RString;
 // Step kinds: -1 empty, 0 to 27.
 inline constexpr SHORT kStepEmpty = -1;
 inline constexpr SHORT kStepLastKind = 27;
+inline constexpr SHORT kStepClose = 1;
 inline constexpr SHORT kStepDelete = 2;
+inline constexpr SHORT kStepDial = 3;
 inline constexpr SHORT kStepReplicate = 4;
+inline constexpr SHORT kStepEdit = 5;
 inline constexpr SHORT kStepExport = 8;
 inline constexpr SHORT kStepFind = 9;
 inline constexpr SHORT kStepRecords = 10;
@@ -30,6 +33,7 @@ inline constexpr SHORT kStepPrint = 19;
 inline constexpr SHORT kStepRun = 20;
 inline constexpr SHORT kStepSave = 21;
 inline constexpr SHORT kStepSet = 23;
+inline constexpr SHORT kStepZoom = 22;
 inline constexpr SHORT kStepSort = 24;
 inline constexpr SHORT kStepTab = 26;
 inline constexpr SHORT kStepFindSpecial = 27;
@@ -180,7 +184,11 @@ Macro30* AssignMacro(const Macro30* source, Macro30* target);
 // others exactly); -6 for an empty name, -2 when none.
 int FindMacroByName(const DocumentData* document, LPCSTR name);
 
-// A print record with the Print dialog's defaults (a default-pool block), and filling one.
+// The program's Print dialog template and the last page a print record offers.
+inline constexpr WORD kPrintRecordTemplate = 32706;
+inline constexpr WORD kPrintRecordLastPage = 32767;
+// A print record with the Print dialog's defaults (a default-pool block), and filling one: the
+// program's Print template, pages 1 to 32767 with no range chosen (from and to 0xFFFF), one copy.
 BYTE* CreatePrintDlgRecord();
 void InitPrintDlgRecord(BYTE* record);
 

@@ -37,7 +37,8 @@ DWORD SeekChartStream(DWORD, ChartStream* stream, LONG offset, WORD origin) {
                          : origin == 1 ? static_cast<long long>(stream->position)
                                        : stream->length;
   const long long place = base + offset;
-  const bool inside = place >= 0 && (stream->countOnly || place <= static_cast<long long>(stream->capacity));
+  const bool inside =
+      origin <= 2 && place >= 0 && (stream->countOnly || place <= static_cast<long long>(stream->capacity));
   if (inside) {
     stream->position = static_cast<DWORD>(place);
     if (stream->start != nullptr) stream->current = stream->start + stream->position;
@@ -46,4 +47,8 @@ DWORD SeekChartStream(DWORD, ChartStream* stream, LONG offset, WORD origin) {
   return stream->current != nullptr && stream->start != nullptr
              ? static_cast<DWORD>(stream->current - stream->start)
              : 0;
+}
+
+WORD FlushChartStream(DWORD, ChartStream*) {
+  return 1;
 }

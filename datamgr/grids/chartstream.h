@@ -25,5 +25,7 @@ DWORD ReadChartStream(DWORD engine, ChartStream* stream, void* destination, DWOR
 DWORD WriteChartStream(DWORD engine, ChartStream* stream, const void* source, DWORD count);
 // origin 0 from the start, 1 from the current place, 2 from the length: the position, or when not
 // counting, the distance of current from start. A place before the start or past the block stays
-// where it was.
+// where it was, as does any other origin.
 DWORD SeekChartStream(DWORD engine, ChartStream* stream, LONG offset, WORD origin);
+// The engine's fifth stream procedure: the memory stream has nothing to hand on. 1.
+WORD FlushChartStream(DWORD engine, ChartStream* stream);

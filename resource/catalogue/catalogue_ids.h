@@ -36,6 +36,8 @@
 #define IDD_STEP_REPLICATE 32446
 #define IDD_STEP_DIAL 32447
 #define IDD_STEP_DELETE_RECORDS 32448
+#define IDD_STEP_PRINT 32431
+#define IDD_STEP_CLOSE 32449
 // The step pages of finds, imports and exports (resource/macros/macrosteppages.rc).
 #define IDD_STEP_IMPORT 32438
 #define IDD_STEP_FIND 32441

@@ -171,13 +171,18 @@ void RPictureListBox::DeleteItem(DELETEITEMSTRUCT* lpDIS) {
 
 void GrowPictureComboItemHeight(RPictureComboBox* pCombo, const PictureItem* pItem) {
   if (!pCombo || !pItem) return;
-  pCombo->m_nTallestBitmap = std::max<int>(pCombo->m_nTallestBitmap, BitmapSize(pItem->m_pBitmap).cy);
+  const SIZE bitmap = BitmapSize(pItem->m_pBitmap);
+  pCombo->m_nTallestBitmap = std::max<int>(pCombo->m_nTallestBitmap, bitmap.cy);
   HDC hdc = ::GetDC(pCombo->m_hWnd);
-  RECT rc{0, 0, 0, 0};
-  ::GetClientRect(pCombo->m_hWnd, &rc);
-  rc.bottom = 0;
+  const auto font = reinterpret_cast<HFONT>(::SendMessage(pCombo->m_hWnd, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? ::SelectObject(hdc, font) : nullptr;
+  TEXTMETRIC tm{};
+  ::GetTextMetrics(hdc, &tm);
+  // The caption wraps in a line five quarters of the bitmap's width wide.
+  RECT rc{0, 0, bitmap.cx * 5 / 4, tm.tmHeight};
   ::DrawText(hdc, pItem->m_caption, pItem->m_caption.GetLength(), &rc,
              DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+  if (old) ::SelectObject(hdc, old);
   ::ReleaseDC(pCombo->m_hWnd, hdc);
   const int need = std::max<int>(pCombo->m_nTallestBitmap, rc.bottom - rc.top) + 2;
   if (need > pCombo->m_nEntryHeight) {

@@ -4,6 +4,7 @@
 
 #define IDS_ALL_TABLES 160  // " All"
 #define IDS_NONE 161        // "(None)"
+#define IDS_KEY_NONE 432    // "None": no function key
 #define IDS_KEY_F1 433      // "F1", then one string a key up to F12
 #define IDS_LIST_ITEM_FORMAT 9100
 

@@ -38,8 +38,8 @@
 
 // Zoom the Window.
 #define IDC_STEP_ZOOM_IN 500
-#define IDC_STEP_ZOOM_OUT 510
-#define IDC_STEP_ZOOM_ACTUAL_SIZE 520
+#define IDC_STEP_ZOOM_ACTUAL_SIZE 510
+#define IDC_STEP_ZOOM_OUT 520
 
 // Save the Current Velquist File.
 #define IDC_STEP_SAVE_CURRENT_NAME 500
@@ -79,7 +79,16 @@
 #define IDC_STEP_EDIT_SELECT_ALL 540
 
 // Dial a Number.
+#define IDC_STEP_DIAL_TABLES 400
 #define IDC_STEP_DIAL_FIELDS 410
+
+// Print: the Print dialog opened when the macro runs, or its options set now (and edited).
+#define IDC_STEP_PRINT_ASK 500
+#define IDC_STEP_PRINT_SET_NOW 510
+#define IDC_STEP_PRINT_EDIT 520
+
+// Close the Current Velquist File.
+#define IDC_STEP_CLOSE_DISCONNECT 510
 
 // Delete Records or a File.
 #define IDC_STEP_DELETE_RECORD 500

@@ -8,6 +8,7 @@
 
 #include "classlib/cstring.h"
 #include "classlib/winapp.h"
+#include "commdlg.h"
 #include "commdlg/printdlg.h"
 #include "datamgr/documents/macrorecords.h"
 #include "datamgr/finds/storedfinds.h"
@@ -17,6 +18,8 @@
 #include "resource/catalogue/dialogcatalogue_dialogs.h"
 #include "resource/framework/docaccess.h"
 #include "resource/framework/grid.h"
+#include "resource/framework/listhelpers.h"
+#include "resource/framework/lists_ids.h"
 #include "resource/macros/findsteppage.h"
 #include "resource/macros/macrosteplist.h"
 #include "resource/macros/sortsteppage.h"
@@ -76,6 +79,10 @@ LRESULT SelectExactOrFirst(HWND list, UINT findMessage, UINT selectMessage, cons
   return at;
 }
 
+// The fields a number is dialled from, and the field a new Dial step names (field 1 of table 1).
+constexpr DWORD kDialFieldFlags = 0x40;
+constexpr DWORD kFirstFieldOfFirstTable = 0x00010001;
+
 std::string SelectedListText(HWND list) {
   const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
   if (sel < 0) return {};
@@ -107,6 +114,56 @@ void FreePrintDlgRecord(PRINTDLG* record) {
   if (record->hDevMode != nullptr) GlobalFree(record->hDevMode);
   if (record->hDevNames != nullptr) GlobalFree(record->hDevNames);
   FreeMemory(record);
+}
+
+void ResetPrintDlg(PRINTDLG* record) {
+  *record = PRINTDLG{};
+  record->lStructSize = sizeof(PRINTDLG);
+  record->hInstance = Instance();
+  record->Flags = PD_ENABLEPRINTTEMPLATE;
+  record->lpPrintTemplateName = MAKEINTRESOURCE(kPrintRecordTemplate);
+  record->nFromPage = 0xFFFF;
+  record->nToPage = 0xFFFF;
+  record->nMinPage = 1;
+  record->nMaxPage = kPrintRecordLastPage;
+  record->nCopies = 1;
+}
+
+PRINTDLG* NewPrintDlg() {
+  auto* record = static_cast<PRINTDLG*>(AllocZeroMemory(sizeof(PRINTDLG)));
+  if (record == nullptr) {
+    ShowMemoryMessage(kMemoryMessageFailed);
+    return nullptr;
+  }
+  ResetPrintDlg(record);
+  return record;
+}
+
+namespace {
+
+// The target's block replaced by a copy of the source's; false after the memory message.
+bool CopyDeviceBlock(HGLOBAL source, HGLOBAL* target) {
+  if (source == nullptr) return true;
+  if (*target != nullptr) GlobalFree(*target);
+  *target = DuplicateGlobalHandle(source, GlobalSize(source));
+  if (*target != nullptr) return true;
+  ShowMemoryMessage(kMemoryMessageFailed);
+  return false;
+}
+
+}  // namespace
+
+BOOL CopyPrintDlgRecord(PRINTDLG* target, const PRINTDLG* source) {
+  HGLOBAL mode = target->hDevMode;
+  HGLOBAL names = target->hDevNames;
+  *target = *source;
+  // The blocks the target held are its own until the copies replace them.
+  target->hDevMode = mode;
+  target->hDevNames = names;
+  return CopyDeviceBlock(source->hDevMode, &target->hDevMode) &&
+                 CopyDeviceBlock(source->hDevNames, &target->hDevNames)
+             ? TRUE
+             : FALSE;
 }
 
 void FreeMacroStepParams(MacroStep* step) {
@@ -247,9 +304,122 @@ void REditFieldPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
 }
 
 int RZoomPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  const int button = CheckedButton(IDC_STEP_ZOOM_IN, IDC_STEP_ZOOM_ACTUAL_SIZE);
+  const int button = CheckedButton(IDC_STEP_ZOOM_IN, IDC_STEP_ZOOM_OUT);
   if (button != 0) step->action = static_cast<WORD>((button - IDC_STEP_ZOOM_IN) / 10);
   return 0;
+}
+
+void RZoomPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  const int code = step != nullptr && step->action <= 2 ? step->action : 0;
+  CheckOnly(IDC_STEP_ZOOM_IN, IDC_STEP_ZOOM_OUT, 10, IDC_STEP_ZOOM_IN + 10 * code);
+}
+
+// ---- "Print" and "Close the Current Velquist File" --------------------------------------------------
+
+RPrintStepPage::RPrintStepPage()
+    : RMacroStepPage(IDD_STEP_PRINT), m_print(static_cast<PRINTDLG*>(AllocZeroMemory(sizeof(PRINTDLG)))) {
+  if (m_print != nullptr) ResetPrintDlg(m_print);
+}
+
+RPrintStepPage::~RPrintStepPage() {
+  if (m_print != nullptr) FreePrintDlgRecord(m_print);
+}
+
+BOOL RPrintStepPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case IDC_STEP_PRINT_ASK:
+        RefreshMacroStepText(this);
+        return TRUE;
+      case IDC_STEP_PRINT_SET_NOW:
+      case IDC_STEP_PRINT_EDIT:
+        ChoosePrinterForMacroStep();
+        RefreshMacroStepText(this);
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return RMacroStepPage::OnCommand(wParam, lParam);
+}
+
+void RPrintStepPage::ChoosePrinterForMacroStep() {
+  CheckOnly(IDC_STEP_PRINT_ASK, IDC_STEP_PRINT_SET_NOW, 10, IDC_STEP_PRINT_SET_NOW);
+  if (m_print == nullptr) return;
+  m_print->hwndOwner = m_hWnd;
+  m_print->hInstance = Instance();
+  m_print->lpPrintTemplateName = MAKEINTRESOURCE(kPrintRecordTemplate);
+  // The program's own Print dialog where its templates are loaded, the stock one elsewhere.
+  if (FindResource(m_print->hInstance, m_print->lpPrintTemplateName, RT_DIALOG) != nullptr)
+    m_print->Flags |= PD_ENABLEPRINTTEMPLATE;
+  else
+    m_print->Flags &= ~static_cast<DWORD>(PD_ENABLEPRINTTEMPLATE);
+  m_print->Flags &= ~static_cast<DWORD>(PD_NOSELECTION);
+  ::EnableWindow(m_hWnd, FALSE);
+  BOOL chosen = PrintDlg(m_print);
+  if (!chosen && CommDlgExtendedError() == PDERR_PRINTERNOTFOUND) {
+    // The printer kept in the record is gone: the default printer instead.
+    if (m_print->hDevMode != nullptr) GlobalFree(m_print->hDevMode);
+    if (m_print->hDevNames != nullptr) GlobalFree(m_print->hDevNames);
+    m_print->hDevMode = nullptr;
+    m_print->hDevNames = nullptr;
+    chosen = PrintDlg(m_print);
+  }
+  m_edited = chosen ? 1 : 0;
+  ::EnableWindow(m_hWnd, TRUE);
+  ::BringWindowToTop(m_hWnd);
+}
+
+void RPrintStepPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  CheckOnly(IDC_STEP_PRINT_ASK, IDC_STEP_PRINT_SET_NOW, 10,
+            step != nullptr && (step->flags & 1) ? IDC_STEP_PRINT_SET_NOW : IDC_STEP_PRINT_ASK);
+  const auto* held = step != nullptr ? static_cast<const PRINTDLG*>(step->params.get()) : nullptr;
+  if (m_print != nullptr) {
+    if (held != nullptr) {
+      CopyPrintDlgRecord(m_print, held);
+    } else {
+      if (m_print->hDevMode != nullptr) GlobalFree(m_print->hDevMode);
+      if (m_print->hDevNames != nullptr) GlobalFree(m_print->hDevNames);
+      ResetPrintDlg(m_print);
+    }
+  }
+  m_edited = 0;
+}
+
+int RPrintStepPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  if (step == nullptr) return 1;
+  int result = m_edited ? 1 : 0;
+  const WORD setNow = ::IsDlgButtonChecked(m_hWnd, IDC_STEP_PRINT_SET_NOW) == BST_CHECKED ? 1 : 0;
+  if (setNow != (step->flags & 1)) {
+    step->flags = static_cast<WORD>((step->flags & ~1) | setNow);
+    result = 1;
+  }
+  if (m_edited && m_print != nullptr) {
+    if (step->params == nullptr) SetMacroStepParams(step, NewPrintDlg());
+    if (auto* record = static_cast<PRINTDLG*>(step->params.get())) CopyPrintDlgRecord(record, m_print);
+  }
+  return result;
+}
+
+BOOL RCloseStepPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDC_STEP_CLOSE_DISCONNECT && HIWORD(wParam) == BN_CLICKED) {
+    RefreshMacroStepText(this);
+    return TRUE;
+  }
+  return RMacroStepPage::OnCommand(wParam, lParam);
+}
+
+void RCloseStepPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  if (step == nullptr) return;
+  ::CheckDlgButton(m_hWnd, IDC_STEP_CLOSE_DISCONNECT, (step->flags & 1) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int RCloseStepPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  if (step == nullptr) return 0;
+  const WORD disconnect = ::IsDlgButtonChecked(m_hWnd, IDC_STEP_CLOSE_DISCONNECT) == BST_CHECKED ? 1 : 0;
+  if (disconnect == (step->flags & 1)) return 0;
+  step->flags = static_cast<WORD>((step->flags & ~1) | disconnect);
+  return 1;
 }
 
 // ---- "Save the Current Velquist File" and "Delete Records or a File" --------------------------------
@@ -260,6 +430,18 @@ void RSaveFilePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
   const std::string name =
       step != nullptr && step->text != nullptr ? ConvertTags(*step->text, 2) : std::string();
   ::SetDlgItemText(m_hWnd, kStepFileName, name.c_str());
+}
+
+BOOL RDeleteRecordsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kStepFileName && HIWORD(wParam) == EN_SETFOCUS) {
+    SelectFileTarget();
+    return TRUE;
+  }
+  return RMacroStepPage::OnCommand(wParam, lParam);
+}
+
+void RDeleteRecordsPage::SelectFileTarget() {
+  CheckOnly(IDC_STEP_DELETE_RECORD, IDC_STEP_DELETE_FILE, 10, IDC_STEP_DELETE_FILE);
 }
 
 void RDeleteRecordsPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
@@ -333,6 +515,27 @@ int RDialPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
   const bool changed = step->fieldId != field;
   step->fieldId = field;
   return changed ? 1 : 0;
+}
+
+void RDialPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  DocumentData* document = GetCurrentDocument();
+  HWND tables = ::GetDlgItem(m_hWnd, IDC_STEP_DIAL_TABLES);
+  FillTableList(document, tables, 0);
+  int at = 0;
+  if (step != nullptr && HIWORD(step->fieldId) != kSecondTable)
+    at = FindListItemByData(tables, static_cast<LONG>(step->fieldId & 0xFFFF0000));
+  if (at >= 0) ::SendMessage(tables, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  const LRESULT sel = ::SendMessage(tables, CB_GETCURSEL, 0, 0);
+  // The entries carry their table in the high word.
+  const WORD table =
+      sel >= 0
+          ? HIWORD(static_cast<DWORD>(::SendMessage(tables, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0)))
+          : WORD{0};
+  FillFieldList(document, table, m_hWnd, IDC_STEP_DIAL_FIELDS, kDialFieldFlags);
+  HWND fields = ::GetDlgItem(m_hWnd, IDC_STEP_DIAL_FIELDS);
+  const int field = FindListItemByData(
+      fields, static_cast<LONG>(step != nullptr ? step->fieldId : kFirstFieldOfFirstTable));
+  if (field >= 0) ::SendMessage(fields, LB_SETCURSEL, static_cast<WPARAM>(field), 0);
 }
 
 // ---- "Send a Mail Message" --------------------------------------------------------------------------
@@ -424,27 +627,59 @@ bool SameKeys(const ExprList* a, const ExprList* b) {
 int RFindDuplicatesPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
   const bool setNow = ::IsDlgButtonChecked(m_hWnd, kFindSpecialSetNow) == BST_CHECKED;
   if (setNow && m_kind == 0) return -1;
-  const WORD kind = setNow ? m_kind : WORD{0};
-  const ExprList* keys = setNow ? m_keys : nullptr;
+  int result = m_optionsSet ? 1 : 0;
   const WORD flags = static_cast<WORD>((step->flags & ~1) | (setNow ? 1 : 0));
-  if (step->findSpecialKind == kind && step->flags == flags && SameKeys(step->sortList.get(), keys)) return 0;
-  ExprList* copy = CopyKeys(keys);
-  if (keys != nullptr && copy == nullptr) {
-    ShowMemoryMessage(kMemoryMessageFailed);
-    return -1;
-  }
-  step->sortList.reset(copy);
-  step->findSpecialKind = kind;
+  if (step->flags != flags) result = 1;
   step->flags = flags;
-  return 1;
+  if (!setNow) {
+    if (step->findSpecialKind != 0) {
+      step->findSpecialKind = 0;
+      result = 1;
+    }
+    // Asking when the macro runs keeps no request, which alone is no change of the step.
+    step->sortList.reset();
+  } else {
+    if (step->findSpecialKind != m_kind) {
+      step->findSpecialKind = m_kind;
+      result = 1;
+    }
+    if (!SameKeys(step->sortList.get(), m_keys)) {
+      if (m_keys == nullptr) return -1;
+      ExprList* copy = CopyKeys(m_keys);
+      if (copy == nullptr) {
+        ShowMemoryMessage(kMemoryMessageFailed);
+        return -1;
+      }
+      step->sortList.reset(copy);
+      result = 1;
+    }
+  }
+  HWND macros = ::GetDlgItem(m_hWnd, IDC_STEP_NONE_FOUND_MACRO);
+  const LRESULT sel = ::SendMessage(macros, CB_GETCURSEL, 0, 0);
+  const SHORT noneFound =
+      ::IsDlgButtonChecked(m_hWnd, IDC_STEP_NONE_FOUND_RUN) == BST_CHECKED && sel >= 0
+          ? static_cast<SHORT>(::SendMessage(macros, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0))
+          : SHORT{-1};
+  if (noneFound != step->noneFoundMacro) {
+    step->noneFoundMacro = noneFound;
+    result = 1;
+  }
+  return result;
 }
 
 void RFindDuplicatesPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
   if (m_keys != nullptr) EXPRDELS(m_keys);
   m_keys = step != nullptr ? CopyKeys(step->sortList.get()) : nullptr;
   m_kind = step != nullptr ? step->findSpecialKind : WORD{0};
-  m_optionsSet = step != nullptr && (step->flags & 1) != 0 && m_kind != 0 ? 1 : 0;
-  CheckOnly(kFindSpecialAsk, kFindSpecialSetNow, 10, m_optionsSet ? kFindSpecialSetNow : kFindSpecialAsk);
+  m_optionsSet = 0;
+  const bool setNow = step != nullptr && (step->flags & 1) != 0 && m_kind != 0;
+  CheckOnly(kFindSpecialAsk, kFindSpecialSetNow, 10, setNow ? kFindSpecialSetNow : kFindSpecialAsk);
+  const SHORT noneFound = step != nullptr ? step->noneFoundMacro : SHORT{-1};
+  HWND macros = ::GetDlgItem(m_hWnd, IDC_STEP_NONE_FOUND_MACRO);
+  const int at = noneFound >= 0 ? FindListItemByData(macros, noneFound) : -1;
+  ::SendMessage(macros, CB_SETCURSEL, static_cast<WPARAM>(at >= 0 ? at : -1), 0);
+  ::CheckDlgButton(m_hWnd, IDC_STEP_NONE_FOUND_RUN, at >= 0 ? BST_CHECKED : BST_UNCHECKED);
+  ::EnableWindow(macros, at >= 0);
 }
 
 BOOL RFindDuplicatesPage::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -565,6 +800,10 @@ RMacroStepPage* CreateMacroStepPage(UINT templateId) {
       return new RDialPage;
     case IDD_STEP_DELETE_RECORDS:
       return new RDeleteRecordsPage;
+    case IDD_STEP_PRINT:
+      return new RPrintStepPage;
+    case IDD_STEP_CLOSE:
+      return new RCloseStepPage;
     case IDD_STEP_SET_VALUE:
       return new RSetValuePage;
     case IDD_STEP_MENU_SWITCH:
@@ -584,22 +823,49 @@ RMacroStepPage* CreateMacroStepPage(UINT templateId) {
   }
 }
 
+namespace {
+
+struct StepPageKind {
+  SHORT type;
+  UINT templateId;
+};
+// The page of each step type with options of its own; the others share the page without options.
+constexpr StepPageKind kStepPages[] = {
+    {kStepClose, IDD_STEP_CLOSE},
+    {kStepDelete, IDD_STEP_DELETE_RECORDS},
+    {kStepDial, IDD_STEP_DIAL},
+    {kStepReplicate, IDD_STEP_REPLICATE},
+    {kStepEdit, IDD_STEP_EDIT_FIELD},
+    {kStepExport, IDD_STEP_EXPORT},
+    {kStepFind, IDD_STEP_FIND},
+    {kStepRecords, IDD_STEP_GO_TO_RECORD},
+    {kStepView, IDD_STEP_SWITCH_VIEWS},
+    {kStepImport, IDD_STEP_IMPORT},
+    {kStepMail, IDD_STEP_SEND_MAIL},
+    {kStepMenuSwitch, IDD_STEP_MENU_SWITCH},
+    {kStepMessage, IDD_STEP_SHOW_MESSAGE},
+    {kStepPrint, IDD_STEP_PRINT},
+    {kStepSave, IDD_STEP_SAVE_FILE},
+    {kStepZoom, IDD_STEP_ZOOM},
+    {kStepSet, IDD_STEP_SET_VALUE},
+    {kStepSort, IDD_STEP_SORT},
+    {kStepTab, IDD_STEP_TAB_TO_FIELD},
+    {kStepFindSpecial, IDD_STEP_FIND_DUPLICATES},
+};
+
+}  // namespace
+
+UINT MacroStepPageTemplate(SHORT type) {
+  for (const StepPageKind& kind : kStepPages)
+    if (kind.type == type) return kind.templateId;
+  return IDD_STEP_NO_OPTIONS;
+}
+
 SHORT MacroStepTypeOfPage(const RMacroStepPage* page) {
   if (page == nullptr) return kStepEmpty;
-  switch (page->m_templateId) {
-    case IDD_STEP_FIND_DUPLICATES:
-      return kStepFindSpecial;
-    case IDD_STEP_SORT:
-      return kStepSort;
-    case IDD_STEP_FIND:
-      return kStepFind;
-    case IDD_STEP_IMPORT:
-      return kStepImport;
-    case IDD_STEP_EXPORT:
-      return kStepExport;
-    default:
-      return kStepEmpty;
-  }
+  for (const StepPageKind& kind : kStepPages)
+    if (kind.templateId == page->m_templateId) return kind.type;
+  return kStepEmpty;
 }
 
 void RefreshMacroStepText(RMacroStepPage* page) {
@@ -609,6 +875,30 @@ void RefreshMacroStepText(RMacroStepPage* page) {
   const int stored = page->SavePageToStep(&fresh, page);
   if ((stored == 0 || stored == 1) && Host().describeStep != nullptr) Host().describeStep(fresh);
   FreeMacroStepParams(&fresh);
+}
+
+// ---- The function-key list ----------------------------------------------------------------------------
+
+void FillFunctionKeyList(HWND dialog, const MacroListSource* macros, LPCSTR editedName, WORD editedKey) {
+  HWND keys = ::GetDlgItem(dialog, IDC_DEFINE_MACRO_KEY);
+  ::SendMessage(keys, CB_RESETCONTENT, 0, 0);
+  for (UINT id = IDS_KEY_NONE; id <= IDS_KEY_F1 + 11; ++id) {
+    char text[20];
+    if (LoadString(Instance(), id, text, sizeof text) <= 0) continue;
+    const LRESULT at = ::SendMessage(keys, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (at >= 0)
+      ::SendMessage(keys, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(id - IDS_KEY_NONE));
+  }
+  const char* own = editedName != nullptr ? editedName : "";
+  for (int i = 0; macros != nullptr && i < macros->Count(); ++i) {
+    LPCSTR name = macros->Name(i);
+    if (name == nullptr || name[0] == '\0' || std::strcmp(name, own) == 0) continue;
+    // "None" is never taken away, whatever a macro keeps as its key.
+    const int at = FindListItemByData(keys, macros->KeyNumber(i));
+    if (at > 0) ::SendMessage(keys, CB_DELETESTRING, static_cast<WPARAM>(at), 0);
+  }
+  const int chosen = editedKey != 0 ? FindListItemByData(keys, editedKey) : 0;
+  ::SendMessage(keys, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
 }
 
 // ---- Define Macro ---------------------------------------------------------------------------------
@@ -651,6 +941,13 @@ BOOL RDefineMacroDialog::OnInitDialog() {
   }
   RefreshMacroStepList(this);
   ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(m_macro), 0);
+  const MacroListSource* macros = GetDocumentAccess().DialogMacros(m_hWnd);
+  if (macros != nullptr && m_macro >= 0 && m_macro < macros->Count()) m_key = macros->KeyNumber(m_macro);
+  char name[256] = "";
+  if (m_macro >= 0)
+    ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(m_macro), reinterpret_cast<LPARAM>(name));
+  FillFunctionKeyList(m_hWnd, macros, name, m_key);
+  ShowStepPage();
   ::PostMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kMacroCombo, 5), reinterpret_cast<LPARAM>(combo));
   // The Macros dialog that opened this one hides while it runs.
   CWnd* main = AfxGetMainWnd();
@@ -677,6 +974,44 @@ BOOL RDefineMacroDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 LRESULT RDefineMacroDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCACTIVATE) return Default();
   return RSuperDialog::WindowProc(message, wParam, lParam);
+}
+
+void RDefineMacroDialog::ShowStepPage() {
+  if (m_shown != nullptr) ::ShowWindow(m_shown->m_hWnd, SW_HIDE);
+  m_shown = nullptr;
+  if (m_currentStep < 0 || m_currentStep >= static_cast<int>(m_steps.size())) return;
+  MacroStep& step = m_steps[static_cast<size_t>(m_currentStep)];
+  if (step.type < 0 || step.type >= kMacroStepKinds) return;
+  RMacroStepPage*& page = m_pages[step.type];
+  if (page == nullptr) {
+    page = CreateMacroStepPage(MacroStepPageTemplate(step.type));
+    if (page == nullptr) return;
+    if (!page->CreatePage(this)) {
+      delete page;
+      page = nullptr;
+      return;
+    }
+  }
+  // The page fills the inside of the option area's frame.
+  RECT area{};
+  if (HWND frame = ::GetDlgItem(m_hWnd, IDC_DEFINE_MACRO_PAGE_FRAME)) {
+    ::GetWindowRect(frame, &area);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+  }
+  ::SetWindowPos(page->m_hWnd, HWND_TOP, area.left + 1, area.top + 1, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  page->LoadStepIntoPage(&step, page);
+  ::ShowWindow(page->m_hWnd, SW_SHOW);
+  m_shown = page;
+}
+
+void RDefineMacroDialog::OnOK() {
+  if (m_shown != nullptr && m_currentStep >= 0 && m_currentStep < static_cast<int>(m_steps.size())) {
+    const int stored = m_shown->SavePageToStep(&m_steps[static_cast<size_t>(m_currentStep)], m_shown);
+    // A step that cannot be written keeps the dialog open for the page to be mended.
+    if (stored < 0) return;
+    if (stored > 0) m_changed = TRUE;
+  }
+  RSuperDialog::OnOK();
 }
 
 void RDefineMacroDialog::OnCancel() {

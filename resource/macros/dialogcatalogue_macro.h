@@ -12,6 +12,7 @@
 #include "wintypes.h"
 
 struct ExprList;
+class MacroListSource;
 // Frees a step's sort list.
 struct SortListDelete {
   void operator()(ExprList* list) const;
@@ -37,17 +38,26 @@ struct MacroStep {
   std::unique_ptr<std::string> mailSettings;
   // A Sort step's keys (flags bit 0: sort now); a Find Special step's key list.
   std::unique_ptr<ExprList, SortListDelete> sortList;
-  SHORT type = -1;           // the step type (datamgr/documents/macrorecords.h kStep...), -1 empty
-  WORD storedFind = 0;       // a Find step's stored find, one reference held; 0 none
-  std::string findView;      // the view a Find step's find was defined on
-  WORD findSpecialKind = 0;  // a Find Special step's kind, 0 none
-  StepParams params;         // the record the step owns by its type, null none
+  SHORT type = -1;            // the step type (datamgr/documents/macrorecords.h kStep...), -1 empty
+  WORD storedFind = 0;        // a Find step's stored find, one reference held; 0 none
+  std::string findView;       // the view a Find step's find was defined on
+  WORD findSpecialKind = 0;   // a Find Special step's kind, 0 none
+  SHORT noneFoundMacro = -1;  // a Find Special step's macro run when nothing is found, -1 none
+  StepParams params;          // the record the step owns by its type, null none
 };
 
 struct PRINTDLG;
 // Frees a Print step's record: its device-mode and device-names blocks when present, then the record
 // (a default-pool block). Never null.
 void FreePrintDlgRecord(PRINTDLG* record);
+// A Print step's record in the Print dialog's form with the defaults a new one has (the program's
+// Print template, pages 1 to 32767, one copy), and a fresh one of those (a default-pool block; null
+// after the memory message).
+void ResetPrintDlg(PRINTDLG* record);
+PRINTDLG* NewPrintDlg();
+// The target takes the source's fields and copies of its device-mode and device-names blocks (those
+// the target held are freed first); FALSE after the memory message when a copy cannot be had.
+BOOL CopyPrintDlgRecord(PRINTDLG* target, const PRINTDLG* source);
 
 // Frees the step's parameter record (by its type) and lets go of its stored find; both cleared.
 void FreeMacroStepParams(MacroStep* step);
@@ -120,6 +130,35 @@ class RZoomPage : public RMacroStepPage {
  public:
   RZoomPage() : RMacroStepPage(IDD_STEP_ZOOM) {}
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  // The step's zoom code 0 (in), 1 (actual size) or 2 (out); any other code shows "Zoom &in".
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+// Print: the Print dialog asked for when the macro runs (bit 0 of the flags clear), or options set now
+// on the page's own record; the record goes into the step only after "&Edit Print..." ended with OK.
+class RPrintStepPage : public RMacroStepPage {
+ public:
+  RPrintStepPage();
+  ~RPrintStepPage() override;
+  RPrintStepPage(const RPrintStepPage&) = delete;
+  RPrintStepPage& operator=(const RPrintStepPage&) = delete;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+  // "&Set Print options now..." and "&Edit Print...": the Print dialog on the page's record (options
+  // set now); the edited flag tells whether it ended with OK.
+  void ChoosePrinterForMacroStep();
+  PRINTDLG* m_print;
+  WORD m_edited = 0;
+};
+
+// Close the Current Velquist File: bit 0 of the flags disconnects from the server.
+class RCloseStepPage : public RMacroStepPage {
+ public:
+  RCloseStepPage() : RMacroStepPage(IDD_STEP_CLOSE) {}
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
 class RSaveFilePage : public RMacroStepPage {
@@ -134,7 +173,10 @@ class RSaveFilePage : public RMacroStepPage {
 class RDeleteRecordsPage : public RMacroStepPage {
  public:
   RDeleteRecordsPage() : RMacroStepPage(IDD_STEP_DELETE_RECORDS) {}
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+  // Typing a file name means deleting a file: "F&ile:" is checked whatever was before.
+  void SelectFileTarget();
 
  protected:
   int FileChoiceButton() const override { return IDC_STEP_DELETE_FILE; }
@@ -163,6 +205,9 @@ class RDialPage : public RMacroStepPage {
  public:
   RDialPage() : RMacroStepPage(IDD_STEP_DIAL) {}
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  // The current document's tables, the step's table chosen (the first for the main table's
+  // pseudo-table or a new step), its fields and the step's field selected.
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
 class RSendMailPage : public RMacroStepPage {
@@ -197,14 +242,15 @@ class RFindDuplicatesPage : public RMacroStepPage {
   RFindDuplicatesPage(const RFindDuplicatesPage&) = delete;
   RFindDuplicatesPage& operator=(const RFindDuplicatesPage&) = delete;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  // Set now with a kind: the kind and a copy of the keys; asked when run: none. -1 for set now
-  // without a kind.
+  // Asked when run: the step's kind and keys dropped. Set now: the page's kind, and a copy of the
+  // page's keys when they differ from the step's; -1 for set now without a kind, or when the step
+  // holds keys the page has not. Then the macro run when nothing is found.
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
   // The kind and key list set now or edited (the page's own), and whether they were set.
   WORD m_kind = 0;
   ExprList* m_keys = nullptr;
-  WORD m_optionsSet = 0;
+  WORD m_optionsSet = 0;  // "&Edit Find Special..." ended with OK since the step was loaded
 };
 
 // What the pages ask of the program around them; the window side installs the answers (null: none).
@@ -243,8 +289,14 @@ class RSetValuePage : public RMacroStepPage {
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
+// Fills the function-key combo of Define Macro: "None" and "F1" to "F12" less the keys the document's
+// other macros use (by exact name), the edited macro's own key selected ("None" without one).
+void FillFunctionKeyList(HWND dialog, const MacroListSource* macros, LPCSTR editedName, WORD editedKey);
+
 // Makes the page of a template (any of the IDD_STEP_ templates); null for another id.
 RMacroStepPage* CreateMacroStepPage(UINT templateId);
+// The page template of a step type (the page without options for a type that has none).
+UINT MacroStepPageTemplate(SHORT type);
 // The step type a page edits, -1 when the page's template names none.
 SHORT MacroStepTypeOfPage(const RMacroStepPage* page);
 // Stores the page into a fresh step of its type and, when the page answered 0 or 1, has that step
@@ -286,6 +338,11 @@ class RDefineMacroDialog : public RSuperDialog {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The page of the current step shown in the option area with the step loaded (none for the empty
+  // step); the page shown before is hidden.
+  void ShowStepPage();
+  // The page shown, or null.
+  RMacroStepPage* CurrentPage() const { return m_shown; }
 
   MacroListOwner* m_document;
   MacroNameList* m_saved = nullptr;  // the list taken aside
@@ -294,9 +351,14 @@ class RDefineMacroDialog : public RSuperDialog {
   RMacroStepPage* m_pages[kMacroStepKinds] = {};
   std::vector<MacroStep> m_steps;  // the steps of the macro being edited
   int m_currentStep = 0;
+  WORD m_key = 0;  // the edited macro's function key: 0 none, 1 to 12 for F1 to F12
   BOOL m_changed = FALSE;
   BOOL m_restored = FALSE;
 
  protected:
+  void OnOK() override;
   void OnCancel() override;
+
+ private:
+  RMacroStepPage* m_shown = nullptr;
 };

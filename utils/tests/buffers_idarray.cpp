@@ -70,23 +70,45 @@ TEST(PackedArray, ElementsFromByteFive) {
   EXPECT_EQ(GetPackedArrayItem(static_cast<void*>(big), 300), nullptr);
 }
 
+// The boundary exception the access threw, null when it threw none.
+template <class Access>
+CException* BoundaryCaught(Access access) {
+  CException* caught = nullptr;
+  TRY {
+    access();
+  }
+  CATCH(RBoundaryException, e) {
+    caught = e;
+  }
+  END_CATCH
+  return caught;
+}
+
 TEST(ObjectArray, IndexPastTheEndThrowsTheBoundaryException) {
   CObArray a;
   CObArray element;
   a.Add(&element);
   EXPECT_EQ(GetArrayElement(0, &a), &element);
   for (int index : {1, 2, -1}) {
-    CException* caught = nullptr;
-    TRY {
-      GetArrayElement(index, &a);
-    }
-    CATCH(RBoundaryException, e) {
-      caught = e;
-    }
-    END_CATCH
+    CException* caught = BoundaryCaught([&] { GetArrayElement(index, &a); });
     ASSERT_NE(caught, nullptr) << index;
     EXPECT_FALSE(caught->m_bAutoDelete);
   }
+}
+
+TEST(ObjectArray, TheSlotAddressIsCheckedAsTheElementIs) {
+  CObArray a;
+  CObArray first;
+  CObArray second;
+  a.Add(&first);
+  a.Add(&second);
+  // The last index answers the last slot, and writing through it changes the array.
+  CObject** slot = GetArrayElementAddress(1, &a);
+  EXPECT_EQ(*slot, &second);
+  *slot = &first;
+  EXPECT_EQ(a.GetAt(1), &first);
+  for (int index : {2, -1})
+    EXPECT_NE(BoundaryCaught([&] { GetArrayElementAddress(index, &a); }), nullptr) << index;
 }
 
 TEST(ObjectArray, WindowsExceptionIsCaughtByItsClass) {

@@ -31,6 +31,22 @@ TEST(RString, InPlaceConstructionInRawStorage) {
   DestroyRString(b);
 }
 
+TEST(RString, FromATextAndALength) {
+  struct Case {
+    const char* text;
+    int length;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"Orders form", 6, "Orders"}, {"Orders", 0, ""}, {"Orders", -3, ""}, {nullptr, 4, ""}};
+  for (const Case& c : cases) {
+    alignas(RString) unsigned char storage[sizeof(RString)];
+    RString* s = ConstructRStringFromTextLength(c.text, c.length, storage);
+    EXPECT_STREQ(GetStringText(*s), c.held);
+    DestroyRString(s);
+  }
+}
+
 // Deleting through the base runs the most derived destructor, and the text goes back to the heap.
 TEST(RString, DeleteStringFreesThroughTheDestructor) {
   struct Watched : RString {

@@ -113,19 +113,54 @@ BOOL RStartupDialog::OnInitDialog() {
   return answer;
 }
 
-void RStartupDialog::OnRecentChosen() {
+void RStartupDialog::ChooseOpenFile() {
   ::CheckRadioButton(m_hWnd, IDC_STARTUP_OPEN, IDC_STARTUP_NEW, IDC_STARTUP_OPEN);
   HWND list = ::GetDlgItem(m_hWnd, IDC_STARTUP_TEMPLATES);
   const LRESULT kept = ::SendMessage(list, LB_GETCURSEL, 0, 0);
-  ::SetProp(list, PropertyAtomName(kWindowDatumAtom), reinterpret_cast<HANDLE>(static_cast<INT_PTR>(kept)));
+  // A second "&Open:" finds the list cleared already; the choice kept the first time stays.
+  if (kept >= 0)
+    ::SetProp(list, PropertyAtomName(kWindowDatumAtom),
+              reinterpret_cast<HANDLE>(static_cast<INT_PTR>(static_cast<WORD>(kept))));
   ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+void RStartupDialog::ChooseNewFile() {
+  ::CheckRadioButton(m_hWnd, IDC_STARTUP_OPEN, IDC_STARTUP_NEW, IDC_STARTUP_NEW);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_STARTUP_TEMPLATES);
+  const auto kept =
+      static_cast<WORD>(reinterpret_cast<INT_PTR>(::GetProp(list, PropertyAtomName(kWindowDatumAtom))));
+  ::SendMessage(list, LB_SETCURSEL, kept, 0);
+  ::SendDlgItemMessage(m_hWnd, IDC_STARTUP_RECENT, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+void RStartupDialog::SelectNewFileKind() {
+  ::SendDlgItemMessage(m_hWnd, IDC_STARTUP_RECENT, CB_SHOWDROPDOWN, FALSE, 0);
+  ::CheckRadioButton(m_hWnd, IDC_STARTUP_OPEN, IDC_STARTUP_NEW, IDC_STARTUP_NEW);
+}
+
+void RStartupDialog::OnRecentChosen() {
+  ChooseOpenFile();
   const int sel = m_combo.GetCurSel();
   if (sel >= 0) ShowCommandHint(static_cast<UINT>(m_combo.GetItemData(sel)));
 }
 
 BOOL RStartupDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDC_STARTUP_RECENT && HIWORD(wParam) == CBN_SELCHANGE) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (id == IDC_STARTUP_RECENT && code == CBN_SELCHANGE) {
     OnRecentChosen();
+    return TRUE;
+  }
+  if (id == IDC_STARTUP_OPEN && code == BN_CLICKED) {
+    ChooseOpenFile();
+    return TRUE;
+  }
+  if (id == IDC_STARTUP_NEW && code == BN_CLICKED) {
+    ChooseNewFile();
+    return TRUE;
+  }
+  if (id == IDC_STARTUP_TEMPLATES && code == LBN_SELCHANGE) {
+    SelectNewFileKind();
     return TRUE;
   }
   return RDialog::OnCommand(wParam, lParam);

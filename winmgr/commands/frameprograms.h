@@ -18,6 +18,12 @@ class RStartupDialog : public RDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // "&Open:" keeps the new-file list's choice aside and clears it; "Create a &new file:" brings the
+  // kept choice back (the first without one); choosing in that list means a new file.
+  void ChooseOpenFile();
+  void ChooseNewFile();
+  void SelectNewFileKind();
+
   RStartupCombo m_combo;
   BOOL m_busy = FALSE;
 

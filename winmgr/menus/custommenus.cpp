@@ -1,13 +1,17 @@
 #include "winmgr/menus/custommenus.h"
 
+#include "resource/framework/grid.h"
+
 #include <cstdio>
 #include <new>
 
 #include "kernel.h"
+#include "resource/framework/grid.h"
 #include "resource/macros/dialogcatalogue_macro.h"
 #include "user.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
+#include "winmgr/menus/documentmenubars.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/program/programglobals.h"
@@ -241,6 +245,15 @@ BOOL FillItemActionCombo(HWND combo, WORD flags) {
 
 BEGIN_MESSAGE_MAP(RDefineMenuBarDialog, RModalDialog)
 END_MESSAGE_MAP()
+
+LRESULT RDefineMenuBarDialog::IgnoreGridEscape(WPARAM, LPARAM) {
+  return 0;
+}
+
+LRESULT RDefineMenuBarDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kGridNoticeEscape) return IgnoreGridEscape(wParam, lParam);
+  return RModalDialog::WindowProc(message, wParam, lParam);
+}
 
 RDefineMenuBarDialog::RDefineMenuBarDialog(RMenuMap* map, const RMenuList& bar, int mode,
                                            const std::string& name, HWND owner)
@@ -545,9 +558,11 @@ void RCustomizeMenusDialog::DeleteSelected() {
   if (ShowMessage(IDS_MENU_DELETE_QUESTION, kMessageYesNo | kMessageIconQuestion) != kAnswerYes) return;
   DeleteMenuBar(m_document, name);
   HWND list = ::GetDlgItem(m_hWnd, IDC_BAR_LIST);
-  const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
-  ::SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
-  ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(sel > 0 ? sel - 1 : 0), 0);
+  LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+  const LRESULT left = ::SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
+  // The bar that took the deleted one's place, or the one before when the last went.
+  if (sel == left) --sel;
+  ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(sel), 0);
   m_changed = TRUE;
   UpdateButtons();
 }
@@ -593,7 +608,14 @@ void RCustomizeMenusDialog::OnCancel() {
 }
 
 INT_PTR RunCustomizeMenus() {
+  // Without a document side installed, the current document record's own bars, for the dialog's
+  // time (the Define dialog and the Menu Switch page ask for them too).
+  DocumentMenuBars current(GetCurrentDocumentData());
+  const bool standIn = g_document == nullptr && GetCurrentDocumentData() != nullptr;
+  if (standIn) g_document = &current;
   if (g_document == nullptr) return 0;
   RCustomizeMenusDialog dialog(g_document, nullptr);
-  return dialog.DoModal();
+  const INT_PTR result = dialog.DoModal();
+  if (standIn) g_document = nullptr;
+  return result;
 }

@@ -96,6 +96,9 @@ class RDefineMenuBarDialog : public RModalDialog {
   void OnTextEdited(int grid, const std::string& text);
   // OK's check of the typed name: 0 when accepted (m_name holds it).
   UINT AcceptName(const std::string& typed);
+  // Esc typed in a cell of the menu or item grid neither closes the dialog nor changes it.
+  LRESULT IgnoreGridEscape(WPARAM wParam, LPARAM lParam);
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   RMenuMap* m_map;
   std::unique_ptr<RMenuList> m_bar;
@@ -145,5 +148,6 @@ class RCustomizeMenusDialog : public RModalDialog {
   void DeleteSelected();
 };
 
-// IDM_CUSTOMIZE_MENUS: "Customize Menus" for the current document; its result, 0 without a document.
+// IDM_CUSTOMIZE_MENUS: "Customize Menus" for the current document (the installed document side, else
+// the current document record's bars); its result, 0 without a document.
 INT_PTR RunCustomizeMenus();

@@ -52,6 +52,28 @@ class OleDocument final : public OleDocumentObject, public ServerItem {
   // Slot 18: the attached Layout of the named view queried for the interface; E_FAIL for none.
   HRESULT GetObjectByItemName(LPCSTR item, REFIID iid, void** object);
 
+  // The values a container keeps in the document object, and the requests it may make of it: a
+  // 32-bit value stored and answered, a first 16-bit value stored (1 when made), a second one stored
+  // and answered (0 when made), a request refused with E_FAIL, a notice ignored, a query answered 0.
+  HRESULT SetDocumentLong(LONG value) {
+    m_documentLong = value;
+    return S_OK;
+  }
+  LONG GetDocumentLong() const { return m_documentLong; }
+  HRESULT SetDocumentWord(WORD value) {
+    m_documentWord = value;
+    return S_OK;
+  }
+  HRESULT SetDocumentFlag(WORD value) {
+    m_documentFlag = value;
+    return S_OK;
+  }
+  LONG GetDocumentFlag() const { return m_documentFlag; }
+  HRESULT DocumentRequest(WORD, WORD, WORD) { return E_FAIL; }
+  HRESULT DocumentNotice() { return S_OK; }
+  LONG DocumentQuery() const { return 0; }
+  WORD DocumentWord() const { return m_documentWord; }
+
   DocumentData* Document() const { return m_document; }
   void ForgetDocument() { m_document = nullptr; }
   LayoutsCollection* Layouts() const { return m_layouts; }
@@ -67,6 +89,9 @@ class OleDocument final : public OleDocumentObject, public ServerItem {
  private:
   ~OleDocument() override;
   ULONG m_count = 1;
+  LONG m_documentLong = 0;
+  WORD m_documentWord = 1;
+  WORD m_documentFlag = 0;
   DocumentData* m_document;
   LayoutsCollection* m_layouts;
   IPersistFile* m_persistFile = nullptr;

@@ -2,11 +2,18 @@
 #include "winmgr/ole/serveritem.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
 
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "ole.h"
 #include "platform/components/velqstui/velqstui.h"
+#include "user.h"
+#include "winmgr/ole/oledocument.h"
+#include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
 
 namespace {
 
@@ -83,7 +90,10 @@ class OleObjectPart final : public ItemInterfacePart<IOleObject> {
   }
   HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
   HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
-  HRESULT DoVerb(LONG, const MSG*, IOleClientSite*, LONG, HWND, const RECT*) override { return E_NOTIMPL; }
+  // The standard verbs (0 and below) are not served yet.
+  HRESULT DoVerb(LONG verb, const MSG*, IOleClientSite*, LONG, HWND, const RECT*) override {
+    return verb > 0 ? Owner()->DoObjectVerb(verb) : E_NOTIMPL;
+  }
   HRESULT EnumVerbs(IUnknown**) override { return E_NOTIMPL; }
   HRESULT Update() override { return S_OK; }
   HRESULT IsUpToDate() override { return S_OK; }
@@ -338,4 +348,21 @@ void ClearStateBit0(ServerItem* item) {
 
 void SetFailingServerPartForTest(int index) {
   g_failingPart = index;
+}
+
+namespace {
+
+// The commands of verbs 1 to 5.
+constexpr UINT kVerbCommands[] = {IDM_NEXT_RECORD, IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD, IDM_LAST_RECORD,
+                                  IDM_REFRESH};
+
+}  // namespace
+
+HRESULT ServerItem::DoObjectVerb(LONG verb) {
+  const auto value = static_cast<DWORD>(verb);
+  if (HIWORD(value) != 0 || value == 0 || value > std::size(kVerbCommands)) return kInvalidVerb;
+  if (MainFrameWindow != nullptr) ::SendMessage(MainFrameWindow, WM_COMMAND, kVerbCommands[value - 1], 0);
+  const ViewState* state = GetCurrentViewState();
+  NotifyOleDocChanged(GetCurrentDocumentData(), state != nullptr && state->view != nullptr);
+  return S_OK;
 }

@@ -23,6 +23,9 @@ inline constexpr WORD kItemClosing = 0x20;
 inline constexpr WORD kDisplayAsIcon = 2;
 inline constexpr WORD kDisplayGroupwareData = 3;
 
+// The answer of DoObjectVerb for a verb that is none of the item's.
+inline constexpr HRESULT kInvalidVerb = 0x00040180;
+
 // The notification codes of SendOleNotification.
 enum OleNotification : WORD {
   kNotifySaved = 0,
@@ -136,6 +139,11 @@ class ServerItem : public AutomationObject {
   virtual void CloseItem() = 0;
   // Slot 38: the extent in HIMETRIC units for the aspect; E_FAIL for an aspect but the content.
   virtual HRESULT GetExtent(DWORD aspect, SIZEL* size) = 0;
+  // The positive verbs of an embedded or linked document or view: 1 to 4 the next, previous, first
+  // and last record, 5 a refresh of the data, each sent to the main frame as its command and then
+  // told to the containers as changed data: 0. Any other verb, or one with a high word:
+  // OLEOBJ_S_INVALIDVERB, nothing sent.
+  HRESULT DoObjectVerb(LONG verb);
 
  protected:
   ~ServerItem() override;

@@ -137,6 +137,60 @@ HRESULT ViewObject::GetExtent(DWORD aspect, SIZEL* size) {
   return S_OK;
 }
 
+namespace {
+
+// The document object a view's operations are handed to, null when the view has none left.
+OleDocument* DelegateOf(const ViewObject* view) {
+  return view->Parent() != nullptr ? view->Document() : nullptr;
+}
+
+}  // namespace
+
+HRESULT ViewObject::SetDocumentLong(LONG value) {
+  OleDocument* file = DelegateOf(this);
+  return file != nullptr ? file->SetDocumentLong(value) : E_UNEXPECTED;
+}
+
+LONG ViewObject::GetDocumentLong() {
+  OleDocument* file = DelegateOf(this);
+  return file != nullptr ? file->GetDocumentLong() : E_UNEXPECTED;
+}
+
+HRESULT ViewObject::SetDocumentWord(WORD value) {
+  OleDocument* file = DelegateOf(this);
+  return file != nullptr ? file->SetDocumentWord(value) : E_UNEXPECTED;
+}
+
+HRESULT ViewObject::SetDocumentFlag(WORD value) {
+  OleDocument* file = DelegateOf(this);
+  return file != nullptr ? file->SetDocumentFlag(value) : E_UNEXPECTED;
+}
+
+LONG ViewObject::GetDocumentFlag() {
+  OleDocument* file = DelegateOf(this);
+  return file != nullptr ? file->GetDocumentFlag() : E_UNEXPECTED;
+}
+
+HRESULT ViewObject::DocumentRequest(WORD first, WORD second, WORD third) {
+  OleDocument* file = DelegateOf(this);
+  return file != nullptr ? file->DocumentRequest(first, second, third) : E_UNEXPECTED;
+}
+
+HRESULT ViewObject::DocumentNotice() {
+  OleDocument* file = DelegateOf(this);
+  return file != nullptr ? file->DocumentNotice() : E_UNEXPECTED;
+}
+
+LONG ViewObject::DocumentQuery() {
+  OleDocument* file = DelegateOf(this);
+  return file != nullptr ? file->DocumentQuery() : E_UNEXPECTED;
+}
+
+HRESULT ViewObject::GetItemObject(LPCSTR, DWORD, REFIID, void** object) {
+  if (object != nullptr) *object = nullptr;
+  return E_FAIL;
+}
+
 LONG ViewObject::IgnoredViewRequest(DWORD, DWORD, DWORD) {
   return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "datamgr/documents/viewrecord.h"
 #include "ole.h"
+#include "winmgr/ole/automationobject.h"
 #include "winmgr/ole/serveritem.h"
 #include "wintypes.h"
 
@@ -40,6 +41,22 @@ class ViewObject final : public ServerItem {
   CLSID ClassId() const override;
   void CloseItem() override;
   HRESULT GetExtent(DWORD aspect, SIZEL* size) override;
+  // The nearest object, starting with this one, whose class is the name (in any case); null none.
+  AutomationObject* FindParentOfClass(LPCSTR className) {
+    return FindAutomationObjectByName(this, className);
+  }
+  // Handed on to the document object; E_UNEXPECTED when the view has no Layouts or document object
+  // left (the view closed, the document went).
+  HRESULT SetDocumentLong(LONG value);
+  LONG GetDocumentLong();
+  HRESULT SetDocumentWord(WORD value);
+  HRESULT SetDocumentFlag(WORD value);
+  LONG GetDocumentFlag();
+  HRESULT DocumentRequest(WORD first, WORD second, WORD third);
+  HRESULT DocumentNotice();
+  LONG DocumentQuery();
+  // A view has no named items below it: the out pointer cleared, E_FAIL.
+  HRESULT GetItemObject(LPCSTR item, DWORD unused, REFIID iid, void** object);
   // The operation three of the view classes share: it does nothing and answers 0.
   LONG IgnoredViewRequest(DWORD first, DWORD second, DWORD third);
 

@@ -73,4 +73,27 @@ TEST(ChartStreams, ReadsAndWritesStayInsideTheStream) {
   EXPECT_EQ(back[0], '7');
 }
 
+TEST(ChartStreams, SeeksByOriginAndPlacesOutsideTheStreamStayPut) {
+  BYTE block[128] = {};
+  const BYTE bytes[100] = {};
+  struct Case {
+    WORD countOnly;
+    LONG offset;
+    WORD origin;
+    DWORD answer;  // after 100 bytes written, from position 100
+  };
+  const Case cases[] = {{1, 0, 2, 100},    {0, 0, 2, 100},  {0, -10, 1, 90},  {0, 5, 0, 5},   {0, -1, 0, 100},
+                        {0, -101, 1, 100}, {0, 29, 2, 100}, {1, 500, 2, 600}, {0, 3, 3, 100}, {1, 3, 7, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " from " << c.origin << " counting " << c.countOnly);
+    ChartStream s = Over(block, 120);
+    s.countOnly = c.countOnly;
+    ASSERT_EQ(WriteChartStream(0, &s, bytes, 100), 100u);
+    EXPECT_EQ(SeekChartStream(0, &s, c.offset, c.origin), c.answer);
+    EXPECT_EQ(s.position, c.answer);
+  }
+  ChartStream s = Over(block, 16);
+  EXPECT_EQ(FlushChartStream(0, &s), 1);
+}
+
 }  // namespace

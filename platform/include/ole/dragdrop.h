@@ -25,6 +25,8 @@ struct POINTL {
   LONG y;
 };
 
+inline constexpr IID IID_IDropSource = {0x00000121, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 struct IDropSource : IUnknown {
   // S_OK to go on, DRAGDROP_S_DROP to drop, DRAGDROP_S_CANCEL to give up (Esc pressed, or the keys
   // and buttons as MK_ flags).

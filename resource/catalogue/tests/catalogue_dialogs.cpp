@@ -310,7 +310,7 @@ TEST_F(PageTest, EditAndZoomActions) {
   EXPECT_EQ(edit->SavePageToStep(&step, edit.get()), 1);
   EXPECT_EQ(step.action, 3);
   auto zoom = Make<RZoomPage>();
-  CheckRadioButton(zoom->m_hWnd, IDC_STEP_ZOOM_IN, IDC_STEP_ZOOM_ACTUAL_SIZE, IDC_STEP_ZOOM_ACTUAL_SIZE);
+  CheckRadioButton(zoom->m_hWnd, IDC_STEP_ZOOM_IN, IDC_STEP_ZOOM_OUT, IDC_STEP_ZOOM_OUT);
   EXPECT_EQ(zoom->SavePageToStep(&step, zoom.get()), 0);
   EXPECT_EQ(step.action, 2);
 }

@@ -7,6 +7,7 @@
 
 #include "classlib/file.h"
 #include "resource/framework/listclasses.h"
+#include "resource/framework/lists_ids.h"
 #include "resource/framework/tests/lists_fixture.h"
 #include "user.h"
 
@@ -225,6 +226,26 @@ TEST_F(ListsTest, SelectedPictureItemIsHighlightedCaptionKeepsTextColour) {
   EXPECT_EQ(::GetPixel(canvas.dc, 118, 1), ::GetSysColor(COLOR_WINDOW));
   combo.DestroyWindow();
   EXPECT_EQ(PictureItem::s_nDestroyed, 1);
+}
+
+TEST_F(ListsTest, PictureComboItemsOnlyEverMakeTheItemsTaller) {
+  RPictureComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE, CRect(10, 10, 200, 200),
+                           &parent, 7));
+  // Bitmaps 6, 17 and 8 pixels high, without captions.
+  ASSERT_EQ(AddPictureItem(IDB_TAB_LEFT_SMALL, "", &combo), 0);
+  const int first = combo.m_nEntryHeight;
+  EXPECT_GE(first, 6 + 2);
+  ASSERT_EQ(AddPictureItem(kFace, "", &combo), 1);
+  EXPECT_EQ(combo.m_nTallestBitmap, 17);
+  EXPECT_GE(combo.m_nEntryHeight, 17 + 2);
+  EXPECT_GE(combo.m_nEntryHeight, first);
+  const int tall = combo.m_nEntryHeight;
+  EXPECT_EQ(::SendMessage(combo.m_hWnd, CB_GETITEMHEIGHT, 0, 0), tall);
+  ASSERT_EQ(AddPictureItem(kLeft, "", &combo), 2);
+  EXPECT_EQ(combo.m_nEntryHeight, tall);
+  EXPECT_EQ(::SendMessage(combo.m_hWnd, CB_GETITEMHEIGHT, 0, 0), tall);
+  combo.DestroyWindow();
 }
 
 class SupComboTest : public ListsTest {

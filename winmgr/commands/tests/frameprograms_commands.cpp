@@ -9,6 +9,7 @@
 #include "shell.h"
 #include "user.h"
 #include "utils/message.h"
+#include "utils/propatoms.h"
 #include "utils/settings.h"
 #include "winmgr/commands/frameprograms.h"
 #include "winmgr/commands/frameprograms_ids.h"
@@ -163,7 +164,10 @@ LRESULT CALLBACK PressOkHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE && RunningStartupDialog != nullptr &&
       reinterpret_cast<HWND>(wParam) == RunningStartupDialog->m_hWnd && g_scenario.oks++ == 0) {
     HWND d = RunningStartupDialog->m_hWnd;
-    if (g_scenario.newFile) CheckRadioButton(d, IDC_STARTUP_OPEN, IDC_STARTUP_NEW, IDC_STARTUP_NEW);
+    // After the dialog's own "&Open:" at start, as a user clicks it.
+    if (g_scenario.newFile)
+      PostMessage(d, WM_COMMAND, MAKEWPARAM(IDC_STARTUP_NEW, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_STARTUP_NEW)));
     if (g_scenario.dontShow) CheckDlgButton(d, IDC_STARTUP_DONT_SHOW, BST_CHECKED);
     if (g_scenario.pickRecent) {
       // Choosing a recent file checks "Open:" and leaves the template list without a selection.
@@ -234,6 +238,74 @@ TEST_F(FramePrograms, StartupDialogOkSendsTheChoiceAndStaysWhenNothingOpened) {
   ActiveViewWindow = nullptr;
   MainFrameWindow = savedFrame;
   DestroyWindow(frame);
+}
+
+// The start-up dialog shown without running it: "&Open:" and "Create a &new file:" keep and give back
+// the choice of the new-file list, and choosing in that list checks "Create a &new file:".
+class StartupChoices : public FramePrograms {
+ protected:
+  void SetUp() override {
+    FramePrograms::SetUp();
+    // The list keeps its choice in a property named by the program's atoms.
+    if (PropertyAtoms == nullptr) {
+      PropertyAtoms = CreatePropertyAtoms();
+      ownAtoms_ = true;
+    }
+    ASSERT_NE(PropertyAtoms, nullptr);
+    ASSERT_TRUE(dialog_.Create(IDD_STARTUP, nullptr));
+    UserPumpUntilIdle();
+    list_ = GetDlgItem(dialog_.m_hWnd, IDC_STARTUP_TEMPLATES);
+  }
+  void TearDown() override {
+    dialog_.DestroyWindow();
+    if (ownAtoms_) {
+      DeletePropertyAtoms(PropertyAtoms);
+      PropertyAtoms = nullptr;
+    }
+    FramePrograms::TearDown();
+  }
+  void Click(int id) {
+    SendMessage(dialog_.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog_.m_hWnd, id)));
+  }
+  bool NewChecked() const { return IsDlgButtonChecked(dialog_.m_hWnd, IDC_STARTUP_NEW) == BST_CHECKED; }
+  LRESULT Selected() const { return SendMessage(list_, LB_GETCURSEL, 0, 0); }
+
+  RStartupDialog dialog_{nullptr};
+  HWND list_ = nullptr;
+  bool ownAtoms_ = false;
+};
+
+TEST_F(StartupChoices, NewFileBeforeAnyOpenChoiceSelectsTheFirstKind) {
+  // The dialog's own "&Open:" at start kept the first entry; a list never kept gives 0 as well.
+  RemoveProp(list_, PropertyAtomName(kWindowDatumAtom));
+  Click(IDC_STARTUP_NEW);
+  EXPECT_TRUE(NewChecked());
+  EXPECT_EQ(Selected(), 0);
+}
+
+TEST_F(StartupChoices, OpenThenNewFileGivesBackTheKindChosenBefore) {
+  Click(IDC_STARTUP_NEW);
+  SendMessage(list_, LB_SETCURSEL, 3, 0);
+  Click(IDC_STARTUP_OPEN);
+  EXPECT_FALSE(NewChecked());
+  EXPECT_EQ(Selected(), -1);
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(GetProp(list_, PropertyAtomName(kWindowDatumAtom))), 3);
+  // A second "&Open:" finds nothing selected and keeps what was kept.
+  Click(IDC_STARTUP_OPEN);
+  Click(IDC_STARTUP_NEW);
+  EXPECT_TRUE(NewChecked());
+  EXPECT_EQ(Selected(), 3);
+}
+
+TEST_F(StartupChoices, ChoosingAKindChecksNewFile) {
+  Click(IDC_STARTUP_OPEN);
+  SendMessage(list_, LB_SETCURSEL, 2, 0);
+  SendMessage(dialog_.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_STARTUP_TEMPLATES, LBN_SELCHANGE),
+              reinterpret_cast<LPARAM>(list_));
+  EXPECT_TRUE(NewChecked());
+  EXPECT_EQ(IsDlgButtonChecked(dialog_.m_hWnd, IDC_STARTUP_OPEN), BST_UNCHECKED);
+  EXPECT_EQ(Selected(), 2);
 }
 
 }  // namespace

@@ -329,4 +329,50 @@ TEST_F(CustomMenus, MenuSwitchStepListsTheBarsAndKeepsItsChoiceAcrossCustomizing
   DestroyWindow(host);
 }
 
+TEST_F(CustomMenus, DeletingSelectsTheBarTakingThePlaceOrTheOneBeforeTheLast) {
+  for (const char* name : {"Archive", "Zed"}) {
+    auto* bar = NewMenuBar();
+    bar->Name = name;
+    doc.map.lists[name].reset(bar);
+  }
+  // Listed in name order: Archive, Default Menu, Orders, Short Menu, Zed.
+  struct Case {
+    const char* deleted;
+    const char* selected;
+  };
+  const Case cases[] = {{"Zed", "Short Menu"}, {"Orders", "Short Menu"}, {"Archive", "Default Menu"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    ShowMessageAnswer(kAnswerYes);
+    struct Driver : RCustomizeMenusDialog {
+      using RCustomizeMenusDialog::RCustomizeMenusDialog;
+      BOOL OnInitDialog() override {
+        BOOL answer = RCustomizeMenusDialog::OnInitDialog();
+        HWND list = ::GetDlgItem(m_hWnd, IDC_BAR_LIST);
+        ::SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BAR_LIST, LBN_SELCHANGE), 0);
+        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_DELETE_BAR, BN_CLICKED), 0);
+        char text[64] = "";
+        const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+        if (sel >= 0)
+          ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
+        selected = text;
+        return answer;
+      }
+      const char* name = nullptr;
+      std::string selected;
+    } driver(&doc, nullptr);
+    driver.name = c.deleted;
+    driver.DoModal();
+    EXPECT_EQ(doc.map.Lookup(c.deleted), nullptr);
+    EXPECT_EQ(driver.selected, c.selected);
+  }
+}
+
+TEST_F(CustomMenus, EscInAGridOfDefineCustomMenuBarIsIgnored) {
+  RDefineMenuBarDialog dialog(&doc.map, *doc.map.Lookup("Orders"), RDefineMenuBarDialog::kModeEdit, "Orders",
+                              nullptr);
+  EXPECT_EQ(dialog.IgnoreGridEscape(0, 0), 0);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/viewrecord.h"
+#include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "ole.h"
 #include "platform/components/velqstui/velqstui.h"
@@ -20,6 +21,7 @@
 #include "winmgr/ole/oledocument.h"
 #include "winmgr/ole/oleserver.h"
 #include "winmgr/ole/viewobjects.h"
+#include "winmgr/program/programglobals.h"
 #include "winmgr/views/servedviewmeasure.h"
 
 namespace {
@@ -311,6 +313,102 @@ TEST_F(OleDocumentTest, ChangesAreToldOnlyWhenNotBusyAndASaveNeededAsksOnlyForRe
   object->Release();
   Close(d);
   EXPECT_EQ(container.count, 1u);
+}
+
+std::vector<WPARAM> g_frameCommands;
+LRESULT CALLBACK CommandFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) {
+    g_frameCommands.push_back(wParam);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(OleDocumentTest, TheRecordVerbsSendTheirCommandsAndTellTheContainersOnce) {
+  DocumentData* d = Open("/data/A.VLQ");
+  HANDLE view = Attach(d, 0x10, "Form 1");
+  Container container("view");
+  IOleObject* object = Connect(Layout(d, view), &container, 0);
+  // The changed data is told to the document's containers.
+  Container fileContainer("");
+  IOleObject* file = Connect(File(d), &fileContainer, 0);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandFrameProc;
+  wc.lpszClassName = "VelqVerbFrame";
+  RegisterClass(&wc);
+  HWND frame =
+      CreateWindow("VelqVerbFrame", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  HWND savedFrame = MainFrameWindow;
+  MainFrameWindow = frame;
+  DocumentData* savedDocument = SetCurrentDocument(d);
+  ViewState state{};
+  state.document = d;
+  state.view = view;
+  ViewState* savedState = SetCurrentViewState(&state);
+  struct Case {
+    LONG verb;
+    HRESULT answer;
+    std::vector<WPARAM> commands;
+  };
+  const Case cases[] = {{1, S_OK, {4409}},           {2, S_OK, {4410}},  {3, S_OK, {4411}},
+                        {4, S_OK, {4412}},           {5, S_OK, {4404}},  {6, kInvalidVerb, {}},
+                        {0x10001, kInvalidVerb, {}}, {-1, E_NOTIMPL, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verb);
+    g_frameCommands.clear();
+    g_events.clear();
+    EXPECT_EQ(object->DoVerb(c.verb, nullptr, nullptr, 0, nullptr, nullptr), c.answer);
+    EXPECT_EQ(g_frameCommands, c.commands);
+    EXPECT_EQ(g_events, std::vector<std::string>(c.commands.size(), "data")) << "one change told a verb";
+  }
+  g_frameCommands.clear();
+  EXPECT_EQ(Layout(d, view)->DoObjectVerb(0), kInvalidVerb);
+  EXPECT_TRUE(g_frameCommands.empty());
+  void* item = &state;
+  EXPECT_EQ(Layout(d, view)->GetItemObject("Form 1", 0, IID_IUnknown, &item), E_FAIL);
+  EXPECT_EQ(item, nullptr);
+  SetCurrentViewState(savedState);
+  SetCurrentDocument(savedDocument);
+  MainFrameWindow = savedFrame;
+  DestroyWindow(frame);
+  file->Release();
+  object->Release();
+  Close(d);
+}
+
+TEST_F(OleDocumentTest, AViewHandsTheDocumentsValuesOnAndWithoutADocumentAnswersUnexpected) {
+  DocumentData* d = Open("/data/A.VLQ");
+  HANDLE view = Attach(d, 0x10, "Form 1");
+  ViewObject* layout = Layout(d, view);
+  EXPECT_EQ(layout->FindParentOfClass("layout"), layout);
+  EXPECT_EQ(layout->FindParentOfClass("File"), static_cast<AutomationObject*>(File(d)));
+  EXPECT_EQ(layout->FindParentOfClass("Chart"), nullptr);
+  EXPECT_EQ(layout->SetDocumentLong(0x12345), S_OK);
+  EXPECT_EQ(layout->GetDocumentLong(), 0x12345);
+  EXPECT_EQ(File(d)->DocumentWord(), 1);
+  EXPECT_EQ(layout->SetDocumentWord(9), S_OK);
+  EXPECT_EQ(File(d)->DocumentWord(), 9);
+  EXPECT_EQ(layout->GetDocumentFlag(), 0);
+  EXPECT_EQ(layout->SetDocumentFlag(3), S_OK);
+  EXPECT_EQ(layout->GetDocumentFlag(), 3);
+  EXPECT_EQ(layout->DocumentRequest(1, 2, 3), E_FAIL);
+  EXPECT_EQ(layout->DocumentNotice(), S_OK);
+  EXPECT_EQ(layout->DocumentQuery(), 0);
+
+  // A view object without Layouts or document object: every operation handed on is refused.
+  ViewObject* alone = CreateViewObject(view, nullptr, nullptr);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->SetDocumentLong(1), E_UNEXPECTED);
+  EXPECT_EQ(alone->GetDocumentLong(), E_UNEXPECTED);
+  EXPECT_EQ(alone->SetDocumentWord(1), E_UNEXPECTED);
+  EXPECT_EQ(alone->SetDocumentFlag(1), E_UNEXPECTED);
+  EXPECT_EQ(alone->GetDocumentFlag(), E_UNEXPECTED);
+  EXPECT_EQ(alone->DocumentRequest(1, 2, 3), E_UNEXPECTED);
+  EXPECT_EQ(alone->DocumentNotice(), E_UNEXPECTED);
+  EXPECT_EQ(alone->DocumentQuery(), E_UNEXPECTED);
+  alone->Release();
+  Close(d);
 }
 
 TEST_F(OleDocumentTest, QueryInterfaceGivesEachPartOnceAndRefusesWhatIsNotServed) {
