@@ -13,6 +13,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/gridpanes.h"
 
 namespace {
 
@@ -45,7 +46,11 @@ VPos* LastOf(DocPartBase* axis) {
     VPos* walk = FirstOf(axis);
     if (walk == nullptr || walk->IsAtEnd()) return walk;
     // Past the last row the item stays on it.
-    while (!walk->IsAtEnd()) walk->StepNext();
+    while (!walk->IsAtEnd())
+      if (!StepRowInUse(walk)) {
+        delete walk;
+        return nullptr;
+      }
     walk->flags = static_cast<WORD>(walk->flags & ~VPos::kPastEnd);
     return walk;
   }
@@ -60,7 +65,7 @@ int SpanPixels(const GridPane& header, const VPos* from, const VPos* to) {
   int pixels = 0;
   while (walk != nullptr && !walk->IsAtEnd() && (to == nullptr || walk->SignedIndex() <= to->SignedIndex())) {
     pixels += PaneItemExtent(header, *walk);
-    walk->StepNext();
+    if (!StepRowInUse(walk)) break;
   }
   delete walk;
   return pixels;
@@ -185,8 +190,12 @@ BOOL RenderGrid(HDC dc, SIZE* extent, Grid* grid) {
   ItemRange& block = grid->dataPart->selection;
   const bool made = block.left == nullptr;
   if (made) {
-    VPos* ends[4] = {FirstOf(grid->axisParts[0]), FirstOf(grid->axisParts[1]), LastOf(grid->axisParts[0]),
-                     LastOf(grid->axisParts[1])};
+    // The last row first: the walk to it leaves the first row freshly read, where the painting starts.
+    VPos* ends[4] = {};
+    ends[2] = LastOf(grid->axisParts[0]);
+    ends[3] = LastOf(grid->axisParts[1]);
+    ends[0] = FirstOf(grid->axisParts[0]);
+    ends[1] = FirstOf(grid->axisParts[1]);
     if (ends[0] != nullptr && ends[1] != nullptr && ends[2] != nullptr && ends[3] != nullptr)
       AssignItemRange(&block, ends[0], ends[1], ends[2], ends[3]);
     for (VPos* end : ends) delete end;

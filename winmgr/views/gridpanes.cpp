@@ -3,7 +3,11 @@
 #include "winmgr/views/gridpanes.h"
 
 #include <climits>
+#include <cstring>
 
+#include "datamgr/documents/dataset.h"
+#include "datamgr/records/cursors.h"
+#include "datamgr/records/viewstate.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/objects/heldrows.h"
@@ -61,6 +65,39 @@ void DataPane::DrawWin(HDC dc) {
   PaintDataPaneCells(dc, this, cells);
 }
 
+void BringRowIntoCache(VPos* row) {
+  auto* item = dynamic_cast<RecordItem*>(row);
+  const ViewState* state = GetCurrentViewState();
+  if (item == nullptr || item->record == nullptr || state == nullptr || state->directRead) return;
+  if (AdjustRowUseCount(item->record, state->mainTable, 1) != 0) {
+    AdjustRowUseCount(item->record, state->mainTable, -1);
+    return;
+  }
+  // Read again from the first row, each step taken from a row in use.
+  const DWORD index = item->value;
+  ResetRecordItem(item);
+  for (DWORD i = 0; i < index && !item->IsAtEnd(); ++i)
+    if (!StepRowInUse(item)) return;
+}
+
+BOOL StepRowInUse(VPos* row) {
+  BYTE* record = RowRecordOf(*row);
+  if (record == nullptr) {
+    row->StepNext();
+    return TRUE;
+  }
+  // The use is given back through a copy: the step reads the next row into the same record.
+  BYTE* kept = AllocRecord(0);
+  if (kept == nullptr) return FALSE;
+  std::memcpy(kept, record, GetCompositeRecordSize(0));
+  {
+    const HeldRecordRows held(kept, 0);
+    row->StepNext();
+  }
+  FreeRecord(kept);
+  return TRUE;
+}
+
 LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
   auto* grid = pane != nullptr ? dynamic_cast<Grid*>(pane->parent) : nullptr;
   if (grid == nullptr || dc == nullptr || grid->dataPart == nullptr) return 0;
@@ -78,13 +115,15 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
   const int height = whole ? INT_MAX : pane->rect.bottom - pane->rect.top;
   VPos* row = rows->firstVisible->ClonePosition();
   if (row == nullptr && writing) NoteGridTextIncomplete();
+  if (row != nullptr) BringRowIntoCache(row);
   for (int y = 0; row != nullptr && !row->IsAtEnd() && y < height && !Past(*row, lastRow);) {
     ValueItem* rowItem = RowItemAt(rows->axis, *row);
     const int rowExtent = PaneItemExtent(*rows, *row);
     if (rowItem == nullptr) break;
+    BYTE* record = RowRecordOf(*row);
     if (rowExtent > 0) {
-      // A row's values are read only while its rows are in use in the row cache.
-      const HeldRecordRows held(RowRecordOf(*row), 0);
+      // A record row's values are read only while its rows are in use in the row cache.
+      const HeldRecordRows held(record, 0);
       VPos* column = columns->firstVisible->ClonePosition();
       if (column == nullptr && writing) NoteGridTextIncomplete();
       for (int x = 0; column != nullptr && !column->IsAtEnd() && x < width && !Past(*column, lastColumn);) {
@@ -93,12 +132,12 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
         const int extent = PaneItemExtent(*columns, *column);
         if (extent > 0) {
           if (writing) {
-            PaintCellText(dc, grid, cells, y, x, rowItem, RowRecordOf(*row), columnItem);
+            PaintCellText(dc, grid, cells, y, x, rowItem, record, columnItem);
             GridHosts().WriteCellText("\t");
           } else {
             const HeldSize across(columnItem, extent);
             const HeldSize down(rowItem, rowExtent);
-            PaintCellText(dc, grid, cells, y, x, rowItem, RowRecordOf(*row), columnItem);
+            PaintCellText(dc, grid, cells, y, x, rowItem, record, columnItem);
           }
           x += extent;
         }
@@ -109,7 +148,7 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
       if (writing) GridHosts().WriteCellText("\r\n");
       y += rowExtent;
     }
-    row->StepNext();
+    if (!StepRowInUse(row) && writing) NoteGridTextIncomplete();
   }
   delete row;
   return 0;

@@ -21,6 +21,13 @@ class DataPane : public GridPane {
   WorksheetCell cells;
 };
 
+// Steps the row position on, the row it stands on held in use in the row cache while the next is
+// read from it (a record axis's rows; any other position simply steps). FALSE, not moved, without
+// memory for the hold.
+BOOL StepRowInUse(VPos* row);
+// A record position whose row has left the row cache reads it again (from the first row to its
+// index); any other position is left as it is.
+void BringRowIntoCache(VPos* row);
 // The data pane's cells from its header panes' first visible items, in pane pixels. On the screen
 // the pane's area bounds them; while the grid measures with the reference DC or writes its text they
 // run to the end of the grid's cell selection (to the axes' ends without one). 0.

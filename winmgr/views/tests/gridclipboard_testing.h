@@ -107,7 +107,7 @@ class WorksheetGrid : public reporttest::ReportWindow {
   VPos* Row(int n) {
     RecordItem* row = ConstructRecordItem(grid_->axisParts[1]);
     ResetRecordItem(row);
-    for (int i = 0; i < n; ++i) row->StepNext();
+    for (int i = 0; i < n; ++i) StepRowInUse(row);
     return row;
   }
   void ClearCellSelection() {
