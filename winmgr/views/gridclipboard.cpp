@@ -189,19 +189,21 @@ BOOL RenderGrid(HDC dc, SIZE* extent, Grid* grid) {
 
   ItemRange& block = grid->dataPart->selection;
   const bool made = block.left == nullptr;
+  const bool openEnd = made && text && grid->axisParts[1]->Kind() == RowPart::kTag;
   if (made) {
     // The last row first: the walk to it leaves the first row freshly read, where the painting starts.
+    // The text of a record axis runs to its end without one: the walk would read every row twice.
     VPos* ends[4] = {};
     ends[2] = LastOf(grid->axisParts[0]);
-    ends[3] = LastOf(grid->axisParts[1]);
+    ends[3] = openEnd ? nullptr : LastOf(grid->axisParts[1]);
     ends[0] = FirstOf(grid->axisParts[0]);
     ends[1] = FirstOf(grid->axisParts[1]);
-    if (ends[0] != nullptr && ends[1] != nullptr && ends[2] != nullptr && ends[3] != nullptr)
+    if (ends[0] != nullptr && ends[1] != nullptr && ends[2] != nullptr && (ends[3] != nullptr || openEnd))
       AssignItemRange(&block, ends[0], ends[1], ends[2], ends[3]);
     for (VPos* end : ends) delete end;
   }
-  const bool painted =
-      block.left != nullptr && block.top != nullptr && block.right != nullptr && block.bottom != nullptr;
+  const bool painted = block.left != nullptr && block.top != nullptr && block.right != nullptr &&
+                       (block.bottom != nullptr || openEnd);
   if (block.left != nullptr) {
     SetPaneItem(columnHeader, block.left);
     SetPaneItem(rowHeader, block.top);

@@ -125,7 +125,10 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
       // A record row's values are read only while its rows are in use in the row cache.
       const HeldRecordRows held(record, 0);
       VPos* column = columns->firstVisible->ClonePosition();
-      if (column == nullptr && writing) NoteGridTextIncomplete();
+      if (column == nullptr) {
+        if (writing) NoteGridTextIncomplete();
+        break;
+      }
       for (int x = 0; column != nullptr && !column->IsAtEnd() && x < width && !Past(*column, lastColumn);) {
         ValueItem* columnItem = columns->axis->ItemAt(*column);
         if (columnItem == nullptr) break;
@@ -148,7 +151,11 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
       if (writing) GridHosts().WriteCellText("\r\n");
       y += rowExtent;
     }
-    if (!StepRowInUse(row) && writing) NoteGridTextIncomplete();
+    // Without memory to step the rest is not painted.
+    if (!StepRowInUse(row)) {
+      if (writing) NoteGridTextIncomplete();
+      break;
+    }
   }
   delete row;
   return 0;

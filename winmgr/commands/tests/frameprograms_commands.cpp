@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display.h"
 #include "kernel.h"
 #include "shell.h"
 #include "testing/outsidetools.h"
@@ -124,6 +125,44 @@ TEST_F(FramePrograms, TheOpenListEndsAtTheFirstGapInTheRecentFiles) {
   }
   UnhookWindowsHookEx(hook);
   for (const char* key : keys) velqtest::ShellOutput("crudini --set '" + ini + "' Velquist " + key + " ''");
+}
+
+// Opens the dialog's Open list as it shows, for the picture.
+LRESULT CALLBACK DropDownHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && RunningStartupDialog != nullptr &&
+      reinterpret_cast<HWND>(wParam) == RunningStartupDialog->m_hWnd)
+    PostMessage(GetDlgItem(RunningStartupDialog->m_hWnd, IDC_STARTUP_RECENT), CB_SHOWDROPDOWN, TRUE, 0);
+  return CountingHook(code, wParam, lParam);
+}
+
+// A person's look: with VELQ_STARTUP_XVFB naming a PNG and a display with a window manager, the
+// start-up dialog shows in a real window with its Open list dropped down after a gap in the recent
+// files (two files, an empty third key, a fourth); the screen is saved and Escape typed with xdotool.
+TEST_F(FramePrograms, TheOpenListAfterAGapShowsOnARealDisplay) {
+  const char* png = getenv("VELQ_STARTUP_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_STARTUP_XVFB and run under Xvfb";
+  VELQ_REQUIRE_TOOL(velqtest::ShellOutput("command -v crudini") != "", "crudini");
+  const std::string ini = GetSettingsDirectory() + "/" + kProgramIniFile;
+  const char* files[] = {"C:\\DATA\\ORDERS.VLQ", "C:\\DATA\\STOCK.VLQ", "", "C:\\OLD\\LOST.VLQ", ""};
+  for (int i = 0; i < 5; ++i)
+    velqtest::ShellOutput("crudini --set '" + ini + "' Velquist sRecentFile" + std::to_string(i + 1) + " '" +
+                          files[i] + "'");
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  HHOOK dropping = SetWindowsHookEx(WH_CBT, DropDownHook, nullptr, 0);
+  g_seen = {};
+  ASSERT_EQ(std::system((std::string("(sleep 3; import -window root ") + png +
+                         "; xdotool key Escape; sleep 0.5; xdotool key Escape) &")
+                            .c_str()),
+            0);
+  EXPECT_EQ(RunStartupDialog(nullptr), IDCANCEL);
+  UnhookWindowsHookEx(dropping);
+  DisplaySetBackend(nullptr);
+  EXPECT_EQ(g_seen.entries,
+            (std::vector<std::string>{"an Existing File...=1002", "1 ORDERS.VLQ=1050", "2 STOCK.VLQ=1051"}));
+  for (int i = 0; i < 5; ++i)
+    velqtest::ShellOutput("crudini --set '" + ini + "' Velquist sRecentFile" + std::to_string(i + 1) + " ''");
 }
 
 TEST_F(FramePrograms, OutsideProgramStartsWithoutItsArguments) {
