@@ -1,6 +1,7 @@
 // Growable buffers and the key table's growth.
 #include "utils/buffers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -42,9 +43,12 @@ GrowBuffer* CreateGrowBuffer(DWORD initialSize) {
 DWORD AppendToGrowBuffer(GrowBuffer* buffer, const void* bytes, DWORD length) {
   if (!buffer || (!bytes && length)) return 0;
   const std::uint64_t needed = static_cast<std::uint64_t>(buffer->used) + length;
-  // The buffer never becomes completely full: reaching the capacity also grows it.
+  // The buffer never becomes completely full: reaching the capacity also grows it. It grows by
+  // half of what it holds when that is more than the append needs, so that a long run of small
+  // appends (a large grid's text) reallocates a logarithmic number of times, not once per append.
   if (needed >= buffer->capacity) {
-    const std::uint64_t newSize = needed + 100;
+    const std::uint64_t newSize =
+        std::max(needed + 100, std::uint64_t{buffer->capacity} + buffer->capacity / 2);
     if (newSize > UINT32_MAX) return 0;
     if (!ReallocLocked(buffer->hData, buffer->pData, static_cast<DWORD>(newSize))) return 0;
     buffer->capacity = static_cast<DWORD>(newSize);

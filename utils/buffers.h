@@ -15,7 +15,8 @@ struct GrowBuffer {
 
 // initialSize 0 means 200. Null when either allocation fails (nothing is left allocated).
 GrowBuffer* CreateGrowBuffer(DWORD initialSize);
-// Appends the bytes and returns the offset where they now lie. When the buffer must grow and
+// Appends the bytes and returns the offset where they now lie. Growing takes the larger of the
+// needed size plus 100 bytes and one and a half times the capacity. When the buffer must grow and
 // memory is refused, nothing is appended, the old data stays valid and 0 is returned.
 DWORD AppendToGrowBuffer(GrowBuffer* buffer, const void* bytes, DWORD length);
 // Unlocks the data, frees the descriptor and hands the data's global handle to the caller. The

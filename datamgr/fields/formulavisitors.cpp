@@ -16,6 +16,23 @@ void MarkChanged(TableDescriptor* t) {
 
 }  // namespace
 
+SHORT SingleTableOfFields = 0;
+DWORD LastFieldIdSeen = kNoFieldSeen;
+
+SHORT CollectSingleTableCallback(BYTE* reference, ExprContext) {
+  const auto table = static_cast<SHORT>(FieldTable(ReadReferenceId(reference)));
+  if (SingleTableOfFields == 0)
+    SingleTableOfFields = table;
+  else if (SingleTableOfFields != table)
+    SingleTableOfFields = -1;
+  return 0;
+}
+
+SHORT NoteFieldIdCallback(BYTE* reference, ExprContext) {
+  LastFieldIdSeen = ReadReferenceId(reference);
+  return 0;
+}
+
 SHORT FormulaTableVisitor(BYTE* reference, ExprContext context) {
   auto* c = reinterpret_cast<FormulaTableContext*>(context);
   const DWORD id = ReadReferenceId(reference);

@@ -25,6 +25,17 @@ SHORT FormulaUsesField(BYTE* reference, ExprContext context);
 // Replaces each reference's field id by the field's driver field number (table part 0).
 SHORT ToDriverFieldNumbers(BYTE* reference, ExprContext context);
 
+// The one table of the references a walk met, for refusing a sort or find over fields of several
+// tables: the caller sets it to 0 before the walk; after it 0 means no field, -1 fields of several
+// tables (which stays), else that table. The visitor never stops the walk.
+extern SHORT SingleTableOfFields;
+SHORT CollectSingleTableCallback(BYTE* reference, ExprContext context);
+// The field id of the last reference a walk met (the caller sets kNoFieldSeen before it); the
+// visitor never stops the walk.
+inline constexpr DWORD kNoFieldSeen = 0xAAAAAAAA;
+extern DWORD LastFieldIdSeen;
+SHORT NoteFieldIdCallback(BYTE* reference, ExprContext context);
+
 // The variable (entry number, 32765) that refers to the field from the view and panel, else
 // 0xAAAAAAAA.
 DWORD FindFieldReference(const DocumentData* document, WORD number, WORD tableId, WORD viewNumber, WORD panel,

@@ -579,6 +579,11 @@ BOOL EnumMetaFile(HDC hdc, HMETAFILE mf, MFENUMPROC proc, LPARAM data) {
     WORD* out = r->rdParm;
     for (size_t i = 0; i < words; ++i) out[i] = ReadLE16(params + i * 2);
     going = proc(hdc, reinterpret_cast<HANDLETABLE*>(slots.data()), r, handles, data) != 0;
+    // The record stands for the metafile's own: parameters the procedure changed are kept (a
+    // picture's recorded window extent patched once it is measured, say).
+    const auto at = static_cast<size_t>(params - bytes.data());
+    for (size_t i = 0; i < words; ++i)
+      if (out[i] != ReadLE16(params + i * 2)) WriteLE16(m->bytes.data() + at + i * 2, out[i]);
     return going;
   });
   for (HGDIOBJ o : slots)

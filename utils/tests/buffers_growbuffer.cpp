@@ -97,6 +97,38 @@ TEST(GrowBuffer, CreationFailureLeavesNothingAllocated) {
   }
 }
 
+TEST(GrowBuffer, AMillionSmallAppendsKeepTheirBytesAndOffsetsWithFewReallocations) {
+  constexpr DWORD kAppends = 1000000;
+  constexpr DWORD kLength = 10;
+  GrowBuffer* b = CreateGrowBuffer(0);
+  ASSERT_NE(b, nullptr);
+  int reallocations = 0;
+  DWORD capacity = b->capacity;
+  bool offsetsRight = true;
+  char piece[kLength];
+  for (DWORD i = 0; i < kAppends; ++i) {
+    for (DWORD k = 0; k < kLength; ++k) piece[k] = static_cast<char>('A' + (i + k) % 26);
+    offsetsRight = offsetsRight && AppendToGrowBuffer(b, piece, kLength) == i * kLength;
+    if (b->capacity != capacity) {
+      ++reallocations;
+      capacity = b->capacity;
+    }
+  }
+  EXPECT_TRUE(offsetsRight);
+  EXPECT_EQ(b->used, kAppends * kLength);
+  EXPECT_GT(b->capacity, b->used);
+  // Growing by half each time takes about 27 steps from 200 bytes to ten million; growing by the
+  // append plus 100 bytes took close to a hundred thousand.
+  EXPECT_LE(reallocations, 40);
+  bool bytesRight = true;
+  for (DWORD i = 0; i < kAppends && bytesRight; i += 9973)
+    for (DWORD k = 0; k < kLength; ++k)
+      bytesRight = bytesRight && b->pData[i * kLength + k] == static_cast<BYTE>('A' + (i + k) % 26);
+  EXPECT_TRUE(bytesRight);
+  EXPECT_EQ(b->pData[kAppends * kLength - 1], static_cast<BYTE>('A' + (kAppends - 1 + kLength - 1) % 26));
+  GlobalFree(DetachGrowBuffer(b));
+}
+
 TEST(KeyTable, GrowsBy1024UntilTwoEntriesFit) {
   KeyTable t{};
   t.hData = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 100);

@@ -86,10 +86,12 @@ void RStartupDialog::FillTemplates() {
 }
 
 void RStartupDialog::FillRecentFiles() {
+  m_combo.ResetContent();
+  // The recent files are kept most recent first without holes, so the first empty key ends them.
   for (int i = 0; i < kRecentFileCount; ++i) {
     char path[260];
     ReadIniString(IDS_KEY_RECENT_FILE1 + static_cast<UINT>(i), "", path, sizeof path);
-    if (path[0] == '\0') continue;
+    if (path[0] == '\0') break;
     char entry[300];
     std::snprintf(entry, sizeof entry, "%d %s", i + 1, FileNamePart(path));
     const int at = m_combo.AddString(entry);
@@ -98,7 +100,12 @@ void RStartupDialog::FillRecentFiles() {
   const std::string existing = LoadText(IDS_EXISTING_FILE);
   const int top = m_combo.InsertString(0, existing.c_str());
   if (top >= 0) m_combo.SetItemData(top, IDM_OPEN);
-  m_combo.SetCurSel(0);
+  for (int i = 0, count = m_combo.GetCount(); i < count; ++i) {
+    if (m_combo.GetItemData(i) == IDM_OPEN) {
+      m_combo.SetCurSel(i);
+      break;
+    }
+  }
 }
 
 BOOL RStartupDialog::OnInitDialog() {

@@ -59,7 +59,8 @@ bool GridHasHoles(const Grid& grid) {
   if (grid.axisParts[0] == nullptr || grid.axisParts[1] == nullptr || grid.dataPart == nullptr) return true;
   const GridDataPart& data = *grid.dataPart;
   const bool columns = !grid.axisParts[0]->IsEmpty();
-  const bool rows = !grid.axisParts[1]->IsEmpty();
+  // A record axis has no first row until the grid reads its records: no row is no hole there.
+  const bool rows = !grid.axisParts[1]->IsEmpty() && grid.axisParts[1]->Kind() != RowPart::kTag;
   if (columns &&
       (data.current.first == nullptr || data.anchor[0] == nullptr || data.selection.left == nullptr))
     return true;

@@ -15,6 +15,7 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/recordrows.h"
+#include "winmgr/views/gridclipboard.h"
 #include "winmgr/views/gridmode.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
@@ -41,6 +42,7 @@ class GridViewHost : public GridHost {
     g_output.styled = true;
   }
   void WriteCellText(LPCSTR text) override {
+    if (AppendGridText(text)) return;
     if (g_output.open && text) g_output.text += text;
   }
   void SetGridModeState(BOOL on, Grid* grid) override { ::SetGridModeState(on, grid); }

@@ -8,8 +8,10 @@
 #include "user.h"
 #include "user/scroll.h"
 #include "winmgr/grids/grid.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/modehandlers.h"
+#include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/viewstates.h"
 
 namespace {
@@ -26,6 +28,11 @@ BOOL HandleGridMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LR
   WinMessage record{lParam, wParam, message, pane};
   const LONG answer = grid->WindowMessage(&record);
   *result = answer;
+  if (answer == 0 && message == WM_COMMAND && LOWORD(wParam) == IDM_COPY && grid->cellEditor == nullptr) {
+    // Edit Copy outside a cell edit copies the grid's cells; they are made when the clipboard asks.
+    *result = OfferViewClipboardFormats();
+    return TRUE;
+  }
   return answer != 0 ? TRUE : FALSE;
 }
 

@@ -26,6 +26,7 @@
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/columnarrange.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/gridclipboard.h"
 #include "winmgr/views/growth.h"
 #include "winmgr/views/objectpaste.h"
 #include "winmgr/views/objectpicture.h"
@@ -123,6 +124,11 @@ HGLOBAL SerializeViewObjectsForClipboard(WORD choice, BOOL picture) {
 HANDLE RenderViewClipboardFormat(UINT format) {
   const ViewState* state = GetCurrentViewState();
   if (!state) return nullptr;
+  // A worksheet or crosstab shown as its grid gives the grid's cells.
+  if (state->modeWord & kViewModeGrid) {
+    const ViewRecord* view = CurrentViewRecord();
+    if (view && view->gridObject) return RenderGridData(format, view->gridObject);
+  }
   if (format == ObjectStreamFormat()) return SerializeViewObjectsForClipboard(kStreamSelectedObjects, FALSE);
   if (format == CF_TEXT)
     return (state->modeWord & kViewModeBrowse) && !(state->modeWord & kViewModeDesign) ? ViewKindText()

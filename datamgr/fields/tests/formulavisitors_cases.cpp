@@ -78,3 +78,31 @@ TEST_F(FormulaVisitors, ReferencesByDriverNumberAndPanelReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormulaVisitors, TheSingleTableOfAWalkAndTheLastFieldSeen) {
+  struct Case {
+    std::vector<DWORD> ids;
+    SHORT table;
+    DWORD last;
+  };
+  const Case cases[] = {
+      {{MakeFieldId(3, 1), MakeFieldId(3, 2), MakeFieldId(5, 1)}, -1, MakeFieldId(5, 1)},
+      {{MakeFieldId(3, 1), MakeFieldId(3, 2)}, 3, MakeFieldId(3, 2)},
+      {{MakeFieldId(3, 1), MakeFieldId(5, 1), MakeFieldId(3, 2)}, -1, MakeFieldId(3, 2)},
+      {{}, 0, kNoFieldSeen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ids.size());
+    std::vector<BYTE> code = SumCode(c.ids);
+    SingleTableOfFields = 0;
+    EXPECT_EQ(EXPRFINDFLD(code.data(), &CollectSingleTableCallback, 0), 0) << "the walk never stops";
+    EXPECT_EQ(SingleTableOfFields, c.table);
+    LastFieldIdSeen = kNoFieldSeen;
+    EXPECT_EQ(EXPRFINDFLD(code.data(), &NoteFieldIdCallback, 0), 0);
+    EXPECT_EQ(LastFieldIdSeen, c.last);
+  }
+}
+
+}  // namespace

@@ -83,6 +83,32 @@ TEST_F(MemoryDc, ACallbackThatAnswersZeroStopsTheWalk) {
   EXPECT_TRUE(DeleteMetaFile(mf));
 }
 
+// Writes 7,9 into the window origin record and stops there.
+int PatchOrigin(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM) {
+  if (record->rdFunction != 0x020B) return 1;
+  record->rdParm[0] = 9;
+  record->rdParm[1] = 7;
+  return 0;
+}
+
+TEST_F(MemoryDc, ARecordTheCallbackChangesStaysChangedInTheMetafile) {
+  HMETAFILE mf = RecordScene(0, 0);
+  ASSERT_NE(mf, nullptr);
+  const UINT size = GetMetaFileBitsEx(mf, 0, nullptr);
+  std::vector<BYTE> before(size);
+  GetMetaFileBitsEx(mf, size, before.data());
+  EXPECT_FALSE(EnumMetaFile(dc, mf, PatchOrigin, 0));
+  std::vector<BYTE> after(size);
+  ASSERT_EQ(GetMetaFileBitsEx(mf, size, after.data()), size);
+  int changed = 0;
+  for (UINT i = 0; i < size; ++i) changed += before[i] != after[i];
+  EXPECT_EQ(changed, 2) << "the two parameter words' low bytes";
+  ASSERT_TRUE(PlayMetaFile(dc, mf));
+  // The origin 7,9 moves the rectangle's corner 10,10 to 3,1.
+  ExpectPixels({{3, 1, kRed}, {10, 10, kBlue}});
+  EXPECT_TRUE(DeleteMetaFile(mf));
+}
+
 TEST_F(MemoryDc, ARecordShortOfItsParametersOrNamingAnEmptySlotIsRefused) {
   struct Case {
     const char* what;

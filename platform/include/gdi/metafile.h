@@ -33,7 +33,8 @@ struct METARECORD {
 using MFENUMPROC = int (*)(HDC hdc, HANDLETABLE* table, METARECORD* record, int handles, LPARAM data);
 
 // Hands each record of the metafile to proc in order, with one object table for the walk; objects
-// left in the table are deleted at the end. FALSE for a malformed metafile or when proc stopped.
+// left in the table are deleted at the end; parameter words the procedure changes are written into
+// the metafile. FALSE for a malformed metafile or when proc stopped.
 BOOL EnumMetaFile(HDC hdc, HMETAFILE mf, MFENUMPROC proc, LPARAM data);
 // Plays one record into hdc; an object it creates goes into the first free slot of the table (of
 // handles slots). FALSE for a record that is short of its parameters or names an empty slot.

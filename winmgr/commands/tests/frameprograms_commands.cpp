@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "display.h"
 #include "kernel.h"
 #include "shell.h"
+#include "testing/outsidetools.h"
 #include "user.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
@@ -37,6 +39,9 @@ struct Seen {
   int comboEntries = 0;
   std::string firstEntry;
   int templates = 0;
+  // Every entry of the Open list as "text=item data", and the selected one's index.
+  std::vector<std::string> entries;
+  int selected = -1;
 };
 Seen g_seen;
 
@@ -50,6 +55,15 @@ LRESULT CALLBACK CountingHook(int code, WPARAM wParam, LPARAM lParam) {
     SendDlgItemMessage(dialog, IDC_STARTUP_RECENT, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
     g_seen.firstEntry = text;
     g_seen.templates = static_cast<int>(SendDlgItemMessage(dialog, IDC_STARTUP_TEMPLATES, LB_GETCOUNT, 0, 0));
+    g_seen.entries.clear();
+    for (int i = 0; i < g_seen.comboEntries; ++i) {
+      SendDlgItemMessage(dialog, IDC_STARTUP_RECENT, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(text));
+      const LRESULT data =
+          SendDlgItemMessage(dialog, IDC_STARTUP_RECENT, CB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+      g_seen.entries.push_back(std::string(text) + "=" + std::to_string(data));
+    }
+    g_seen.selected = static_cast<int>(SendDlgItemMessage(dialog, IDC_STARTUP_RECENT, CB_GETCURSEL, 0, 0));
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -74,6 +88,82 @@ TEST_F(FramePrograms, HiddenStartupScreenShowsNothing) {
   }
   EXPECT_EQ(RunningStartupDialog, nullptr);
   WriteIniString(355, "");
+}
+
+// The recent files as the settings file holds them (written by crudini, another program): the list
+// ends at the first empty key, and "an Existing File..." comes first and is selected.
+TEST_F(FramePrograms, TheOpenListEndsAtTheFirstGapInTheRecentFiles) {
+  VELQ_REQUIRE_TOOL(velqtest::ShellOutput("command -v crudini") != "", "crudini");
+  const std::string ini = GetSettingsDirectory() + "/" + kProgramIniFile;
+  const char* keys[] = {"sRecentFile1", "sRecentFile2", "sRecentFile3", "sRecentFile4", "sRecentFile5"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // "" leaves the key empty
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      {"no recent file", {"", "", "", "", ""}, {"an Existing File...=1002"}},
+      {"a gap after two",
+       {"C:\\DATA\\ORDERS.VLQ", "C:\\DATA\\STOCK.VLQ", "", "C:\\OLD\\LOST.VLQ", ""},
+       {"an Existing File...=1002", "1 ORDERS.VLQ=1050", "2 STOCK.VLQ=1051"}},
+      {"the first key empty", {"", "C:\\DATA\\STOCK.VLQ", "", "", ""}, {"an Existing File...=1002"}},
+      {"all five",
+       {"A.VLQ", "B.VLQ", "C.VLQ", "D.VLQ", "E.VLQ"},
+       {"an Existing File...=1002", "1 A.VLQ=1050", "2 B.VLQ=1051", "3 C.VLQ=1052", "4 D.VLQ=1053",
+        "5 E.VLQ=1054"}},
+  };
+  HHOOK hook = SetWindowsHookEx(WH_CBT, CountingHook, nullptr, 0);
+  ASSERT_NE(hook, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < 5; ++i)
+      velqtest::ShellOutput("crudini --set '" + ini + "' Velquist " + keys[i] + " '" + c.files[i] + "'");
+    g_seen = {};
+    EXPECT_EQ(RunStartupDialog(nullptr), IDCANCEL);
+    EXPECT_EQ(g_seen.runs, 1);
+    EXPECT_EQ(g_seen.entries, c.entries);
+    EXPECT_EQ(g_seen.selected, 0) << "the Open entry is selected";
+  }
+  UnhookWindowsHookEx(hook);
+  for (const char* key : keys) velqtest::ShellOutput("crudini --set '" + ini + "' Velquist " + key + " ''");
+}
+
+// Opens the dialog's Open list as it shows, for the picture.
+LRESULT CALLBACK DropDownHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && RunningStartupDialog != nullptr &&
+      reinterpret_cast<HWND>(wParam) == RunningStartupDialog->m_hWnd)
+    PostMessage(GetDlgItem(RunningStartupDialog->m_hWnd, IDC_STARTUP_RECENT), CB_SHOWDROPDOWN, TRUE, 0);
+  return CountingHook(code, wParam, lParam);
+}
+
+// A person's look: with VELQ_STARTUP_XVFB naming a PNG and a display with a window manager, the
+// start-up dialog shows in a real window with its Open list dropped down after a gap in the recent
+// files (two files, an empty third key, a fourth); the screen is saved and Escape typed with xdotool.
+TEST_F(FramePrograms, TheOpenListAfterAGapShowsOnARealDisplay) {
+  const char* png = getenv("VELQ_STARTUP_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_STARTUP_XVFB and run under Xvfb";
+  VELQ_REQUIRE_TOOL(velqtest::ShellOutput("command -v crudini") != "", "crudini");
+  const std::string ini = GetSettingsDirectory() + "/" + kProgramIniFile;
+  const char* files[] = {"C:\\DATA\\ORDERS.VLQ", "C:\\DATA\\STOCK.VLQ", "", "C:\\OLD\\LOST.VLQ", ""};
+  for (int i = 0; i < 5; ++i)
+    velqtest::ShellOutput("crudini --set '" + ini + "' Velquist sRecentFile" + std::to_string(i + 1) + " '" +
+                          files[i] + "'");
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  HHOOK dropping = SetWindowsHookEx(WH_CBT, DropDownHook, nullptr, 0);
+  g_seen = {};
+  ASSERT_EQ(std::system((std::string("(sleep 3; import -window root ") + png +
+                         "; xdotool key Escape; sleep 0.5; xdotool key Escape) &")
+                            .c_str()),
+            0);
+  EXPECT_EQ(RunStartupDialog(nullptr), IDCANCEL);
+  UnhookWindowsHookEx(dropping);
+  DisplaySetBackend(nullptr);
+  EXPECT_EQ(g_seen.entries,
+            (std::vector<std::string>{"an Existing File...=1002", "1 ORDERS.VLQ=1050", "2 STOCK.VLQ=1051"}));
+  for (int i = 0; i < 5; ++i)
+    velqtest::ShellOutput("crudini --set '" + ini + "' Velquist sRecentFile" + std::to_string(i + 1) + " ''");
 }
 
 TEST_F(FramePrograms, OutsideProgramStartsWithoutItsArguments) {

@@ -34,6 +34,7 @@
 #include "winmgr/views/objectstream.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/tests/objectclipboard_testing.h"
+#include "winmgr/views/tests/wmfsvg_testing.h"
 #include "winmgr/views/viewstates.h"
 
 namespace {
@@ -357,33 +358,6 @@ TEST_F(DesignUndo, CopyPutsTheStreamAndAPictureWithPositiveExtentsOnTheClipboard
   EXPECT_EQ(State()->undoKind, kUndoNothing);
 }
 
-// A clipboard picture as libwmf's wmf2svg reads it, after saving it to a file as a program does: the
-// placeable header first, its bounds the picture's size in its own units (twips, from the extents in
-// 0.01 mm), then the metafile. Empty when the reader fails.
-std::string PictureAsSvg(HGLOBAL block, const fs::path& folder) {
-  const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(block));
-  const UINT size = GetMetaFileBitsEx(picture->hMF, 0, nullptr);
-  const auto twips = [](LONG himetric) { return static_cast<WORD>(himetric * 1440 / 2540); };
-  std::vector<BYTE> wmf(22 + size);
-  WriteLE32(&wmf[0], 0x9AC6CDD7);
-  WriteLE16(&wmf[10], twips(picture->xExt));
-  WriteLE16(&wmf[12], twips(picture->yExt));
-  WriteLE16(&wmf[14], 1440);
-  WORD checksum = 0;
-  for (size_t i = 0; i < 20; i += 2) checksum ^= ReadLE16(&wmf[i]);
-  WriteLE16(&wmf[20], checksum);
-  GetMetaFileBitsEx(picture->hMF, size, wmf.data() + 22);
-  GlobalUnlock(block);
-  const fs::path file = folder / "objects.wmf";
-  const fs::path svg = folder / "objects.svg";
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(wmf.data()), static_cast<std::streamsize>(wmf.size()));
-  if (std::system(("wmf2svg -o " + svg.string() + " " + file.string() + " >/dev/null 2>&1").c_str()) != 0)
-    return {};
-  std::ifstream in(svg);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The picture as a WMF file read by libwmf's wmf2svg: its rectangles lie where the objects do.
 TEST_F(DesignUndo, ThePictureReadByWmf2svgHoldsTheObjectsRectanglesInPlace) {
   VELQ_REQUIRE_TOOL(std::system("command -v wmf2svg >/dev/null 2>&1") == 0, "wmf2svg (libwmf-bin)");
@@ -395,7 +369,7 @@ TEST_F(DesignUndo, ThePictureReadByWmf2svgHoldsTheObjectsRectanglesInPlace) {
     block = GetClipboardData(CF_METAFILEPICT);
     ASSERT_NE(block, nullptr);
   }
-  const std::string text = PictureAsSvg(block, folder_);
+  const std::string text = wmftest::PictureAsSvg(block, folder_, "objects");
   CloseClipboard();
   ASSERT_FALSE(text.empty());
   // Two rectangles, the second two inches (of the 2.5 across) right of the first, both half an inch
@@ -464,7 +438,7 @@ TEST_F(BrowseClipboardText, ABrowsedFormsPictureHoldsTheShownRecordsValues) {
   EXPECT_GT(picture->xExt, 0);
   EXPECT_GT(picture->yExt, 0);
   GlobalUnlock(block);
-  const std::string svg = PictureAsSvg(block, folder_);
+  const std::string svg = wmftest::PictureAsSvg(block, folder_, "objects");
   ASSERT_FALSE(svg.empty());
   EXPECT_NE(svg.find("Person 0"), std::string::npos) << svg;
   EXPECT_NE(svg.find("NAME"), std::string::npos) << "the labels too";

@@ -1,0 +1,162 @@
+// Painting the panes' contents. The items keep their sizes in twips while the panes draw in pixels:
+// a cell is drawn with its column's and row's sizes held at their pixel extents for the call.
+#include "winmgr/views/gridpanes.h"
+
+#include <climits>
+#include <cstring>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/records/cursors.h"
+#include "datamgr/records/viewstate.h"
+#include "winmgr/grids/gridhost.h"
+#include "winmgr/grids/panescrolling.h"
+#include "winmgr/objects/heldrows.h"
+#include "winmgr/views/gridclipboard.h"
+#include "winmgr/views/gridpanepaint.h"
+
+namespace {
+
+// The item standing for the row: a record axis has one row item for all its rows.
+ValueItem* RowItemAt(DocPartBase* rows, const VPos& at) {
+  if (rows->Kind() == RowPart::kTag) return &static_cast<RowPart*>(rows)->rowItem;
+  return rows->ItemAt(at);
+}
+
+// Whether the walk has passed the end item (none: never).
+bool Past(const VPos& walk, const VPos* end) {
+  return end != nullptr && walk.SignedIndex() > end->SignedIndex();
+}
+
+// An item's size held at another value while a cell is drawn, and put back.
+class HeldSize {
+ public:
+  HeldSize(ValueItem* item, int size) : item_(item), kept_(item->size) {
+    item_->size = static_cast<WORD>(size);
+  }
+  ~HeldSize() { item_->size = kept_; }
+  HeldSize(const HeldSize&) = delete;
+  HeldSize& operator=(const HeldSize&) = delete;
+
+ private:
+  ValueItem* item_;
+  WORD kept_;
+};
+
+}  // namespace
+
+HeaderPane::HeaderPane(mmBaseWin* parentObject, const RECT& area, DocPartBase* shown, BOOL runsAcross)
+    : GridPane(parentObject, area) {
+  axis = shown;
+  across = runsAcross;
+  isHeader = TRUE;
+}
+
+void HeaderPane::DrawWin(HDC dc) {
+  PaintHeaderPane(dc, this);
+}
+
+DataPane::DataPane(mmBaseWin* parentObject, const RECT& area, GridPane* columnHeader, GridPane* rowHeader)
+    : GridPane(parentObject, area) {
+  headers[0] = columnHeader;
+  headers[1] = rowHeader;
+}
+
+void DataPane::DrawWin(HDC dc) {
+  PaintDataPaneCells(dc, this, cells);
+}
+
+void BringRowIntoCache(VPos* row) {
+  auto* item = dynamic_cast<RecordItem*>(row);
+  const ViewState* state = GetCurrentViewState();
+  if (item == nullptr || item->record == nullptr || state == nullptr || state->directRead) return;
+  if (AdjustRowUseCount(item->record, state->mainTable, 1) != 0) {
+    AdjustRowUseCount(item->record, state->mainTable, -1);
+    return;
+  }
+  // Read again from the first row, each step taken from a row in use.
+  const DWORD index = item->value;
+  ResetRecordItem(item);
+  for (DWORD i = 0; i < index && !item->IsAtEnd(); ++i)
+    if (!StepRowInUse(item)) return;
+}
+
+BOOL StepRowInUse(VPos* row) {
+  BYTE* record = RowRecordOf(*row);
+  if (record == nullptr) {
+    row->StepNext();
+    return TRUE;
+  }
+  // The use is given back through a copy: the step reads the next row into the same record.
+  BYTE* kept = AllocRecord(0);
+  if (kept == nullptr) return FALSE;
+  std::memcpy(kept, record, GetCompositeRecordSize(0));
+  {
+    const HeldRecordRows held(kept, 0);
+    row->StepNext();
+  }
+  FreeRecord(kept);
+  return TRUE;
+}
+
+LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
+  auto* grid = pane != nullptr ? dynamic_cast<Grid*>(pane->parent) : nullptr;
+  if (grid == nullptr || dc == nullptr || grid->dataPart == nullptr) return 0;
+  GridPane* columns = pane->headers[0];
+  GridPane* rows = pane->headers[1];
+  if (columns == nullptr || rows == nullptr || columns->axis == nullptr || rows->axis == nullptr ||
+      columns->firstVisible == nullptr || rows->firstVisible == nullptr)
+    return 0;
+  const bool writing = (grid->flags & kGridWritesCellText) != 0;
+  const bool whole = writing || (grid->flags & kGridUsesReferenceDC) != 0;
+  const ItemRange& block = grid->dataPart->selection;
+  const VPos* lastColumn = whole && block.left != nullptr ? block.right : nullptr;
+  const VPos* lastRow = whole && block.left != nullptr ? block.bottom : nullptr;
+  const int width = whole ? INT_MAX : pane->rect.right - pane->rect.left;
+  const int height = whole ? INT_MAX : pane->rect.bottom - pane->rect.top;
+  VPos* row = rows->firstVisible->ClonePosition();
+  if (row == nullptr && writing) NoteGridTextIncomplete();
+  if (row != nullptr) BringRowIntoCache(row);
+  for (int y = 0; row != nullptr && !row->IsAtEnd() && y < height && !Past(*row, lastRow);) {
+    ValueItem* rowItem = RowItemAt(rows->axis, *row);
+    const int rowExtent = PaneItemExtent(*rows, *row);
+    if (rowItem == nullptr) break;
+    BYTE* record = RowRecordOf(*row);
+    if (rowExtent > 0) {
+      // A record row's values are read only while its rows are in use in the row cache.
+      const HeldRecordRows held(record, 0);
+      VPos* column = columns->firstVisible->ClonePosition();
+      if (column == nullptr) {
+        if (writing) NoteGridTextIncomplete();
+        break;
+      }
+      for (int x = 0; column != nullptr && !column->IsAtEnd() && x < width && !Past(*column, lastColumn);) {
+        ValueItem* columnItem = columns->axis->ItemAt(*column);
+        if (columnItem == nullptr) break;
+        const int extent = PaneItemExtent(*columns, *column);
+        if (extent > 0) {
+          if (writing) {
+            PaintCellText(dc, grid, cells, y, x, rowItem, record, columnItem);
+            GridHosts().WriteCellText("\t");
+          } else {
+            const HeldSize across(columnItem, extent);
+            const HeldSize down(rowItem, rowExtent);
+            PaintCellText(dc, grid, cells, y, x, rowItem, record, columnItem);
+          }
+          x += extent;
+        }
+        if (column->IsAtLast()) break;
+        column->StepNext();
+      }
+      delete column;
+      if (writing) GridHosts().WriteCellText("\r\n");
+      y += rowExtent;
+    }
+    // Without memory to step the rest is not painted.
+    if (!StepRowInUse(row)) {
+      if (writing) NoteGridTextIncomplete();
+      break;
+    }
+  }
+  delete row;
+  return 0;
+}
