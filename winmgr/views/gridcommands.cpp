@@ -203,8 +203,10 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   if (made > 1) {
     WORD saved = 0;
     SaveCurrentRecord(made_row.data(), &saved);
-  } else if (state->currentRecord != nullptr) {
-    std::memcpy(state->currentRecord, made_row.data(), made_row.size());
+  } else {
+    // The pending row is the view's current record until it is committed.
+    if (state->currentRecord == nullptr) state->currentRecord = AllocRecord(0);
+    if (state->currentRecord != nullptr) std::memcpy(state->currentRecord, made_row.data(), made_row.size());
   }
   if (axis->recordCount >= 0) axis->recordCount += made;
   const LONG total = before + made;
