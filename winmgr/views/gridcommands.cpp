@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewrecord.h"
+#include "datamgr/fields/formulas.h"
+#include "datamgr/finds/applyfind.h"
 #include "datamgr/grids/gridrows.h"
 #include "datamgr/records/committing.h"
 #include "datamgr/records/deleting.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/rowmarks.h"
+#include "datamgr/records/sortkeys.h"
 #include "datamgr/records/viewstate.h"
+#include "expr/velqexpr.h"
+#include "resource/finds/sortcommand.h"
 #include "resource/framework/progress.h"
 #include "utils/message.h"
 #include "winmgr/grids/grid.h"
@@ -114,6 +120,38 @@ void PutCursorOn(const VPos& row, Grid* grid) {
 bool HasMainRecord(BYTE* record, WORD root) {
   const BYTE* slice = record != nullptr ? GetCurrentRecordSlice(record, root) : nullptr;
   return slice != nullptr && slice[0] != kSliceNoRecord;
+}
+
+// The fields of the columns selected on the column axis, left to right (none for a crosstab).
+std::vector<DWORD> SelectedColumnFields(const Grid* grid) {
+  std::vector<DWORD> fields;
+  const auto* columns = dynamic_cast<const RTablePart*>(grid->axisParts[0]);
+  if (columns == nullptr) return fields;
+  const ItemPair& selected = GetAxisSelection(*columns);
+  const auto* first = dynamic_cast<const PartPosition*>(selected.first);
+  const auto* last =
+      dynamic_cast<const PartPosition*>(selected.second != nullptr ? selected.second : selected.first);
+  if (first == nullptr || last == nullptr) return fields;
+  for (POSITION at = first->node; at != nullptr;) {
+    const POSITION here = at;
+    const auto* column = static_cast<const ValueItem*>(columns->items.GetNext(at));
+    if (column != nullptr && column->Field(0) != kNoFieldId) fields.push_back(column->Field(0));
+    if (here == last->node) break;
+  }
+  return fields;
+}
+
+// The view sorted by the fields (find kept): whether the sort was applied.
+bool SortViewByFields(const std::vector<DWORD>& fields, WORD ascending) {
+  ExprList* keys = nullptr;
+  if (fields.empty() || EXPRCREATES(&keys) != 0) return false;
+  bool made = true;
+  for (std::size_t i = 0; i < fields.size() && made; ++i)
+    made = AppendFieldKey(GetCurrentDocumentData(), &keys, fields[i], kDocumentReferences, ascending) == 0;
+  const bool sorted =
+      made && ApplyFindAndSort(FindSortRequest{kRequestCurrentFind, keys, kRequestKeepRows, nullptr}) == 0;
+  EXPRDELS(keys);
+  return sorted;
 }
 
 }  // namespace
@@ -418,6 +456,41 @@ int GoToGridRecord(DWORD number, Grid* grid) {
   return 1;
 }
 
+int SortGridView(WORD command, Grid* grid) {
+  if (grid == nullptr || !CommitGridRecord(1, kCommitPerformFind, grid)) return 0;
+  bool sorted = false;
+  bool columnsSelected = false;
+  if (command == IDM_DEFINE_SORT) {
+    sorted = RunSortCommand() == 0;
+  } else if (command == IDM_SORT_ASCENDING || command == IDM_SORT_DESCENDING) {
+    const std::vector<DWORD> fields =
+        HasCompositeAxis(grid) ? std::vector<DWORD>{} : SelectedColumnFields(grid);
+    columnsSelected = !fields.empty();
+    sorted = SortViewByFields(fields, command == IDM_SORT_ASCENDING ? 1 : 0);
+  }
+  if (!sorted) return 0;
+  RowPart* axis = RecordAxisOf(grid);
+  ItemPair rows;
+  const bool rowsSelected = GetGridRecordRange(&rows, FALSE, grid) != FALSE;
+  ClearItemPair(&rows);
+  if (rowsSelected || !columnsSelected) ResetGridState(1, grid);
+  // The rows are read again from the sorted set's first record.
+  if (axis != nullptr) {
+    ResetRecordAxis(axis);
+    RecordItem* first = ItemAtEnd(axis, kStepFirst, GetViewRootTable(GetCurrentViewState()));
+    for (GridPane* pane :
+         {grid->rowHeaders[0], grid->rowHeaders[1], grid->columnHeaders[0], grid->columnHeaders[1]})
+      if (pane != nullptr && pane->axis == axis && first != nullptr) SetFirstVisible(pane, first->Clone());
+    if (first != nullptr) PutCursorOn(*first, grid);
+    delete first;
+  }
+  ReloadGridRecord(grid);
+  WinMessage told{0, command, WM_COMMAND, grid->window};
+  grid->BroadcastMessage(&told);
+  if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
+  return 1;
+}
+
 int GoToGridRecordIfGrid(Grid* grid, DWORD number) {
   return grid != nullptr ? GoToGridRecord(number, grid) : 0;
 }
@@ -465,6 +538,10 @@ LONG RunGridCommand(WORD command, Grid* grid) {
       return DeleteGridRecords(1, grid);
     case IDM_DELETE_FOUND_SET:
       return DeleteGridFoundSet(grid);
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
+    case IDM_DEFINE_SORT:
+      return SortGridView(command, grid);
     case IDM_NEXT_RECORD:
     case IDM_PREVIOUS_RECORD:
     case IDM_FIRST_RECORD:

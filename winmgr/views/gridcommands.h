@@ -26,6 +26,10 @@ int StepGridRecord(WORD command, Grid* grid);
 // the record count, or there is no record axis.
 int GoToGridRecord(DWORD number, Grid* grid);
 int GoToGridRecordIfGrid(Grid* grid, DWORD number);
+// Ascending and Descending sort the view on the selected columns' fields (none on a crosstab), Define
+// runs the Sort dialog; the current row is committed first. A sorted view's rows are read again from
+// its first record. Nonzero when a sort was applied.
+int SortGridView(WORD command, Grid* grid);
 // Gives up the current row's changes (or, in find mode, the request) and redraws: always 1.
 int AbandonGridRecord(Grid* grid);
 // full: the current cell and active pane go; else the axis selections and the active pane. The data

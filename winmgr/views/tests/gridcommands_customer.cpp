@@ -288,6 +288,49 @@ TEST_F(GridCommands, NextWithoutAnActivePaneDoesNothingAndArrowsAreConsumed) {
   EXPECT_EQ(IdOfItem(data_->position.second), 4u);
 }
 
+// Descending and then Ascending on the selected GRP and NAME columns sort the view as SQLite's ORDER
+// BY GRP, NAME (DESC) sorts the rows python3-dbfread reads; the rows shown start again at the sorted
+// set's first record.
+TEST_F(GridCommands, SortingOnTwoSelectedColumnsSortsAsOrderBy) {
+  delete grid_;
+  grid_ = MakeGrid(false);
+  auto* columns = static_cast<RTablePart*>(grid_->axisParts[0]);
+  columns->AddHead(new TableColumn(MakeFieldId(kPeople, 4), "Grp", 600));
+  VPos* first = columns->WalkFromFirst()->ClonePosition();
+  VPos* second = first->Clone();
+  second->StepNext();
+  SetAxisSelection(columns, first, second);
+  delete first;
+  delete second;
+  const auto sortedAs = [this](WORD command, const char* order) {
+    EXPECT_EQ(SortGridView(command, grid_), 1);
+    SetCurrentView(child_);
+    std::vector<DWORD> shown;
+    std::vector<BYTE> record(GetCompositeRecordSize(0), 0);
+    InitCompositeRecord(record.data(), 0);
+    for (int more = StepMainRecord(record.data(), kPeople, kStepFirst); more == 1;
+         more = StepMainRecord(record.data(), kPeople, kStepNext))
+      shown.push_back(IdOf(record.data()));
+    const std::string out = dbftest::RunCommand(
+        "/usr/bin/python3 -c \"import dbfread,sqlite3,sys\n"
+        "c=sqlite3.connect(':memory:')\n"
+        "c.execute('create table p(ID,NAME,GRP)')\n"
+        "c.executemany('insert into p values(?,?,?)', [(r['ID'],r['NAME'],r['GRP']) for r in "
+        "dbfread.DBF(sys.argv[1], load=True).records])\n"
+        "print(' '.join(str(i) for (i,) in c.execute('select ID from p order by ' + sys.argv[2])))\" " +
+        (folder_ / "CUSTOMER.DBF").string() + " \"" + order + "\"");
+    std::string ids;
+    for (DWORD id : shown) ids += (ids.empty() ? "" : " ") + std::to_string(id);
+    EXPECT_EQ(ids, out.substr(0, out.find_last_not_of("\r\n") + 1)) << order;
+    EXPECT_EQ(shown.size(), static_cast<size_t>(kRows));
+    EXPECT_EQ(IdOfItem(header_->firstVisible), shown.front());
+    return shown.front();
+  };
+  EXPECT_NE(sortedAs(IDM_SORT_DESCENDING, "GRP DESC, NAME DESC"), 1u) << "the order changed";
+  EXPECT_EQ(sortedAs(IDM_SORT_ASCENDING, "GRP, NAME"), 1u);
+  EXPECT_EQ(SortGridView(IDM_SORT_ASCENDING, nullptr), 0);
+}
+
 TEST_F(GridCommands, ACrosstabRefusesEveryRecordCommand) {
   delete grid_;
   grid_ = MakeGrid(true);

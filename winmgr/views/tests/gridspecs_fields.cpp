@@ -1,7 +1,8 @@
 // Worksheet specs made from fields of CUSTOMER (ID, NAME, AMOUNT, GRP, python3-dbf): a list stops at
 // its first unknown id, no list takes every field in the document's order, a column is its name's
 // width and 6 pixels, a row the text height and a pixel or two; the header sizes of a worksheet, a
-// crosstab and a grid without axes; a list cell's value through its column's combo box.
+// crosstab and a grid without axes; a list cell's value through its column's combo box; the worksheet
+// tab's grid taking the menu's Duplicate.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,8 +13,6 @@
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/viewcontext.h"
-#include "winmgr/views/gridcommands.h"
-#include "winmgr/views/gridcommits.h"
 #include "winmgr/views/gridspecs.h"
 #include "winmgr/views/tests/browsing_testing.h"
 #include "winmgr/views/viewswitching.h"
@@ -134,32 +133,35 @@ TEST_F(GridSpecs, AListCellFindsItsTextInTheComboOrAnswersMinusOne) {
   DestroyWindow(combo);
 }
 
-}  // namespace
-
-namespace {
-
-// A worksheet view of a table opened from its file gets a grid over every field with the first record
-// in sight and the cell cursor on it; Duplicate copies that record, written when the row is committed.
-TEST_F(GridSpecs, AWorksheetsGridOverEveryFieldDuplicatesItsFirstRecord) {
+// The worksheet tab of a table opened from its file is drawn by a grid over every field with the first
+// record in sight and the cell cursor on it; the pane's mouse and focus messages leave the window
+// standing, the menu's Duplicate copies that record, and the commit of a closing window writes it.
+TEST_F(GridSpecs, TheWorksheetTabsGridDuplicatesItsFirstRecordFromTheMenu) {
   ResetShownMessages();
   ASSERT_EQ(SwitchView(2, nullptr, FALSE), 1);
+  UserPumpUntilIdle();
   SetCurrentView(child_);
   ASSERT_NE(View(), nullptr);
   ASSERT_EQ(View()->kindFlags & kViewCrosstab, kViewWorksheet);
-  ASSERT_EQ(View()->gridObject, nullptr);
-  View()->gridObject = ConstructWorksheetGrid(Pane(), nullptr, 0);
   Grid* grid = View()->gridObject;
   ASSERT_NE(grid, nullptr);
-  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(GetShownMessageCount(), 0) << "no memory message";
   EXPECT_EQ(grid->axisParts[0]->ItemCount(), 4u);
   ASSERT_NE(grid->rowHeaders[0], nullptr);
   EXPECT_EQ(grid->rowHeaders[0]->firstVisible->Index(), 0u);
   const auto* row = dynamic_cast<const RecordItem*>(grid->dataPart->current.second);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(IdOf(row->record), 1u);
-  EXPECT_EQ(AddGridRecords(1, grid), 1);
+  for (UINT m : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_SETFOCUS, WM_KILLFOCUS}) {
+    SCOPED_TRACE(m);
+    SendMessage(Pane(), m, 0, MAKELPARAM(100, 100));
+    UserPumpUntilIdle();
+    ASSERT_TRUE(IsWindow(child_));
+  }
   SetCurrentView(child_);
-  ASSERT_EQ(CommitGridRecord(0, 0, grid), 1);
+  Command(IDM_DUPLICATE_RECORD);
+  EXPECT_NE(GetCurrentViewState()->editBuffer, nullptr) << "the command reached the grid";
+  EXPECT_EQ(CommitViewChanges(1, 1, 0), 1);
   EXPECT_EQ(GetCurrentViewState()->editBuffer, nullptr);
   const std::string out = dbftest::RunCommand(
       "/usr/bin/python3 -c \"import dbfread,sys\n"
