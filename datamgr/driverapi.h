@@ -324,7 +324,10 @@ using DriverSearchCountProc = SHORT (*)(OpenTableHead* table, WORD index, const 
 //   ExtCreate(table, keys or null, out query, field callback) makes an empty query: all the table's
 //     records, in the order of the key list when one is given (else the driver's own order).
 //   ExtAddExpr(table, query, formula) keeps only the records for which the formula (a one-entry
-//     expression list) is true; several formulas all must be true.
+//     expression list) is true; several formulas all must be true. With a null formula the query is
+//     closed as one alternative of a union: a query of the same table combined into it afterwards (and
+//     joined to nothing) adds its records, each record found once. A driver that keeps no
+//     alternatives answers kEngineCannotServe.
 //   ExtCombine(table, query, child query) hands a query of a joined table over to the query: it goes
 //     with the query from then on. ExtAddJoin(table, query, parent keys, child query, child keys) then
 //     keeps only the records for which the child query holds a record whose child keys equal the

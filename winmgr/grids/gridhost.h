@@ -45,6 +45,8 @@ class GridHost {
   virtual LONG SelectWholeGrid(Grid*) { return 0; }
   // The view window's part of grid mode on or off, when the grid takes kGridModeCommand.
   virtual void SetGridModeState(BOOL /*on*/, Grid*) {}
+  // A menu command the grid was sent: the record command's answer, -1 when it is none of the grid's.
+  virtual LONG RunGridCommand(WORD /*command*/, Grid*) { return -1; }
 };
 
 GridHost* SetGridHost(GridHost* host);

@@ -16,6 +16,7 @@
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/recordrows.h"
 #include "winmgr/views/gridclipboard.h"
+#include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridmode.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
@@ -46,6 +47,7 @@ class GridViewHost : public GridHost {
     if (g_output.open && text) g_output.text += text;
   }
   void SetGridModeState(BOOL on, Grid* grid) override { ::SetGridModeState(on, grid); }
+  LONG RunGridCommand(WORD command, Grid* grid) override { return ::RunGridCommand(command, grid); }
 };
 
 GridViewHost g_host;
@@ -58,16 +60,14 @@ void MoveCellToRow(const RecordItem& row, ItemPair* cell) {
   cell->second = moved;
 }
 
-// The pane that shows the grid's record axis: the active one, else the first data pane or row header
-// that does.
-GridPane* RecordPaneOf(Grid* grid) {
+}  // namespace
+
+GridPane* GetGridRecordPane(Grid* grid) {
   for (GridPane* pane : {grid->activePane, grid->dataPanes[0], grid->rowHeaders[0], grid->columnHeaders[0]}) {
     if (pane != nullptr && pane->axis != nullptr && pane->axis->Kind() == RowPart::kTag) return pane;
   }
   return nullptr;
 }
-
-}  // namespace
 
 void ComputeRecordNumber() {
   ViewState* state = GetCurrentViewState();
@@ -135,7 +135,7 @@ int PositionGridOnRecord(const BYTE* record, Grid* grid) {
     delete row;
     return 0;
   }
-  GridPane* pane = RecordPaneOf(grid);
+  GridPane* pane = GetGridRecordPane(grid);
   if (pane == nullptr || ScrollPaneToItem(*row, 3, pane) == 0) {
     if (grid->dataPart) MoveCellToRow(*row, &grid->dataPart->current);
     GridPane* active = grid->activePane ? grid->activePane : grid->dataPanes[0];

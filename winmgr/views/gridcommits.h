@@ -8,6 +8,7 @@
 #include "wintypes.h"
 
 struct Grid;
+class GridPane;
 
 // Ends the grid's cell edit keeping its text (a refusal answers 0), then commits the view's current
 // record as the view's own commit does (how: kCommitPerformFind, kCommitAbandonFind or 0); a record
@@ -22,6 +23,9 @@ int CommitGridRecord(WORD reserved, WORD how, Grid* grid);
 // again; the view's current record and number stay as they were. 1 positioned, 0 with no record, no
 // record axis or no memory.
 int PositionGridOnRecord(const BYTE* record, Grid* grid);
+// The pane that shows the grid's record axis: the active one, else the first data pane or row header
+// that does; null none.
+GridPane* GetGridRecordPane(Grid* grid);
 // The view's shown record number, when it is not known and there is a current record: counted from the
 // set's first record under the hourglass (unknown again when the walk does not meet it); the status
 // bar's record number is refreshed.

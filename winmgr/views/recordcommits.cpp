@@ -27,6 +27,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldpermissions.h"
+#include "winmgr/views/gridcommits.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/recordcommits_ids.h"
@@ -188,8 +189,9 @@ int CommitRecord(WORD redisplay, WORD how) {
   ViewState* state = GetCurrentViewState();
   ViewRecord* view = CurrentViewRecord();
   if (!state || !view) return 1;
-  // A worksheet or crosstab commits through its grid, which keeps no record of its own yet.
-  if (view->kindFlags & kViewWorksheet) return 1;
+  // A worksheet or crosstab commits through its grid (whose commit comes back here only in find mode).
+  if (view->kindFlags & kViewWorksheet)
+    return view->gridObject != nullptr && !IsFindMode(state) ? CommitGridRecord(0, how, view->gridObject) : 1;
   UpdateStatusPane(kPaneEntryState);
   if (!state->currentRecord) return 1;
   if (!EndFieldEdit(state, FALSE)) return 0;

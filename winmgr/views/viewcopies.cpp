@@ -180,7 +180,10 @@ Grid* CloneViewGrid(const Grid* grid) {
   if (!grid) return nullptr;
   GridSpec* spec = CreateGridSpec(grid);
   if (!spec) return nullptr;
-  Grid* copy = ConstructGrid(grid->window, spec, false);
+  // A worksheet's record axis walks no rows of its own, which the grid's construction would take for
+  // a part it could not make: the parts are attached to an empty grid instead.
+  Grid* copy = ConstructGrid(grid->window, nullptr, false);
+  if (copy) AttachGridSpec(copy, *spec);
   DestroyGridSpec(spec);
   return copy;
 }

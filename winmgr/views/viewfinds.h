@@ -9,13 +9,16 @@
 
 struct ExprList;
 
-// Finds the main table's records of the condition set (each request's walk united with the others')
-// and leaves the scan state in *state and the record list in *list: sorted by keys (the joined tables'
-// fields through pairs, which stays the caller's) or, without keys, read as the view moves on. 0,
-// kStrategyDeclined when the set cannot be walked (a request without conditions, a join on a
-// calculated field), or a failure.
-SHORT FindOverJoins(HGLOBAL conditions, FindScanState** state, ScanRowProducer producer, void* context,
-                    WORD recordSize, HGLOBAL* list, const ExprList* keys, JoinPairList* pairs);
+// Finds the main table's records of the condition set, request by request, each walked over the join
+// tree from the main table; a record any request finds is found once. Requests a driver answers are
+// united on its side (the first request's query keeps the others as alternatives), the others as sets
+// of positions; a driver that keeps no alternatives has its queries read as positions. The scan state
+// goes to *state and the record list to *list, sorted by keys (the joined tables' fields through
+// pairs, which stay the caller's) or in record order. Both temporary index files are gone afterwards,
+// also after a failure. 0, kStrategyDeclined when the set cannot be walked (a request without
+// conditions, a join on a calculated field), or a failure.
+SHORT RunFindRequests(HGLOBAL conditions, FindScanState** state, ScanRowProducer producer, void* context,
+                      WORD recordSize, HGLOBAL* list, const ExprList* keys, JoinPairList* pairs);
 
-// Installs FindOverJoins as the find driver's multi-table find.
+// Installs RunFindRequests as the find driver's multi-table find.
 void InstallMultiTableFind();

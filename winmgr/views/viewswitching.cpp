@@ -23,6 +23,9 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/fieldpicker.h"
+#include "winmgr/views/gridcommands.h"
+#include "winmgr/views/gridcommits.h"
+#include "winmgr/views/gridspecs.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/recordselection.h"
@@ -188,6 +191,10 @@ int SwitchView(WORD position, HANDLE view, BOOL keepRecord) {
     state->flagWord &= static_cast<WORD>(~kViewKeepSort);
     const bool toGrid = (record->kindFlags & kViewWorksheet) != 0;
     if (toGrid) state->modeWord |= kViewModeGrid;
+    // A plain worksheet without a grid of its own is drawn by one over its document's fields.
+    if (ViewRecord* worksheet = CurrentViewRecord();
+        worksheet && !worksheet->gridObject && (worksheet->kindFlags & kViewCrosstab) == kViewWorksheet)
+      worksheet->gridObject = ConstructWorksheetGrid(GetViewPane(window), nullptr, 0);
     if (toGrid && !(state->modeWord & kViewModeDesign)) SendMessage(window, WM_COMMAND, kGridModeCommand, 1);
     ShowFindBarForMode(state);
     // A form shown in browse goes to the record kept, showing its number.
@@ -290,8 +297,16 @@ int EndDataEntry() {
   return CommitRecord(1, kCommitAbandonFind);
 }
 
-int CommitViewChanges(WORD, WORD, WORD) {
-  return 1;
+// A worksheet's pending row is committed through its grid; the other views' records are not
+// committed here yet.
+int CommitViewChanges(WORD kind, WORD redisplay, WORD how) {
+  const ViewState* state = GetCurrentViewState();
+  ViewRecord* view = CurrentViewRecord();
+  Grid* grid = view != nullptr ? view->gridObject : nullptr;
+  if (kind != 1 || state == nullptr || grid == nullptr || (state->modeWord & kViewModeGrid) == 0) return 1;
+  const int committed = CommitGridRecord(redisplay, how, grid);
+  if (committed) ResetGridState(0, grid);
+  return committed;
 }
 
 int CheckDesignAccess(HANDLE view, WORD flags) {

@@ -39,7 +39,8 @@ void SetSnapToGrid(ViewState* state, BOOL toggle);
 // Ends data entry in the current view: the record selection is let go and the current record
 // committed, a find request abandoned. 0 when the commit is refused (the record stays as it is).
 int EndDataEntry();
-// Commits the current view's record and pending changes: 0 when refused.
+// Kind 1 commits the current record of a view in grid mode through its grid (whose navigation state
+// is then reset); other views and kinds have nothing committed here yet (1). 0 when refused.
 int CommitViewChanges(WORD how, WORD flags, WORD extra);
 // The flags of CheckDesignAccess: ask the user (messages and the password prompt); let a transfer file
 // through.

@@ -28,7 +28,7 @@ class ApplyFindAgainstSqlite : public RandomFindsAgainstSqlite {
     RandomFindsAgainstSqlite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     // Finds on joined tables walk the join tree, as in the program.
-    previousFind_ = SetMultiTableFind(&FindOverJoins);
+    previousFind_ = SetMultiTableFind(&RunFindRequests);
   }
 
   void TearDown() override {

@@ -37,7 +37,7 @@ class JoinedQueries : public OrdersAgainstSqlite {
   void SetUp() override {
     OrdersAgainstSqlite::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    previousFind_ = SetMultiTableFind(&FindOverJoins);
+    previousFind_ = SetMultiTableFind(&RunFindRequests);
     querymoduletest::LoadQueryModule(root_, &queryType_, &handle_, &driver_);
     if (HasFatalFailure()) return;
   }
@@ -81,6 +81,26 @@ class JoinedQueries : public OrdersAgainstSqlite {
     }
     ASSERT_EQ(status, 0);
     EXPECT_EQ(Shown(), expected);
+  }
+
+  // Runs the find of the set through the find driver (direct: RunFindRequests itself), counting the
+  // records found; the set is freed.
+  SHORT RunCounting(HGLOBAL set, bool direct, DWORD* found) {
+    FindScanState* state = nullptr;
+    HGLOBAL list = nullptr;
+    BYTE item[4] = {};
+    auto makeItem = [](const BYTE*, BYTE** out, void* context) -> SHORT {
+      *out = static_cast<BYTE*>(context);
+      return 0;
+    };
+    const SHORT status = direct ? RunFindRequests(set, &state, makeItem, item, 4, &list, nullptr, nullptr)
+                                : RunFindDriver(set, &state, makeItem, item, 4, &list, nullptr);
+    *found = 0;
+    for (DWORD n = 1; list != nullptr && ReadRecordListItem(list, n, item) == 0; ++n) ++*found;
+    if (state) FreeScanState(state);
+    if (list) CloseEngineWorkFile(list, 1);
+    FreeConditionSet(set);
+    return status;
   }
 
   WORD queryType_ = 0;
@@ -188,18 +208,67 @@ TEST_F(JoinedQueries, AConditionWithoutAFormulaIsRunByTheProgramsScans) {
   EXPECT_EQ(driver_->liveQueries, 0);
 }
 
-// Requests answered by driver queries are united.
-TEST_F(JoinedQueries, RequestsOfDriverQueriesAreUnited) {
+const std::vector<Request> kTwoRequests = {{{Orders(kAmount), ">100"}, {kName, "=ADAMS"}},
+                                           {{Orders(kCity), "B"}, {kName, "=CLARK"}}};
+const char* const kTwoRequestsWhere =
+    "(o.amount > 100 AND c.name = 'ADAMS') OR (o.city LIKE 'B%' AND c.name = 'CLARK')";
+
+// Requests answered by one driver are united on its side: the first request's query is closed as an
+// alternative and the second's combined into it, sorted or in record order.
+TEST_F(JoinedQueries, RequestsOfOneDriverAreUnitedByTheDriver) {
   UseModule(true, kOrders);
   UseModule(true, kCustomer);
-  const std::vector<Request> find = {{{Orders(kAmount), ">100"}, {kName, "=ADAMS"}},
-                                     {{Orders(kCity), "B"}, {kName, "=CLARK"}}};
-  ExpectAsSqlite(find, "(o.amount > 100 AND c.name = 'ADAMS') OR (o.city LIKE 'B%' AND c.name = 'CLARK')",
-                 {{Orders(kAmount), false}});
-  EXPECT_EQ(driver_->createCalls, 4);
-  EXPECT_EQ(driver_->combineCalls, 2);
+  for (const std::vector<Key>& keys : {std::vector<Key>{{Orders(kAmount), false}}, std::vector<Key>{}}) {
+    SCOPED_TRACE(keys.size());
+    ExpectAsSqlite(kTwoRequests, kTwoRequestsWhere, keys);
+    EXPECT_EQ(driver_->createCalls, 4);
+    // Two joins of a request's customers, then the union.
+    EXPECT_EQ(driver_->unionCalls, 1);
+    EXPECT_EQ(driver_->combineCalls, 3);
+    EXPECT_EQ(driver_->addJoinCalls, 2);
+  }
+  const std::vector<Request> three = {
+      {{Orders(kAmount), ">300"}}, {{kName, "=BAKER"}}, {{Orders(kCity), "=Paris"}, {kName, "=ADAMS"}}};
+  ExpectAsSqlite(
+      three, "o.amount > 300 OR c.name = 'BAKER' OR (o.city = 'Paris' COLLATE NOCASE AND c.name = 'ADAMS')",
+      {});
+  EXPECT_EQ(driver_->unionCalls, 2);
   ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr});
   EXPECT_EQ(driver_->liveQueries, 0);
+}
+
+// A driver that keeps no alternatives has its requests' queries read as positions and united by the
+// program.
+TEST_F(JoinedQueries, ADriverWithoutUnionsHasItsQueriesUnitedByTheProgram) {
+  UseModule(true, kOrders);
+  UseModule(true, kCustomer);
+  ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr});
+  driver_->refuseUnions = 1;
+  DWORD found = 0;
+  ASSERT_EQ(RunCounting(Conditions(kTwoRequests), false, &found), 0);
+  EXPECT_EQ(found, Sqlite(kTwoRequestsWhere, {}).size());
+  EXPECT_EQ(driver_->unionCalls, 1);
+  EXPECT_EQ(driver_->combineCalls, 2);
+  EXPECT_EQ(driver_->liveQueries, 0);
+}
+
+// A driver's failure in the second request ends the find: its queries are dropped and neither
+// temporary index file stays in the temporary folder.
+TEST_F(JoinedQueries, AFailureInTheSecondRequestLeavesNothingBehind) {
+  UseModule(true, kOrders);
+  UseModule(true, kCustomer);
+  ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr});
+  // The first request's two formulas, then the second request's first.
+  driver_->failAddExprCall = 3;
+  DWORD found = 0;
+  EXPECT_EQ(RunCounting(Conditions(kTwoRequests), true, &found), kEngineFileError);
+  EXPECT_EQ(found, 0u);
+  EXPECT_EQ(driver_->addExprCalls, 3);
+  EXPECT_EQ(driver_->liveQueries, 0);
+  int indexFiles = 0;
+  for (const auto& e : std::filesystem::directory_iterator(root_))
+    indexFiles += e.path().filename().string().find("VIDX") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(indexFiles, 0);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class JoinedFinds : public OrdersAgainstSqlite {
   void SetUp() override {
     OrdersAgainstSqlite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    previousFind_ = SetMultiTableFind(&FindOverJoins);
+    previousFind_ = SetMultiTableFind(&RunFindRequests);
     AddSqliteItems();
   }
   void TearDown() override {
@@ -198,7 +198,7 @@ TEST_F(JoinedFinds, RequestsAreUnitedAndSortedByJoinedKeys) {
 TEST_F(JoinedFinds, AnInactiveConditionIsTestedByTheProgramsScans) {
   const std::vector<Request> find = {{{Orders(kAmount), ">0"}, {kName, "=ADAMS"}}, {{kItem, "=NUT"}}};
   auto run = [&](bool walk) {
-    SetMultiTableFind(walk ? &FindOverJoins : nullptr);
+    SetMultiTableFind(walk ? &RunFindRequests : nullptr);
     ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr});
     HGLOBAL set = Conditions(find);
     {

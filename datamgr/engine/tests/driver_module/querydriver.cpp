@@ -74,6 +74,8 @@ struct Query {
   std::vector<OwnedList> formulas;
   std::vector<WORD> children;  // combined child queries, dropped with this one
   std::vector<Join> joins;
+  bool unites = false;             // queries of its table combined from now on are alternatives
+  std::vector<WORD> alternatives;  // their records are found too
   bool worked = false;
   std::vector<Record> records;  // the result, in its order
 };
@@ -224,6 +226,46 @@ int MatchIn(const JoinSource& source, const Record& key, const ExprList* keys) {
   return -1;
 }
 
+DWORD PositionOf(const Record& r) {
+  DWORD p = 0;
+  std::memcpy(&p, r.data(), sizeof p);
+  return p;
+}
+
+// The alternatives' records join the query's own, each record once, in the key order (record order
+// without keys).
+SHORT AddAlternatives(Query* query) {
+  std::vector<Record> all = query->records;
+  for (WORD handle : query->alternatives) {
+    Query* alternative = &g_queries[handle];
+    const SHORT status = WorkOut(alternative);
+    if (status != 0) return status;
+    for (const Record& r : alternative->records) {
+      const DWORD p = PositionOf(r);
+      if (std::none_of(all.begin(), all.end(), [p](const Record& a) { return PositionOf(a) == p; }))
+        all.push_back(r);
+    }
+  }
+  std::vector<std::pair<Record, Record>> keyed;
+  for (Record& r : all) {
+    Record key;
+    if (query->keys != nullptr) {
+      Values values{query->table, query->fields, {{query->table, r.data()}}, {}};
+      const SHORT status = EvaluateKey(query->keys.get(), &values, &key);
+      if (status != 0) return status;
+    }
+    keyed.emplace_back(std::move(key), std::move(r));
+  }
+  const ExprList* keys = query->keys.get();
+  std::stable_sort(keyed.begin(), keyed.end(), [keys](const auto& a, const auto& b) {
+    if (keys != nullptr) return EXPRCMPVALS(a.first.data(), b.first.data(), keys) < 0;
+    return PositionOf(a.second) < PositionOf(b.second);
+  });
+  query->records.clear();
+  for (auto& [key, record] : keyed) query->records.push_back(std::move(record));
+  return 0;
+}
+
 SHORT WorkOut(Query* query) {
   if (query->worked) return 0;
   std::vector<Record> all;
@@ -238,7 +280,9 @@ SHORT WorkOut(Query* query) {
   for (WORD child : query->children) {
     const bool joined = std::any_of(query->joins.begin(), query->joins.end(),
                                     [child](const Join& j) { return j.child == child; });
-    if (joined) continue;
+    const bool alternative =
+        std::find(query->alternatives.begin(), query->alternatives.end(), child) != query->alternatives.end();
+    if (joined || alternative) continue;
     Query* c = &g_queries[child];
     status = WorkOut(c);
     if (status != 0) return status;
@@ -286,6 +330,10 @@ SHORT WorkOut(Query* query) {
   }
   query->records.clear();
   for (auto& [key, record] : kept) query->records.push_back(std::move(record));
+  if (!query->alternatives.empty()) {
+    status = AddAlternatives(query);
+    if (status != 0) return status;
+  }
   query->worked = true;
   return 0;
 }
@@ -500,7 +548,14 @@ EXPORT SHORT ExtAddExpr(OpenTableHead* table, WORD handle, const ExprList* formu
     return kEngineBusy;
   }
   if (g_state.addExprStatus != 0) return g_state.addExprStatus;
+  if (g_state.failAddExprCall == g_state.addExprCalls) return kEngineFileError;
   Query* query = FindQuery(table, handle);
+  if (query != nullptr && formula == nullptr) {
+    ++g_state.unionCalls;
+    if (g_state.refuseUnions) return kEngineCannotServe;
+    query->unites = true;
+    return 0;
+  }
   if (query == nullptr || formula == nullptr || formula->count != 1) return kEngineCannotServe;
   OwnedList copy = CopyList(formula);
   if (copy == nullptr) return kOutOfMemory;
@@ -514,6 +569,7 @@ EXPORT SHORT ExtCombine(OpenTableHead* table, WORD handle, WORD child) {
   Query* query = FindQuery(table, handle);
   if (query == nullptr || child == handle || g_queries.count(child) == 0) return kEngineCannotServe;
   query->children.push_back(child);
+  if (query->unites && g_queries[child].table == table) query->alternatives.push_back(child);
   query->worked = false;
   return 0;
 }

@@ -13,11 +13,14 @@ struct QueryDriverState {
   WORD refuseCounting;  // SearchCount answers kEngineMissingEntry
   SHORT addExprStatus;  // non-zero: ExtAddExpr answers it and adds nothing
   int busyAddExpr;      // ExtAddExpr answers busy this many times first
+  int failAddExprCall;  // non-zero: that call of ExtAddExpr (counting from 1) answers kEngineFileError
+  WORD refuseUnions;    // ExtAddExpr with a null formula answers kEngineCannotServe
   int liveQueries;      // made by ExtCreate and not yet dropped
   int createCalls;
   int addExprCalls;
   int addJoinCalls;
   int combineCalls;
+  int unionCalls;  // ExtAddExpr with a null formula
   int joinTrueCalls;
   int countCalls;
   int searchCalls;    // Search, SearchIdx and their Next entries with the query code

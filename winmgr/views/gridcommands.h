@@ -1,0 +1,44 @@
+// The record commands of a worksheet's grid: new and duplicated rows, deleting and hiding the selected
+// rows or the found set, stepping and going to a record, the arrow and Delete keys, and abandoning or
+// resetting the grid's current row. Every record command refuses a crosstab (0, nothing happens) and
+// the paged layout outside find mode; the record axis's cached count follows every change.
+#pragma once
+
+#include "wintypes.h"
+
+struct Grid;
+
+// New (duplicate 0: one blank row from the first row shown) or Duplicate (the selected rows, each
+// copied from its row): the current row is committed first. One row made stays the pending current
+// row with the cell cursor on it; of several every one is saved. Nonzero when rows were made.
+int AddGridRecords(WORD duplicate, Grid* grid);
+// Deletes (asking IDS_DELETE_RECORDS_QUESTION, No the default) or hides (asking nothing) the rows
+// selected on the record axis; a lone pending new row is only given up, a lone row without a record
+// is left alone. The rows shown afterwards start at the row that follows the block (the one before it
+// when the block ended the set). Nonzero when done.
+int DeleteGridRecords(WORD hide, Grid* grid);
+// Deletes the whole found set after IDS_DELETE_FOUND_SET_QUESTION answered Yes: 1, else 0.
+int DeleteGridFoundSet(Grid* grid);
+// Next and Previous move the active pane's cell a row on or back (0 without an active pane); First
+// and Last put the first or last record in sight, the last three quarters down the pane.
+int StepGridRecord(WORD command, Grid* grid);
+// Brings the record of the number (from 1) into sight: 0 when it is the first row shown already, past
+// the record count, or there is no record axis.
+int GoToGridRecord(DWORD number, Grid* grid);
+int GoToGridRecordIfGrid(Grid* grid, DWORD number);
+// Ascending and Descending sort the view on the selected columns' fields (none on a crosstab), Define
+// runs the Sort dialog; the current row is committed first. A sorted view's rows are read again from
+// its first record. Nonzero when a sort was applied.
+int SortGridView(WORD command, Grid* grid);
+// Gives up the current row's changes (or, in find mode, the request) and redraws: always 1.
+int AbandonGridRecord(Grid* grid);
+// full: the current cell and active pane go; else the axis selections and the active pane. The data
+// part's current cell and cell selection are emptied either way.
+void ResetGridState(WORD full, Grid* grid);
+// An arrow key: consumed (1) and ignored without an active pane; with one, a cell edit that cannot end
+// leaves it to the default handling (0). Delete deletes the rows selected on the record axis (asking
+// first), as Clear does.
+int HandleGridKeyDown(WORD key, Grid* grid);
+// The record commands of the worksheet menu the grid takes: the command's answer, or -1 when the
+// command is not one of them.
+LONG RunGridCommand(WORD command, Grid* grid);

@@ -1,0 +1,136 @@
+// The grid specs of worksheets made from fields, and the sizes of a grid's headers.
+#include "winmgr/views/gridspecs.h"
+
+#include <cstring>
+
+#include "datamgr/documents/dataset.h"
+#include "user.h"
+#include "winmgr/grids/grid.h"
+#include "winmgr/objects/drawattributes.h"
+#include "winmgr/program/viewcontext.h"
+
+namespace {
+
+// The header size without the axis, in pixels.
+constexpr LONG kMissingAxisHeader = 22;
+// The room a column has beside its name, and what a worksheet's and a crosstab's column header adds
+// to its axis, in pixels.
+constexpr LONG kColumnRoom = 6;
+constexpr LONG kWorksheetHeaderExtra = 3;
+constexpr LONG kCrosstabHeaderExtra = 1;
+
+// The length of a pixel on the view's DC, in twips.
+LONG PixelTwips() {
+  const int twips = TwipsPerPixel > 0 ? TwipsPerPixel : GetPartMeasures().PixelTwips();
+  return twips > 0 ? twips : 1;
+}
+
+// The text's width in the style's font on the view's drawing DC (the parts' own measure without one).
+LONG TextExtent(const RTextStyle& style, LPCSTR text) {
+  if (DrawingDC == nullptr) return static_cast<LONG>(GetPartMeasures().TextWidth(style, text));
+  SelectDrawAttributes(style.attributes, 0, kSelectFont);
+  SIZE extent{};
+  GetTextExtentPoint32(DrawingDC, text, static_cast<int>(std::strlen(text)), &extent);
+  return extent.cx;
+}
+
+// A column of the field, as wide as its name and the room beside it.
+TableColumn* ColumnOf(const FieldInfo& info, const RTextStyle& style) {
+  const LONG width = TextExtent(style, info.name) + kColumnRoom * PixelTwips();
+  return new TableColumn(info.fieldId, info.name, static_cast<WORD>(width));
+}
+
+bool IsComposite(const DocPartBase* part) {
+  return part != nullptr && part->Kind() == kTagPartLayout;
+}
+
+}  // namespace
+
+GridSpec* BuildFieldListSpec(const DWORD* fields, WORD count) {
+  const RTextStyle style(false);
+  const LONG pixel = PixelTwips();
+  // The text height rounded to pixels, and one or two more.
+  auto height = static_cast<LONG>(TextStyleHeight(style));
+  if (DrawingDC != nullptr) {
+    SelectDrawAttributes(style.attributes, 0, kSelectFont);
+    TEXTMETRIC metrics{};
+    if (GetTextMetrics(DrawingDC, &metrics)) height = metrics.tmHeight;
+  }
+  const LONG rowHeight = ((height - 1) / pixel + 2) * pixel;
+  auto* columns = new RTablePart;
+  auto* rows = new RowPart(static_cast<WORD>(rowHeight));
+  FieldInfo info{};
+  if (fields != nullptr) {
+    for (WORD i = 0; i < count && GetFieldInfo(fields[i], &info) != 0; ++i)
+      columns->AddTail(ColumnOf(info, style));
+  } else {
+    for (WORD n = 1; GetDocumentFieldByIndex(n, &info) != 0; ++n) columns->AddTail(ColumnOf(info, style));
+  }
+  const PartPosition* firstColumn = columns->WalkFromFirst();
+  VPos* column = firstColumn != nullptr ? firstColumn->ClonePosition() : nullptr;
+  const PartPosition* firstRow = rows->WalkFromFirst();
+  auto* data = new GridDataPart(column, firstRow);
+  delete column;
+  auto* spec = new GridSpec(columns, rows, data, true);
+  spec->hasMatrix = true;
+  return spec;
+}
+
+Grid* ConstructWorksheetGrid(HWND pane, const DWORD* fields, WORD count) {
+  GridSpec* spec = BuildFieldListSpec(fields, count);
+  if (spec == nullptr) return nullptr;
+  // The record axis walks no rows of its own, so the grid's first row is the record item put there
+  // below: the spec's parts are attached to an empty grid rather than built into it.
+  Grid* grid = ConstructGrid(pane, nullptr, false);
+  if (grid != nullptr) AttachGridSpec(grid, *spec);
+  DestroyGridSpec(spec);
+  if (grid == nullptr || grid->axisParts[1] == nullptr || grid->dataPart == nullptr) return grid;
+  RECT client{};
+  if (pane != nullptr) GetClientRect(pane, &client);
+  const LONG pixel = PixelTwips();
+  const int left = static_cast<int>(GetRowHeaderWidth(grid) / pixel);
+  const int top = static_cast<int>(GetColumnHeaderHeight(grid) / pixel);
+  auto* header = new GridPane(grid, RECT{0, top, left, client.bottom});
+  header->axis = grid->axisParts[1];
+  header->isHeader = TRUE;
+  grid->rowHeaders[0] = header;
+  grid->dataPanes[0] = new GridPane(grid, RECT{left, top, client.right, client.bottom});
+  RecordItem* first = ConstructRecordItem(grid->axisParts[1]);
+  if (first == nullptr) return grid;
+  ResetRecordItem(first);
+  header->firstVisible = first;
+  // The cell cursor on the first record's first column, as the selection too.
+  VPos* column = grid->dataPart->current.first;
+  AssignItemPair(&grid->dataPart->current, column, first);
+  AssignItemRange(&grid->dataPart->selection, column, first, column, first);
+  return grid;
+}
+
+BOOL SpecHasCompositeAxis(const GridSpec* spec) {
+  if (spec == nullptr || spec->parts[0] == nullptr || spec->parts[1] == nullptr) return FALSE;
+  return IsComposite(dynamic_cast<const DocPartBase*>(spec->parts[0])) ||
+                 IsComposite(dynamic_cast<const DocPartBase*>(spec->parts[1]))
+             ? TRUE
+             : FALSE;
+}
+
+LONG GetColumnHeaderHeight(const Grid* grid) {
+  const DocPartBase* columns = grid != nullptr ? grid->axisParts[0] : nullptr;
+  if (columns == nullptr) return kMissingAxisHeader * PixelTwips();
+  const LONG extra = HasCompositeAxis(grid) ? kCrosstabHeaderExtra : kWorksheetHeaderExtra;
+  return static_cast<LONG>(columns->DefaultSize()) + extra * PixelTwips();
+}
+
+LONG GetRowHeaderWidth(const Grid* grid) {
+  const DocPartBase* rows = grid != nullptr ? grid->axisParts[1] : nullptr;
+  if (rows == nullptr) return kMissingAxisHeader * PixelTwips();
+  return static_cast<LONG>(rows->DefaultSize());
+}
+
+LONG GetListCellValue(HWND combo, WORD controlKind, LPCSTR text, LONG stored) {
+  if (combo == nullptr || controlKind != kListColumnCombo) return stored;
+  // A text not in the list finds CB_ERR, whose item data is CB_ERR too.
+  const LRESULT index =
+      SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+  return static_cast<LONG>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}

@@ -1,0 +1,30 @@
+// The specifications a worksheet's grid is built from when the view has none of its own: a column a
+// field (its name's width and a little room), rows of the default style's text height; the sizes of a
+// grid's headers; and the value of a list cell whose column offers a combo box.
+#pragma once
+
+#include "datamgr/grids/gridparts.h"
+#include "wintypes.h"
+
+struct Grid;
+
+// A worksheet's spec over the fields (count ids, stopping at the first one no field answers to), or,
+// with no list, over every field of the current document in the document's order. Null without
+// memory.
+GridSpec* BuildFieldListSpec(const DWORD* fields, WORD count);
+// The grid of a worksheet view that keeps no grid of its own, drawn in the pane: built from the spec of
+// the fields (every field without a list), a row header and a data pane laid out in the pane's client
+// area below the column header, the first record in sight and the cell cursor on its first column.
+// Null without memory.
+Grid* ConstructWorksheetGrid(HWND pane, const DWORD* fields, WORD count);
+// Whether either axis of the spec is a crosstab's nested axis (both must be there).
+BOOL SpecHasCompositeAxis(const GridSpec* spec);
+// The header sizes the panes are laid out with, in twips: the column header is its axis's thickness
+// and 3 pixels (a crosstab's 1), the row header its axis's thickness; 22 pixels without the axis.
+LONG GetColumnHeaderHeight(const Grid* grid);
+LONG GetRowHeaderWidth(const Grid* grid);
+// A list cell's value: where its column's combo box (control kind 1) offers the text, that entry's
+// item data (-1 when the text is not in the list), else the cell's own stored value.
+LONG GetListCellValue(HWND combo, WORD controlKind, LPCSTR text, LONG stored);
+// The kind of column control whose combo box list cells look their text up in.
+inline constexpr WORD kListColumnCombo = 1;
