@@ -218,12 +218,12 @@ int CommitRecord(WORD redisplay, WORD how) {
     if (!several) ShowFormRecordAfterReshape(adds);
     return 1;
   }
-  // A report whose page began with the record saved begins with it as it is now.
-  if (several && state->currentRecord &&
-      !IsSameRecord(old.data(), state->currentRecord, GetViewRootTable(state))) {
+  // A report whose page began with the record saved begins with it as it is now. A view over no
+  // table has no record to compare.
+  const WORD root = GetViewRootTable(state);
+  if (several && state->currentRecord && root != 0 && !IsSameRecord(old.data(), state->currentRecord, root)) {
     BYTE* entry = GetPageEntry(state->currentPoint.page);
-    if (entry && PageEntryHoldsStart(entry) &&
-        IsSameRecord(PageStartRecord(entry), old.data(), GetViewRootTable(state)))
+    if (entry && PageEntryHoldsStart(entry) && IsSameRecord(PageStartRecord(entry), old.data(), root))
       std::memcpy(PageStartRecord(entry), state->currentRecord, GetCompositeRecordSize(0));
     UnlockPageTable();
   }
