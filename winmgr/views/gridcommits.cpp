@@ -30,6 +30,7 @@ struct GridTextOutput {
   RTextStyle style{false};
 };
 GridTextOutput g_output;
+void (*g_showContextMenu)() = nullptr;
 
 class GridViewHost : public GridHost {
  public:
@@ -44,6 +45,9 @@ class GridViewHost : public GridHost {
     if (g_output.open && text) g_output.text += text;
   }
   void SetGridModeState(BOOL on, Grid* grid) override { ::SetGridModeState(on, grid); }
+  void ContextClick(WinMessage*, Grid*) override {
+    if (g_showContextMenu != nullptr) g_showContextMenu();
+  }
 };
 
 GridViewHost g_host;
@@ -66,6 +70,10 @@ GridPane* RecordPaneOf(Grid* grid) {
 }
 
 }  // namespace
+
+void SetGridContextMenu(void (*show)()) {
+  g_showContextMenu = show;
+}
 
 void ComputeRecordNumber() {
   ViewState* state = GetCurrentViewState();
