@@ -4,8 +4,11 @@
 // compared with a reference looked at.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
+#include "display.h"
 #include "gdi.h"
 #include "resource/catalogue/dialogcatalogue_controls.h"
 #include "resource/framework/tests/lists_fixture.h"
@@ -133,6 +136,42 @@ TEST_F(FramedTextPainting, TheTextIsDrawnInButtonColoursAndTheRestOfTheNarrowedA
   text.UnsubclassWindow();
   ::DestroyWindow(button);
   ::DestroyWindow(framed);
+}
+
+// The two texts in a real window: "Customer" framed in the button colours and a latched "Orders"
+// highlighted, each inside its white margins.
+TEST_F(FramedTextPainting, FramedAndPressedTextsOnARealDisplay) {
+  const char* png = std::getenv("VELQ_FRAMEDTEXT_XVFB");
+  if (png == nullptr || std::getenv("DISPLAY") == nullptr)
+    GTEST_SKIP() << "set VELQ_FRAMEDTEXT_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  RFramedText text(0, "Customer");
+  HWND framed = MakeStatic(10, 10, "");
+  ASSERT_TRUE(text.SubclassWindow(framed));
+  RButtonText pressedText;
+  HWND button = ::CreateWindow("Button", "Orders", WS_CHILD | WS_VISIBLE | BS_AUTO3STATE, 10, 50, kWidth,
+                               kHeight, ground_, reinterpret_cast<HMENU>(301), nullptr, nullptr);
+  ASSERT_TRUE(pressedText.SubclassWindow(button));
+  ::SendMessage(button, kButtonTextSetLatch, 1, 0);
+  ::InvalidateRect(parent.m_hWnd, nullptr, TRUE);
+  for (int i = 0; i < 5; ++i) {
+    UserPumpUntilIdle();
+    DisplayPresent(nullptr);
+    DisplayWaitEvents(100);
+  }
+  const int taken = std::system((std::string("import -window root ") + png).c_str());
+  const picturetest::Picture plain(Save(framed, "real-framed.png"));
+  const picturetest::Picture pressed(Save(button, "real-pressed.png"));
+  pressedText.UnsubclassWindow();
+  text.UnsubclassWindow();
+  ::DestroyWindow(button);
+  ::DestroyWindow(framed);
+  DisplaySetBackend(nullptr);
+  EXPECT_EQ(taken, 0);
+  EXPECT_EQ(plain.At(kWidth - 4, kHeight - 5), SystemColour(COLOR_BTNFACE));
+  EXPECT_EQ(pressed.At(kWidth - 4, kHeight - 5), SystemColour(COLOR_HIGHLIGHT));
 }
 
 }  // namespace
