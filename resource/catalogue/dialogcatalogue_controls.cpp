@@ -3,9 +3,98 @@
 #include <cstring>
 
 #include "classlib/except.h"
+#include "gdi.h"
 #include "resource/framework/dlgprocs.h"
 #include "user.h"
 #include "utils/propatoms.h"
+
+namespace {
+
+// The client area less the frame's margins, and the text's extent measured in it.
+struct FramedTextPlace {
+  RECT narrowed;
+  RECT text;
+};
+
+FramedTextPlace MeasureFramedText(HDC dc, HWND control, const CString& text) {
+  FramedTextPlace place{};
+  ::GetClientRect(control, &place.narrowed);
+  ::InflateRect(&place.narrowed, -3, -4);
+  place.text = place.narrowed;
+  ::DrawText(dc, text, text.GetLength(), &place.text, DT_CALCRECT | DT_VCENTER);
+  return place;
+}
+
+CString ControlText(HWND control) {
+  CString text;
+  try {
+    const int length = ::GetWindowTextLength(control);
+    if (length > 0) {
+      ::GetWindowText(control, text.GetBuffer(length + 1), length + 1);
+      text.ReleaseBuffer();
+    }
+  } catch (CException* e) {
+    // Without memory for the text the frame is still painted, empty.
+    e->Delete();
+    text.Empty();
+  }
+  return text;
+}
+
+}  // namespace
+
+void PaintFramedTextOn(HDC dc, HWND control, BOOL pressed) {
+  if (dc == nullptr || control == nullptr) return;
+  const CString text = ControlText(control);
+  auto font = reinterpret_cast<HFONT>(::SendMessage(control, WM_GETFONT, 0, 0));
+  HGDIOBJ oldFont = font != nullptr ? ::SelectObject(dc, font) : nullptr;
+  const int back = pressed ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
+  const int fore = pressed ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
+  HBRUSH face = ::CreateSolidBrush(::GetSysColor(back));
+  const COLORREF oldBack = ::SetBkColor(dc, ::GetSysColor(back));
+  const COLORREF oldFore = ::SetTextColor(dc, ::GetSysColor(fore));
+  FramedTextPlace place = MeasureFramedText(dc, control, text);
+  RECT drawn = place.narrowed;
+  ::DrawText(dc, text, text.GetLength(), &drawn, DT_VCENTER);
+  HRGN rest = ::CreateRectRgnIndirect(&place.narrowed);
+  HRGN inked = ::CreateRectRgnIndirect(&place.text);
+  if (rest != nullptr && inked != nullptr) {
+    ::CombineRgn(rest, rest, inked, RGN_DIFF);
+    if (face != nullptr) ::FillRgn(dc, rest, face);
+  }
+  ::SetBkColor(dc, oldBack);
+  ::SetTextColor(dc, oldFore);
+  if (oldFont != nullptr) ::SelectObject(dc, oldFont);
+  if (rest != nullptr) ::DeleteObject(rest);
+  if (inked != nullptr) ::DeleteObject(inked);
+  if (face != nullptr) ::DeleteObject(face);
+}
+
+void PaintFramedText(RECT* textRect, HWND control) {
+  if (control == nullptr) return;
+  HDC dc = ::GetDC(control);
+  if (dc == nullptr) return;
+  if (textRect != nullptr) {
+    auto font = reinterpret_cast<HFONT>(::SendMessage(control, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font != nullptr ? ::SelectObject(dc, font) : nullptr;
+    *textRect = MeasureFramedText(dc, control, ControlText(control)).text;
+    if (oldFont != nullptr) ::SelectObject(dc, oldFont);
+  } else {
+    PaintFramedTextOn(dc, control, FALSE);
+  }
+  ::ReleaseDC(control, dc);
+}
+
+namespace {
+
+void PaintFromMessage(HWND control, BOOL pressed) {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(control, &ps);
+  PaintFramedTextOn(dc, control, pressed);
+  ::EndPaint(control, &ps);
+}
+
+}  // namespace
 
 bool RButtonText::Inside(LPARAM lParam) const {
   RECT rc;
@@ -66,6 +155,10 @@ LRESULT RButtonText::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (::PtInRect(&rc, pt)) return HTCLIENT;
       break;
     }
+    case WM_PAINT:
+      // The pressed look is the radio form the button is switched to while held or latched.
+      PaintFromMessage(m_hWnd, (::GetWindowLong(m_hWnd, GWL_STYLE) & BS_TYPEMASK) == BS_RADIOBUTTON);
+      return 0;
     case kButtonTextGetLatch:
       return m_latched;
     case kButtonTextSetLatch:
@@ -103,6 +196,9 @@ LRESULT RFramedText::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return -2;
       }
       ::InvalidateRect(m_hWnd, nullptr, TRUE);
+      return 0;
+    case WM_PAINT:
+      PaintFromMessage(m_hWnd, FALSE);
       return 0;
     case kFramedTextGetValue:
       return static_cast<LRESULT>(m_value);

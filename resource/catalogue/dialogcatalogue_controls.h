@@ -42,6 +42,14 @@ class RFramedText : public CWnd {
   DWORD m_value;
 };
 
+// How a framed text (and a button text) paints: its text in the button colours (a pressed button
+// text in the highlight colours) inside its client area narrowed by 3 pixels left and right and 4
+// top and bottom, the rest of the narrowed area filled with the background colour. Given a
+// rectangle, only the text's extent in the narrowed area is measured into it and nothing is drawn.
+void PaintFramedText(RECT* textRect, HWND control);
+// The same painting onto a DC the caller holds (a WM_PAINT's).
+void PaintFramedTextOn(HDC dc, HWND control, BOOL pressed);
+
 // The value kept by a framed text (or a button text that keeps one) set through its message; and a
 // button text's latched (pressed) state, FALSE for a window that is none.
 void SetFramedTextValue(DWORD value, HWND control);

@@ -162,6 +162,7 @@ void InstallViewFrameServices() {
   design.showContextMenu = &ShowContextMenu;
   SetDesignFrameCalls(&design);
   SetTextEditContextMenu(&ShowContextMenu);
+  SetGridContextMenu(&ShowContextMenu);
   SetPickerFieldDefinition([](DWORD fieldId, WORD tableId) {
     const DWORD defined = RunFieldDefinitionCommand(fieldId, tableId, 0);
     if (defined) NoteNewFields(GetCurrentDocumentData(), defined);

@@ -76,6 +76,25 @@ GridPane::~GridPane() {
   delete hitItem;
 }
 
+Grid* GridPane::OwnerGrid() const {
+  const mmBaseWin* top = this;
+  while (top->parent != nullptr) top = top->parent;
+  return dynamic_cast<Grid*>(const_cast<mmBaseWin*>(top));
+}
+
+LONG GridPane::HandleContextClick(WinMessage* message) {
+  if (message->message != WM_RBUTTONDOWN) return 0;
+  Grid* grid = OwnerGrid();
+  if ((grid != nullptr && grid->IsGridBusy()) || dragState != 0) return 1;
+  // The press runs the pane's selection as a left press; the record goes back as it came.
+  message->message = WM_LBUTTONDOWN;
+  OnMouseDown(message);
+  OnMouseUp(message);
+  message->message = WM_RBUTTONDOWN;
+  GridHosts().ContextClick(message, grid);
+  return 1;
+}
+
 GridCornerBox::GridCornerBox(Grid* owner, const RECT& area) : GridPane(owner, area), grid(owner) {}
 
 LONG GridCornerBox::OnMouseDown(WinMessage* message) {

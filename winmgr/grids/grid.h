@@ -43,6 +43,14 @@ class GridPane : public ChildWin {
  public:
   GridPane(mmBaseWin* parentObject, const RECT& area) : ChildWin(parentObject, area, 0) {}
   ~GridPane() override;
+  // A right press selects what lies under the pointer as a left press would (the pane's own
+  // mouse down and up) and then asks for the context menu; swallowed while the grid is busy or the
+  // pane drags. 1 for a right press, 0 for any other message. A derived pane calls this first and
+  // goes on with its own handling only on 0.
+  LONG HandleContextClick(WinMessage* message);
+  LONG OnMouseDown(WinMessage* message) override { return HandleContextClick(message); }
+  // The grid the pane belongs to (the root of its tree); null for a pane not in a grid.
+  Grid* OwnerGrid() const;
   // Ends the edit of its cell: FALSE when the edit refuses to end.
   virtual BOOL EndCellEdit() { return TRUE; }
   virtual void SetActivePane(BOOL active) { isActive = active; }
@@ -83,6 +91,8 @@ class GridPane : public ChildWin {
   // The rows of a record pane kept in the record set's row cache: the first index and the count.
   DWORD firstCached = 0;
   WORD cachedRows = 0;
+  // What the pane's mouse is doing with its items (sizing, moving, selecting); 0 nothing.
+  WORD dragState = 0;
 };
 
 // The box where the column and row headers meet: a right press asks for the context menu, any other
@@ -125,6 +135,8 @@ struct Grid : public RootWin, public GridBase {
   virtual void CellPoint() {}
   // Whether a pane may scroll now.
   virtual BOOL MayScrollPane(GridPane*) { return TRUE; }
+  // Whether the grid is in the middle of something a right press must not interrupt.
+  virtual BOOL IsGridBusy() { return FALSE; }
 
   WORD viewMode = 0;
   WORD dropState = 0;   // kGridDrag... bits

@@ -329,6 +329,10 @@ int CountSubclassedWins() {
 BitmapWin::BitmapWin(mmBaseWin* parentObject, const RECT& area, WORD styleWord, HBITMAP picture)
     : ClientAreaWin(parentObject, area, styleWord), bitmap(picture) {}
 
+BitmapWin::~BitmapWin() {
+  if (ownsBitmap && bitmap != nullptr) DeleteObject(bitmap);
+}
+
 void BitmapWin::DrawWin(HDC dc) {
   if (bitmap == nullptr) return;
   // Only the object's own rectangle shows the bitmap.

@@ -155,8 +155,15 @@ class ClientAreaWin : public ChildWin {
 class BitmapWin : public ClientAreaWin {
  public:
   BitmapWin(mmBaseWin* parentObject, const RECT& rect, WORD styleWord, HBITMAP picture);
+  // Deletes the bitmap when the object loaded it itself (SetBitmapWinImage).
+  ~BitmapWin() override;
+  BitmapWin(const BitmapWin&) = delete;
+  BitmapWin& operator=(const BitmapWin&) = delete;
   void DrawWin(HDC dc) override;
-  HBITMAP bitmap;  // the caller's; never deleted here
+  HBITMAP bitmap;  // a handed-in bitmap stays the caller's
+  WORD bitmapId = 0;
+  WORD bitmapSource = 0;  // kBitmapFromProgram: the program's resources; else the system's bitmaps
+  bool ownsBitmap = false;
 };
 inline constexpr COLORREF kBitmapWinKeyColour = RGB(0, 191, 191);
 

@@ -32,6 +32,7 @@ struct GridTextOutput {
   RTextStyle style{false};
 };
 GridTextOutput g_output;
+void (*g_showContextMenu)() = nullptr;
 
 class GridViewHost : public GridHost {
  public:
@@ -48,6 +49,9 @@ class GridViewHost : public GridHost {
   }
   void SetGridModeState(BOOL on, Grid* grid) override { ::SetGridModeState(on, grid); }
   LONG RunGridCommand(WORD command, Grid* grid) override { return ::RunGridCommand(command, grid); }
+  void ContextClick(WinMessage*, Grid*) override {
+    if (g_showContextMenu != nullptr) g_showContextMenu();
+  }
 };
 
 GridViewHost g_host;
@@ -67,6 +71,10 @@ GridPane* GetGridRecordPane(Grid* grid) {
     if (pane != nullptr && pane->axis != nullptr && pane->axis->Kind() == RowPart::kTag) return pane;
   }
   return nullptr;
+}
+
+void SetGridContextMenu(void (*show)()) {
+  g_showContextMenu = show;
 }
 
 void ComputeRecordNumber() {

@@ -41,6 +41,10 @@ int EndGridFieldEdit(Grid* grid, WORD* outState, BOOL discard);
 // ends the edit through the pane itself).
 int EndGridCellEdit(WORD* outState, BOOL discard, Grid* grid);
 
+// What a right press on a grid opens (the program's context menu, registered at start-up; none
+// until then).
+void SetGridContextMenu(void (*show)());
+
 // The text a grid writes in place of drawing its cells (its flag kGridWritesCellText): while open,
 // the views' host keeps each cell's text in order (an empty one adds nothing) and the style of the
 // cell last written or drawn. Closing answers the text and forgets it.
