@@ -307,6 +307,25 @@ TEST_F(FormAssistantRun, StandardFormOnARealDisplay) {
   EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
 }
 
+// In a real window: the Standard report built from two fields shows its title in the page header
+// above the records.
+TEST_F(FormAssistantRun, StandardReportOnARealDisplay) {
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  SettleOnScreen(5);
+  HANDLE made = Create(IDM_CREATE_REPORT, [&](RViewAssistant& a) {
+    ChooseLayout(a, 2);
+    Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
+    HWND fields = PageItem(a, 1, IDC_PART_FIELD_LIST);
+    for (int i : {1, 3}) ::SendMessage(fields, LB_SETSEL, TRUE, i);
+    Click(a.m_pages.GetAt(1)->m_hWnd, IDC_PART_ADD);
+    Click(a.m_hWnd, IDOK);
+  });
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(TextObjects(CurrentViewRecord()).size(), 1u);
+  SettleOnScreen(5);
+  EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
+}
+
 // A specification whose layout has no width (or no height) builds its view but places none of its
 // parts: there is no scale to place them with.
 TEST_F(FormAssistantRun, ALayoutWithoutExtentBuildsTheViewWithoutItsParts) {
