@@ -7,14 +7,15 @@
 
 #include "resource/framework/tabbeddialog.h"
 
-// The layout entry kind of a view's title.
+// The layout entry kinds of a view's title and of its page number.
 inline constexpr WORD kPartTitle = 2;
+inline constexpr WORD kPartPageNumber = 4;
 
-// What the text-part builder is asked: the panel kind the part aims at (its layout entry's last word;
-// the builder puts a title in the record body instead when the view's main layout is the body's), the
-// part's rectangle in view units, its text and its named style.
+// What the text-part builder is asked: the panel kind the part aims at (its layout entry's last word),
+// the part's rectangle in view units, its text and its named style.
 struct TextPartPlacement {
   WORD target;
+  BOOL title;    // a title, which a view whose record body is its main layout's takes there
   LONG rect[4];  // left, top, right, bottom
   LPCSTR text;
   LONG style;
@@ -40,6 +41,20 @@ class RTitlePartAssistant : public RAssistantPart {
   std::string m_text;
   WORD m_target;
 };
+
+// The page number: "Page " and the page-number tag, in the panel its entry aims at.
+class RPageNoPartAssistant : public RAssistantPart {
+ public:
+  RPageNoPartAssistant(const RAssistantPart& part) : RAssistantPart(part), m_target(part.m_option) {}
+  RPageNoPartAssistant(const RPageNoPartAssistant& source) = default;
+  RAssistantPart* Assign(const RAssistantPart& source) override;
+  RAssistantPart* Clone() const override;
+  WORD* PlaceOnView(WORD* result, LONG xScale, LONG yScale) override;
+
+  WORD m_target;
+};
+// The page number's text: string 35999 ("Page %s") with the page-number tag.
+std::string PageNumberText();
 
 // A part made as a plain one for want of a page gets its text-part class when it has one: a title
 // takes the view's name. Answers the new part, or null when the kind has none (the plain part then

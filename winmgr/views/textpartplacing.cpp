@@ -39,10 +39,10 @@ WORD PlaceTextPart(const TextPartPlacement& part) {
   ViewRecord* view = CurrentViewRecord();
   if (!view || !view->mainLayout) return 0;
   // A view whose main layout is the record body (a form) holds its title there, whatever the part
-  // aims at; the others put it in the panel it names.
+  // aims at; other parts and views put it in the panel it names.
   ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
-  if (!(view->mainLayout->layoutFlags & kLayoutMain) && part.target != kPlacementRepeatedBody)
-    placement = ObjectPlacement{part.target, 0, nullptr};
+  const bool toBody = part.title && (view->mainLayout->layoutFlags & kLayoutMain);
+  if (!toBody && part.target != kPlacementRepeatedBody) placement = ObjectPlacement{part.target, 0, nullptr};
   SelectObjectPanelOrigin(&placement);
   // The layout's space is the view's body (its scale is the body's over the layout's extent), so
   // the part lies against the body's corner, as the fields the body part lays out do.

@@ -308,7 +308,7 @@ TEST_F(FormAssistantRun, StandardFormOnARealDisplay) {
 }
 
 // In a real window: the Standard report built from two fields shows its title in the page header
-// above the records.
+// above the records and its page number in the page footer.
 TEST_F(FormAssistantRun, StandardReportOnARealDisplay) {
   ShowWindow(child_, SW_SHOWMAXIMIZED);
   SettleOnScreen(5);
@@ -321,7 +321,7 @@ TEST_F(FormAssistantRun, StandardReportOnARealDisplay) {
     Click(a.m_hWnd, IDOK);
   });
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(TextObjects(CurrentViewRecord()).size(), 1u);
+  EXPECT_EQ(TextObjects(CurrentViewRecord()).size(), 2u);
   SettleOnScreen(5);
   EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
 }
@@ -423,13 +423,17 @@ TEST_F(FormAssistantRun, CreateReportBuildsTheReportOfItsFields) {
   EXPECT_EQ(placed, (std::vector<DWORD>{formtest::kNameField, formtest::kSizeField}));
   // A report's record line is not its main layout's body: the title aims at the page header, which
   // grew to hold it.
-  const std::vector<ViewObjectEntry*> titles = TextObjects(v);
-  ASSERT_EQ(titles.size(), 1u);
-  EXPECT_STREQ(TextObjectPlainText(titles[0]), "Report 1");
-  EXPECT_EQ(titles[0]->placement.kind, kPlacementPageHeader);
+  const std::vector<ViewObjectEntry*> texts = TextObjects(v);
+  ASSERT_EQ(texts.size(), 2u) << "the title and the page number";
+  EXPECT_STREQ(TextObjectPlainText(texts[0]), "Report 1");
+  EXPECT_EQ(texts[0]->placement.kind, kPlacementPageHeader);
   const LongRect header = v->pageAreas[kPlacementPageHeader - 1];
-  EXPECT_GT(titles[0]->rect.bottom, titles[0]->rect.top);
-  EXPECT_LE(titles[0]->rect.bottom, header.bottom - header.top) << "the header holds the title";
+  EXPECT_GT(texts[0]->rect.bottom, texts[0]->rect.top);
+  EXPECT_LE(texts[0]->rect.bottom, header.bottom - header.top) << "the header holds the title";
+  // The page number along the bottom: "Page " and the page-number tag, in the page footer.
+  EXPECT_EQ(std::string(TextObjectPlainText(texts[1])).rfind("Page <<", 0), 0u)
+      << TextObjectPlainText(texts[1]);
+  EXPECT_EQ(texts[1]->placement.kind, kPlacementPageFooter);
 }
 
 // 450 fields chosen: adding 100 more would pass 512, so none is added and the message says 512.

@@ -8,6 +8,7 @@
 
 #include "resource/assistants/assistantparts.h"
 #include "resource/assistants/textparts.h"
+#include "utils/texttags.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/views/textpartplacing.h"
@@ -36,17 +37,21 @@ TEST_F(TitlePlacing, ATitleGoesWhereTheMainLayoutAllows) {
   const struct Case {
     const char* what;
     BYTE layoutFlags;
+    BOOL title;
     WORD target;
     LONG top, bottom;  // against the body's top
     WORD placedIn;
     bool headerGrows, footerGrows;
   } cases[] = {
-      {"header, body not shared", 0, kPlacementPageHeader, 0, kHalfInch, kPlacementPageHeader, true, false},
-      {"header, body shared", kLayoutMain, kPlacementPageHeader, 0, kHalfInch, kPlacementRepeatedBody, false,
+      {"header, body not shared", 0, TRUE, kPlacementPageHeader, 0, kHalfInch, kPlacementPageHeader, true,
        false},
-      {"footer from above it", 0, kPlacementPageFooter, 2 * kInch, 3 * kInch, kPlacementPageFooter, false,
-       true},
-      {"body aimed at", 0, kPlacementRepeatedBody, 0, kHalfInch, kPlacementRepeatedBody, false, false},
+      {"header, body shared", kLayoutMain, TRUE, kPlacementPageHeader, 0, kHalfInch, kPlacementRepeatedBody,
+       false, false},
+      {"footer from above it", 0, TRUE, kPlacementPageFooter, 2 * kInch, 3 * kInch, kPlacementPageFooter,
+       false, true},
+      {"body aimed at", 0, TRUE, kPlacementRepeatedBody, 0, kHalfInch, kPlacementRepeatedBody, false, false},
+      {"not a title, body shared", kLayoutMain, FALSE, kPlacementPageFooter, 2 * kInch, 3 * kInch,
+       kPlacementPageFooter, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -54,7 +59,8 @@ TEST_F(TitlePlacing, ATitleGoesWhereTheMainLayoutAllows) {
     v->mainLayout->layoutFlags = c.layoutFlags;
     const LongRect header = v->pageAreas[kPlacementPageHeader - 1];
     const LongRect footer = v->pageAreas[kPlacementPageFooter - 1];
-    const TextPartPlacement part{c.target, {0, c.top, 4 * kInch, c.bottom}, "Members", kNoNamedStyle};
+    const TextPartPlacement part{
+        c.target, c.title, {0, c.top, 4 * kInch, c.bottom}, "Members", kNoNamedStyle};
     const WORD index = PlaceTextPart(part);
     ASSERT_NE(index, 0);
     ViewObjectEntry* title = Object(index);
@@ -79,6 +85,18 @@ TEST_F(TitlePlacing, ATitleGoesWhereTheMainLayoutAllows) {
     v->pageAreas[kPlacementPageHeader - 1] = header;
     v->pageAreas[kPlacementPageFooter - 1] = footer;
   }
+}
+
+// The page number is "Page " and the page-number tag, which the text object keeps as a page tag.
+TEST_F(TitlePlacing, ThePageNumberReadsPageAndItsTag) {
+  EXPECT_EQ(PageNumberText(), std::string("Page <<") + PageTagWord() + ">>");
+  const RAssistantPart plain(kPartPageNumber, AssistantEntry{kPartPageNumber, 0, {0, 0, 0, 0}, 2});
+  const std::unique_ptr<RAssistantPart> made = MakeTextPart(plain, "Orders");
+  auto* page = dynamic_cast<RPageNoPartAssistant*>(made.get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->m_target, kPlacementPageFooter);
+  const std::unique_ptr<RAssistantPart> copy(page->Clone());
+  ASSERT_NE(dynamic_cast<RPageNoPartAssistant*>(copy.get()), nullptr);
 }
 
 // A title part made from the plain part of its kind keeps its words and takes the view's name; its
