@@ -126,7 +126,7 @@ def report_layout(name, left, flags, extra, body):
     bottom edge."""
     extent = (left, 0, 700, 880)
     entries = [(LAYOUT, NO_STEP, 0), (TITLE, (left + 10, 10, 690, 60), 1)] + body + [
-        (DATE, (left + 10, 879, left + 200, 880), 2), (PAGE_NUMBER, (500, 879, 690, 880), 2)]
+        (DATE, (left + 10, 845, left + 200, 870), 2), (PAGE_NUMBER, (500, 845, 690, 870), 2)]
     return (name, extent, (flags, extra), entries)
 
 

@@ -4,6 +4,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewoptions.h"
 #include "resource/assistants/formtemplates_ids.h"
+#include "resource/assistants/textparts.h"
 #include "resource/catalogue/dialogcatalogue_dialogs.h"
 #include "resource/framework/docaccess.h"
 #include "utils/templatereaders.h"
@@ -52,6 +53,8 @@ void AssistantExchange(CDataExchange* pDX, RViewAssistant* assistant, ViewDefini
   auto& built = assistant->m_model->parts;
   try {
     for (auto& part : built) {
+      if (part == nullptr) continue;
+      if (auto made = MakeTextPart(*part, GetStringText(item->name))) part = std::move(made);
       item->parts.Add(part.get());
       // The item owns it now.
       static_cast<void>(part.release());

@@ -111,7 +111,10 @@ WORD LayoutFieldFlow(ViewRecord* view, const FieldFlowRequest& request) {
   const GridStep g = GridSteps();
   const LONG startX = RoundToGrid(std::int64_t{area.left} + kFlowLeftInset, g.x);
   LONG x = startX;
-  LONG y = letter ? RoundToGrid(std::int64_t{area.top} - 0, g.y) : 0;
+  // Where the record body is the main layout's (a form, a letter), the title or the letter's text
+  // stands above the fields: they start at the area's top. A report's record line starts at its top.
+  const bool sharedBody = letter || (view->mainLayout->layoutFlags & kLayoutMain) != 0;
+  LONG y = sharedBody ? RoundToGrid(area.top, g.y) : 0;
   LONG columnX = x;
   LONG columnRight = x;
   LONG rowBottom = 0;

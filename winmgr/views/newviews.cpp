@@ -6,6 +6,7 @@
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/assistants/assistantparts.h"
+#include "resource/assistants/textparts.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "user.h"
 #include "utils/message.h"
@@ -80,10 +81,12 @@ void PlaceDefaultFormParts(ViewRecord* v, const DocumentData* d) {
       const WORD kind = ReadLE16(entry);
       const bool body = kind == kPartFields || kind == kPartColumnarFields || kind == kPartBlankBody;
       RBodyPartAssistant bodyPart(kind, AssistantEntry{kind, 0});
+      RTitlePartAssistant title(kind, AssistantEntry{kind, 0}, v->name);
       RAssistantPart plain(kind, AssistantEntry{kind, 0});
-      RAssistantPart& part = body ? bodyPart : plain;
+      RAssistantPart& part = body ? bodyPart : kind == kPartTitle ? title : plain;
       for (size_t i = 0; i < 4; ++i) part.m_rect[i] = static_cast<SHORT>(ReadLE16(entry + 2 + 2 * i));
       part.m_option = ReadLE16(entry + 12);
+      title.m_target = part.m_option;
       if (body) AddFirstTableFields(d, &bodyPart.m_fields);
       WORD placed = 0;
       part.PlaceOnView(&placed, xScale, yScale);

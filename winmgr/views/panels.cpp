@@ -26,6 +26,7 @@
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/statuswindow.h"
+#include "winmgr/views/textpartplacing.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
@@ -412,5 +413,6 @@ void InstallPanelServices() {
   InstallBandSummaryHooks();
   InstallStatusWindowHook();
   InstallFieldFlow();
+  InstallTextPartPlacing();
   InstallViewSpecBuilder();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "winmgr/objects/objectkinds.h"
 #include "winmgr/views/layoutgrid.h"
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
@@ -44,7 +45,8 @@ class WorkArea : public SampleWindow {
     const ViewObjectTable& page = v->pages[v->currentPage - 1];
     for (WORD i = 0; i < page.count; ++i) {
       spread.right = std::max(spread.right, page.entries[i].rect.right);
-      spread.rows.insert(page.entries[i].rect.top);
+      // The title stands above the fields' rows.
+      if (page.entries[i].kind != kObjectKindText) spread.rows.insert(page.entries[i].rect.top);
     }
     UnlockViewRecord(view);
     return spread;

@@ -18,6 +18,7 @@
 #include "utils/rstring.h"
 #include "utils/settings.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
+#include "winmgr/objects/textobject.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/viewswitching.h"
 
@@ -111,6 +112,15 @@ class FormAssistantRun : public FormObjects {
     EXPECT_EQ(std::system(("import -window root " + name).c_str()), 0);
   }
   const char* screen_ = nullptr;
+  // The view's text objects (its title), oldest first.
+  static std::vector<ViewObjectEntry*> TextObjects(ViewRecord* v) {
+    std::vector<ViewObjectEntry*> texts;
+    ViewObjectTable& page = v->pages[0];
+    for (WORD i = 1; i <= page.count; ++i)
+      if (page.entries[i - 1].handler && page.entries[i - 1].kind == kObjectKindText)
+        texts.push_back(&page.entries[i - 1]);
+    return texts;
+  }
   std::string ViewName(HANDLE view) {
     const ViewRecord* v = LockViewRecord(view);
     std::string name = v != nullptr ? v->name : "";
@@ -247,6 +257,18 @@ TEST_F(FormAssistantRun, StandardWithThreeFieldsBuildsAFormShowingThemInBrowse) 
       placed.push_back(static_cast<DWORD>(SendObjectMessage(&e, kObjectAttachedField, kObjectQueryFlag, 0)));
   }
   EXPECT_EQ(placed, (std::vector<DWORD>{formtest::kNameField, formtest::kPaidField, formtest::kSizeField}));
+  // Its title is the name given on the layout page, in the record body above the fields.
+  const std::vector<ViewObjectEntry*> titles = TextObjects(v);
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_STREQ(TextObjectPlainText(titles[0]), "Form 3");
+  EXPECT_EQ(titles[0]->placement.kind, kPlacementRepeatedBody);
+  EXPECT_EQ(titles[0]->placement.layout, v->mainLayout);
+  EXPECT_GT(titles[0]->rect.bottom, titles[0]->rect.top);
+  for (WORD i = 1; i <= page.count; ++i) {
+    if (page.entries[i - 1].handler && page.entries[i - 1].kind == kObjectKindField) {
+      EXPECT_GE(page.entries[i - 1].rect.top, titles[0]->rect.bottom) << i;
+    }
+  }
 }
 
 // The layout page of "Standard" over its sample: the title and the fields, the current step's part lit.
@@ -282,6 +304,25 @@ TEST_F(FormAssistantRun, StandardFormOnARealDisplay) {
   ASSERT_NE(made, nullptr);
   SettleOnScreen(5);
   EXPECT_EQ(GetCurrentViewState()->modeWord & kViewModeBrowse, kViewModeBrowse);
+  EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
+}
+
+// In a real window: the Standard report built from two fields shows its title in the page header
+// above the records and its page number in the page footer.
+TEST_F(FormAssistantRun, StandardReportOnARealDisplay) {
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  SettleOnScreen(5);
+  HANDLE made = Create(IDM_CREATE_REPORT, [&](RViewAssistant& a) {
+    ChooseLayout(a, 2);
+    Click(a.m_hWnd, IDC_ASSISTANT_NEXT);
+    HWND fields = PageItem(a, 1, IDC_PART_FIELD_LIST);
+    for (int i : {1, 3}) ::SendMessage(fields, LB_SETSEL, TRUE, i);
+    Click(a.m_pages.GetAt(1)->m_hWnd, IDC_PART_ADD);
+    Click(a.m_hWnd, IDOK);
+  });
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(TextObjects(CurrentViewRecord()).size(), 2u);
+  SettleOnScreen(5);
   EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
 }
 
@@ -380,6 +421,19 @@ TEST_F(FormAssistantRun, CreateReportBuildsTheReportOfItsFields) {
       placed.push_back(static_cast<DWORD>(SendObjectMessage(&e, kObjectAttachedField, kObjectQueryFlag, 0)));
   }
   EXPECT_EQ(placed, (std::vector<DWORD>{formtest::kNameField, formtest::kSizeField}));
+  // A report's record line is not its main layout's body: the title aims at the page header, which
+  // grew to hold it.
+  const std::vector<ViewObjectEntry*> texts = TextObjects(v);
+  ASSERT_EQ(texts.size(), 2u) << "the title and the page number";
+  EXPECT_STREQ(TextObjectPlainText(texts[0]), "Report 1");
+  EXPECT_EQ(texts[0]->placement.kind, kPlacementPageHeader);
+  const LongRect header = v->pageAreas[kPlacementPageHeader - 1];
+  EXPECT_GT(texts[0]->rect.bottom, texts[0]->rect.top);
+  EXPECT_LE(texts[0]->rect.bottom, header.bottom - header.top) << "the header holds the title";
+  // The page number along the bottom: "Page " and the page-number tag, in the page footer.
+  EXPECT_EQ(std::string(TextObjectPlainText(texts[1])).rfind("Page <<", 0), 0u)
+      << TextObjectPlainText(texts[1]);
+  EXPECT_EQ(texts[1]->placement.kind, kPlacementPageFooter);
 }
 
 // 450 fields chosen: adding 100 more would pass 512, so none is added and the message says 512.

@@ -26,6 +26,8 @@
 #include "user/testing.h"
 #include "utils/fieldservices.h"
 #include "winmgr/objects/fieldobject.h"
+#include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/textobject.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/newviews.h"
@@ -116,7 +118,8 @@ class FieldForm : public SampleWindow {
   static std::vector<ViewObjectEntry*> Objects(ViewRecord* v) {
     std::vector<ViewObjectEntry*> objects;
     ViewObjectTable& page = Page(v);
-    for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous) objects.push_back(&page.entries[i - 1]);
+    for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous)
+      if (page.entries[i - 1].kind != kObjectKindText) objects.push_back(&page.entries[i - 1]);
     return objects;
   }
   void SavePicture(HWND window, const char* name) {
@@ -163,6 +166,26 @@ TEST_F(FieldForm, ATableOpenedShowsFormOneWithOneFieldObjectPerFieldInFlowOrder)
   LONG lowest = 0;
   for (ViewObjectEntry* o : objects) lowest = std::max(lowest, o->rect.bottom);
   EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top, lowest);
+}
+
+// The default form's title is its name in one text object in the record body, above its fields,
+// which start below it rather than at the body's top.
+TEST_F(FieldForm, TheDefaultFormHasItsNameAsTitleAboveItsFields) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = nullptr;
+  ViewRecord* v = OpenPeopleForm(&people);
+  ASSERT_NE(v, nullptr);
+  ViewObjectTable& page = Page(v);
+  std::vector<ViewObjectEntry*> titles;
+  for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous)
+    if (page.entries[i - 1].kind == kObjectKindText) titles.push_back(&page.entries[i - 1]);
+  ASSERT_EQ(titles.size(), 1u);
+  ViewObjectEntry* title = titles[0];
+  EXPECT_STREQ(TextObjectPlainText(title), "Form 1");
+  EXPECT_EQ(title->placement.kind, kPlacementRepeatedBody);
+  EXPECT_EQ(title->placement.layout, v->mainLayout);
+  EXPECT_GT(title->rect.bottom, title->rect.top) << "the title has room for its line";
+  for (ViewObjectEntry* field : Objects(v)) EXPECT_GE(field->rect.top, title->rect.bottom);
 }
 
 // Fields too wide for one row flow on to a second: the memo that would pass the page's right edge
@@ -651,11 +674,12 @@ TEST_F(FieldForm, ADocumentWithFieldsSavedAndReopenedSavesTheSameBytes) {
   EXPECT_EQ(DocumentStream(file), first);
 }
 
-// The objects made by a flow after the ones the page held.
+// The field objects made by a flow after the ones the page held.
 std::vector<ViewObjectEntry*> Added(ViewRecord* v, size_t before) {
   std::vector<ViewObjectEntry*> all;
   ViewObjectTable& page = v->pages[v->currentPage - 1];
-  for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous) all.push_back(&page.entries[i - 1]);
+  for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous)
+    if (page.entries[i - 1].kind != kObjectKindText) all.push_back(&page.entries[i - 1]);
   return std::vector<ViewObjectEntry*>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
 }
 

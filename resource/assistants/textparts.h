@@ -1,0 +1,62 @@
+// The text parts an assistant builds: the view's title, one text object placed where its layout entry
+// says. The view windows place it through the text-part builder they install.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "resource/framework/tabbeddialog.h"
+
+// The layout entry kinds of a view's title and of its page number.
+inline constexpr WORD kPartTitle = 2;
+inline constexpr WORD kPartPageNumber = 4;
+
+// What the text-part builder is asked: the panel kind the part aims at (its layout entry's last word),
+// the part's rectangle in view units, its text and its named style.
+struct TextPartPlacement {
+  WORD target;
+  BOOL title;    // a title, which a view whose record body is its main layout's takes there
+  LONG rect[4];  // left, top, right, bottom
+  LPCSTR text;
+  LONG style;
+};
+// Places one text object on the current view and answers its object-table index, 0 none. Installed
+// by the view windows at start-up; none places nothing.
+using TextPartBuilder = WORD (*)(const TextPartPlacement& placement);
+void SetTextPartBuilder(TextPartBuilder builder);
+
+class RTitlePartAssistant : public RAssistantPart {
+ public:
+  // The entry's last word is the panel kind the title aims at; a null text is an empty title.
+  RTitlePartAssistant(WORD kind, const AssistantEntry& entry, LPCSTR text);
+  // A title made from a plain part of its kind: its words kept, the text given.
+  RTitlePartAssistant(const RAssistantPart& part, LPCSTR text);
+  RTitlePartAssistant(const RTitlePartAssistant& source) = default;
+  // The base words, then the text and the target (from a title part).
+  RAssistantPart* Assign(const RAssistantPart& source) override;
+  RAssistantPart* Clone() const override;
+  // One text object holding the title, through the text-part builder; *result its index.
+  WORD* PlaceOnView(WORD* result, LONG xScale, LONG yScale) override;
+
+  std::string m_text;
+  WORD m_target;
+};
+
+// The page number: "Page " and the page-number tag, in the panel its entry aims at.
+class RPageNoPartAssistant : public RAssistantPart {
+ public:
+  RPageNoPartAssistant(const RAssistantPart& part) : RAssistantPart(part), m_target(part.m_option) {}
+  RPageNoPartAssistant(const RPageNoPartAssistant& source) = default;
+  RAssistantPart* Assign(const RAssistantPart& source) override;
+  RAssistantPart* Clone() const override;
+  WORD* PlaceOnView(WORD* result, LONG xScale, LONG yScale) override;
+
+  WORD m_target;
+};
+// The page number's text: string 35999 ("Page %s") with the page-number tag.
+std::string PageNumberText();
+
+// A part made as a plain one for want of a page gets its text-part class when it has one: a title
+// takes the view's name. Answers the new part, or null when the kind has none (the plain part then
+// stays); throws the memory exception.
+std::unique_ptr<RAssistantPart> MakeTextPart(const RAssistantPart& plain, LPCSTR viewName);

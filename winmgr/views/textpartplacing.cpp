@@ -1,0 +1,68 @@
+#include "winmgr/views/textpartplacing.h"
+
+#include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewobjectcalls.h"
+#include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/selectiontracking.h"
+#include "winmgr/objects/textobject.h"
+#include "winmgr/views/currentview.h"
+#include "winmgr/views/panels.h"
+
+namespace {
+
+bool IsPageArea(WORD kind) {
+  return kind >= kPlacementPageHeader && kind <= kPlacementTitleFooter;
+}
+
+bool IsHeaderArea(WORD kind) {
+  return kind == kPlacementPageHeader || kind == kPlacementTitleHeader;
+}
+
+// A header reaches down to the part's bottom, a footer up to its top.
+void GrowPageAreaToHold(ViewRecord* view, WORD kind, const LongRect& part) {
+  LongRect& area = view->pageAreas[kind - 1];
+  if (IsHeaderArea(kind)) {
+    if (area.bottom < part.bottom) area.bottom = part.bottom;
+  } else if (area.top > part.top) {
+    area.top = part.top;
+  }
+}
+
+void ApplyPartStyle(ViewObjectEntry* object, void* context) {
+  const LONG style = *static_cast<const LONG*>(context);
+  if (style != kNoNamedStyle) SendObjectMessage(object, kObjectNamedStyle, kObjectSetFlag, style);
+}
+
+}  // namespace
+
+WORD PlaceTextPart(const TextPartPlacement& part) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->mainLayout) return 0;
+  // A view whose main layout is the record body (a form) holds its title there, whatever the part
+  // aims at; other parts and views put it in the panel it names.
+  ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
+  const bool toBody = part.title && (view->mainLayout->layoutFlags & kLayoutMain);
+  if (!toBody && part.target != kPlacementRepeatedBody) placement = ObjectPlacement{part.target, 0, nullptr};
+  SelectObjectPanelOrigin(&placement);
+  // The layout's space is the view's body (its scale is the body's over the layout's extent), so
+  // the part lies against the body's corner, as the fields the body part lays out do.
+  const LONG x = view->bodyRect.left;
+  const LONG y = view->bodyRect.top;
+  LongRect rect{part.rect[0] + x, part.rect[1] + y, part.rect[2] + x, part.rect[3] + y};
+  if (IsPageArea(placement.kind)) GrowPageAreaToHold(view, placement.kind, rect);
+  const LongRect panel = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
+  POINT topLeft{rect.left, rect.top};
+  POINT bottomRight{rect.right, rect.bottom};
+  ClampPointToRect(panel, &topLeft);
+  ClampPointToRect(panel, &bottomRight);
+  SnapToGrid(nullptr, &topLeft);
+  // The object is given view coordinates and keeps itself relative to its panel.
+  TextObjectCreation creation{LongRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, part.text};
+  LONG style = part.style;
+  return BuildViewObjectWith(kObjectKindText, placement, kTextCreateWithText,
+                             reinterpret_cast<LPARAM>(&creation), &ApplyPartStyle, &style);
+}
+
+void InstallTextPartPlacing() {
+  SetTextPartBuilder(&PlaceTextPart);
+}
