@@ -32,8 +32,27 @@ class FramedTextPainting : public liststest::ListsTest {
                              nullptr, nullptr, nullptr);
     ASSERT_NE(ground_, nullptr);
   }
-  HWND MakeStatic(int x, int y, LPCSTR text) {
-    HWND w = ::CreateWindow("Static", text, WS_CHILD | WS_VISIBLE, x, y, kWidth, kHeight, ground_, nullptr,
+  // The two texts the tests paint: "Customer" framed, and "Orders" on a button, latched.
+  void MakeTexts() {
+    framed = MakeStatic(10, 10, "");
+    ASSERT_TRUE(text.SubclassWindow(framed));
+    button = ::CreateWindow("Button", "Orders", WS_CHILD | WS_VISIBLE | BS_AUTO3STATE, 10, 50, kWidth,
+                            kHeight, ground_, reinterpret_cast<HMENU>(301), nullptr, nullptr);
+    ASSERT_TRUE(pressedText.SubclassWindow(button));
+    ::SendMessage(button, kButtonTextSetLatch, 1, 0);
+  }
+  void DestroyTexts() {
+    pressedText.UnsubclassWindow();
+    text.UnsubclassWindow();
+    ::DestroyWindow(button);
+    ::DestroyWindow(framed);
+  }
+  RFramedText text{0, "Customer"};
+  RButtonText pressedText;
+  HWND framed = nullptr;
+  HWND button = nullptr;
+  HWND MakeStatic(int x, int y, LPCSTR caption) {
+    HWND w = ::CreateWindow("Static", caption, WS_CHILD | WS_VISIBLE, x, y, kWidth, kHeight, ground_, nullptr,
                             nullptr, nullptr);
     EXPECT_NE(w, nullptr);
     return w;
@@ -69,9 +88,9 @@ COLORREF SystemColour(int index) {
 }
 
 TEST_F(FramedTextPainting, MeasuringAnswersTheTextsExtentInsideTheMarginsAndDrawsNothing) {
-  RFramedText text(0, "Customer");
+  RFramedText measured(0, "Customer");
   HWND w = MakeStatic(10, 10, "");
-  ASSERT_TRUE(text.SubclassWindow(w));
+  ASSERT_TRUE(measured.SubclassWindow(w));
   const auto before = Save(w, "before.png");
   RECT extent{-1, -1, -1, -1};
   PaintFramedText(&extent, w);
@@ -87,19 +106,13 @@ TEST_F(FramedTextPainting, MeasuringAnswersTheTextsExtentInsideTheMarginsAndDraw
   PaintFramedText(&extent, w);
   EXPECT_EQ(extent.left, 3);
   EXPECT_EQ(extent.right, 3);
-  text.UnsubclassWindow();
+  measured.UnsubclassWindow();
   ::DestroyWindow(w);
 }
 
 TEST_F(FramedTextPainting, TheTextIsDrawnInButtonColoursAndTheRestOfTheNarrowedAreaFilled) {
-  RFramedText text(0, "Customer");
-  HWND framed = MakeStatic(10, 10, "");
-  ASSERT_TRUE(text.SubclassWindow(framed));
-  RButtonText pressedText;
-  HWND button = ::CreateWindow("Button", "Orders", WS_CHILD | WS_VISIBLE | BS_AUTO3STATE, 10, 50, kWidth,
-                               kHeight, ground_, reinterpret_cast<HMENU>(301), nullptr, nullptr);
-  ASSERT_TRUE(pressedText.SubclassWindow(button));
-  ::SendMessage(button, kButtonTextSetLatch, 1, 0);
+  MakeTexts();
+  if (HasFatalFailure()) return;
   ::InvalidateRect(framed, nullptr, TRUE);
   ::InvalidateRect(button, nullptr, TRUE);
   RECT extent{};
@@ -132,10 +145,7 @@ TEST_F(FramedTextPainting, TheTextIsDrawnInButtonColoursAndTheRestOfTheNarrowedA
   ::SendMessage(button, kButtonTextSetLatch, 0, 0);
   const picturetest::Picture released(Save(button, "released.png"));
   EXPECT_EQ(released.At(kWidth - 4, kHeight - 5), face);
-  pressedText.UnsubclassWindow();
-  text.UnsubclassWindow();
-  ::DestroyWindow(button);
-  ::DestroyWindow(framed);
+  DestroyTexts();
 }
 
 // The two texts in a real window: "Customer" framed in the button colours and a latched "Orders"
@@ -147,14 +157,8 @@ TEST_F(FramedTextPainting, FramedAndPressedTextsOnARealDisplay) {
   DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
   ASSERT_NE(backend, nullptr);
   DisplaySetBackend(backend);
-  RFramedText text(0, "Customer");
-  HWND framed = MakeStatic(10, 10, "");
-  ASSERT_TRUE(text.SubclassWindow(framed));
-  RButtonText pressedText;
-  HWND button = ::CreateWindow("Button", "Orders", WS_CHILD | WS_VISIBLE | BS_AUTO3STATE, 10, 50, kWidth,
-                               kHeight, ground_, reinterpret_cast<HMENU>(301), nullptr, nullptr);
-  ASSERT_TRUE(pressedText.SubclassWindow(button));
-  ::SendMessage(button, kButtonTextSetLatch, 1, 0);
+  MakeTexts();
+  if (HasFatalFailure()) return;
   ::InvalidateRect(parent.m_hWnd, nullptr, TRUE);
   for (int i = 0; i < 5; ++i) {
     UserPumpUntilIdle();
@@ -164,10 +168,7 @@ TEST_F(FramedTextPainting, FramedAndPressedTextsOnARealDisplay) {
   const int taken = std::system((std::string("import -window root ") + png).c_str());
   const picturetest::Picture plain(Save(framed, "real-framed.png"));
   const picturetest::Picture pressed(Save(button, "real-pressed.png"));
-  pressedText.UnsubclassWindow();
-  text.UnsubclassWindow();
-  ::DestroyWindow(button);
-  ::DestroyWindow(framed);
+  DestroyTexts();
   DisplaySetBackend(nullptr);
   EXPECT_EQ(taken, 0);
   EXPECT_EQ(plain.At(kWidth - 4, kHeight - 5), SystemColour(COLOR_BTNFACE));

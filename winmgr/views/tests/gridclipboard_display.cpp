@@ -10,6 +10,7 @@
 #include "user/input.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/tests/desktopclipboard_testing.h"
 #include "winmgr/views/tests/gridclipboard_testing.h"
 
 namespace {
@@ -41,10 +42,6 @@ class GridClipboardOnScreen : public gridcliptest::WorksheetGrid {
       DisplayPresent(nullptr);
     }
   }
-  static std::string FileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
   const char* png_ = nullptr;
 };
 
@@ -63,16 +60,8 @@ TEST_F(GridClipboardOnScreen, CopiedCellsPasteInAnotherProgramOnARealDisplay) {
   PostMessage(MainFrameWindow, WM_COMMAND, IDM_COPY, 0);
   for (int i = 0; i < 30 && !IsClipboardFormatAvailable(CF_TEXT); ++i) Pump(1);
   ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT)) << "Copy offered no text";
-  const fs::path pasted = folder_ / "pasted.txt";
   // xclip asks the desktop's clipboard owner, this program, which answers as it reads its events.
-  ASSERT_EQ(std::system(
-                ("timeout 10 xclip -o -selection clipboard >" + pasted.string() + " 2>/dev/null &").c_str()),
-            0);
-  std::string text;
-  for (int i = 0; i < 50 && text.empty(); ++i) {
-    Pump(1);
-    text = FileText(pasted);
-  }
+  const std::string text = cliptest::ReadDesktopClipboard(folder_ / "pasted.txt", &Pump);
   std::string expected = "ID\tNAME\tAMOUNT\tGRP\t\r\n";
   for (const auto& row : DbfreadRows()) {
     ASSERT_EQ(row.size(), 4u);

@@ -33,6 +33,7 @@
 #include "winmgr/views/objectpaste.h"
 #include "winmgr/views/objectstream.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/tests/desktopclipboard_testing.h"
 #include "winmgr/views/tests/objectclipboard_testing.h"
 #include "winmgr/views/tests/wmfsvg_testing.h"
 #include "winmgr/views/viewstates.h"
@@ -518,17 +519,8 @@ TEST_F(BrowseClipboardText, CopiedTextPastesInAnotherProgramOnARealDisplay) {
   pump(3);
   // Copy promised the view's text on the program's clipboard.
   ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
-  const fs::path pasted = folder_ / "pasted.txt";
   // xclip asks the desktop's clipboard owner, this program, which answers as it reads its events.
-  ASSERT_EQ(std::system(
-                ("timeout 10 xclip -o -selection clipboard >" + pasted.string() + " 2>/dev/null &").c_str()),
-            0);
-  std::string text;
-  for (int i = 0; i < 50 && text.empty(); ++i) {
-    pump(1);
-    std::ifstream in(pasted);
-    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  const std::string text = cliptest::ReadDesktopClipboard(folder_ / "pasted.txt", pump);
   EXPECT_EQ(text, "Velquist Form");
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
   DisplaySetBackend(nullptr);
