@@ -34,12 +34,12 @@ else
 fi
 (cd "$work/doc" && exec "$velquist" "$work/doc/PEOPLE.DBF" >"$work/err" 2>&1) &
 probe_pid=$!
-titled() { xdotool search --onlyvisible --name "PEOPLE.VLQ:$1\]" 2>/dev/null | head -1; }
+titled() { timeout 5 xdotool search --onlyvisible --name "PEOPLE.VLQ:$1\]" 2>/dev/null | head -1; }
 wait_until '[ -n "$(titled "Form 1")" ]' "the table's form did not show"
 frame=$(titled "Form 1")
 read -r x y _ _ < <(geometry "$frame")
 sleep 1
-import -window root "$work/form.png" || fail "import"
+timeout 20 import -window root "$work/form.png" || fail "import"
 # The second tab, below the menu bar: "Form 1" is the first. The program may still be settling
 # when its form first shows: the click is given again until the worksheet shows.
 for _ in 1 2 3 4 5; do
@@ -49,17 +49,17 @@ for _ in 1 2 3 4 5; do
 done
 wait_until '[ -n "$(titled "Worksheet 1")" ]' "the Worksheet 1 tab did not show the worksheet"
 sleep 1
-import -window root "$work/worksheet.png" || fail "import"
+timeout 20 import -window root "$work/worksheet.png" || fail "import"
 timeout 5 xdotool key --window "$frame" ctrl+d || fail "xdotool key"
 sleep 1
 # Edit on the menu bar, then its Duplicate View item (the menus name the view's kind).
 timeout 5 xdotool mousemove $((x + 79)) $((y + 8)) click 1 || fail "xdotool click"
 sleep 1
-import -window root "$work/menu.png" || fail "import"
+timeout 20 import -window root "$work/menu.png" || fail "import"
 timeout 5 xdotool mousemove $((x + 133)) $((y + 239)) click 1 || fail "xdotool click"
 wait_until '[ -n "$(titled "Copy of Worksheet 1")" ]' "Duplicate View did not show Copy of Worksheet 1"
 sleep 1
-import -window root "$work/copy.png" || fail "import"
+timeout 20 import -window root "$work/copy.png" || fail "import"
 kept=${TMPDIR:-/tmp}/velquist-gridviews-xvfb
 for shot in form worksheet menu copy; do cp "$work/$shot.png" "$kept-$shot.png" 2>/dev/null; done
 echo "PASS (screens kept as $kept-*.png)"
