@@ -29,7 +29,7 @@ class RPartAssistantDlg : public RAssistantStepPage {
   // Marks the page created and makes its modeless dialog inside the parent; the step caption's text
   // is kept as its format.
   BOOL CreatePageDialog();
-  // Fills the field list with the fields of the specification's main table (the first table without
+  // Fills the field list with the fields of the new view's main table (the first table without
   // one), none selected.
   void FillMainTableFields(int listId);
 };

@@ -38,7 +38,7 @@ class RViewAssistant : public RTabbedDialog {
   CWnd* GetFieldList() override;
   SHORT SetLayoutChoice(SHORT value) override;
 
-  // The specification the assistant fills; null when it fills none.
+  // The view definition the assistant fills; null when it fills none.
   virtual ViewDefinitionItem* Spec() const { return nullptr; }
   // Whether the layout record the reader stands on is offered (a repeating panel needs a join).
   virtual bool LayoutAvailable() const { return true; }
@@ -51,7 +51,7 @@ class RViewAssistant : public RTabbedDialog {
   BOOL SeekLayout(SHORT layoutIndex);
   void SeekStyle(SHORT styleIndex);
   // Saving the layout page: the chosen layout's extent, whether it fills the window (option code 4)
-  // and its arrangement word into the specification.
+  // and its arrangement word into the view definition.
   void TakeLayoutWords(ViewDefinitionItem* spec);
   // The named style of a part kind in the chosen style record, kNoPartStyle without one.
   SHORT StyleForKind(WORD kind) const;

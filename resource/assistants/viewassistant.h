@@ -5,6 +5,6 @@
 #include "datamgr/documents/documentdata.h"
 #include "wintypes.h"
 
-// Runs the assistant of the kind for the document: after Done the specification builds the new
-// view, which the view windows show; the new view, null when none was made (Cancel included).
+// Runs the assistant of the kind for the document: after Done the filled view definition builds
+// the new view, which the view windows show; the new view, null when none was made (Cancel included).
 HANDLE CreateViewFromAssistant(DocumentData* document, WORD kind);

@@ -39,8 +39,8 @@ class RLayoutPartAssistantDlg : public RPartAssistantDlg {
  public:
   explicit RLayoutPartAssistantDlg(CWnd* parent);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  // Saving: the trimmed name into the specification, refused when blank (32799) or another view's
-  // (32795, this page brought forward); the layout's extent and words into the specification.
+  // Saving: the trimmed name into the view definition, refused when blank (32799) or another view's
+  // (32795, this page brought forward); the layout's extent and words into the definition.
   int ExchangeLayout(BOOL save) override;
   // The layout list and the style list refilled from the assistant's readers.
   void FillLists();

@@ -80,7 +80,7 @@ Grid* ConstructWorksheetGrid(HWND pane, const DWORD* fields, WORD count) {
   GridSpec* spec = BuildFieldListSpec(fields, count);
   if (spec == nullptr) return nullptr;
   // The record axis walks no rows of its own, so the grid's first row is the record item put there
-  // below: the spec's parts are attached to an empty grid rather than built into it.
+  // below: the grid definition's parts are attached to an empty grid rather than built into it.
   Grid* grid = ConstructGrid(pane, nullptr, false);
   if (grid != nullptr) AttachGridSpec(grid, *spec);
   DestroyGridSpec(spec);

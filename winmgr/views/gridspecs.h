@@ -12,12 +12,13 @@ struct Grid;
 // with no list, over every field of the current document in the document's order. Null without
 // memory.
 GridSpec* BuildFieldListSpec(const DWORD* fields, WORD count);
-// The grid of a worksheet view that keeps no grid of its own, drawn in the pane: built from the spec of
-// the fields (every field without a list), a row header and a data pane laid out in the pane's client
-// area below the column header, the first record in sight and the cell cursor on its first column.
+// The grid of a worksheet view that keeps no grid of its own, drawn in the pane: built from the grid
+// definition of the fields (every field without a list), a row header and a data pane laid out in
+// the pane's client area below the column header, the first record in sight and the cell cursor on
+// its first column.
 // Null without memory.
 Grid* ConstructWorksheetGrid(HWND pane, const DWORD* fields, WORD count);
-// Whether either axis of the spec is a crosstab's nested axis (both must be there).
+// Whether either axis of the grid definition is a crosstab's nested axis (both must be there).
 BOOL SpecHasCompositeAxis(const GridSpec* spec);
 // The header sizes the panes are laid out with, in twips: the column header is its axis's thickness
 // and 3 pixels (a crosstab's 1), the row header its axis's thickness; 22 pixels without the axis.
