@@ -1,4 +1,4 @@
-// Cells edited in place on a real X screen (run under Xvfb with openbox by grids_xvfb.sh,
+// Cells edited in place on a real X screen (run under Xvfb with openbox by screen_test.sh,
 // VELQ_GRIDS_XVFB naming the screen's PNG): a CUSTOMER grid's headings and cells painted by the
 // grid's painters, a combo editor over a CITY cell, and xdotool opening its list and choosing a
 // city, which the cell then shows.

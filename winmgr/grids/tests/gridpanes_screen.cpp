@@ -1,4 +1,4 @@
-// Grid panes on a real X screen (run under Xvfb with openbox by grids_xvfb.sh, VELQ_GRIDS_XVFB naming
+// Grid panes on a real X screen (run under Xvfb with openbox by screen_test.sh, VELQ_GRIDS_XVFB naming
 // the screen's PNG): a CUSTOMER grid's column and row headers painted as the grid paints them, with
 // two columns selected, and
 // xdotool clicking the pane's scroll bar below its thumb, which pages the rows on.

@@ -1,4 +1,4 @@
-// Window objects on a real X screen (run under Xvfb with openbox by grids_xvfb.sh, VELQ_GRIDS_XVFB
+// Window objects on a real X screen (run under Xvfb with openbox by screen_test.sh, VELQ_GRIDS_XVFB
 // naming the screen's PNG): xdotool presses where two children overlap, drags out of the window
 // object and releases there, as a person would; the newer child gets the press and, holding the
 // capture, the release at a point left of and above its own corner.
