@@ -33,6 +33,13 @@
 #define IDS_OBJECT_OLE 9815
 #define IDS_OBJECT_SEVERAL 9816
 #define IDS_OBJECT_GROUP 9817
+// What a grid's selection is called in the panel's caption list.
+#define IDS_GRID_SELECTION_ROW 647
+#define IDS_GRID_SELECTION_COLUMN 648
+#define IDS_GRID_SELECTION_ROWS 649
+#define IDS_GRID_SELECTION_COLUMNS 650
+#define IDS_GRID_SELECTION_CELL 651
+#define IDS_GRID_SELECTION_RANGE 653
 // The names of the panels of a layout.
 #define IDS_PANEL_HEADER 9830
 #define IDS_PANEL_FOOTER 9831

@@ -96,6 +96,22 @@ int AnswerCheckBoxCaption(PropQuery* pQuery, const CaptionListState& state) {
   return AnswerNamed(pQuery, state, id, static_cast<WORD>(state.selectionKind));
 }
 
+int AnswerGridCaption(PropQuery* pQuery, const CaptionListState& state) {
+  const WORD flags = state.gridSelection;
+  const bool crosstab = (state.viewKind & kViewCrosstab) == kViewCrosstab;
+  const bool gridAnswers =
+      (flags & (kGridSelHeader | kGridSelColumns)) != 0 || ((flags & kGridSelRows) && crosstab);
+  if (!gridAnswers || (flags & kGridSelAll) == kGridSelAll) return g_panel->AnswerOwn(pQuery, state);
+  const bool several = (flags & kGridSelSeveral) != 0;
+  // The later bits name the selection over the earlier ones.
+  UINT id = IDS_GRID_SELECTION_CELL;
+  if (flags & kGridSelColumns) id = several ? IDS_GRID_SELECTION_COLUMNS : IDS_GRID_SELECTION_COLUMN;
+  if (flags & kGridSelRows) id = several ? IDS_GRID_SELECTION_ROWS : IDS_GRID_SELECTION_ROW;
+  if (flags & kGridSelRange) id = several ? IDS_GRID_SELECTION_RANGE : IDS_GRID_SELECTION_CELL;
+  if (flags & kGridSelHeader) id = IDS_PANEL_HEADER;
+  return AnswerNamed(pQuery, state, id, static_cast<WORD>(flags & kGridSelAll));
+}
+
 int AnswerCaptionListRequest(PropQuery* pQuery) {
   CaptionListState state;
   if (!g_panel->GetState(&state) || !state.panelOnView || !state.selectionValid || !state.designChangeable)
@@ -109,12 +125,12 @@ int AnswerCaptionListRequest(PropQuery* pQuery) {
     case kSelObject:
       if (const UINT id = ObjectNameId(state.objectKind)) return AnswerNamed(pQuery, state, id, 2);
       if (state.objectKind == kObjectKindCheckBox) return AnswerCheckBoxCaption(pQuery, state);
+      if (state.objectKind == kObjectKindEmbeddedGrid) return AnswerGridCaption(pQuery, state);
       switch (state.objectKind) {
         case kObjectKindText:
         case kObjectKindRectangle:
         case kObjectKindField:
         case kObjectKindPictureField:
-        case kObjectKindEmbeddedGrid:
           return g_panel->AnswerOwn(pQuery, state);
         default:
           return NoPanel::NotApplicable(pQuery);

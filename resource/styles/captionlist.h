@@ -28,6 +28,19 @@ struct CaptionListState {
   BOOL inGroup = FALSE;
   WORD viewKind = 0;
   CString viewName;
+  // An embedded grid's selection (the grid-selection bits below), as the panel last noted it.
+  WORD gridSelection = 0;
+};
+
+// The grid-selection bits: which of the grid's parts the selection covers, and whether it spans
+// more than one row or column.
+enum GridCaptionSelection : WORD {
+  kGridSelColumns = 0x01,
+  kGridSelRows = 0x02,
+  kGridSelRange = 0x04,
+  kGridSelHeader = 0x08,
+  kGridSelSeveral = 0x10,
+  kGridSelAll = 0x1F
 };
 
 // The panel and design side: their state and their own answers (the stand-in answers status 1).
@@ -53,3 +66,6 @@ int AnswerNamed(PropQuery* pQuery, const CaptionListState& state, UINT nameId, W
 int AnswerCaptionListRequest(PropQuery* pQuery);
 // The two-item answer of a check box or radio button object (the first value the selection kind).
 int AnswerCheckBoxCaption(PropQuery* pQuery, const CaptionListState& state);
+// The answer of an embedded grid: its selection's name and the view caption when the selection is
+// a header, columns, or rows of a crosstab; else the panel's own answer.
+int AnswerGridCaption(PropQuery* pQuery, const CaptionListState& state);

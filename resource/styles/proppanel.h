@@ -105,6 +105,8 @@ struct PropPanelData {
   WORD headerKind = 0;
   WORD headerIndex = 0;
   char headerName[80] = {};
+  // What the selected embedded grid's selection covers (the caption list's grid-selection bits).
+  WORD gridSelection = 0;
   PanelSlotTable slots;
   PanelExtraSlotTable extraSlots;
   // The field choosers the pages handed over (properties 2, 3, 4 and 5 in that order), each holding

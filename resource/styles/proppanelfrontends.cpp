@@ -59,6 +59,7 @@ class PanelCaptions : public CaptionListPanel {
       state->objectKind = static_cast<int>(SendObjectMessage(object, kObjectGetKind, 0, 0));
     state->viewKind = view->kindFlags;
     state->viewName = view->name;
+    if (const PropPanelData* data = GetPropPanelData()) state->gridSelection = data->gridSelection;
     return TRUE;
   }
   int AnswerOwn(PropQuery* query, const CaptionListState& state) override {

@@ -117,6 +117,40 @@ TEST_F(CaptionListTest, ViewCaptionsByKind) {
   }
 }
 
+TEST_F(CaptionListTest, EmbeddedGridSelections) {
+  struct Case {
+    WORD flags;
+    WORD viewKind;
+    const char* name;  // null: the panel answers for the object
+  } cases[] = {
+      {0x00, kViewForm, nullptr},      {0x01, kViewForm, "Column"},         {0x11, kViewForm, "Columns"},
+      {0x02, kViewForm, nullptr},  // rows name the selection only in a crosstab
+      {0x02, kViewCrosstab, "Row"},    {0x12, kViewCrosstab, "Rows"},       {0x04, kViewForm, nullptr},
+      {0x05, kViewForm, "Cell"},       {0x15, kViewForm, "Range of cells"}, {0x09, kViewForm, "Header"},
+      {0x0F, kViewCrosstab, "Header"}, {0x1F, kViewForm, nullptr}};  // everything selected: the panel answers
+  panel.state.selectionKind = kSelObject;
+  panel.state.objectKind = kObjectKindEmbeddedGrid;
+  panel.state.viewName = "V";
+  for (const Case& c : cases) {
+    panel.state.gridSelection = c.flags;
+    panel.state.viewKind = c.viewKind;
+    panel.own = 0;
+    const PropQuery q = Ask();
+    EXPECT_EQ(q.status, kQueryAnswered) << c.flags;
+    if (!c.name) {
+      EXPECT_EQ(panel.own, 1) << c.flags;
+      continue;
+    }
+    EXPECT_EQ(panel.own, 0) << c.flags;
+    const auto items = Items(buffer);
+    ASSERT_EQ(items.size(), 2u) << c.flags;
+    EXPECT_EQ(items[0].text, c.name) << c.flags;
+    EXPECT_EQ(items[0].value, c.flags & 0x1Fu);
+    EXPECT_EQ(items[1].text, c.viewKind == kViewCrosstab ? "Crosstab : V" : "Form : V");
+    EXPECT_EQ(items[1].value, 16u);
+  }
+}
+
 TEST_F(CaptionListTest, OtherAnswersAndRefusals) {
   panel.state.selectionKind = kSelObject;
   panel.state.objectKind = kObjectKindField;
