@@ -20,6 +20,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/recordlineobjects.h"
 #include "winmgr/views/tabordermarkers.h"
 #include "winmgr/views/viewstatus.h"
 
@@ -74,17 +75,6 @@ WORD TypeBitOf(ViewObjectEntry* object) {
   if (field == 0) return 0;
   const SHORT type = GetFieldType(GetCurrentDocumentData(), field);
   return type >= 0 && type <= kLastFormattedType ? static_cast<WORD>(1U << type) : 0;
-}
-
-// Tells every record-line object to show (or stop showing) its place in the entry order.
-void TellRecordLine(DWORD flags, bool fromBack) {
-  WalkDrawingChain(ShownDesignPage(), fromBack, [flags](WORD, ViewObjectEntry* entry) {
-    if (entry->placement.kind == kPlacementRepeatedBody) {
-      SelectObjectPanelOrigin(&entry->placement);
-      SendObjectMessage(entry, kObjectTabMarker, flags, 0);
-    }
-    return true;
-  });
 }
 
 }  // namespace
@@ -175,7 +165,7 @@ BOOL EditSelectionDisplayFormat() {
 void EndEntryOrderDisplay() {
   ViewState* state = GetCurrentViewState();
   if (!state || !(state->modeWord & kViewModeEntryOrder)) return;
-  TellRecordLine(kTabMarkerDestroy, true);
+  TellRecordLineObjects(kTabMarkerDestroy, true);
   ViewObjectTable* page = ShownDesignPage();
   WalkDrawingChain(page, true, [page](WORD index, ViewObjectEntry* entry) {
     if (entry->placement.kind == kPlacementRepeatedBody && entry->nextTab == 0 && entry->previousTab == -1 &&
@@ -196,8 +186,7 @@ void ToggleEntryOrderDisplay() {
     return;
   }
   RegisterTabMarkerClass(ProgramInstance);
-  TellRecordLine(kTabMarkerCreate, true);
-  state->modeWord |= kViewModeEntryOrder;
+  PrepareRecordLineObjects();
 }
 
 BOOL RunDesignFormatCommand(HWND, UINT id) {

@@ -31,6 +31,7 @@
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/recordlineobjects.h"
 #include "winmgr/views/summaryfields.h"
 #include "winmgr/views/summarypanel.h"
 #include "winmgr/views/textrulersync.h"
@@ -298,16 +299,6 @@ BOOL OnScroll(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
   return FALSE;
 }
 
-void TellRecordLineObjects(DWORD flags) {
-  WalkDrawingChain(ShownDesignPage(), true, [flags](WORD, ViewObjectEntry* entry) {
-    if (entry->placement.kind == kPlacementRepeatedBody) {
-      SelectObjectPanelOrigin(&entry->placement);
-      SendObjectMessage(entry, kObjectTabMarker, flags, 0);
-    }
-    return true;
-  });
-}
-
 int DcToPixels(int length, bool vertical) {
   if (!CurrentViewDC) return length;
   POINT p[2] = {{0, 0}, {vertical ? 0 : length, vertical ? length : 0}};
@@ -374,11 +365,11 @@ void ScrollDesignView(UINT message, int code, int position) {
   target.x = horizontal ? snapped.x : target.x;
   target.y = horizontal ? target.y : snapped.y;
   const bool entryOrder = (state->modeWord & kViewModeEntryOrder) != 0;
-  if (entryOrder) TellRecordLineObjects(kEntryOrderBeforeScroll);
+  if (entryOrder) TellRecordLineObjects(kEntryOrderBeforeScroll, true);
   SetViewScrollOrigin(&target, FALSE, TRUE);
   const LONG now = horizontal ? state->scrollPosition.x : state->scrollPosition.y;
   const SHORT distance = ScaleViewLengthToDc(old - now);
-  if (entryOrder) TellRecordLineObjects(kEntryOrderAfterScroll);
+  if (entryOrder) TellRecordLineObjects(kEntryOrderAfterScroll, true);
   HWND pane = CurrentViewWindow;
   if (!pane || distance == 0) return;
   UpdateWindow(pane);

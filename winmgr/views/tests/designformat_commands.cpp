@@ -27,6 +27,7 @@
 #include "winmgr/views/fastformat.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/recordlineobjects.h"
 #include "winmgr/views/summarybindings.h"
 #include "winmgr/views/tests/designwindow_testing.h"
 
@@ -282,6 +283,22 @@ TEST_F(DesignFormat, TheEntryOrderIsShownOverTheRecordLineAndEndedAddingNewEntri
   EXPECT_EQ(after.tabHead, 4) << "the one object that may be entered joins the order";
   EXPECT_EQ(after.tabTail, 4);
   EXPECT_EQ(after.entries[4].previousTab, -1) << "one that may not be entered stays out";
+}
+
+TEST_F(DesignFormat, RecordLineMarkersAreMadeOnceAndFollowTheirObjectsOnlyWhileShown) {
+  SetCurrentView(child_);
+  RefreshRecordLineObjects();
+  for (const Kept& k : kept_) EXPECT_TRUE(k.markers.empty()) << "nothing to follow before they are made";
+  PrepareRecordLineObjects();
+  PrepareRecordLineObjects();
+  EXPECT_NE(State()->modeWord & kViewModeEntryOrder, 0);
+  RefreshRecordLineObjects();
+  for (const Kept& k : kept_) EXPECT_EQ(k.markers, (std::vector<DWORD>{kTabMarkerCreate, kTabMarkerHide}));
+  Command(IDM_SHOW_ENTRY_ORDER);
+  EXPECT_EQ(State()->modeWord & kViewModeEntryOrder, 0);
+  RefreshRecordLineObjects();
+  for (const Kept& k : kept_)
+    EXPECT_EQ(k.markers, (std::vector<DWORD>{kTabMarkerCreate, kTabMarkerHide, kTabMarkerDestroy}));
 }
 
 TEST_F(DesignFormat, DeleteTakesAHighlightedRepeatingPanelWithItsObjectsAndPanelsInside) {
