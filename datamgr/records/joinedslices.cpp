@@ -14,6 +14,7 @@
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordset.h"
+#include "datamgr/records/recordsethelpers.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/status.h"
@@ -215,8 +216,12 @@ int ReadJoinedSlice(BYTE* record, WORD tableId) {
     return 0;
   }
   BYTE* slice = SliceOf(record, tableId);
-  // Find mode: each slice stands for the request the record is on, a record of no id.
+  // Find mode: each slice stands for the request the record is on, a record of no id. A record on no
+  // request yet (the one laid out as find mode starts) stands on the first: what is typed into it
+  // goes to that request.
   if (IsFindMode(state)) {
+    if (tableId == state->mainTable && ReadRecordPosition(record, tableId) == 0)
+      return FindModeStep(record, tableId, kFindStepFirst);
     const TableDescriptor* td = DocumentTable(GetCurrentDocumentData(), tableId);
     std::memset(slice, 0, td->sliceLength);
     slice[0] = kSlicePresent;

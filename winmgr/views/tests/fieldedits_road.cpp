@@ -18,6 +18,7 @@
 #include "datamgr/records/recordservices.h"
 #include "display.h"
 #include "gdi.h"
+#include "resource/finds/findbar.h"
 #include "resource/framework/valuelist.h"
 #include "user/input.h"
 #include "utils/message.h"
@@ -34,6 +35,7 @@
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewpaint.h"
+#include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewunits.h"
 
 namespace {
@@ -808,6 +810,32 @@ TEST_F(FieldEditing, FindRequestsAreTypedInOneLineEditorsWithoutLimits) {
   EXPECT_TRUE(GetShownMessageIds().empty());
   Key(VK_ESCAPE);
   EXPECT_EQ(Editor(), nullptr);
+}
+
+// The whole road of a find as a user takes it: Find, a value typed into a field, then the find
+// bar's OK, which the frame hands to the view.
+TEST_F(FieldEditing, AValueTypedInFindModeIsFoundByTheFindBarsOK) {
+  ASSERT_TRUE(OpenCustomer(5));
+  ShowCustomerForm();
+  SetCurrentView(child_);
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_FIND, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_TRUE(IsFindMode(State()));
+  Click(FormBoxPixel(kNameBox));
+  ASSERT_NE(Editor(), nullptr);
+  Chars("Name 3");
+  ResetShownMessages();
+  PostMessage(MainFrameWindow, WM_COMMAND, kFindEnterCommand, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  EXPECT_FALSE(IsFindMode(State())) << "the find was performed";
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  LONG count = 0;
+  ASSERT_TRUE(GetViewRecordCount(&count, FALSE));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(CurrentId(), 4u) << "CUSTNO 4 is \"Name 3\"";
 }
 
 TEST_F(FieldEditing, ASettingsChangeWhileAFieldIsEditedWaitsForTheEndOfTheEdit) {
