@@ -340,7 +340,16 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left,
                target.bottom - target.top, flags);
-  if (!(w = user::FromHandle(hwnd)) || w->IsChild()) return wasVisible;
+  if (!(w = user::FromHandle(hwnd))) return wasVisible;
+  if (w->IsChild()) {
+    // A hidden child cannot be typed into: the keyboard goes back to its parent, as the system does,
+    // or keys would reach no visible window until the user clicks one.
+    if (cmd == SW_HIDE && wasVisible) {
+      if (user::Wnd* f = user::FocusWnd(); f && user::IsDescendant(w, f) && w->parent)
+        SetFocus(w->parent->handle);
+    }
+    return wasVisible;
+  }
   bool iconic = (w->style & WS_MINIMIZE) != 0;
   // Owned popups hide while their owner is an icon and come back with it.
   if (setRect && iconic != wasIconic) ShowOwnedPopups(hwnd, iconic ? FALSE : TRUE);

@@ -209,10 +209,13 @@ void RedisplayMaskedEdit(HWND window) {
   std::memcpy(display, s->display, sizeof display);
   const WORD caret = s->caret;
   UnlockFieldEditState(window);
-  ShowWindow(window, SW_HIDE);
+  // Hidden and shown again without redrawing, so that the new text appears at once; as a move of
+  // its place it keeps the keyboard, which hiding a window through ShowWindow hands to its parent.
+  constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, kInPlace | SWP_HIDEWINDOW);
   CallWindowProc(FieldEditWndProc, window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(display));
   SetCaret(window, caret);
-  ShowWindow(window, SW_SHOWNA);
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, kInPlace | SWP_SHOWWINDOW);
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
 }

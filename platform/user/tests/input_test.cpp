@@ -39,6 +39,23 @@ TEST_F(InputTest, FocusMovesWithKillAndSetFocus) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
+TEST_F(InputTest, HidingTheWindowThatHasTheFocusGivesTheKeyboardToItsParent) {
+  MakeFrame();
+  HWND inner = Make("inner", WS_CHILD | WS_VISIBLE, 1, 1, 10, 10, a_, 5);
+  HWND button = Make("button", WS_CHILD | WS_VISIBLE, 1, 1, 5, 5, inner, 6);
+  SetFocus(button);
+  ShowWindow(b_, SW_HIDE);
+  EXPECT_EQ(GetFocus(), button) << "another window hidden leaves the focus alone";
+  ShowWindow(inner, SW_HIDE);
+  EXPECT_EQ(GetFocus(), a_) << "hiding a window holding the focus below it";
+  ShowWindow(inner, SW_SHOW);
+  SetFocus(inner);
+  ShowWindow(inner, SW_HIDE);
+  EXPECT_EQ(GetFocus(), a_);
+  ShowWindow(inner, SW_HIDE);
+  EXPECT_EQ(GetFocus(), a_) << "hiding a hidden window moves nothing";
+}
+
 TEST_F(InputTest, DisablingMovesTheFocusAwayAndRefusesIt) {
   MakeFrame();
   HWND inner = Make("inner", WS_CHILD | WS_VISIBLE, 1, 1, 10, 10, a_, 5);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,16 @@ class FieldEditing : public ReportWindow {
   }
 
   HWND Editor() { return State()->editWindow; }
+  // Pumps as the program's loop does: the frame's accelerators before the keys are translated.
+  static void PumpWithAccelerators() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (TranslateAccelerator(MainFrameWindow, GetAcceleratorTable(), &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+
   // BeginFieldEdit on the view's current instance for object 1, showing the field.
   int EditCurrentInstance(DWORD fieldId) {
     SetCurrentView(child_);
@@ -680,18 +691,7 @@ struct FrameKeyCase {
   UINT command;
 };
 
-class FrameKeys : public FieldEditing, public ::testing::WithParamInterface<FrameKeyCase> {
- protected:
-  // Pumps as the program's loop does: the frame's accelerators before the keys are translated.
-  static void PumpWithAccelerators() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (TranslateAccelerator(MainFrameWindow, GetAcceleratorTable(), &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
-};
+class FrameKeys : public FieldEditing, public ::testing::WithParamInterface<FrameKeyCase> {};
 
 // The Browse menu's keys reach the frame from the field being edited, as the menu items would.
 TEST_P(FrameKeys, TheBrowseMenusKeysReachTheFrameFromAnEditedField) {
@@ -1048,6 +1048,62 @@ TEST_F(FieldEditing, TheDefaultFormShownOnARealDisplay) {
                                 "print(repr([r['NAME'] for r in dbfread.DBF(sys.argv[1])][-1]))\" " +
                                 (folder_ / "CUSTOMER.DBF").string()),
             "'Zora'\n");
+  DisplaySetBackend(nullptr);
+}
+
+// A find as a user makes it on the CUSTOMER form in a real window: Ctrl+F, "Name 3" typed into NAME,
+// the find bar's OK clicked; the keyboard is still the program's afterwards (a second Ctrl+F
+// starts find mode again without a click first).
+TEST_F(FieldEditing, AFindMadeWithTheFindBarOnARealDisplay) {
+  const char* png = getenv("VELQ_FIND_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_FIND_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  LoadAcceleratorTable(GetModuleHandle(nullptr));
+  ASSERT_TRUE(OpenCustomer(5));
+  ShowCustomerForm();
+  SetCurrentView(child_);
+  SwitchViewMenuBar();
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  auto step = [this]() {
+    DisplayWaitEvents(100);
+    UserAdvanceClock(100);
+    PumpWithAccelerators();
+    DisplayPresent(nullptr);
+    SetCurrentView(child_);
+  };
+  auto waitFor = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 80 && !done(); ++i) step();
+    return done();
+  };
+  step();
+  SetForegroundWindow(MainFrameWindow);
+  ASSERT_EQ(std::system("xdotool key ctrl+f"), 0);
+  ASSERT_TRUE(waitFor([this] { return IsFindMode(State()); })) << "Ctrl+F starts find mode";
+  for (int i = 0; i < 3; ++i) step();
+  HWND bar = GetDlgItem(child_, kFindBarId);
+  ASSERT_NE(bar, nullptr);
+  RECT ok{};
+  GetWindowRect(GetDlgItem(bar, IDOK), &ok);
+  const POINT name = FormBoxPixel(kNameBox);
+  const std::string typing = "xdotool mousemove " + std::to_string(name.x) + " " + std::to_string(name.y) +
+                             " click 1; sleep 0.5; xdotool type --delay 50 'Name 3'";
+  ASSERT_EQ(std::system(typing.c_str()), 0);
+  ASSERT_TRUE(waitFor([this] { return Editor() && WholeText(Editor()) == "Name 3"; }));
+  DisplayPresent(nullptr);
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  const std::string click = "xdotool mousemove " + std::to_string((ok.left + ok.right) / 2) + " " +
+                            std::to_string((ok.top + ok.bottom) / 2) + " click 1";
+  ASSERT_EQ(std::system(click.c_str()), 0);
+  ASSERT_TRUE(waitFor([this] { return !IsFindMode(State()); })) << "the find bar's OK performs the find";
+  LONG count = 0;
+  ASSERT_TRUE(GetViewRecordCount(&count, FALSE));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(CurrentId(), 4u);
+  ASSERT_EQ(std::system("xdotool key ctrl+f"), 0);
+  EXPECT_TRUE(waitFor([this] { return IsFindMode(State()); })) << "the keyboard came back to the view";
   DisplaySetBackend(nullptr);
 }
 
