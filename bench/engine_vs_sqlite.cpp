@@ -527,7 +527,7 @@ void Ratio(const char* what, double ours, double theirs, double goal);
 // The table as GDAL writes it beside SQLite holding the same rows: the one-field sum in this process
 // (the median of three runs each) and in whole processes beside cat's (three of each, alternating),
 // the NAME index, and the ids in CITY, AMOUNT order; each decoded number checked against strtod, the
-// sums and the order against SQLite's. only: one engine part alone ("gscan", "gorder").
+// sums and the order against SQLite's. only: one engine part alone ("gscan", "gname", "gorder").
 bool GdalPart(const std::string& dir, DWORD records, const char* only) {
   const std::string stem = dir + "/G" + std::to_string(records) + kShape;
   const std::string path = stem + ".DBF";
@@ -558,6 +558,11 @@ bool GdalPart(const std::string& dir, DWORD records, const char* only) {
       double best = scan;
       for (int i = 0; i < 20; ++i) best = std::min(best, ScanEngine(t, kGAmount, &sum, &scanned));
       std::printf("sum of AMOUNT N(24,15): median of 3 %.3f s, best of 23 %.3f s\n", scan, best);
+    } else if (std::strcmp(only, "gname") == 0) {
+      auto at = Clock::now();
+      WORD built = 0;
+      const SHORT status = BuildIndex(kGName, nullptr, 3, &built, nullptr);
+      std::printf("index build on NAME (80): %.3f s%s\n", Seconds(at), status == 0 ? "" : "  (FAILED)");
     } else {
       double total = OrderedIds(t, &orderBuild, &ids);
       std::printf("CITY, AMOUNT order of the ids: build %.3f s, read %.3f s\n", orderBuild,
