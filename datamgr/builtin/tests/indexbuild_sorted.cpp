@@ -498,6 +498,13 @@ SHORT LookupFields(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* 
                    ExprContext) {
   BOOL key = std::strcmp(field, "KEY") == 0;
   BOOL name = std::strcmp(field, "NAME") == 0;
+  if (std::strcmp(field, "DAY") == 0 || std::strcmp(field, "AT") == 0) {
+    *fieldId = field[0] == 'D' ? 2 : 3;
+    *valueType = field[0] == 'D' ? EXPR_DATE : EXPR_TIME;
+    *length = 4;
+    *caseSensitive = 0;
+    return 0;
+  }
   if (!key && !name && std::strcmp(field, "NOTES") != 0) return -1;
   *fieldId = key ? 0 : name ? 1 : 2;
   *valueType = key ? EXPR_NUMBER : EXPR_TEXT;
@@ -615,19 +622,27 @@ TEST_F(BuildTest, ExpressionKeysAreBuiltFoundAgainAndChecked) {
 
 // Key lists of plain fields: every record's key in the tree is byte for byte the key the list's
 // evaluation gives for it (numbers blank, overflowed, signed and cut; texts blank, full, padded and
-// longer than their part), and a list with a computed part still keys as it evaluates.
+// longer than their part; dates and times blank, malformed and at their ends), and a list with a
+// computed part still keys as it evaluates.
 TEST_F(BuildTest, KeysOfPlainFieldListsEqualTheEvaluatedKeys) {
   ASSERT_NE(testhost::Start(), nullptr);
   const char* kKeys[] = {"     7", "    -3", "      ", "******", "  1.5 ",
                          "999999", "  12  ", "     -", "   0.9"};
   const char* kNames[] = {"", "alpha", "Bravo", "charlie8", " delta", "echo  ", "f", "golf g"};
+  const char* kDays[] = {"20240131", "        ", "19991301", "2024013x", "00000000", "18991230", "99991231"};
+  const char* kTimes[] = {"12345678", "        ", "99999999", "0000000 ", "23595999", "00000001"};
+  const std::vector<Field> fields = {{kValueNumber, 6, 0, "KEY"},
+                                     {kValueText, 8, 0, "NAME"},
+                                     {kValueDate, 8, 0, "DAY"},
+                                     {kValueTime, 8, 0, "AT"}};
   std::vector<std::string> rows;
   size_t live = 0;
   for (size_t i = 0; i < 500; ++i) {
     live += i % 11 == 3 ? 0 : 1;
-    char row[32];
-    std::snprintf(row, sizeof row, "%c%s%-8s", i % 11 == 3 ? '*' : ' ', kKeys[i % std::size(kKeys)],
-                  kNames[(i * 5 / 3) % std::size(kNames)]);
+    char row[48];
+    std::snprintf(row, sizeof row, "%c%s%-8s%s%s", i % 11 == 3 ? '*' : ' ', kKeys[i % std::size(kKeys)],
+                  kNames[(i * 5 / 3) % std::size(kNames)], kDays[(i * 3) % std::size(kDays)],
+                  kTimes[(i / 2) % std::size(kTimes)]);
     rows.push_back(row);
   }
   struct Case {
@@ -641,10 +656,11 @@ TEST_F(BuildTest, KeysOfPlainFieldListsEqualTheEvaluatedKeys) {
       {"number then text", {"KEY", "NAME"}, {EXPR_NUMBER, EXPR_TEXT}, {8, 8}},
       {"text part shorter than the field", {"NAME", "KEY"}, {EXPR_TEXT, EXPR_NUMBER}, {4, 8}},
       {"a computed part", {"NAME", "0-KEY"}, {EXPR_TEXT, EXPR_NUMBER}, {8, 8}},
+      {"date then time", {"DAY", "AT"}, {EXPR_DATE, EXPR_TIME}, {4, 4}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    MakeTable(Path("P.DBF"), kFields, kTableDbase3, rows);
+    MakeTable(Path("P.DBF"), fields, kTableDbase3, rows);
     OpenTableRecord* t = nullptr;
     ASSERT_EQ(Open(Path("P.DBF"), &t), 0);
     SelectTable(t);
