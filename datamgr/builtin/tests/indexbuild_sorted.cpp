@@ -407,7 +407,8 @@ std::vector<std::string> TextRows(int width, const std::string& prefix) {
 }
 
 // Short texts, and long ones that share a start longer than the sorter's prefixes (only the bytes
-// behind those tell them apart).
+// behind those tell them apart), and texts of 50 to 70 characters of one start, told apart only
+// past the order key bytes a slot keeps.
 TEST_F(BuildTest, TextOrderFollowsTheIndexComparison) {
   struct Case {
     const char* file;
@@ -418,6 +419,18 @@ TEST_F(BuildTest, TextOrderFollowsTheIndexComparison) {
     SCOPED_TRACE(c.file);
     CheckTextOrder(c.file, c.width, TextRows(c.width, c.prefix));
   }
+  std::mt19937 random(8);
+  const char kEnds[] = "aAbB\xe9\xc9 ";
+  std::vector<std::string> rows;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "Harbour Street, Zagreb, Croatia, by the old market";
+    const size_t n = random() % 21;
+    for (size_t k = 0; k < n; ++k) name += kEnds[random() % 7];
+    name.resize(80, ' ');
+    rows.push_back(" " + name);
+  }
+  SCOPED_TRACE("long texts of one start");
+  CheckTextOrder("A80.DBF", 80, rows);
 }
 
 // A walk reads leaf after leaf into one page, each leaf holding other groups, keys of other lengths
@@ -486,6 +499,13 @@ void BuildTest::CheckTextOrder(const char* file, int width, const std::vector<st
       EXPECT_TRUE(continued ? c == 0 : c < 0) << records;
     }
     EXPECT_TRUE(std::is_sorted(group.records.begin(), group.records.end()));
+    // Each record of a group has its key: equal keys only are grouped.
+    for (DWORD p : group.records) {
+      BYTE key[kMaxKeyLength] = {};
+      ASSERT_EQ(ReadFileRecord(p, FALSE, TRUE), 0);
+      ASSERT_EQ(BuildFieldKeyFrom(0, table_->recordImage, key), 0);
+      EXPECT_EQ(CMPVALUES(key, group.key.data(), kValueText, 0), 0) << "record " << p;
+    }
     records += group.records.size();
     previous = group.key;
   });
