@@ -259,7 +259,11 @@ void Ratio(const char* what, double ours, double theirs) {
     std::printf("  %-44s n/a\n", what);
     return;
   }
-  std::printf("  %-44s %6.2fx %s\n", what, theirs / ours, theirs >= ours ? "faster" : "slower");
+  // Either way the factor is at least 1, so that "slower" reads as how many times the peer's time.
+  if (theirs >= ours)
+    std::printf("  %-44s %6.2fx faster\n", what, theirs / ours);
+  else
+    std::printf("  %-44s %6.2fx slower\n", what, ours / theirs);
 }
 
 }  // namespace
@@ -324,7 +328,7 @@ int main() {
   std::printf("  engine, ReadFields         %8.3f s (sum %.17g)\n", amounts, engineSum);
   std::printf("  %-26s %8.3f s (sum %.17g, DBFReadDoubleAttribute)\n", kShapelibHow, shapelibAmounts,
               shapelibSum);
-  std::printf("ratios (how much faster the engine is):\n");
+  std::printf("ratios (how many times faster or slower the engine is):\n");
   Ratio("record order vs shapelib", recordOrder, shapelib);
   Ratio("index order vs shapelib", indexOrder, shapelib);
   Ratio("record order vs GDAL (goal 3x)", recordOrder, gdal);

@@ -32,6 +32,7 @@
 #include "bench/gdal_shape_support.h"
 #include "bench/outside_peers.h"
 #include "bench/sqlite_bench_support.h"
+#include "datamgr/builtin/companion.h"
 #include "datamgr/builtin/indexbuild.h"
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/readrecord.h"
@@ -397,6 +398,33 @@ long CheckAgainstStrtod(OpenTableRecord* t, const std::string& path, WORD field)
   return differ;
 }
 
+double Median3(double a, double b, double c);
+
+// The index build's record checksum alone: every record of the file added as a build adds it, runs
+// of records read first and only the additions timed (the median of three passes).
+double ChecksumAlone(const OpenTableRecord* t, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return -1;
+  const size_t length = t->fileRecordLength;
+  std::vector<BYTE> run(size_t{kRecordBatch} * length);
+  double passes[3] = {};
+  for (double& pass : passes) {
+    BYTE checksum[kChecksumSize] = {};
+    ScanChecksum sums(checksum, t->fileRecordLength);
+    if (fseeko(file, t->headerLength, SEEK_SET) != 0) break;
+    DWORD record = 1;
+    size_t got = 0;
+    while ((got = std::fread(run.data(), length, kRecordBatch, file)) > 0) {
+      auto at = Clock::now();
+      for (size_t k = 0; k < got; ++k, ++record) sums.Add(record, run.data() + k * length);
+      pass += Seconds(at);
+    }
+    sums.Fold();
+  }
+  std::fclose(file);
+  return Median3(passes[0], passes[1], passes[2]);
+}
+
 // Builds the (city, amount) index and reads every record through it, only its ID decoded (as the SQL
 // query selects only the id); the ids in their order, and the build's share of the time.
 double OrderedIds(OpenTableRecord* t, double* buildPart, std::vector<DWORD>* ids) {
@@ -527,7 +555,7 @@ void Ratio(const char* what, double ours, double theirs, double goal);
 // The table as GDAL writes it beside SQLite holding the same rows: the one-field sum in this process
 // (the median of three runs each) and in whole processes beside cat's (three of each, alternating),
 // the NAME index, and the ids in CITY, AMOUNT order; each decoded number checked against strtod, the
-// sums and the order against SQLite's. only: one engine part alone ("gscan", "gorder").
+// sums and the order against SQLite's. only: one engine part alone ("gscan", "gname", "gorder").
 bool GdalPart(const std::string& dir, DWORD records, const char* only) {
   const std::string stem = dir + "/G" + std::to_string(records) + kShape;
   const std::string path = stem + ".DBF";
@@ -558,6 +586,11 @@ bool GdalPart(const std::string& dir, DWORD records, const char* only) {
       double best = scan;
       for (int i = 0; i < 20; ++i) best = std::min(best, ScanEngine(t, kGAmount, &sum, &scanned));
       std::printf("sum of AMOUNT N(24,15): median of 3 %.3f s, best of 23 %.3f s\n", scan, best);
+    } else if (std::strcmp(only, "gname") == 0) {
+      auto at = Clock::now();
+      WORD built = 0;
+      const SHORT status = BuildIndex(kGName, nullptr, 3, &built, nullptr);
+      std::printf("index build on NAME (80): %.3f s%s\n", Seconds(at), status == 0 ? "" : "  (FAILED)");
     } else {
       double total = OrderedIds(t, &orderBuild, &ids);
       std::printf("CITY, AMOUNT order of the ids: build %.3f s, read %.3f s\n", orderBuild,
@@ -572,6 +605,7 @@ bool GdalPart(const std::string& dir, DWORD records, const char* only) {
   WORD position = 0;
   const double build = BuildIndex(kGName, nullptr, 3, &position, nullptr) == 0 ? Seconds(start) : -1;
   const double ordered = OrderedIds(t, &orderBuild, &ids);
+  const double checksum = ChecksumAlone(t, path);
   CloseTable(t);
   BuiltinExitDB(nullptr);
   fs::remove(stem + ".VDX");
@@ -621,6 +655,8 @@ bool GdalPart(const std::string& dir, DWORD records, const char* only) {
   std::printf(
       "  %-40s %8.3f s   SQLite %8.3f s   (SELECT id ... ORDER BY city, amount; engine build %.3f s)\n",
       "CITY, AMOUNT order of the ids", ordered, sqliteOrdered, orderBuild);
+  std::printf("  %-40s %8.3f s   (median of 3; %.0f%% of the NAME build)\n",
+              "the build's record checksum alone", checksum, build > 0 ? 100 * checksum / build : 0.0);
   std::printf("ratios (engine time / peer time, goal in brackets):\n");
   Ratio("N(24,15) sum vs SQLite sum() (1.0)", scan, sqliteScan, 1.0);
   Ratio("N(24,15) sum, whole process vs cat (2.0)", process, catProcess, 2.0);

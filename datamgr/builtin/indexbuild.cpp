@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "datamgr/builtin/companion.h"
 #include "datamgr/builtin/dbffile.h"
@@ -193,20 +194,100 @@ BYTE* CopyKeyList(const ExprList* keys, WORD* length) {
   return copy;
 }
 
+// A key list whose every part is one field of the table, read the way the list's evaluation reads
+// it: its key is made from the file record's bytes, without the evaluator (the same bytes, each part
+// at its place behind the others, blank parts only their flag).
+struct RawKeyPart {
+  FieldEntry field;
+  WORD at;  // the part's flag byte in the key
+  WORD keyLength;
+};
+
+// Where an index build's keys come from: one field, a list of plain fields read raw, or a list
+// evaluated record by record.
+struct KeySource {
+  SHORT fieldIndex = -1;
+  FieldEntry field{};  // of fieldIndex
+  const ExprList* keys = nullptr;
+  WORD keyLength = 0;
+  std::vector<RawKeyPart> raw;  // empty: the list is evaluated
+};
+
+// The seven operand bytes of a part's one field reference: its type, field id and text length.
+SHORT TakeFieldReference(BYTE* reference, ExprContext context) {
+  std::memcpy(reinterpret_cast<BYTE*>(context), reference, 7);
+  return kEngineOk;
+}
+
+// The parts of the list, when each is a field the evaluation would hand over unchanged: a text
+// read into room of its own width, or a number, date or time of the field's own type.
+std::vector<RawKeyPart> PlanRawKey(const OpenTableRecord* t, const ExprList* keys) {
+  std::vector<RawKeyPart> parts;
+  WORD at = 0;
+  for (WORD i = 0; i < keys->count; ++i) {
+    const ExprListEntry& e = keys->entries[i];
+    DWORD fieldId = 0;
+    WORD ascending = 0;
+    BYTE reference[7] = {};
+    if (GETSORTFIELD(keys, &fieldId, &ascending, i) != 0 ||
+        EXPRFINDFLD(const_cast<BYTE*>(reinterpret_cast<const BYTE*>(keys) + e.codeOffset),
+                    &TakeFieldReference, reinterpret_cast<ExprContext>(reference)) != 0)
+      return {};
+    const WORD field = LOWORD(fieldId);
+    if (field >= t->fieldCount) return {};
+    RawKeyPart part{};
+    LoadFieldEntry(t->fieldEntries + std::size_t{field} * kFieldEntrySize, &part.field);
+    const WORD type = reference[0];
+    const BOOL sameType = type == e.valueType && type == part.field.type;
+    const BOOL text = type == EXPR_TEXT && ReadLE16(reference + 5) == part.field.width;
+    const BOOL value = type == EXPR_NUMBER || type == EXPR_DATE || type == EXPR_TIME;
+    if (!sameType || !(text || value) || e.keyLength == 0) return {};
+    part.at = at;
+    part.keyLength = e.keyLength;
+    parts.push_back(part);
+    at = static_cast<WORD>(at + e.keyLength + 1u);
+  }
+  return parts;
+}
+
+void MakeRawKey(const OpenTableRecord* t, const std::vector<RawKeyPart>& parts, WORD keyLength,
+                const BYTE* image, BYTE* key) {
+  std::memset(key, 0, keyLength);
+  for (const RawKeyPart& part : parts) {
+    FieldSlot room(part.field);
+    BYTE* slot = room.data();
+    DecodeFieldValue(t, part.field, image, slot);
+    BYTE* out = key + part.at;
+    if (slot[0] & 0x80) {
+      out[0] = 0x80;
+    } else if (part.field.type == kValueText) {
+      const size_t n = strnlen(reinterpret_cast<const char*>(slot + 1), part.field.width);
+      std::memcpy(out + 1, slot + 1, std::min<size_t>(n, part.keyLength - 1u));
+    } else {
+      std::memcpy(out + 1, slot + 1,
+                  std::min<size_t>(part.field.type == kValueNumber ? 8 : 4, part.keyLength));
+    }
+  }
+}
+
 // One record's key to the sorter, and the record to the checksum.
-SHORT AddRecordKey(SHORT fieldIndex, const ExprList* keys, WORD keyLength, KeySorter* sorter,
+SHORT AddRecordKey(const OpenTableRecord* t, const KeySource& source, KeySorter* sorter,
                    ScanChecksum* checksum, DWORD p, const BYTE* image) {
   checksum->Add(p, image);
   BYTE key[kMaxKeyLength];
   SHORT status = kEngineOk;
-  if (fieldIndex >= 0) {
-    status = BuildFieldKeyFrom(fieldIndex, image, key);
+  if (source.fieldIndex >= 0) {
+    FieldSlot slot(source.field);
+    DecodeFieldValue(t, source.field, image, slot.data());
+    FieldSlotToKey(source.field.type, FieldSlotSize(source.field), slot.data(), key);
+  } else if (!source.raw.empty()) {
+    MakeRawKey(t, source.raw, source.keyLength, image, key);
   } else {
     BYTE* value = nullptr;
-    status =
-        EXPREVALS(keys, &RecordFieldValue, reinterpret_cast<ExprContext>(const_cast<BYTE*>(image)), &value);
+    status = EXPREVALS(source.keys, &RecordFieldValue,
+                       reinterpret_cast<ExprContext>(const_cast<BYTE*>(image)), &value);
     if (status == kEngineOk && value == nullptr) status = kEngineCannotServe;
-    if (status == kEngineOk) std::memcpy(key, value, keyLength);
+    if (status == kEngineOk) std::memcpy(key, value, source.keyLength);
   }
   BYTE record[4];
   WriteLE32(record, p);
@@ -214,8 +295,8 @@ SHORT AddRecordKey(SHORT fieldIndex, const ExprList* keys, WORD keyLength, KeySo
   return status;
 }
 
-SHORT ScanRecords(OpenTableRecord* t, BOOL ownReadAhead, SHORT fieldIndex, const ExprList* keys,
-                  WORD keyLength, KeySorter* sorter, ScanChecksum* checksum, DWORD* deleted) {
+SHORT ScanRecords(OpenTableRecord* t, BOOL ownReadAhead, const KeySource& source, KeySorter* sorter,
+                  ScanChecksum* checksum, DWORD* deleted) {
   DWORD count = 0;
   SHORT status = ReadRecordCount(t, &count);
   if (status != kEngineOk) return status;
@@ -240,7 +321,7 @@ SHORT ScanRecords(OpenTableRecord* t, BOOL ownReadAhead, SHORT fieldIndex, const
           ++*deleted;
           continue;
         }
-        status = AddRecordKey(fieldIndex, keys, keyLength, sorter, checksum, p, image);
+        status = AddRecordKey(t, source, sorter, checksum, p, image);
         if (status != kEngineOk) return status;
       }
     }
@@ -255,7 +336,7 @@ SHORT ScanRecords(OpenTableRecord* t, BOOL ownReadAhead, SHORT fieldIndex, const
       ++*deleted;
       continue;
     }
-    status = AddRecordKey(fieldIndex, keys, keyLength, sorter, checksum, p, t->recordImage);
+    status = AddRecordKey(t, source, sorter, checksum, p, t->recordImage);
   }
   return status;
 }
@@ -460,8 +541,16 @@ SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* positi
   BYTE checksum[kChecksumSize] = {};
   DWORD deleted = 0;
   if (status == kEngineOk) {
+    KeySource source;
+    source.fieldIndex = fieldIndex;
+    source.keys = keys;
+    source.keyLength = keyLength;
+    if (fieldIndex >= 0)
+      LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(fieldIndex) * kFieldEntrySize, &source.field);
+    else
+      source.raw = PlanRawKey(t, keys);
     ScanChecksum sums(checksum, t->fileRecordLength);
-    status = ScanRecords(t, b.readAhead, fieldIndex, keys, keyLength, b.sorter, &sums, &deleted);
+    status = ScanRecords(t, b.readAhead, source, b.sorter, &sums, &deleted);
     sums.Fold();
   }
   if (status == kEngineOk) status = FinishKeySorter(b.sorter);

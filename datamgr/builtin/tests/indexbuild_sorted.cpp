@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "datamgr/builtin/indextree.h"
 #include "datamgr/builtin/keysorter.h"
 #include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/readrecord.h"
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/enginestatus.h"
 #include "expr/tests/testhost.h"
@@ -253,6 +255,39 @@ TEST(RecordChecksum, ScanSumsMatchTheRecordSums) {
   }
 }
 
+// The scan's wide sums equal the byte-by-byte sums for records of every length up to 80 and a few
+// longer ones, each lying at every offset from a 16-byte boundary (records in a mapping or a read
+// buffer start anywhere).
+TEST(RecordChecksum, ScanSumsMatchByteSumsAtEveryLengthAndAlignment) {
+  std::mt19937 random(5);
+  std::vector<WORD> lengths;
+  for (WORD n = 1; n <= 80; ++n) lengths.push_back(n);
+  for (WORD n : {127, 128, 129, 405, 1000}) lengths.push_back(n);
+  for (WORD length : lengths) {
+    for (UINT offset = 0; offset < 16; ++offset) {
+      BYTE expected[18] = {};
+      BYTE got[18] = {};
+      ScanChecksum sums(got, length);
+      std::vector<BYTE> space(length + 32u);
+      BYTE* image = space.data() + (16 - reinterpret_cast<std::uintptr_t>(space.data()) % 16) + offset;
+      for (DWORD record = 1; record <= 40; ++record) {
+        for (WORD i = 0; i < length; ++i) image[i] = static_cast<BYTE>(random());
+        image[0] = record % 5 == 0 ? '*' : ' ';
+        if (image[0] != '*') {
+          DWORD k = record % 9;
+          for (WORD i = 1; i < length; ++i, k = (k + 1) % 9)
+            WriteLE16(expected + std::size_t{2} * k,
+                      static_cast<WORD>(ReadLE16(expected + std::size_t{2} * k) + image[i]));
+        }
+        sums.Add(record, image);
+      }
+      sums.Fold();
+      ASSERT_EQ(std::vector<BYTE>(got, got + 18), std::vector<BYTE>(expected, expected + 18))
+          << "length " << length << " offset " << offset;
+    }
+  }
+}
+
 TEST_F(BuildTest, SecondRequestReusesTheIndex) {
   OpenTableRecord* t = Make(50, 0);
   ASSERT_NE(t, nullptr);
@@ -372,7 +407,8 @@ std::vector<std::string> TextRows(int width, const std::string& prefix) {
 }
 
 // Short texts, and long ones that share a start longer than the sorter's prefixes (only the bytes
-// behind those tell them apart).
+// behind those tell them apart), and texts of 50 to 70 characters of one start, told apart only
+// past the order key bytes a slot keeps.
 TEST_F(BuildTest, TextOrderFollowsTheIndexComparison) {
   struct Case {
     const char* file;
@@ -383,6 +419,18 @@ TEST_F(BuildTest, TextOrderFollowsTheIndexComparison) {
     SCOPED_TRACE(c.file);
     CheckTextOrder(c.file, c.width, TextRows(c.width, c.prefix));
   }
+  std::mt19937 random(8);
+  const char kEnds[] = "aAbB\xe9\xc9 ";
+  std::vector<std::string> rows;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "Harbour Street, Zagreb, Croatia, by the old market";
+    const size_t n = random() % 21;
+    for (size_t k = 0; k < n; ++k) name += kEnds[random() % 7];
+    name.resize(80, ' ');
+    rows.push_back(" " + name);
+  }
+  SCOPED_TRACE("long texts of one start");
+  CheckTextOrder("A80.DBF", 80, rows);
 }
 
 // A walk reads leaf after leaf into one page, each leaf holding other groups, keys of other lengths
@@ -451,6 +499,13 @@ void BuildTest::CheckTextOrder(const char* file, int width, const std::vector<st
       EXPECT_TRUE(continued ? c == 0 : c < 0) << records;
     }
     EXPECT_TRUE(std::is_sorted(group.records.begin(), group.records.end()));
+    // Each record of a group has its key: equal keys only are grouped.
+    for (DWORD p : group.records) {
+      BYTE key[kMaxKeyLength] = {};
+      ASSERT_EQ(ReadFileRecord(p, FALSE, TRUE), 0);
+      ASSERT_EQ(BuildFieldKeyFrom(0, table_->recordImage, key), 0);
+      EXPECT_EQ(CMPVALUES(key, group.key.data(), kValueText, 0), 0) << "record " << p;
+    }
     records += group.records.size();
     previous = group.key;
   });
@@ -463,6 +518,13 @@ SHORT LookupFields(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* 
                    ExprContext) {
   BOOL key = std::strcmp(field, "KEY") == 0;
   BOOL name = std::strcmp(field, "NAME") == 0;
+  if (std::strcmp(field, "DAY") == 0 || std::strcmp(field, "AT") == 0) {
+    *fieldId = field[0] == 'D' ? 2 : 3;
+    *valueType = field[0] == 'D' ? EXPR_DATE : EXPR_TIME;
+    *length = 4;
+    *caseSensitive = 0;
+    return 0;
+  }
   if (!key && !name && std::strcmp(field, "NOTES") != 0) return -1;
   *fieldId = key ? 0 : name ? 1 : 2;
   *valueType = key ? EXPR_NUMBER : EXPR_TEXT;
@@ -576,6 +638,76 @@ TEST_F(BuildTest, ExpressionKeysAreBuiltFoundAgainAndChecked) {
   EXPECT_EQ(BuildIndex(-1, memo, 1, &position, nullptr), kFieldTypeInvalid);
   EXPECT_EQ(table_->indexCount, 0);
   EXPRDELS(memo);
+}
+
+// Key lists of plain fields: every record's key in the tree is byte for byte the key the list's
+// evaluation gives for it (numbers blank, overflowed, signed and cut; texts blank, full, padded and
+// longer than their part; dates and times blank, malformed and at their ends), and a list with a
+// computed part still keys as it evaluates.
+TEST_F(BuildTest, KeysOfPlainFieldListsEqualTheEvaluatedKeys) {
+  ASSERT_NE(testhost::Start(), nullptr);
+  const char* kKeys[] = {"     7", "    -3", "      ", "******", "  1.5 ",
+                         "999999", "  12  ", "     -", "   0.9"};
+  const char* kNames[] = {"", "alpha", "Bravo", "charlie8", " delta", "echo  ", "f", "golf g"};
+  const char* kDays[] = {"20240131", "        ", "19991301", "2024013x", "00000000", "18991230", "99991231"};
+  const char* kTimes[] = {"12345678", "        ", "99999999", "0000000 ", "23595999", "00000001"};
+  const std::vector<Field> fields = {{kValueNumber, 6, 0, "KEY"},
+                                     {kValueText, 8, 0, "NAME"},
+                                     {kValueDate, 8, 0, "DAY"},
+                                     {kValueTime, 8, 0, "AT"}};
+  std::vector<std::string> rows;
+  size_t live = 0;
+  for (size_t i = 0; i < 500; ++i) {
+    live += i % 11 == 3 ? 0 : 1;
+    char row[48];
+    std::snprintf(row, sizeof row, "%c%s%-8s%s%s", i % 11 == 3 ? '*' : ' ', kKeys[i % std::size(kKeys)],
+                  kNames[(i * 5 / 3) % std::size(kNames)], kDays[(i * 3) % std::size(kDays)],
+                  kTimes[(i / 2) % std::size(kTimes)]);
+    rows.push_back(row);
+  }
+  struct Case {
+    const char* name;
+    const char* parts[2];
+    WORD types[2];
+    WORD lengths[2];
+  };
+  const Case kCases[] = {
+      {"text then number", {"NAME", "KEY"}, {EXPR_TEXT, EXPR_NUMBER}, {8, 8}},
+      {"number then text", {"KEY", "NAME"}, {EXPR_NUMBER, EXPR_TEXT}, {8, 8}},
+      {"text part shorter than the field", {"NAME", "KEY"}, {EXPR_TEXT, EXPR_NUMBER}, {4, 8}},
+      {"a computed part", {"NAME", "0-KEY"}, {EXPR_TEXT, EXPR_NUMBER}, {8, 8}},
+      {"date then time", {"DAY", "AT"}, {EXPR_DATE, EXPR_TIME}, {4, 4}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeTable(Path("P.DBF"), fields, kTableDbase3, rows);
+    OpenTableRecord* t = nullptr;
+    ASSERT_EQ(Open(Path("P.DBF"), &t), 0);
+    SelectTable(t);
+    ExprList* keys = KeyList(c.parts[0], c.types[0], c.lengths[0]);
+    keys = keys != nullptr ? KeyList(c.parts[1], c.types[1], c.lengths[1], 1, keys) : nullptr;
+    ASSERT_NE(keys, nullptr);
+    WORD position = 0;
+    ASSERT_EQ(BuildIndex(-1, keys, 1, &position, nullptr), 0);
+    const WORD size = EXPRSIZES(keys);
+    size_t records = 0;
+    ForEachGroup(&t->indexEntries[position], [&](const LeafGroup& g, BOOL) {
+      std::vector<BYTE> stored = g.key;
+      stored.resize(size, 0);
+      for (DWORD p : g.records) {
+        ++records;
+        ASSERT_EQ(ReadFileRecord(p, FALSE, TRUE), 0);
+        BYTE* key = nullptr;
+        ASSERT_EQ(EXPREVALS(keys, &RecordFieldValue, reinterpret_cast<ExprContext>(t->recordImage), &key), 0);
+        EXPECT_EQ(stored, std::vector<BYTE>(key, key + size)) << "record " << p;
+      }
+    });
+    EXPECT_EQ(records, live);
+    SetCurrentIndex(nullptr);
+    CloseTable(t);
+    EXPRDELS(keys);
+    std::filesystem::remove(Path("P.VDX"));
+  }
 }
 
 }  // namespace
