@@ -5,9 +5,9 @@
 // headless time is taken.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "bench/desktop_backend.h"
 #include "bench/ratio_reporter.h"
 #include "display.h"
 #include "user.h"
@@ -84,20 +84,12 @@ void PaintAfterResizes(benchmark::State& state) {
 }
 
 void BM_Headless(benchmark::State& state) {
-  DisplaySetBackend(nullptr);
+  bench::UseHeadlessDisplay();
   PaintAfterResizes(state);
 }
 
 void BM_Desktop(benchmark::State& state) {
-  if (DisplayIsHeadless()) {
-    DisplayBackend* backend = std::getenv("DISPLAY") ? DisplayCreateSdlBackend("bench") : nullptr;
-    if (!backend) {
-      state.SkipWithError("no X display: run under xvfb-run");
-      return;
-    }
-    DisplaySetBackend(backend);
-  }
-  PaintAfterResizes(state);
+  if (bench::UseDesktopDisplay(state)) PaintAfterResizes(state);
 }
 
 BENCHMARK(BM_Headless)->Unit(benchmark::kMillisecond);

@@ -225,11 +225,15 @@ int main(int argc, char** argv) {
   std::printf("  laying the opened tables out again: %.3f ms\n", layout * 1e3);
   std::printf("  reconciling the opened document with its files: %.3f ms\n", reconcile * 1e3);
   std::printf("freeing the document read (blocks only), timed apart: %.3f ms\n", blocks.free * 1e3);
-  std::printf("libgsf, every stream read (%zu bytes): %.3f ms\n", streamBytes, blocks.peer * 1e3);
+  std::printf("libgsf %d.%d.%d, every stream of the same file read (%zu bytes): %.3f ms\n",
+              libgsf_major_version, libgsf_minor_version, libgsf_micro_version, streamBytes,
+              blocks.peer * 1e3);
   std::printf("reading the file: ratio %.2f (goal: within 2)\n", blocks.read / blocks.peer);
 #ifdef VELQ_HAVE_SHAPELIB
-  std::printf("shapelib, the %u tables opened and their record counts read: %.3f ms\n",
-              static_cast<unsigned>(kTables), full.peer * 1e3);
+  std::printf(
+      "shapelib, the %u tables opened and their record counts read (DBFOpen read-only, DBFGetRecordCount, "
+      "DBFClose; its files as warm in the page cache as ours): %.3f ms\n",
+      static_cast<unsigned>(kTables), full.peer * 1e3);
   std::printf(
       "opening the tables and reading their counts (all but reading the file): ratio %.2f to shapelib "
       "(goal: within 3)\n",

@@ -153,6 +153,12 @@ int main() {
     std::fprintf(stderr, "the two read different values (%.2f, %.2f)\n", cacheSum, sqliteSum);
     return 1;
   }
+  std::printf(
+      "%u records of an id, a 40-character name and a number (%u-byte images), each read forward, then the "
+      "last %u back; best of 3 runs each\n"
+      "peer: SQLite %s, an in-memory table (id INTEGER PRIMARY KEY, name TEXT, amount REAL), one prepared "
+      "SELECT name, amount ... WHERE id = ? stepped for each record\n",
+      kRecords, static_cast<unsigned>(kRecordLength), kBackOver, sqlite3_libversion());
   std::printf("record cache, %u records forward and %u back: %.3f s\n", kRecords, kBackOver, cache);
   std::printf("SQLite by rowid, the same rows:               %.3f s\n", sqlite);
   std::printf("record cache / SQLite: %.2fx (aim: at most 1.0)\n", cache / sqlite);

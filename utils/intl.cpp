@@ -207,12 +207,31 @@ int GetSystemCodePage() {
   return page;
 }
 
+namespace {
+
+int g_dataTypeHolds = 0;
+// The answer kept while held; -1 before the first look.
+int g_keptDataType = -1;
+
+}  // namespace
+
+DefaultDataTypeHeld::DefaultDataTypeHeld() {
+  ++g_dataTypeHolds;
+}
+
+DefaultDataTypeHeld::~DefaultDataTypeHeld() {
+  if (--g_dataTypeHolds == 0) g_keptDataType = -1;
+}
+
 BOOL IsDefaultDataTypeAnsi() {
+  if (g_dataTypeHolds > 0 && g_keptDataType >= 0) return g_keptDataType;
   char fallback[16];
   if (LoadString(nullptr, IDS_DATA_TYPE_ANSI, fallback, sizeof fallback) <= 0) lstrcpyn(fallback, "ANSI", 16);
   char type[16];
   ReadIniString(IDS_KEY_DEFAULT_DATA_TYPE, fallback, type, sizeof type);
-  return lstrcmpi(type, "OEM") == 0 ? 0 : 1;
+  const BOOL ansi = lstrcmpi(type, "OEM") == 0 ? 0 : 1;
+  if (g_dataTypeHolds > 0) g_keptDataType = ansi;
+  return ansi;
 }
 
 void FormatTimeDigits(LONG time, LPSTR output, int size) {

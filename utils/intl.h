@@ -58,6 +58,15 @@ void GetLongDateFormat(LPSTR buffer, int size);
 int GetSystemCodePage();
 // 0 when the program setting "sDefaultDataType" says "OEM", else 1.
 BOOL IsDefaultDataTypeAnsi();
+// While one lives, the setting above is read once: a document copying its tables asks for it at each
+// table, and one copy does not see it change between two of them.
+class DefaultDataTypeHeld {
+ public:
+  DefaultDataTypeHeld();
+  ~DefaultDataTypeHeld();
+  DefaultDataTypeHeld(const DefaultDataTypeHeld&) = delete;
+  DefaultDataTypeHeld& operator=(const DefaultDataTypeHeld&) = delete;
+};
 
 // A time value (hundredths since midnight) as "%02u%02u%02u%02u": hours, minutes, seconds, hundredths.
 void FormatTimeDigits(LONG time, LPSTR output, int size);

@@ -353,4 +353,28 @@ TEST_F(IntlMeasureTest, LongDateCodePageAndDataType) {
   WritePrivateProfileString("Velquist", "sDefaultDataType", nullptr, "VELQUIST.INI");
 }
 
+// Held, the data type is read once, whatever the setting says later; the next look after the hold
+// sees the change. Holds nest: the outer one keeps the answer.
+TEST_F(IntlMeasureTest, TheDataTypeIsReadOnceWhileHeldAndAgainAfter) {
+  {
+    const DefaultDataTypeHeld held;
+    EXPECT_EQ(IsDefaultDataTypeAnsi(), 1);
+    WritePrivateProfileString("Velquist", "sDefaultDataType", "OEM", "VELQUIST.INI");
+    EXPECT_EQ(IsDefaultDataTypeAnsi(), 1);
+    {
+      const DefaultDataTypeHeld inner;
+      EXPECT_EQ(IsDefaultDataTypeAnsi(), 1);
+    }
+    EXPECT_EQ(IsDefaultDataTypeAnsi(), 1);
+  }
+  EXPECT_EQ(IsDefaultDataTypeAnsi(), 0);
+  {
+    const DefaultDataTypeHeld held;
+    EXPECT_EQ(IsDefaultDataTypeAnsi(), 0);
+    WritePrivateProfileString("Velquist", "sDefaultDataType", nullptr, "VELQUIST.INI");
+    EXPECT_EQ(IsDefaultDataTypeAnsi(), 0);
+  }
+  EXPECT_EQ(IsDefaultDataTypeAnsi(), 1);
+}
+
 }  // namespace

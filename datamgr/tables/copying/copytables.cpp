@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "datamgr/builtin/companion.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docsaveas.h"
 #include "datamgr/documents/documentdata.h"
@@ -230,6 +231,9 @@ void InstallTableCopying() {
 int CopyDocumentTables(DocumentData* d, DocumentData* copy) {
   if (!d || !copy || copy->tableCount != d->tableCount) return 0;
   CurrentViewPaintingHeld painting;
+  // The settings each table's copy asks for are read once for them all.
+  const LanguageHeld language;
+  const DefaultDataTypeHeld dataType;
   std::vector<bool> made(d->tableCount, false);
   SHORT status = 0;
   WORD failed = 0;
