@@ -1,0 +1,81 @@
+#!/bin/bash
+# The real program on a private X screen (Xvfb with openbox): a CUSTOMER table of 20 records
+# (python3-dbf) opened from the command line and its worksheet tab chosen. The worksheet's grid shows
+# in a grid window of its own at full size: the column headings and the cells carry text where the
+# grid's panes lie (one field text is taller than a pixel row, as a pane drawn in twips would not
+# be) on white, and right of its columns the grid window's one-colour ground shows. The screen is
+# kept in ${TMPDIR:-/tmp}.
+#
+#   winmgr/views/tests/worksheetgrid_xvfb.sh build-check/winmgr/velquist
+#
+# Exit 77 (skipped) when a tool is missing, except under CI (VELQ_CI), where that fails the run.
+set -u
+here=$(cd "$(dirname "$0")/../../.." && pwd)
+. "$here/platform/display/tests/realwindow/xvfb_session.sh"
+velquist=$(realpath "${1:?the program}")
+require_tools Xvfb openbox xdotool xwininfo import
+python=/usr/bin/python3
+"$python" -c "import dbf, PIL" 2>/dev/null || skip "python3-dbf or python3-pil not installed"
+export HOME=$work
+keep=${TMPDIR:-/tmp}
+data=$work/data
+mkdir -p "$data"
+"$python" -c "import dbf,sys
+t=dbf.Table(sys.argv[1], 'ID N(6,0); NAME C(20); CITY C(15)', dbf_type='db3'); t.open(dbf.READ_WRITE)
+for i in range(20): t.append((i + 1, 'NAME%02d' % (i + 1), 'City %d' % (i % 5)))
+t.close()" "$data/CUSTOMER.DBF" || fail "python3-dbf could not write CUSTOMER.DBF"
+
+start_xvfb
+start_window_manager
+(cd "$data" && exec timeout -k 5 120 "$velquist" CUSTOMER.DBF) >"$work/err" 2>&1 &
+probe_pid=$!
+title="Orvex Velquist - [CUSTOMER.VLQ:Form 1]"
+wait_until '[ -n "$(window_named "$title")" ]' "the table's form did not open in the frame"
+frame=$(window_named "$title")
+sleep 2
+read -r fx fy fw fh <<<"$(geometry "$frame")"
+click_at $((fx + 400)) $((fy + 300))
+wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
+sleep 1
+# The second tab, "Worksheet 1", under the menu bar.
+click_at $((fx + 72)) $((fy + 26))
+wait_until '[ -n "$(window_named "Orvex Velquist - [CUSTOMER.VLQ:Worksheet 1]")" ]' "the worksheet tab did not show"
+sleep 2
+shot="$keep/velquist-worksheetgrid-xvfb.png"
+timeout 10 import -window root "$shot" 2>/dev/null || fail "no screen capture"
+kill -0 "$probe_pid" 2>/dev/null || fail "the program ended"
+
+# What the capture shows inside the frame: the grid's text, its ground and its bars.
+verdict=$("$python" - "$shot" "$fx" "$fy" "$fw" "$fh" <<'PY'
+import sys
+from PIL import Image
+shot, fx, fy, fw, fh = sys.argv[1], *map(int, sys.argv[2:])
+im = Image.open(shot).convert('RGB')
+def dark(p): return sum(p) < 200
+def white(p): return p == (255, 255, 255)
+# The grid's top left: the first text row below the tab bar, within the frame's left quarter.
+rows = [y for y in range(fy + 60, fy + fh // 2) if any(dark(im.getpixel((x, y))) for x in range(fx + 8, fx + fw // 4))]
+if not rows: print('no text in the grid area'); sys.exit()
+top = rows[0]
+# Text runs down many rows (20 records, one a line), far taller than a grid drawn in twips.
+if rows[-1] - top < 200: print('the text stands %d pixels tall only' % (rows[-1] - top)); sys.exit()
+whites = sum(1 for y in range(top, top + 200) for x in range(fx + 8, fx + fw // 4) if white(im.getpixel((x, y))))
+if whites < 1000: print('the cells are not white (%d white pixels)' % whites); sys.exit()
+# Right of the columns the grid window's ground shows: one grey, no text and no white.
+ground = {im.getpixel((x, y)) for y in range(top + 40, top + 300, 7) for x in range(fx + fw // 2, fx + fw - 60, 7)}
+if len(ground) != 1 or white(next(iter(ground))): print('the ground right of the grid is %s' % sorted(ground)[:4]); sys.exit()
+print('ok')
+PY
+)
+[ "$verdict" = "ok" ] || fail "the worksheet's grid: $verdict (screen kept as $shot)"
+timeout 5 xdotool key alt+F4
+for _ in $(seq 20); do
+  sleep 0.5
+  kill -0 "$probe_pid" 2>/dev/null || break
+  timeout 5 xdotool key n 2>/dev/null
+done
+kill -0 "$probe_pid" 2>/dev/null && fail "the program did not end"
+wait "$probe_pid" 2>/dev/null
+probe_pid=
+grep -q "ERROR: AddressSanitizer\|runtime error" "$work/err" && fail "the sanitizers spoke: $(head -20 "$work/err")"
+echo "PASS (kept as $shot)"
