@@ -2,7 +2,7 @@
 // loads nothing, a given rectangle keeps its size), the rounded rectangle's corners and fill, the
 // button face's pressed state under a held left button, and painting one object at once; the
 // latching button's releases, the bitmap face's two states, the objects owning a GDI object or two
-// objects of their own, and the mouse and key tests.
+// objects of their own, the size box between scroll bars, and the mouse and key tests.
 #include <gtest/gtest.h>
 
 #include "gdi.h"
@@ -372,6 +372,37 @@ TEST(WinObjectHelpers, ClearingFlagsLeavesTheOtherBits) {
   ClearWinFlags(0x0010, 0x0001, &object);
   EXPECT_EQ(object.flags, 0x1002);
   EXPECT_EQ(object.flags2, 0x00E0);
+}
+
+TEST_F(SmallWinObjects, CtrlTabIsTabWithCtrlDown) {
+  SetFocus(window_);
+  EXPECT_FALSE(IsCtrlTab(VK_TAB));
+  // The key state follows the keys as their messages are taken.
+  UserInjectKey(VK_CONTROL, true);
+  UserPumpUntilIdle();
+  EXPECT_TRUE(IsCtrlTab(VK_TAB));
+  EXPECT_FALSE(IsCtrlTab(VK_RETURN));
+  UserInjectKey(VK_CONTROL, false);
+  UserPumpUntilIdle();
+  EXPECT_FALSE(IsCtrlTab(VK_TAB));
+}
+
+// The size box where a grid's two scroll bars meet.
+class SizeBox : public ChildWin {
+ public:
+  using ChildWin::ChildWin;
+  void DrawWin(HDC dc) override { PaintGrayBox(dc, this); }
+};
+
+TEST_F(SmallWinObjects, TheSizeBoxFillsItsAreaGrey) {
+  auto* box = new SizeBox(root_, RECT{100, 60, 116, 76}, 0);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  const auto shot = Shot("sizebox.png");
+  ASSERT_TRUE(shot.Ok());
+  EXPECT_EQ(shot.At(100, 60), RGB(128, 128, 128));
+  EXPECT_EQ(shot.At(115, 75), RGB(128, 128, 128));
+  EXPECT_EQ(shot.At(116, 75), RGB(255, 255, 255)) << "nothing outside it";
+  DeleteChildObject(box, root_);
 }
 
 }  // namespace
