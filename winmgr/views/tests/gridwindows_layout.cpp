@@ -1,7 +1,8 @@
 // Grid windows in the sample's view window: the two classes' attributes, the window procedures'
 // creation, their drawing window and scale put back (and left alone while printing), a paint while
 // painting is suspended, a grid deleted with its paint still queued; the layout of panes and scroll
-// bars as a table of splits; the view modes; the reload of a grid with its record read failing.
+// bars as a table of splits, and the bars' positions and scrolls; the view modes; the reload of a
+// grid with its record read failing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -330,6 +331,36 @@ TEST_F(GridWindows, TheBarStandsAtTheFirstVisibleItemsShareOfTheItems) {
   EXPECT_EQ(low, 0);
   EXPECT_EQ(high, 100);
   EXPECT_EQ(GetScrollPos(bar, SB_CTL), 25);
+}
+
+TEST_F(GridWindows, AScrollFromTheGridsOwnBarMovesTheHeaderPaneItsIdNames) {
+  ASSERT_NE(MakeGrid(20, 40, 1), nullptr);
+  UserPumpUntilIdle();
+  struct Case {
+    const char* name;
+    int bar;
+    WORD code;
+    DWORD first;  // the header pane's first visible item after
+    int position;
+  };
+  const Case cases[] = {
+      {"rows a line down", 2, SB_LINEDOWN, 1, 2},
+      {"rows to the middle", 2, SB_THUMBPOSITION, 20, 50},
+      {"columns a line on", 0, SB_LINEDOWN, 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND bar = grid_->scrollBars[c.bar]->control;
+    ASSERT_NE(bar, nullptr);
+    const UINT message = c.bar >= 2 ? WM_VSCROLL : WM_HSCROLL;
+    SendMessage(grid_->window, message, MAKEWPARAM(c.code, 50), reinterpret_cast<LPARAM>(bar));
+    const GridPane* header = c.bar >= 2 ? grid_->rowHeaders[0] : grid_->columnHeaders[0];
+    EXPECT_EQ(header->firstVisible->Index(), c.first);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), c.position);
+  }
+  // A scroll message from elsewhere is not the grid's.
+  WinMessage other{0, SB_LINEDOWN, WM_VSCROLL, grid_->window};
+  EXPECT_FALSE(grid_->ScrollFromOwnBar(other));
 }
 
 TEST_F(GridWindows, AViewModeInForceChangesNothingAndTheWayBackIsBrowseAt100Percent) {
