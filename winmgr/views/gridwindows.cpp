@@ -13,6 +13,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/printerstate.h"
+#include "winmgr/views/viewstates.h"
 
 namespace {
 
@@ -112,12 +113,24 @@ mmBaseWin* MakePlainGrid(HWND window, void* createData) {
 
 GridWindowRootMaker g_rootMaker = &MakePlainGrid;
 
-// A message handed to the embedded grid with its window as the drawing window.
+// A message handed to the embedded grid with its window as the drawing window. A grid window inside
+// a view's pane works on that view's records: the view is current for the message, and the view
+// that was current before is again afterwards.
 LRESULT RouteToEmbeddedGrid(Grid* grid, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const HeldDrawing held;
-  SetCurrentGridWindow(window);
-  WinMessage record{lParam, wParam, message, window};
-  return grid->WindowMessage(&record);
+  HWND pane = GetParent(window);
+  HANDLE owner = pane != nullptr ? GetViewStateHandle(pane) : nullptr;
+  const bool switched = owner != nullptr && owner != CurrentViewStateHandle;
+  HWND previous = CurrentViewWindow;
+  if (switched) SetCurrentView(pane);
+  LRESULT answer = 0;
+  {
+    const HeldDrawing held;
+    SetCurrentGridWindow(window);
+    WinMessage record{lParam, wParam, message, window};
+    answer = grid->WindowMessage(&record);
+  }
+  if (switched) SetCurrentView(previous);
+  return answer;
 }
 
 // Both grid classes differ in their procedures only; a class registered already counts as made.

@@ -211,6 +211,11 @@ TEST_F(GridWindows, TheEmbeddedGridPutsTheViewsDcsAndDrawingWindowBack) {
   EXPECT_EQ(CurrentViewDC, current);
   EXPECT_EQ(DrawingDC, drawing);
   EXPECT_EQ(TextReferenceDC, reference);
+  // With no view current the grid's view is current for the message only.
+  ReleaseCurrentView();
+  SendMessage(grid_->window, WM_SIZE, 0, MAKELPARAM(kWidth, kHeight));
+  EXPECT_EQ(CurrentViewStateHandle, nullptr);
+  EXPECT_EQ(CurrentViewWindow, nullptr);
 }
 
 TEST_F(GridWindows, APaintWhileTheViewPaintsNothingWaitsInTheViewsRegion) {
