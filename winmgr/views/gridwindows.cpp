@@ -267,6 +267,7 @@ LRESULT CALLBACK GridWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     if (!printing) ResetViewDrawCache();
   }
-  if (state != nullptr) state->scaleWord = savedScale;
+  // A message that let the view go leaves no scale to put back.
+  if (state != nullptr && GetCurrentViewState() == state) state->scaleWord = savedScale;
   return answer != 0 ? answer : DefWindowProc(window, message, wParam, lParam);
 }
