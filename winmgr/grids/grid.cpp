@@ -10,12 +10,14 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/grids/gridrows.h"
 #include "datamgr/records/viewstate.h"
+#include "gdi.h"
 #include "heap.h"
 #include "kernel.h"
 #include "utils/message.h"
 #include "utils/settings.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/grids_ids.h"
+#include "winmgr/grids/panescrolling.h"
 #include "winmgr/program/viewcontext.h"
 
 namespace {
@@ -70,7 +72,16 @@ bool GridHasHoles(const Grid& grid) {
 
 }  // namespace
 
+void DestroyGridHeaderPane(GridPane* pane) {
+  if (pane == nullptr) return;
+  for (CObject*& object : pane->ownedObjects) {
+    delete object;
+    object = nullptr;
+  }
+}
+
 GridPane::~GridPane() {
+  DestroyGridHeaderPane(this);
   FreeItemPair(&position);
   delete firstVisible;
   delete hitItem;
@@ -144,7 +155,60 @@ Grid::~Grid() {
   MemFreePtr(levelData);
 }
 
+BOOL Grid::ScrollFromOwnBar(const WinMessage& message) {
+  auto* from = reinterpret_cast<HWND>(message.lParam);
+  if (from == nullptr) return FALSE;
+  for (int id = 0; id < 4; ++id) {
+    ControlWin* bar = scrollBars[id];
+    if (bar == nullptr || bar->control != from) continue;
+    // The bar's id names the header pane it moves; the data panes beside it follow.
+    GridPane* header = id < 2 ? columnHeaders[id] : rowHeaders[id - 2];
+    if (header != nullptr && ScrollGridPane(LOWORD(message.wParam), HIWORD(message.wParam), header) != 0) {
+      for (GridPane* pane : dataPanes) {
+        if (pane == nullptr || (pane->headers[0] != header && pane->headers[1] != header)) continue;
+        const RECT area = GetWinRectInWindow(pane);
+        InvalidateRect(window, &area, FALSE);
+      }
+      SetScrollPos(from, SB_CTL, PaneScrollPosition(*header), TRUE);
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void SaveUpdateRegion(HWND window, ViewState* state) {
+  if (window == nullptr || state == nullptr) return;
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  if (update == nullptr) return;
+  GetUpdateRgn(window, update, FALSE);
+  if (state->pendingUpdate == nullptr) {
+    state->pendingUpdate = update;
+  } else {
+    auto* pending = static_cast<HRGN>(state->pendingUpdate);
+    CombineRgn(pending, pending, update, RGN_OR);
+    DeleteObject(update);
+  }
+  ValidateRect(window, nullptr);
+}
+
 LONG Grid::WindowMessage(WinMessage* message) {
+  if (message->message == WM_PAINT && (flags & kGridPaintingSuspended) != 0) {
+    // While the view paints nothing the area waits in the view's region; once the view paints
+    // again the grid does too.
+    ViewState* state = GetCurrentViewState();
+    if (state != nullptr && (state->displayFlags & kViewPaintingSuspended) != 0) {
+      SaveUpdateRegion(window, state);
+      return 1;
+    }
+    flags = static_cast<WORD>(flags & ~kGridPaintingSuspended);
+  }
+  if ((message->message == WM_HSCROLL || message->message == WM_VSCROLL) && ScrollFromOwnBar(*message))
+    return 1;
+  if (message->message == WM_SIZE) {
+    const LONG answer = RootWin::WindowMessage(message);
+    if ((flags & kGridNoRelayoutOnSize) == 0) GridHosts().LayoutGrid(this);
+    return answer;
+  }
   if (message->message == WM_COMMAND && LOWORD(message->wParam) == kGridModeCommand) {
     GridHosts().SetGridModeState(message->lParam != 0 ? TRUE : FALSE, this);
     return 1;

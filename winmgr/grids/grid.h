@@ -83,6 +83,8 @@ class GridPane : public ChildWin {
   BOOL isHeader = FALSE;
   // A header pane's item last hit (owned, null none).
   VPos* hitItem = nullptr;
+  // Two objects a header pane may make for itself (owned, null when never made).
+  CObject* ownedObjects[2] = {};
   // Whether the pane marks the current cell (its show flag).
   BOOL showsCurrent = TRUE;
   // The two header panes that scroll with a data pane (across, then down); null none.
@@ -137,6 +139,9 @@ struct Grid : public RootWin, public GridBase {
   virtual BOOL MayScrollPane(GridPane*) { return TRUE; }
   // Whether the grid is in the middle of something a right press must not interrupt.
   virtual BOOL IsGridBusy() { return FALSE; }
+  // A scroll message from one of the grid's own bars moves the header pane the bar's id names:
+  // FALSE when the message comes from no bar of the grid.
+  BOOL ScrollFromOwnBar(const WinMessage& message);
 
   WORD viewMode = 0;
   WORD dropState = 0;   // kGridDrag... bits
@@ -181,6 +186,12 @@ struct Grid : public RootWin, public GridBase {
   RString title;
   RECT paintArea{};  // the last area painted, in device units
 };
+
+// The window's update region joins the view state's pending region (made on first use) and the
+// window counts as painted.
+void SaveUpdateRegion(HWND window, ViewState* state);
+// Deletes the pane's owned objects that were made (the pane's destructor does it).
+void DestroyGridHeaderPane(GridPane* pane);
 
 // A new grid for the window; null without memory.
 Grid* ConstructGrid(HWND hwnd, GridSpec* spec, bool keep);

@@ -3,6 +3,7 @@
 
 #include "datamgr/grids/gridservices.h"
 #include "winmgr/grids/grid.h"
+#include "winmgr/grids/gridhost.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ class GridAnswers : public GridServices {
     if (row) *row = rowItem;
     if (value) *value = columnItem != nullptr ? columnItem->value : 0;
     return TRUE;
+  }
+  void RefreshGrid(WORD level, WORD reset, GridBase* grid) override {
+    if (const Grid* own = AsGrid(grid)) GridHosts().RefreshGrid(level, reset, const_cast<Grid*>(own));
   }
   void RepaintGrid(GridBase* grid) override {
     if (const Grid* own = AsGrid(grid)) const_cast<Grid*>(own)->RedrawWin();

@@ -45,6 +45,11 @@ class GridHost {
   virtual LONG SelectWholeGrid(Grid*) { return 0; }
   // The view window's part of grid mode on or off, when the grid takes kGridModeCommand.
   virtual void SetGridModeState(BOOL /*on*/, Grid*) {}
+  // Lays the grid's panes and scroll bars out in its window again (its window was sized).
+  virtual void LayoutGrid(Grid*) {}
+  // Reloads what the grid shows from its record set: the axes measured again (level), the selection
+  // and current cell cleared (reset).
+  virtual void RefreshGrid(WORD /*level*/, WORD /*reset*/, Grid*) {}
   // A menu command the grid was sent: the record command's answer, -1 when it is none of the grid's.
   virtual LONG RunGridCommand(WORD /*command*/, Grid*) { return -1; }
 };

@@ -62,6 +62,85 @@ ButtonWin::~ButtonWin() {
   if (faceObject != nullptr) DeleteObject(faceObject);
 }
 
+LONG ButtonWin::OnMouseDown(WinMessage* message) {
+  if (message->message != WM_LBUTTONDOWN && message->message != WM_LBUTTONDBLCLK) return 0;
+  SetMouseCapture(this, this);
+  drawnState = kButtonWinPressed;
+  PaintWinNow(this);
+  return 1;
+}
+
+LONG ButtonWin::OnMouseUp(WinMessage* message) {
+  if (message->message != WM_LBUTTONUP) return 0;
+  return ButtonWinMouseUp(this);
+}
+
+LONG ButtonWinMouseUp(ButtonWin* button) {
+  if (button == nullptr || (button->drawnState == button->restState && button->restState == kButtonWinUp))
+    return 0;
+  ReleaseMouseCapture();
+  PostMessage(button->window, WM_COMMAND, button->commandId, 0);
+  WORD rest = kButtonWinUp;
+  if (button->buttonKind == kButtonWinLatching && button->restState == kButtonWinUp) rest = kButtonWinLatched;
+  button->drawnState = rest;
+  button->restState = rest;
+  PaintWinNow(button);
+  return 1;
+}
+
+FaceBitmapWin::FaceBitmapWin(mmBaseWin* parentObject, const RECT& area, HBITMAP picture)
+    : ChildWin(parentObject, area, 0), bitmap(picture) {}
+
+void FaceBitmapWin::DrawWin(HDC dc) {
+  PaintBitmapWin(dc, this);
+}
+
+LONG FaceBitmapWin::OnMouseDown(WinMessage* message) {
+  return PressBitmapWin(message, this);
+}
+
+LONG PaintBitmapWin(HDC dc, FaceBitmapWin* object) {
+  if (dc == nullptr || object == nullptr || object->bitmap == nullptr) return 1;
+  BITMAP info{};
+  GetObject(object->bitmap, sizeof info, &info);
+  const int width = object->rect.right - object->rect.left;
+  const int height = object->rect.bottom - object->rect.top;
+  // The object's pixels in the DC's units: the copy is stretched by the DC's mapping only.
+  const RECT logical = DeviceRectToLogical(dc, RECT{0, 0, width, height});
+  const int unitsX = width > 0 ? (logical.right - logical.left) : 0;
+  const int unitsY = height > 0 ? (logical.bottom - logical.top) : 0;
+  HDC memory = CreateCompatibleDC(dc);
+  if (memory == nullptr) return 1;
+  HGDIOBJ previous = SelectObject(memory, object->bitmap);
+  if (width > 0 && info.bmWidth >= 2 * width) {
+    const int half = info.bmWidth / 2;
+    StretchBlt(dc, 0, 0, unitsX, unitsY, memory, object->pressed != 0 ? half : 0, 0, width, height, SRCCOPY);
+  } else if (width > 0 && height > 0) {
+    const RECT whole = DeviceRectToLogical(dc, RECT{0, 0, info.bmWidth, info.bmHeight});
+    const int shift = object->pressed != 0 ? 2 : 0;
+    StretchBlt(dc, shift, shift, whole.right - whole.left, whole.bottom - whole.top, memory, 0, 0,
+               info.bmWidth, info.bmHeight, SRCCOPY);
+  }
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  return 1;
+}
+
+LONG PressBitmapWin(WinMessage* message, FaceBitmapWin* object) {
+  if (object == nullptr || (message->wParam & MK_LBUTTON) == 0) return 0;
+  SetMouseCapture(object, object);
+  object->pressed = 1;
+  PaintWinNow(object);
+  return 1;
+}
+
+GdiObjectWin::GdiObjectWin(mmBaseWin* parentObject, const RECT& area, HGDIOBJ owned)
+    : ChildWin(parentObject, area, 0), gdiObject(owned) {}
+
+GdiObjectWin::~GdiObjectWin() {
+  if (gdiObject != nullptr) DeleteObject(gdiObject);
+}
+
 LONG ButtonWin::OnMouseMove(WinMessage* message) {
   if ((message->wParam & MK_LBUTTON) == 0) return 0;
   // The point arrives in the object's own coordinates.

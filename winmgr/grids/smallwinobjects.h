@@ -30,18 +30,59 @@ class RoundRectWin : public ChildWin {
 };
 
 // A button face: pressed while the left button is held over it, back to its rest state when the
-// pointer leaves. Its GDI object goes with it.
+// pointer leaves. Its GDI object goes with it. A latching button rests up (0) or down (2) and each
+// release turns it over; any other kind rests up.
 inline constexpr WORD kButtonWinPressed = 1;
+inline constexpr WORD kButtonWinUp = 0;
+inline constexpr WORD kButtonWinLatched = 2;
+inline constexpr WORD kButtonWinLatching = 1;
 class ButtonWin : public ChildWin {
  public:
   ButtonWin(mmBaseWin* parentObject, const RECT& rect, HGDIOBJ face, WORD rest);
   ~ButtonWin() override;
   ButtonWin(const ButtonWin&) = delete;
   ButtonWin& operator=(const ButtonWin&) = delete;
+  // A left press takes the capture and shows the face pressed.
+  LONG OnMouseDown(WinMessage* message) override;
   LONG OnMouseMove(WinMessage* message) override;
+  LONG OnMouseUp(WinMessage* message) override;
   HGDIOBJ faceObject;
   WORD drawnState;
   WORD restState;
+  WORD buttonKind = 0;
+  WORD commandId = 0;
+};
+// The release of a button: 0 when it was not pressed; else the capture is given back, the command
+// posted to the button's window (WM_COMMAND, lParam 0), a latching button turned over, the face
+// painted at once, and 1.
+LONG ButtonWinMouseUp(ButtonWin* button);
+
+// A button face showing one bitmap: a bitmap at least twice as wide as the object holds the up and
+// the down picture side by side; a narrower one is shown whole, moved 2 units right and down while
+// pressed. The bitmap stays the caller's.
+class FaceBitmapWin : public ChildWin {
+ public:
+  FaceBitmapWin(mmBaseWin* parentObject, const RECT& rect, HBITMAP picture);
+  void DrawWin(HDC dc) override;
+  LONG OnMouseDown(WinMessage* message) override;
+  HBITMAP bitmap;
+  WORD pressed = 0;
+};
+// Copies the face's picture for its state to the DC at the object's corner: 1.
+LONG PaintBitmapWin(HDC dc, FaceBitmapWin* object);
+// A press with the left button held captures the mouse for the object and shows it pressed at once
+// (1); any other press 0.
+LONG PressBitmapWin(WinMessage* message, FaceBitmapWin* object);
+
+// An object owning one GDI object (0 none), deleted with it, and two words of its owner's.
+class GdiObjectWin : public ChildWin {
+ public:
+  GdiObjectWin(mmBaseWin* parentObject, const RECT& rect, HGDIOBJ owned);
+  ~GdiObjectWin() override;
+  GdiObjectWin(const GdiObjectWin&) = delete;
+  GdiObjectWin& operator=(const GdiObjectWin&) = delete;
+  HGDIOBJ gdiObject;
+  WORD words[2] = {};
 };
 
 // Paints the object and its children now through a DC of the tree's window; an object without a

@@ -3,6 +3,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewrecord.h"
 #include "winmgr/objects/drawcache.h"
+#include "winmgr/views/gridwindows.h"
 #include "winmgr/views/printerstate.h"
 #include "winmgr/views/viewstates.h"
 
@@ -36,7 +37,8 @@ void TakeReferenceDc() {
 
 BOOL IsGridWindow(HWND window) {
   char name[9] = {};
-  return window && GetClassName(window, name, sizeof name) && lstrcmpi(name, "tvGrid") == 0 ? TRUE : FALSE;
+  if (!window || !GetClassName(window, name, sizeof name)) return FALSE;
+  return lstrcmpi(name, "tvGrid") == 0 || lstrcmpi(name, kEmbeddedGridClass) == 0 ? TRUE : FALSE;
 }
 
 void ReleaseCurrentView() {

@@ -30,7 +30,7 @@ void ResetViewDrawCache();
 // lets go of it while it lives (TRUE), and RetakeTextReferenceDc then measures on its successor.
 BOOL ReleaseTextReferenceDc(HDC dc);
 void RetakeTextReferenceDc();
-// The least the mode handlers need: TRUE when the window's class is "tvGrid".
+// TRUE when the window's class is a grid window's: the dialogs' "tvGrid" or an embedded grid's.
 BOOL IsGridWindow(HWND window);
 
 // An object that keeps a view record of its own and makes it current for a while.

@@ -17,7 +17,9 @@
 #include "winmgr/grids/recordrows.h"
 #include "winmgr/views/gridclipboard.h"
 #include "winmgr/views/gridcommands.h"
+#include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewrecords.h"
@@ -49,6 +51,8 @@ class GridViewHost : public GridHost {
   }
   void SetGridModeState(BOOL on, Grid* grid) override { ::SetGridModeState(on, grid); }
   LONG RunGridCommand(WORD command, Grid* grid) override { return ::RunGridCommand(command, grid); }
+  void LayoutGrid(Grid* grid) override { LayoutGridPanes(grid); }
+  void RefreshGrid(WORD level, WORD reset, Grid* grid) override { ::RefreshGrid(level, reset, grid); }
   void ContextClick(WinMessage*, Grid*) override {
     if (g_showContextMenu != nullptr) g_showContextMenu();
   }

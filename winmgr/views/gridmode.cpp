@@ -10,6 +10,7 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/gridwindows.h"
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/viewstates.h"
@@ -25,6 +26,13 @@ BOOL HandleGridMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LR
   const ViewRecord* view = CurrentViewRecord();
   Grid* grid = view ? view->gridObject : nullptr;
   if (!grid) return FALSE;
+  if (HasOwnGridWindow(grid)) {
+    // The grid's own window paints, sizes and takes the mouse for itself; the pane's size is its.
+    if (message == WM_SIZE) FitGridWindowToPane(grid, pane);
+    if (message == WM_PAINT || message == WM_ERASEBKGND || message == WM_SIZE ||
+        (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK))
+      return FALSE;
+  }
   WinMessage record{lParam, wParam, message, pane};
   const LONG answer = grid->WindowMessage(&record);
   *result = answer;
@@ -48,6 +56,7 @@ void SetGridModeState(BOOL on, Grid* grid) {
   if (!state) return;
   if (!on) {
     state->currentObject = 0;
+    HideGridWindow(grid);
     return;
   }
   if (state->modeWord & kViewModePreview) return;
@@ -59,6 +68,7 @@ void SetGridModeState(BOOL on, Grid* grid) {
     if (grid) grid->flags |= kGridNoRelayoutOnSize;
     ShowScrollBar(pane, SB_BOTH, FALSE);
     if (grid) grid->flags = flags;
+    FitGridWindowToPane(grid, pane);
   }
   if ((state->modeWord & kPlainBrowseMask) == kViewModeBrowse) {
     state->currentObject = 1;

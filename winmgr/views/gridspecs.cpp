@@ -8,6 +8,7 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/program/viewcontext.h"
+#include "winmgr/views/gridwindows.h"
 
 namespace {
 
@@ -79,30 +80,19 @@ GridSpec* BuildFieldListSpec(const DWORD* fields, WORD count) {
 Grid* ConstructWorksheetGrid(HWND pane, const DWORD* fields, WORD count) {
   GridSpec* spec = BuildFieldListSpec(fields, count);
   if (spec == nullptr) return nullptr;
-  // The record axis walks no rows of its own, so the grid's first row is the record item put there
-  // below: the grid definition's parts are attached to an empty grid rather than built into it.
-  Grid* grid = ConstructGrid(pane, nullptr, false);
-  if (grid != nullptr) AttachGridSpec(grid, *spec);
+  Grid* grid = CreateEmbeddedGridWindow(pane, spec);
   DestroyGridSpec(spec);
-  if (grid == nullptr || grid->axisParts[1] == nullptr || grid->dataPart == nullptr) return grid;
-  RECT client{};
-  if (pane != nullptr) GetClientRect(pane, &client);
-  const LONG pixel = PixelTwips();
-  const int left = static_cast<int>(GetRowHeaderWidth(grid) / pixel);
-  const int top = static_cast<int>(GetColumnHeaderHeight(grid) / pixel);
-  auto* header = new GridPane(grid, RECT{0, top, left, client.bottom});
-  header->axis = grid->axisParts[1];
-  header->isHeader = TRUE;
-  grid->rowHeaders[0] = header;
-  grid->dataPanes[0] = new GridPane(grid, RECT{left, top, client.right, client.bottom});
-  RecordItem* first = ConstructRecordItem(grid->axisParts[1]);
-  if (first == nullptr) return grid;
-  ResetRecordItem(first);
-  header->firstVisible = first;
-  // The cell cursor on the first record's first column, as the selection too.
-  VPos* column = grid->dataPart->current.first;
-  AssignItemPair(&grid->dataPart->current, column, first);
-  AssignItemRange(&grid->dataPart->selection, column, first, column, first);
+  if (grid == nullptr || grid->dataPart == nullptr || grid->rowHeaders[0] == nullptr) return grid;
+  // A worksheet's grid has scroll bars of its own, unlike a grid in a form.
+  grid->ownScrollBars = 1;
+  const VPos* first = grid->rowHeaders[0]->firstVisible;
+  if (first != nullptr) {
+    // The cell cursor on the first record's first column, as the selection too.
+    VPos* column = grid->dataPart->current.first;
+    AssignItemPair(&grid->dataPart->current, column, first);
+    AssignItemRange(&grid->dataPart->selection, column, first, column, first);
+  }
+  FitGridWindowToPane(grid, pane);
   return grid;
 }
 

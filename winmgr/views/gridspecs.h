@@ -12,11 +12,9 @@ struct Grid;
 // with no list, over every field of the current document in the document's order. Null without
 // memory.
 GridSpec* BuildFieldListSpec(const DWORD* fields, WORD count);
-// The grid of a worksheet view that keeps no grid of its own, drawn in the pane: built from the grid
-// definition of the fields (every field without a list), a row header and a data pane laid out in
-// the pane's client area below the column header, the first record in sight and the cell cursor on
-// its first column.
-// Null without memory.
+// The grid of a worksheet view that keeps no grid of its own, in a grid window filling the pane:
+// built from the grid definition of the fields (every field without a list), with its own scroll
+// bars, the first record in sight and the cell cursor on its first column. Null without memory.
 Grid* ConstructWorksheetGrid(HWND pane, const DWORD* fields, WORD count);
 // Whether either axis of the grid definition is a crosstab's nested axis (both must be there).
 BOOL SpecHasCompositeAxis(const GridSpec* spec);

@@ -18,6 +18,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/gridwindows.h"
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/printersetup.h"
@@ -197,7 +198,7 @@ void ForgetViewRecord(HANDLE view) {
 void FreeViewRecord(HANDLE view) {
   ForgetViewRecord(view);
   if (ViewRecord* v = LockViewRecord(view)) {
-    delete v->gridObject;
+    DeleteViewGrid(v->gridObject);
     v->gridObject = nullptr;
     UnlockViewRecord(view);
   }

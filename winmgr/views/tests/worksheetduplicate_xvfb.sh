@@ -2,8 +2,11 @@
 # The real program on a private X screen (Xvfb with openbox), driven with xdotool as a user would: a
 # CUSTOMER table of 20 records (python3-dbf) opened from the command line, its worksheet tab chosen,
 # Worksheet > Records > Duplicate from the menu with the keyboard, the window closed and the save
-# question answered No: python3-dbfread reads the first record's copy as the table's 21st. The screen
-# after Duplicate is kept in ${TMPDIR:-/tmp}.
+# question answered No: python3-dbfread reads the first record's copy as the table's 21st. Before
+# Duplicate the worksheet's grid shows at full size in its own window: the column headings and the
+# cells carry text on white where the grid's panes lie (taller than a grid drawn in twips would be),
+# and right of its columns the grid window's one-colour ground shows. The screens at both points are
+# kept in ${TMPDIR:-/tmp}.
 #
 #   winmgr/views/tests/worksheetduplicate_xvfb.sh build-check/winmgr/velquist [WM_REQUEST]
 #
@@ -15,7 +18,7 @@ velquist=$(realpath "${1:?the program}")
 wm_request=${2:-}
 require_tools Xvfb openbox xdotool xwininfo import
 python=/usr/bin/python3
-"$python" -c "import dbf, dbfread" 2>/dev/null || skip "python3-dbf or python3-dbfread not installed"
+"$python" -c "import dbf, dbfread, PIL" 2>/dev/null || skip "python3-dbf, python3-dbfread or python3-pil not installed"
 export HOME=$work
 keep=${TMPDIR:-/tmp}
 data=$work/data
@@ -39,7 +42,7 @@ title="Orvex Velquist - [CUSTOMER.VLQ:Form 1]"
 wait_until '[ -n "$(window_named "$title")" ]' "the table's form did not open in the frame"
 frame=$(window_named "$title")
 sleep 2
-read -r fx fy _ _ <<<"$(geometry "$frame")"
+read -r fx fy fw fh <<<"$(geometry "$frame")"
 # A click on the frame's empty form area gives it the keyboard.
 click_at $((fx + 400)) $((fy + 300))
 wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
@@ -47,7 +50,32 @@ sleep 1
 # The second tab, "Worksheet 1", under the menu bar.
 click_at $((fx + 72)) $((fy + 26))
 wait_until '[ -n "$(window_named "Orvex Velquist - [CUSTOMER.VLQ:Worksheet 1]")" ]' "the worksheet tab did not show"
-sleep 1
+sleep 2
+shot="$keep/velquist-worksheetgrid-xvfb.png"
+timeout 10 import -window root "$shot" 2>/dev/null || fail "no screen capture"
+# What the capture shows inside the frame: the grid's text, its white cells and its ground.
+verdict=$("$python" - "$shot" "$fx" "$fy" "$fw" "$fh" <<'PY'
+import sys
+from PIL import Image
+shot, fx, fy, fw, fh = sys.argv[1], *map(int, sys.argv[2:])
+im = Image.open(shot).convert('RGB')
+def dark(p): return sum(p) < 200
+def white(p): return p == (255, 255, 255)
+# The grid's top left: the first text row below the tab bar, within the frame's left quarter.
+rows = [y for y in range(fy + 60, fy + fh // 2) if any(dark(im.getpixel((x, y))) for x in range(fx + 8, fx + fw // 4))]
+if not rows: print('no text in the grid area'); sys.exit()
+top = rows[0]
+# Text runs down many rows (20 records, one a line), far taller than a grid drawn in twips.
+if rows[-1] - top < 200: print('the text stands %d pixels tall only' % (rows[-1] - top)); sys.exit()
+whites = sum(1 for y in range(top, top + 200) for x in range(fx + 8, fx + fw // 4) if white(im.getpixel((x, y))))
+if whites < 1000: print('the cells are not white (%d white pixels)' % whites); sys.exit()
+# Right of the columns the grid window's ground shows: one grey, no text and no white.
+ground = {im.getpixel((x, y)) for y in range(top + 40, top + 300, 7) for x in range(fx + fw // 2, fx + fw - 60, 7)}
+if len(ground) != 1 or white(next(iter(ground))): print('the ground right of the grid is %s' % sorted(ground)[:4]); sys.exit()
+print('ok')
+PY
+)
+[ "$verdict" = "ok" ] || fail "the worksheet's grid: $verdict (screen kept as $shot)"
 timeout 5 xdotool key alt+o || fail "xdotool key"
 sleep 0.5
 timeout 5 xdotool key e || fail "xdotool key"
