@@ -1,0 +1,22 @@
+// What the panes' mouse handling shares: whether a pane's last item is in sight, the scroll a drag
+// near a pane's edge asks of the grid window, and a header drag's selection of whole lines.
+#pragma once
+
+#include "winmgr/grids/grid.h"
+
+// AutoScrollCode's answer when the point asks for no scroll.
+inline constexpr WORD kNoAutoScroll = 0xFFFF;
+
+// Whether the header pane's last item lies wholly in sight (a pane without items: yes).
+BOOL LastItemShows(const GridPane& pane);
+// SB_LINEUP for a point (pane pixels along the header's axis) in the zone at the leading edge of a
+// pane that can scroll back, SB_LINEDOWN in the zone at the far edge while the last item is out of
+// sight, else kNoAutoScroll.
+WORD AutoScrollCode(const GridPane& header, int along);
+// WM_HSCROLL (across) or WM_VSCROLL with the code to the grid window, lParam the scroll bar of the
+// pane's quadrant (null when the grid has none). 1 when sent.
+LONG SendAutoScroll(const GridPane& pane, BOOL across, WORD code);
+// The whole lines from..to of the header pane's axis (in either order) become the selection: the
+// grid hears of the block (kGridSelectionChanged), which becomes the data selection, and the axis
+// selection runs from..to. 1, or 0 without a grid, an axis or memory.
+LONG SelectHeaderLines(const VPos* from, const VPos* to, GridPane* pane);
