@@ -165,6 +165,19 @@ POINT HeaderPane::InWindow(POINT point) const {
   return POINT{point.x + area.left, point.y + area.top};
 }
 
+void HeaderPane::ExtendSelectionTo(POINT point) {
+  if ((HitTestHeader(point, TRUE, FALSE, this) & kHeaderHitInside) == 0 || hitItem == nullptr) return;
+  const ItemPair& selected = GetAxisSelection(*axis);
+  const VPos* from = anchorItem != nullptr ? anchorItem : hitItem;
+  // The same lines again: nothing to redraw.
+  if (selected.first != nullptr && selected.second != nullptr) {
+    const VPos* low = hitItem->PositionLess(*from) ? hitItem : from;
+    const VPos* high = low == hitItem ? from : hitItem;
+    if (selected.first->PositionEquals(*low) && selected.second->PositionEquals(*high)) return;
+  }
+  SelectHeaderLines(from, hitItem, this);
+}
+
 LONG HeaderPane::OnMouseDown(WinMessage* message) {
   if (const LONG answer = HandleContextClick(message)) return answer;
   if (message->message != WM_LBUTTONDOWN && message->message != WM_LBUTTONDBLCLK) return 0;
@@ -268,6 +281,12 @@ LONG HeaderPane::OnMouseMove(WinMessage* message) {
       ToggleResizeLine();
       break;
     case kHeaderDragMove:
+      // A press on an unselected item drags a selection out from it; only a selection already there
+      // is moved.
+      if ((paneFlags & kPanePressedUnselected) != 0) {
+        ExtendSelectionTo(point);
+        break;
+      }
       // Nothing shows until the pointer leaves the press box.
       if ((paneFlags & kPaneNoFeedbackYet) != 0) {
         if (PtInRect(&feedback, point)) return 1;
@@ -279,8 +298,7 @@ LONG HeaderPane::OnMouseMove(WinMessage* message) {
       break;
     case kHeaderDragExtend:
     case kHeaderDragExtendMore:
-      if ((HitTestHeader(point, TRUE, FALSE, this) & kHeaderHitInside) != 0 && hitItem != nullptr)
-        SelectHeaderLines(anchorItem != nullptr ? anchorItem : hitItem, hitItem, this);
+      ExtendSelectionTo(point);
       break;
     case kHeaderDragBorder:
       if (Along(*this, point) == Along(*this, pressPoint)) {

@@ -99,11 +99,17 @@ LONG DataPane::AutoScrollStep(POINT point) {
 }
 
 void DataPane::ShowSelectionChange(WPARAM, const ItemRange* block) {
-  if (block == nullptr) return;
-  HDC dc = GetWinObjectDC(this);
-  if (dc == nullptr) return;
-  UpdateRangeHighlight(dc, this, *block);
-  ReleaseWinObjectDC(this, dc);
+  // A lone current cell shows as an outline, a block inverted: the pane is drawn again with the new
+  // selection rather than inverted from one to the other.
+  if (block != nullptr) InvalidateWin(this);
+}
+
+void DataPane::DrawSelection(HDC dc) {
+  POINT origin{};
+  GetWindowOrgEx(dc, &origin);
+  SetWindowOrgEx(dc, origin.x - rect.left, origin.y - rect.top, nullptr);
+  PaintDataPaneSelection(dc, this);
+  SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
 }
 
 LONG DataPane::StartCellEdit() {

@@ -54,6 +54,8 @@ class HeaderPane : public GridPane {
   // Inverts the sizing drag's line at the feedback's far edge.
   void ToggleResizeLine() const;
   void MoveFeedbackEdge(POINT point);
+  // The selection runs from the anchor to the item under the point (none hit: as it was).
+  void ExtendSelectionTo(POINT point);
   // A point of the pane in the grid window's client coordinates.
   POINT InWindow(POINT point) const;
   BYTE paneFlags = 0;
@@ -81,6 +83,8 @@ class DataPane : public GridPane {
   // Scrolls across and down alike (the zone of each edge).
   LONG AutoScrollStep(POINT point) override;
   void ShowSelectionChange(WPARAM which, const ItemRange* block) override;
+  // The cell selection over the painted cells (the DC's origin at the grid's corner).
+  void DrawSelection(HDC dc) override;
   BOOL TakesEdits() const override { return TRUE; }
   // Makes the current cell's editor: only in a shown pane with a size, with a current cell on two
   // non-empty axes, and when the cell object takes the cell. 1 when an editor was made.
