@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "user/testing.h"
+#include "winmgr/grids/gridframe.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/program/command_ids.h"
@@ -446,6 +447,47 @@ TEST_F(PanePress, TheCurrentCellsAlignmentComesFromItsStyle) {
     data_->cells.style->attributes.font.flags = c.bits;
     EXPECT_EQ(data_->GetCellAlignment(), c.alignment) << c.bits;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanePress, AMovedSelectionShowsItsDropLineOnlyOnceThePointerLeavesThePressBox) {
+  Select(1, 1);
+  Mouse(WM_LBUTTONDOWN, POINT{150, 15});
+  ASSERT_EQ(columnHeader_->dragState, kHeaderDragMove);
+  Mouse(WM_MOUSEMOVE, POINT{152, 14});
+  EXPECT_EQ(columnHeader_->dropLine, -1) << "still inside the press box";
+  EXPECT_NE(columnHeader_->paneFlags & kPaneNoFeedbackYet, 0);
+  Mouse(WM_MOUSEMOVE, POINT{240, 15});
+  EXPECT_EQ(columnHeader_->dropLine, 200) << "the edge nearest the pointer";
+  Mouse(WM_MOUSEMOVE, POINT{280, 15});
+  EXPECT_EQ(columnHeader_->dropLine, 300);
+  Mouse(WM_LBUTTONUP, POINT{280, 15});
+  EXPECT_EQ(columnHeader_->dropLine, -1) << "the release takes the line off";
+}
+
+TEST_F(PanePress, APressOnASplitBoxDragsTheSplitWhichTheReleaseSets) {
+  grid_->ownScrollBars = 1;
+  grid_->hScrollHeight = 16;
+  grid_->vScrollWidth = 16;
+  for (GridPane* pane : {static_cast<GridPane*>(columnHeader_), static_cast<GridPane*>(rowHeader_),
+                         static_cast<GridPane*>(data_)})
+    pane->flags = static_cast<WORD>(pane->flags & ~kWinVisible);
+  // The vertical split's box lies at the start of the band under the panes.
+  EXPECT_EQ(SendMessage(window_, WM_LBUTTONDOWN, 0, MAKELPARAM(2, kHeight - 5)), kSplitHitVertical);
+  EXPECT_NE(grid_->dropState & kGridDragSplit, 0);
+  EXPECT_EQ(GetMouseCaptureObject(), grid_);
+  SendMessage(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 60));
+  SendMessage(window_, WM_LBUTTONUP, 0, MAKELPARAM(120, 60));
+  EXPECT_EQ(grid_->dropState & kGridDragSplit, 0);
+  EXPECT_EQ(GetMouseCaptureObject(), nullptr);
+  EXPECT_EQ(grid_->columnSplit, 120);
+  EXPECT_EQ(grid_->rowSplit, 0) << "only the split pressed moves";
+  // Away from the boxes a press is not the grid's.
+  EXPECT_EQ(SendMessage(window_, WM_LBUTTONDOWN, 0, MAKELPARAM(60, 60)), 0);
+  EXPECT_EQ(GetMouseCaptureObject(), nullptr);
 }
 
 }  // namespace
