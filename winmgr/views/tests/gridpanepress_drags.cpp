@@ -491,3 +491,29 @@ TEST_F(PanePress, APressOnASplitBoxDragsTheSplitWhichTheReleaseSets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LongPanePress, ACellDragScrollsAcrossAndDownOnlyWhereItemsAreOutOfSight) {
+  g_seen.scrolled = columnHeader_;
+  data_->dragState = kDataDragCells;
+  SetMouseCapture(data_, grid_);
+  SetTimer(window_, kGridAutoScrollTimer, kGridAutoScrollMs, nullptr);
+  POINT screen{kWidth - 2, kHeight - 2};
+  ClientToScreen(window_, &screen);
+  SetCursorPos(screen.x, screen.y);
+  Ticks(2);
+  EXPECT_EQ(g_seen.lineDowns.size(), 2u) << "the columns run on, the eight rows all show";
+  EXPECT_EQ(columnHeader_->firstVisible->Index(), 2u);
+  screen = POINT{kRowHeader + 2, kColumnHeader + 2};
+  ClientToScreen(window_, &screen);
+  SetCursorPos(screen.x, screen.y);
+  Ticks(1);
+  EXPECT_EQ(g_seen.lineUps.size(), 1u) << "back across; the first row already shows";
+  SendMessage(window_, WM_LBUTTONUP, 0, MAKELPARAM(kRowHeader + 2, kColumnHeader + 2));
+  g_seen.timerTicks = 0;
+  Ticks(2);
+  EXPECT_EQ(g_seen.timerTicks, 0);
+}
+
+}  // namespace
