@@ -4,6 +4,7 @@
 #include "winmgr/views/gridpanepress.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "datamgr/records/viewstate.h"
 #include "user.h"
@@ -135,6 +136,56 @@ LONG SelectHeaderLines(const VPos* from, const VPos* to, GridPane* pane) {
   return 1;
 }
 
+DWORD DropIndexAt(const GridPane& header, int along) {
+  if (header.firstVisible == nullptr || header.axis == nullptr) return 0;
+  VPos* walk = header.firstVisible->ClonePosition();
+  if (walk == nullptr) return 0;
+  DWORD index = walk->Index();
+  int edge = 0;
+  while (!walk->IsAtEnd()) {
+    const int extent = PaneItemExtent(header, *walk);
+    if (along < edge + extent / 2) break;
+    edge += extent;
+    ++index;
+    if (walk->IsAtLast()) break;
+    walk->StepNext();
+  }
+  delete walk;
+  return index;
+}
+
+BOOL MoveSelectedItems(DocPartBase* axis, DWORD to) {
+  if (axis == nullptr) return FALSE;
+  const ItemPair& selected = GetAxisSelection(*axis);
+  if (selected.first == nullptr) return FALSE;
+  DWORD first = selected.first->Index();
+  DWORD last = selected.second != nullptr ? selected.second->Index() : first;
+  if (first > last) std::swap(first, last);
+  const DWORD count = axis->ItemCount();
+  if (to > count || (to >= first && to <= last + 1)) return FALSE;
+  const DWORD low = std::min(first, to);
+  const DWORD high = to > last ? to - 1 : last;
+  std::vector<PartPosition> places;
+  std::vector<ValueItem*> items;
+  for (DWORD i = low; i <= high; ++i) {
+    const PartPosition* at = axis->SeekIndex(i);
+    ValueItem* item = at != nullptr ? axis->ItemAt(*at) : nullptr;
+    if (item == nullptr) return FALSE;
+    places.push_back(*at);
+    items.push_back(item);
+  }
+  // Moving back, the run turns to the front of the span; moving on, to its end.
+  const DWORD run = last - first + 1;
+  const auto pivot = to < first ? items.begin() + (first - low) : items.begin() + run;
+  std::rotate(items.begin(), pivot, items.end());
+  for (size_t i = 0; i < places.size(); ++i) axis->SetItemAt(places[i], items[i]);
+  const DWORD start = to < first ? low : high - run + 1;
+  const PartPosition from(*axis->SeekIndex(start));
+  const PartPosition through(*axis->SeekIndex(start + run - 1));
+  SetAxisSelection(axis, &from, &through);
+  return TRUE;
+}
+
 HeaderPane::~HeaderPane() {
   delete currentItem;
   delete anchorItem;
@@ -176,6 +227,24 @@ void HeaderPane::ExtendSelectionTo(POINT point) {
     if (selected.first->PositionEquals(*low) && selected.second->PositionEquals(*high)) return;
   }
   SelectHeaderLines(from, hitItem, this);
+}
+
+void HeaderPane::MoveMovedSelection(POINT point) {
+  Grid* grid = OwnerGrid();
+  if (grid == nullptr || grid->dataPart == nullptr ||
+      !MoveSelectedItems(axis, DropIndexAt(*this, Along(*this, point))))
+    return;
+  // The cells follow the moved lines.
+  const ItemPair& moved = GetAxisSelection(*axis);
+  ItemRange& block = grid->dataPart->selection;
+  if (block.left != nullptr) {
+    if (across)
+      AssignItemRange(&block, moved.first, block.top, moved.second, block.bottom);
+    else
+      AssignItemRange(&block, block.left, moved.first, block.right, moved.second);
+  }
+  grid->LinesMoved();
+  if (window != nullptr) InvalidateRect(window, nullptr, TRUE);
 }
 
 LONG HeaderPane::OnMouseDown(WinMessage* message) {
@@ -347,8 +416,10 @@ LONG HeaderPane::OnMouseUp(WinMessage* message) {
       break;
     }
     case kHeaderDragMove:
-      if ((paneFlags & kPaneNoFeedbackYet) == 0)
+      if ((paneFlags & (kPaneNoFeedbackYet | kPanePressedUnselected)) == 0) {
         ShowDropFeedback(InWindow(lastPoint), currentItem, FALSE, FALSE);
+        MoveMovedSelection(point);
+      }
       if (grid != nullptr && grid->dropTarget == this) grid->dropTarget = nullptr;
       break;
     case kHeaderDragBorder:

@@ -20,3 +20,11 @@ LONG SendAutoScroll(const GridPane& pane, BOOL across, WORD code);
 // grid hears of the block (kGridSelectionChanged), which becomes the data selection, and the axis
 // selection runs from..to. 1, or 0 without a grid, an axis or memory.
 LONG SelectHeaderLines(const VPos* from, const VPos* to, GridPane* pane);
+// Where a drop at the point (pane pixels along the header's axis) lands: the index of the item it
+// goes before, the one whose middle lies beyond the point (the axis's count after the last).
+DWORD DropIndexAt(const GridPane& header, int along);
+// The axis's selected items moved to stand before the item at the index (the count: at the end),
+// the items between moving the other way; the selection follows them. The items keep their places
+// in the part's list (only what each place holds changes), so every position held elsewhere stays
+// good. FALSE when nothing is selected or the index lies inside the selection or just after it.
+BOOL MoveSelectedItems(DocPartBase* axis, DWORD to);

@@ -56,6 +56,8 @@ class HeaderPane : public GridPane {
   void MoveFeedbackEdge(POINT point);
   // The selection runs from the anchor to the item under the point (none hit: as it was).
   void ExtendSelectionTo(POINT point);
+  // A moved selection dropped at the point: its lines move there, the cell selection with them.
+  void MoveMovedSelection(POINT point);
   // A point of the pane in the grid window's client coordinates.
   POINT InWindow(POINT point) const;
   BYTE paneFlags = 0;

@@ -125,8 +125,10 @@ class PanePress : public ::testing::Test {
   }
   DWORD Index(const VPos* at) const { return at != nullptr ? at->Index() : 0xFFFFFFFF; }
   void Select(DWORD first, DWORD last) {
-    SetAxisSelection(grid_->axisParts[0], grid_->axisParts[0]->SeekIndex(first),
-                     grid_->axisParts[0]->SeekIndex(last));
+    // The part's walk is one position: each end is copied before the next seek.
+    const PartPosition from(*grid_->axisParts[0]->SeekIndex(first));
+    const PartPosition to(*grid_->axisParts[0]->SeekIndex(last));
+    SetAxisSelection(grid_->axisParts[0], &from, &to);
   }
 
   int columnCount_ = 5;
@@ -514,6 +516,48 @@ TEST_F(LongPanePress, ACellDragScrollsAcrossAndDownOnlyWhereItemsAreOutOfSight) 
   g_seen.timerTicks = 0;
   Ticks(2);
   EXPECT_EQ(g_seen.timerTicks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanePress, AMovedSelectionIsDroppedBeforeTheItemWhoseMiddleLiesBeyondThePointer) {
+  DocPartBase* columns = grid_->axisParts[0];
+  const auto order = [columns] {
+    std::vector<const ValueItem*> items;
+    for (DWORD i = 0; i < columns->ItemCount(); ++i) items.push_back(columns->ItemAt(*columns->SeekIndex(i)));
+    return items;
+  };
+  const std::vector<const ValueItem*> before = order();
+  const struct {
+    const char* what;
+    DWORD first;
+    DWORD last;
+    int pressX;
+    int dropX;
+    std::vector<int> order;  // the old indexes in their new order
+    DWORD selectedFrom;
+  } cases[] = {
+      {"two back to the front", 1, 2, 150, 20, {1, 2, 0, 3, 4}, 0},
+      {"one on past two", 0, 0, 50, 290, {1, 2, 0, 3, 4}, 2},
+      {"into its own place: nothing moves", 1, 1, 150, 130, {0, 1, 2, 3, 4}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (DWORD i = 0; i < before.size(); ++i)
+      columns->SetItemAt(*columns->SeekIndex(i), const_cast<ValueItem*>(before[i]));
+    Select(c.first, c.last);
+    Mouse(WM_LBUTTONDOWN, POINT{c.pressX, 15});
+    ASSERT_EQ(columnHeader_->paneFlags & kPanePressedUnselected, 0);
+    Mouse(WM_MOUSEMOVE, POINT{c.dropX, 15});
+    Mouse(WM_LBUTTONUP, POINT{c.dropX, 15});
+    std::vector<const ValueItem*> expected;
+    for (int old : c.order) expected.push_back(before[old]);
+    EXPECT_EQ(order(), expected);
+    EXPECT_EQ(Index(GetAxisSelection(*columns).first), c.selectedFrom) << "the selection follows the items";
+    EXPECT_EQ(Index(GetAxisSelection(*columns).second), c.selectedFrom + (c.last - c.first));
+  }
 }
 
 }  // namespace
