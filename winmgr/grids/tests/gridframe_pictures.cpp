@@ -10,6 +10,7 @@
 #include "gdi.h"
 #include "user.h"
 #include "winmgr/grids/gridframe.h"
+#include "winmgr/grids/tests/bitmap_canvas.h"
 
 namespace {
 
@@ -29,34 +30,14 @@ class GridFrame : public ::testing::Test {
     grid_->ownScrollBars = 1;
     grid_->hScrollHeight = kBar;
     grid_->vScrollWidth = kBar;
-    bitmap_ = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-    dc_ = CreateCompatibleDC(nullptr);
-    previous_ = SelectObject(dc_, bitmap_);
-    Fill(kWhite);
   }
-  void TearDown() override {
-    SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-    delete grid_;
-  }
-  void Fill(COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    const RECT all{0, 0, kWidth, kHeight};
-    FillRect(dc_, &all, brush);
-    DeleteObject(brush);
-  }
-  COLORREF At(int x, int y) { return GetPixel(dc_, x, y); }
-  std::vector<COLORREF> All() {
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) pixels.push_back(At(x, y));
-    return pixels;
-  }
+  void TearDown() override { delete grid_; }
+  void Fill(COLORREF colour) { canvas_.Fill(colour); }
+  COLORREF At(int x, int y) const { return canvas_.At(x, y); }
+  std::vector<COLORREF> All() const { return canvas_.All(); }
+  gridpicture::BitmapCanvas canvas_{kWidth, kHeight};
+  HDC dc_ = canvas_.dc;
   Grid* grid_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
 };
 
 TEST_F(GridFrame, TheSplitBoxesStandWhereTheSplitIsAndTheBarsShowOnlyWhenSplit) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi.h"
+#include "winmgr/grids/tests/bitmap_canvas.h"
 #include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/gridpanes.h"
 
@@ -33,30 +34,14 @@ class HeaderHighlight : public ::testing::Test {
     pane_ = new HeaderPane(grid_, RECT{0, 0, 3 * kColumn, kHeader}, grid_->axisParts[0], TRUE);
     pane_->firstVisible = new PartPosition(*pane_->axis->WalkFromFirst());
     SetAxisSelection(pane_->axis, pane_->axis->SeekIndex(1), pane_->axis->SeekIndex(1));
-    bitmap_ = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-    dc_ = CreateCompatibleDC(nullptr);
-    previous_ = SelectObject(dc_, bitmap_);
-    const RECT all{0, 0, kWidth, kHeight};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
-  void TearDown() override {
-    SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-    delete grid_;
-  }
-  COLORREF At(int x, int y) { return GetPixel(dc_, x, y); }
-  std::vector<COLORREF> All() {
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) pixels.push_back(At(x, y));
-    return pixels;
-  }
+  void TearDown() override { delete grid_; }
+  COLORREF At(int x, int y) const { return canvas_.At(x, y); }
+  std::vector<COLORREF> All() const { return canvas_.All(); }
   Grid* grid_ = nullptr;
   HeaderPane* pane_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
+  gridpicture::BitmapCanvas canvas_{kWidth, kHeight};
+  HDC dc_ = canvas_.dc;
 };
 
 TEST_F(HeaderHighlight, AWorksheetsSelectionIsInvertedFromTwoPixelsBeforeItToOneBeyond) {
