@@ -186,6 +186,14 @@ BOOL MoveSelectedItems(DocPartBase* axis, DWORD to) {
   return TRUE;
 }
 
+WORD FilterRowHeaderHits(WORD hits, WORD controlFlags, BOOL inSelection) {
+  WORD kept = static_cast<WORD>(hits & ~(kHeaderHitNear | kHeaderHitNestedZone));
+  if ((controlFlags & kControlRowItemsHit) == 0) kept = static_cast<WORD>(kept & ~kHeaderHitInside);
+  if ((controlFlags & kControlRowBordersHit) == 0) kept = static_cast<WORD>(kept & ~kHeaderHitEdge);
+  if (kept == kHeaderHitInside && (controlFlags & kControlRowSelectedHit) == 0 && inSelection) kept = 0;
+  return kept;
+}
+
 HeaderPane::~HeaderPane() {
   delete currentItem;
   delete anchorItem;

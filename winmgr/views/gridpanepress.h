@@ -28,3 +28,15 @@ DWORD DropIndexAt(const GridPane& header, int along);
 // in the part's list (only what each place holds changes), so every position held elsewhere stays
 // good. FALSE when nothing is selected or the index lies inside the selection or just after it.
 BOOL MoveSelectedItems(DocPartBase* axis, DWORD to);
+
+// A hit flag of the nested headers that a dialog grid's row headers never take.
+inline constexpr WORD kHeaderHitNestedZone = 0x0020;
+// A dialog grid's control flags that let a press on its row headers hit: an item, a border, an item
+// inside the row selection.
+inline constexpr WORD kControlRowItemsHit = 0x0020;
+inline constexpr WORD kControlRowBordersHit = 0x0080;
+inline constexpr WORD kControlRowSelectedHit = 0x0200;
+// What of a header hit counts on a dialog grid's row headers: never the near third (0x10) nor 0x20,
+// an item only with kControlRowItemsHit, a border only with kControlRowBordersHit, and a lone item
+// hit inside the row selection only with kControlRowSelectedHit.
+WORD FilterRowHeaderHits(WORD hits, WORD controlFlags, BOOL inSelection);

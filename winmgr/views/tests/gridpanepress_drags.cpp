@@ -15,6 +15,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/griddrags.h"
+#include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridpanepress.h"
 #include "winmgr/views/gridpanes.h"
 
@@ -558,6 +559,34 @@ TEST_F(PanePress, AMovedSelectionIsDroppedBeforeTheItemWhoseMiddleLiesBeyondTheP
     EXPECT_EQ(Index(GetAxisSelection(*columns).first), c.selectedFrom) << "the selection follows the items";
     EXPECT_EQ(Index(GetAxisSelection(*columns).second), c.selectedFrom + (c.last - c.first));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RowHeaderHits, ADialogGridsRowHeadersTakeOnlyTheHitsItsControlFlagsAllow) {
+  const WORD item = kHeaderHitInside;
+  const WORD border = kHeaderHitEdge | kHeaderHitTrailing;
+  const struct {
+    WORD hits;
+    WORD control;
+    BOOL inSelection;
+    WORD kept;
+  } cases[] = {
+      {item, 0, FALSE, 0},
+      {item, kControlRowItemsHit, FALSE, item},
+      {item | kHeaderHitNear, kControlRowItemsHit, FALSE, item},
+      {item | kHeaderHitNestedZone, kControlRowItemsHit, FALSE, item},
+      {item, kControlRowItemsHit, TRUE, 0},
+      {item, kControlRowItemsHit | kControlRowSelectedHit, TRUE, item},
+      {border, 0, FALSE, kHeaderHitTrailing},
+      {border, kControlRowBordersHit, FALSE, border},
+      {border | kHeaderHitNear, kControlRowBordersHit, TRUE, border},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FilterRowHeaderHits(c.hits, c.control, c.inSelection), c.kept)
+        << c.hits << " " << c.control << " " << c.inSelection;
 }
 
 }  // namespace
