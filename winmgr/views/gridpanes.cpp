@@ -131,6 +131,29 @@ LONG DataPane::StartCellEdit() {
   return 1;
 }
 
+void DataPane::MoveCurrentCell(const ItemPair& cell) {
+  Grid* grid = OwnerGrid();
+  if (grid == nullptr || grid->dataPart == nullptr || cell.first == nullptr || cell.second == nullptr) return;
+  if (window != nullptr) UpdateWindow(window);
+  HDC dc = GetWinObjectDC(this);
+  if (dc != nullptr) ToggleCurrentCellMark(dc, this);
+  const VPos* ends[2] = {cell.first, cell.second};
+  for (int i = 0; i < 2; ++i) {
+    auto* header = dynamic_cast<HeaderPane*>(headers[i]);
+    if (header == nullptr) continue;
+    delete header->currentItem;
+    header->currentItem = ends[i]->ClonePosition();
+  }
+  AssignItemPair(&grid->dataPart->current, cell.first, cell.second);
+  AssignItemPair(&position, cell.first, cell.second);
+  if (dc != nullptr) {
+    ToggleCurrentCellMark(dc, this);
+    ReleaseWinObjectDC(this, dc);
+  }
+  const bool oneClick = (grid->options & kGridOptionAlways) == 0;
+  if (oneClick || CurrentCellObject().AcceptsCell()) StartCellEdit();
+}
+
 int DataPane::GetCellAlignment() const {
   const Grid* grid = OwnerGrid();
   const ItemPair* current = grid != nullptr && grid->dataPart != nullptr ? &grid->dataPart->current : nullptr;

@@ -93,6 +93,10 @@ class DataPane : public GridPane {
   LONG StartCellEdit() override;
   // The current cell's alignment: 0 left, 1 centre, 2 right.
   int GetCellAlignment() const;
+  // The current cell moves to the cell (column, row): its mark moves, the pane's two header panes
+  // take it as their current items and, when the grid edits with one click or the cell object takes
+  // the cell, its edit starts.
+  void MoveCurrentCell(const ItemPair& cell);
   // The cell object of the pane's current cell.
   virtual WorksheetCell& CurrentCellObject() { return cells; }
   // What the pane's cells show and store.

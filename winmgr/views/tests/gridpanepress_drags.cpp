@@ -428,6 +428,23 @@ TEST_F(PanePress, ACellEditStartsOnlyInAShownPaneWithASizeACurrentCellAndTwoAxes
   }
 }
 
+TEST_F(PanePress, MovingTheCurrentCellMovesItsHeadersItemsAndStartsTheEditTheCellTakes) {
+  auto* pane = new EditingPane(grid_, data_->rect, columnHeader_, rowHeader_);
+  const PartPosition column(*grid_->axisParts[0]->SeekIndex(2));
+  const PartPosition row(*grid_->axisParts[1]->SeekIndex(3));
+  pane->MoveCurrentCell(ItemPair{const_cast<PartPosition*>(&column), const_cast<PartPosition*>(&row)});
+  EXPECT_EQ(Index(grid_->dataPart->current.first), 2u);
+  EXPECT_EQ(Index(grid_->dataPart->current.second), 3u);
+  EXPECT_EQ(Index(columnHeader_->currentItem), 2u);
+  EXPECT_EQ(Index(rowHeader_->currentItem), 3u);
+  EXPECT_EQ(pane->edited.made, 1) << "the cell object takes the cell";
+  pane->edited.accepts = FALSE;
+  pane->MoveCurrentCell(ItemPair{const_cast<PartPosition*>(&column), const_cast<PartPosition*>(&row)});
+  EXPECT_EQ(pane->edited.made, 1) << "a refused cell is not edited";
+  SetCellEditor(nullptr, grid_);
+  DeleteChildObject(pane, grid_);
+}
+
 TEST_F(PanePress, ANewCellEditorReplacesTheOldOneAndTakesTheFocus) {
   auto* first =
       new ControlWin(grid_, 0, 0, 40, 20, WS_CHILD | WS_VISIBLE, "EDIT", "", nullptr, 1, nullptr, nullptr);
