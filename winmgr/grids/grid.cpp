@@ -72,6 +72,8 @@ bool GridHasHoles(const Grid& grid) {
 }  // namespace
 
 GridPane::~GridPane() {
+  // A pane gone in the middle of a drag leaves no timer running for it.
+  if (dragState != 0 && window != nullptr && IsWindow(window)) KillTimer(window, kGridAutoScrollTimer);
   FreeItemPair(&position);
   delete firstVisible;
   delete hitItem;

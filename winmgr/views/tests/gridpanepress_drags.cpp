@@ -224,6 +224,20 @@ TEST_F(PanePress, AHeaderPressStartsTheDragItsHitAndKeysChoose) {
   }
 }
 
+TEST_F(PanePress, APaneDeletedInTheMiddleOfADragLeavesNeitherCaptureNorTimer) {
+  Mouse(WM_LBUTTONDOWN, POINT{150, 15});
+  ASSERT_EQ(columnHeader_->dragState, kHeaderDragMove);
+  Ticks(1);
+  ASSERT_EQ(g_seen.timerTicks, 1);
+  grid_->columnHeaders[0] = nullptr;
+  data_->headers[0] = nullptr;
+  DeleteChildObject(columnHeader_, grid_);
+  columnHeader_ = nullptr;
+  EXPECT_EQ(GetMouseCaptureObject(), nullptr);
+  Ticks(2);
+  EXPECT_EQ(g_seen.timerTicks, 1);
+}
+
 TEST_F(PanePress, APressSelectsTheWholeLineAndShiftGrowsItOnlyFromAnExistingSelection) {
   // Shift without a selection on the axis selects the item's whole line, as a plain press does.
   Mouse(WM_LBUTTONDOWN, POINT{150, 15}, MK_SHIFT);
