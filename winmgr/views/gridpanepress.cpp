@@ -4,6 +4,7 @@
 #include "winmgr/views/gridpanepress.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "datamgr/records/viewstate.h"
@@ -12,7 +13,9 @@
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/fastformat_ids.h"
 #include "winmgr/views/gridheaders.h"
+#include "winmgr/views/gridheaders_ids.h"
 #include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/gridpanes.h"
 
@@ -192,6 +195,17 @@ WORD FilterRowHeaderHits(WORD hits, WORD controlFlags, BOOL inSelection) {
   if ((controlFlags & kControlRowBordersHit) == 0) kept = static_cast<WORD>(kept & ~kHeaderHitEdge);
   if (kept == kHeaderHitInside && (controlFlags & kControlRowSelectedHit) == 0 && inSelection) kept = 0;
   return kept;
+}
+
+WORD CrosstabHeaderCursor(WORD hits, BOOL painterArmed, BOOL across, BOOL inSelection) {
+  if (painterArmed) return IDCUR_FAST_FORMAT;
+  if ((hits & kHeaderHitEdge) != 0) {
+    if ((hits & kHeaderHitNear) != 0) return IDCUR_LEVEL_INSERT;
+    const bool farEdge = (hits & kHeaderHitAcross) != 0;
+    return across != farEdge ? WORD{IDCUR_COLUMN_WIDTH} : WORD{IDCUR_ROW_HEIGHT};
+  }
+  if ((hits & kHeaderHitInside) != 0 && inSelection) return IDCUR_GRID_MOVE_ITEMS;
+  return static_cast<WORD>(reinterpret_cast<std::uintptr_t>(IDC_ARROW));
 }
 
 HeaderPane::~HeaderPane() {

@@ -40,3 +40,9 @@ inline constexpr WORD kControlRowSelectedHit = 0x0200;
 // an item only with kControlRowItemsHit, a border only with kControlRowBordersHit, and a lone item
 // hit inside the row selection only with kControlRowSelectedHit.
 WORD FilterRowHeaderHits(WORD hits, WORD controlFlags, BOOL inSelection);
+
+// The cursor a crosstab's header pane shows for the hit flags (a program cursor id, or a system
+// cursor's id): the paint brush while the style painter is armed; on a border the level marker in
+// the near third, the width bar across a column header (or along the far edge of a row header),
+// else the height bar; the open hand over a selected item; otherwise the arrow.
+WORD CrosstabHeaderCursor(WORD hits, BOOL painterArmed, BOOL across, BOOL inSelection);

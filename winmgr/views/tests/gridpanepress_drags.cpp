@@ -6,6 +6,7 @@
 // pane's release, the cell editor's conditions and the current cell's alignment.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "user/testing.h"
@@ -14,8 +15,10 @@
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/fastformat_ids.h"
 #include "winmgr/views/griddrags.h"
 #include "winmgr/views/gridheaders.h"
+#include "winmgr/views/gridheaders_ids.h"
 #include "winmgr/views/gridpanepress.h"
 #include "winmgr/views/gridpanes.h"
 
@@ -618,6 +621,35 @@ TEST(RowHeaderHits, ADialogGridsRowHeadersTakeOnlyTheHitsItsControlFlagsAllow) {
   for (const auto& c : cases)
     EXPECT_EQ(FilterRowHeaderHits(c.hits, c.control, c.inSelection), c.kept)
         << c.hits << " " << c.control << " " << c.inSelection;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CrosstabHeaderCursors, TheCursorFollowsTheHitThePainterAndTheSelection) {
+  const WORD arrow = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(IDC_ARROW));
+  const WORD border = kHeaderHitEdge | kHeaderHitTrailing;
+  const struct {
+    WORD hits;
+    BOOL painter;
+    BOOL across;
+    BOOL inSelection;
+    WORD cursor;
+  } cases[] = {
+      {kHeaderHitInside, TRUE, TRUE, FALSE, IDCUR_FAST_FORMAT},
+      {border | kHeaderHitNear, FALSE, TRUE, FALSE, IDCUR_LEVEL_INSERT},
+      {border, FALSE, TRUE, FALSE, IDCUR_COLUMN_WIDTH},
+      {border | kHeaderHitAcross, FALSE, TRUE, FALSE, IDCUR_ROW_HEIGHT},
+      {border, FALSE, FALSE, FALSE, IDCUR_ROW_HEIGHT},
+      {border | kHeaderHitAcross, FALSE, FALSE, FALSE, IDCUR_COLUMN_WIDTH},
+      {kHeaderHitInside, FALSE, TRUE, TRUE, IDCUR_GRID_MOVE_ITEMS},
+      {kHeaderHitInside, FALSE, TRUE, FALSE, arrow},
+      {0, FALSE, FALSE, TRUE, arrow},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CrosstabHeaderCursor(c.hits, c.painter, c.across, c.inSelection), c.cursor)
+        << c.hits << " " << c.painter << " " << c.across << " " << c.inSelection;
 }
 
 }  // namespace
