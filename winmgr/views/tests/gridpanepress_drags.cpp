@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "user/testing.h"
@@ -409,6 +410,9 @@ class EditedCells : public WorksheetCell {
   int made = 0;
 };
 
+// An axis without items, lent to a grid for a moment (the test's own).
+DocPartBase* g_lentAxis = nullptr;
+
 class EditingPane : public DataPane {
  public:
   using DataPane::DataPane;
@@ -429,7 +433,10 @@ TEST_F(PanePress, ACellEditStartsOnlyInAShownPaneWithASizeACurrentCellAndTwoAxes
       {"no current cell",
        [](Grid* grid, EditingPane*) { AssignItemPair(&grid->dataPart->current, nullptr, nullptr); }, 0},
       {"a cell the cell object refuses", [](Grid*, EditingPane* pane) { pane->edited.accepts = FALSE; }, 0},
+      {"an empty axis", [](Grid* grid, EditingPane*) { std::swap(grid->axisParts[1], g_lentAxis); }, 0},
   };
+  RTablePart empty;
+  g_lentAxis = &empty;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     AssignItemPair(&grid_->dataPart->current, grid_->axisParts[0]->WalkFromFirst(),
@@ -442,6 +449,7 @@ TEST_F(PanePress, ACellEditStartsOnlyInAShownPaneWithASizeACurrentCellAndTwoAxes
     EXPECT_EQ(GetCellEditor(grid_) != nullptr, c.answer == 1);
     SetCellEditor(nullptr, grid_);
     DeleteChildObject(pane, grid_);
+    if (g_lentAxis != &empty) std::swap(grid_->axisParts[1], g_lentAxis);
   }
 }
 
