@@ -18,6 +18,7 @@
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/grids_ids.h"
 #include "winmgr/grids/panescrolling.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/program/viewcontext.h"
 
 namespace {
@@ -82,6 +83,8 @@ void DestroyGridHeaderPane(GridPane* pane) {
 
 GridPane::~GridPane() {
   DestroyGridHeaderPane(this);
+  // A pane gone in the middle of a drag leaves no timer running for it.
+  if (dragState != 0 && window != nullptr && IsWindow(window)) KillTimer(window, kGridAutoScrollTimer);
   FreeItemPair(&position);
   delete firstVisible;
   delete hitItem;
@@ -97,13 +100,50 @@ LONG GridPane::HandleContextClick(WinMessage* message) {
   if (message->message != WM_RBUTTONDOWN) return 0;
   Grid* grid = OwnerGrid();
   if ((grid != nullptr && grid->IsGridBusy()) || dragState != 0) return 1;
-  // The press runs the pane's selection as a left press; the record goes back as it came.
-  message->message = WM_LBUTTONDOWN;
-  OnMouseDown(message);
-  OnMouseUp(message);
-  message->message = WM_RBUTTONDOWN;
-  GridHosts().ContextClick(message, grid);
+  PressThenAskForMenu(message, this, grid);
   return 1;
+}
+
+void PressThenAskForMenu(WinMessage* message, mmBaseWin* pressed, Grid* grid) {
+  // The press runs the object's selection as a left press; the record goes back as it came.
+  const UINT right = message->message;
+  message->message = WM_LBUTTONDOWN;
+  pressed->OnMouseDown(message);
+  pressed->OnMouseUp(message);
+  message->message = right;
+  GridHosts().ContextClick(message, grid);
+}
+
+LONG GridPane::HandleMessage(WinMessage* message) {
+  switch (message->message) {
+    case WM_TIMER: {
+      if (message->wParam != kGridAutoScrollTimer || dragState == 0) return 0;
+      POINT point{};
+      GetCursorPos(&point);
+      if (window != nullptr) ScreenToClient(window, &point);
+      const RECT area = GetWinRectInWindow(this);
+      AutoScrollStep(POINT{point.x - area.left, point.y - area.top});
+      return 1;
+    }
+    case kGridSelectionChanged: {
+      const auto* block = reinterpret_cast<const ItemRange*>(message->lParam);
+      if (!isHeader) {
+        ShowSelectionChange(message->wParam, block);
+        return 0;
+      }
+      const WPARAM own = message->wParam & (across ? kSelectionChangedColumns : kSelectionChangedRows);
+      if (own != 0) ShowSelectionChange(own, block);
+      return 0;
+    }
+    case WM_COMMAND: {
+      const WORD command = LOWORD(message->wParam);
+      if (command == IDM_SORT_ASCENDING || command == IDM_SORT_DESCENDING || command == IDM_DEFINE_SORT)
+        AxisSorted();
+      return 0;
+    }
+    default:
+      return 0;
+  }
 }
 
 GridCornerBox::GridCornerBox(Grid* owner, const RECT& area) : GridPane(owner, area), grid(owner) {}
@@ -214,8 +254,11 @@ LONG Grid::WindowMessage(WinMessage* message) {
     return 1;
   }
   // A record command the grid refuses is still the grid's: the view's own handling must not run it.
-  if (message->message == WM_COMMAND && GridHosts().RunGridCommand(LOWORD(message->wParam), this) >= 0)
+  if (message->message == WM_COMMAND && GridHosts().RunGridCommand(LOWORD(message->wParam), this) >= 0) {
+    // A sort has reordered the axes: the panes still hear of it.
+    BroadcastMessage(message);
     return 1;
+  }
   return RootWin::WindowMessage(message);
 }
 
@@ -304,6 +347,16 @@ void FreeViewGridRecord(const ViewState* state) {
 
 mmBaseWin* GetCellEditor(const Grid* grid) {
   return grid->cellEditor;
+}
+
+void SetCellEditor(mmBaseWin* editor, Grid* grid) {
+  if (grid == nullptr) return;
+  if (grid->cellEditor != nullptr && grid->cellEditor != editor) DeleteChildObject(grid->cellEditor, grid);
+  grid->cellEditor = editor;
+  HWND focus = editor != nullptr && editor->window != nullptr ? editor->window : grid->window;
+  if (auto* control = dynamic_cast<ControlWin*>(editor); control != nullptr && control->control != nullptr)
+    focus = control->control;
+  if (focus != nullptr) SetFocus(focus);
 }
 
 BOOL HasCompositeAxis(const Grid* grid) {

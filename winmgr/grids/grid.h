@@ -26,6 +26,16 @@ inline constexpr WORD kGridDragCancelled = 0x4000;
 // The width and height of a split box, in pixels.
 inline constexpr WORD kGridSplitBoxSize = 6;
 
+// The timer that scrolls a grid while a drag holds the mouse near a pane's edge, and its period.
+inline constexpr UINT kGridAutoScrollTimer = 4321;
+inline constexpr UINT kGridAutoScrollMs = 50;
+// The grid's own message that its selection changed: wParam says what (the cells, the rows' header
+// selection, the columns'), lParam the new block (an ItemRange, null when only the highlight moves).
+inline constexpr UINT kGridSelectionChanged = 2100;
+inline constexpr WPARAM kSelectionChangedCells = 0;
+inline constexpr WPARAM kSelectionChangedRows = 1;
+inline constexpr WPARAM kSelectionChangedColumns = 2;
+
 struct Grid;
 
 // What a grid's scroll position was: the grid, its view position, its two layout words and the first
@@ -49,6 +59,15 @@ class GridPane : public ChildWin {
   // goes on with its own handling only on 0.
   LONG HandleContextClick(WinMessage* message);
   LONG OnMouseDown(WinMessage* message) override { return HandleContextClick(message); }
+  // The auto-scroll timer while the pane drags (the mouse's place handed to AutoScrollStep), the
+  // selection change (a header pane takes only its own axis's) and the sort commands (a header pane
+  // goes back to its axis's first item, the items having been reordered).
+  LONG HandleMessage(WinMessage* message) override;
+  // The auto-scroll step for a point in the pane's own pixels: 1 when the grid was asked to scroll.
+  virtual LONG AutoScrollStep(POINT) { return 0; }
+  // Shows a selection change (which: kSelectionChanged...; block: the new block, null none).
+  virtual void ShowSelectionChange(WPARAM /*which*/, const ItemRange* /*block*/) {}
+  virtual void AxisSorted() {}
   // The grid the pane belongs to (the root of its tree); null for a pane not in a grid.
   Grid* OwnerGrid() const;
   // Ends the edit of its cell: FALSE when the edit refuses to end.
@@ -57,7 +76,8 @@ class GridPane : public ChildWin {
   // Whether a record axis's rows show in the pane.
   virtual BOOL IsRecordPane() const { return FALSE; }
   virtual BOOL TakesEdits() const { return FALSE; }
-  virtual void StartCellEdit() {}
+  // Starts editing the pane's current cell: 1 when an editor was made.
+  virtual LONG StartCellEdit() { return 0; }
   // Draws (or, shown, removes) the selection feedback.
   virtual void DrawSelection(HDC) {}
   // Moves the pane's items by an offset in pixels (a header pane following its data pane), and
@@ -103,6 +123,7 @@ class GridCornerBox : public GridPane {
  public:
   GridCornerBox(Grid* owner, const RECT& area);
   LONG OnMouseDown(WinMessage* message) override;
+  void DrawWin(HDC dc) override;
   Grid* grid;
 };
 
@@ -121,6 +142,15 @@ struct Grid : public RootWin, public GridBase {
   // Grid mode on and off (kGridModeCommand) is the view window's (GridHost); the rest goes down the
   // tree.
   LONG WindowMessage(WinMessage* message) override;
+  // The frame around the panes (DrawGridFrame).
+  void DrawWin(HDC dc) override;
+  // A press outside every pane: a right press selects as a left press and release would and asks
+  // for the context menu (nothing while a split bar is dragged); a left press on a split box or bar
+  // starts its drag, the feedback drawn and the mouse captured. Answers the split hit flags.
+  LONG OnMouseDown(WinMessage* message) override;
+  // A split drag's feedback follows the mouse; the release takes it off and moves the split there.
+  LONG OnMouseMove(WinMessage* message) override;
+  LONG OnMouseUp(WinMessage* message) override;
   virtual WORD ControlFlags() { return 0; }
   virtual void BeginDrawing() {}
   virtual void EndDrawing() {}
@@ -145,6 +175,7 @@ struct Grid : public RootWin, public GridBase {
 
   WORD viewMode = 0;
   WORD dropState = 0;   // kGridDrag... bits
+  WORD splitHits = 0;   // the split bars a split drag moves (kSplitHit... bits)
   WORD paneStates = 0;  // bit 0: the current cell is being edited
   WORD editorState = 0;
   POINT dropPoint{};
@@ -172,6 +203,9 @@ struct Grid : public RootWin, public GridBase {
   ControlWin* scrollBars[4] = {};
   RTextStyle cellStyle{false};
   RTextStyle headingStyle{true};
+  // The column header's height and the row header's width as the user sized them, in logical units;
+  // 0: the sizes the grid's definition gives (GetColumnHeaderHeight, GetRowHeaderWidth).
+  WORD bandSize[2] = {};
   WORD ownScrollBars = 0;
   WORD splitBoxSize = kGridSplitBoxSize;
   WORD hScrollHeight = 0;
@@ -202,6 +236,12 @@ void AttachGridSpec(Grid* grid, const GridSpec& spec);
 // missing; null when neither can be had.
 GridSpec* CreateGridSpec(const Grid* grid);
 mmBaseWin* GetCellEditor(const Grid* grid);
+// A right press on an object of the grid: the object takes it as a left press and release, then the
+// grid's context menu is asked for (GridHost) at the press.
+void PressThenAskForMenu(WinMessage* message, mmBaseWin* pressed, Grid* grid);
+// The editor (an object of the grid's tree, null none) becomes the grid's cell editor: a different
+// one held before is deleted; the focus goes to the editor's window, or the grid's without one.
+void SetCellEditor(mmBaseWin* editor, Grid* grid);
 // The view state's grid record: a copy of the record of the active record pane's current row,
 // made on first use (AllocRecord(0)); null none. Freed when a cell move leaves no pane active, or by
 // the view windows when the state goes.

@@ -9,6 +9,7 @@
 #include "wintypes.h"
 
 struct Grid;
+class mmBaseWin;
 
 // The longest text a cell shows.
 inline constexpr int kCellTextMax = 255;
@@ -54,6 +55,9 @@ class WorksheetCell {
   WorksheetCell& operator=(const WorksheetCell&) = delete;
   virtual ~WorksheetCell();
   virtual BOOL AcceptsCell() const { return TRUE; }
+  // A new in-place editor of the pane's current cell, made in the grid's object tree; null when the
+  // cells are not edited in place.
+  virtual mmBaseWin* CreateCellEditor(mmBaseWin* /*pane*/) { return nullptr; }
   // Fills the cell text buffer (or, for a memo, the value word) for the cell; answers 1.
   virtual int CellText(const ValueItem* row, BYTE* rowRecord, const ValueItem* column,
                        const RTextStyle* style);

@@ -11,6 +11,7 @@
 #include "wintypes.h"
 
 struct Grid;
+class GridPane;
 
 // The view window's command to its grid: grid mode on (lParam 1) or off (lParam 0).
 inline constexpr WORD kGridModeCommand = 852;
@@ -52,6 +53,12 @@ class GridHost {
   virtual void RefreshGrid(WORD /*level*/, WORD /*reset*/, Grid*) {}
   // A menu command the grid was sent: the record command's answer, -1 when it is none of the grid's.
   virtual LONG RunGridCommand(WORD /*command*/, Grid*) { return -1; }
+  // A cell drag of a view's grid ended: the view's menu is brought up to date and the view hears
+  // that its selection changed.
+  virtual void SelectionNoticed(Grid*) {}
+  // A header item pressed while the view's style painter is armed: the painter's style goes onto
+  // the pane's line (with cellsToo FALSE, onto the heading only). 1 when it was applied.
+  virtual LONG PaintStyleOnLine(BOOL /*cellsToo*/, GridPane*) { return 0; }
 };
 
 GridHost* SetGridHost(GridHost* host);

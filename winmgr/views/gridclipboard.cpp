@@ -78,16 +78,6 @@ int Height(const GridPane* pane) {
   return pane != nullptr ? pane->rect.bottom - pane->rect.top : 0;
 }
 
-// The pane's first visible item becomes a new position at the place (the old one deleted).
-void SetPaneItem(GridPane* pane, const VPos* place) {
-  if (pane == nullptr || place == nullptr || pane->axis == nullptr) return;
-  VPos* moved = CreatePositionForPart(pane->axis, place);
-  if (moved == nullptr) return;
-  moved->flags = static_cast<WORD>(moved->flags & ~(VPos::kPosMark1 | VPos::kPosMark2));
-  delete pane->firstVisible;
-  pane->firstVisible = moved;
-}
-
 // The grid's panes painted as the object tree paints them: each at its place, its corner the
 // origin. The panes are laid out in the grid window's pixels, which are the DC's units here.
 void PaintPanes(HDC dc, Grid* grid) {
@@ -205,8 +195,8 @@ BOOL RenderGrid(HDC dc, SIZE* extent, Grid* grid) {
   const bool painted = block.left != nullptr && block.top != nullptr && block.right != nullptr &&
                        (block.bottom != nullptr || openEnd);
   if (block.left != nullptr) {
-    SetPaneItem(columnHeader, block.left);
-    SetPaneItem(rowHeader, block.top);
+    SetPaneItem(block.left, columnHeader);
+    SetPaneItem(block.top, rowHeader);
     // The headings follow the block, in the text too: a heading writes only its axis's selected span.
     SetAxisSelection(grid->axisParts[0], block.left, block.right);
     SetAxisSelection(grid->axisParts[1], block.top, block.bottom);

@@ -5,6 +5,7 @@
 
 #include "winmgr/grids/grid.h"
 #include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/gridpanes.h"
 
 // How far above a header pane a drag still counts as over it, in pixels.
 inline constexpr int kHeaderDropMargin = 5;
@@ -12,12 +13,10 @@ inline constexpr int kHeaderDropMargin = 5;
 // A column header pane whose drop feedback is an inverted line kDropLineWidth pixels wide across it
 // at the column edge nearest the mouse.
 inline constexpr int kDropLineWidth = 3;
-class ColumnHeaderPane : public GridPane {
+class ColumnHeaderPane : public HeaderPane {
  public:
-  ColumnHeaderPane(mmBaseWin* parentObject, const RECT& area) : GridPane(parentObject, area) {
-    across = TRUE;
-    isHeader = TRUE;
-  }
+  ColumnHeaderPane(mmBaseWin* parentObject, const RECT& area)
+      : HeaderPane(parentObject, area, nullptr, TRUE) {}
   void ShowDropFeedback(POINT point, const VPos* item, BOOL show, BOOL outside) override;
   // The edge (pane pixels) nearest the point in the grid window's client coordinates.
   int DropEdge(POINT point) const;

@@ -178,28 +178,6 @@ LONG PaintHeaderPane(HDC dc, GridPane* pane) {
   return 0;
 }
 
-LONG PaintCornerBox(HDC dc, GridPane* box) {
-  const Grid* grid = box != nullptr ? GridOf(*box) : nullptr;
-  if (grid == nullptr || dc == nullptr) return 0;
-  if ((grid->flags & (kGridPaintingRows | kGridPrintMode)) != 0) return 0;
-  if ((grid->flags & kGridUsesReferenceDC) != 0 && !HasCompositeAxis(grid)) return 0;
-  const RECT area{0, 0, PaneWidth(*box), PaneHeight(*box)};
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-  // Light above and to the left, shadow below and to the right, one pixel in.
-  const int right = area.right - 2;
-  const int bottom = area.bottom - 2;
-  SelectObject(dc, GetStockObject(WHITE_PEN));
-  DrawLine(dc, 1, bottom, 1, 1);
-  DrawLine(dc, 1, 1, right, 1);
-  HPEN shadow = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
-  HGDIOBJ old = SelectObject(dc, shadow);
-  DrawLine(dc, right, 1, right, bottom);
-  DrawLine(dc, right, bottom, 0, bottom);
-  SelectObject(dc, old);
-  DeleteObject(shadow);
-  return 0;
-}
-
 RECT GetRangeRect(const GridPane& pane, const VPos* left, const VPos* top, const VPos* right,
                   const VPos* bottom) {
   RECT rect{};
@@ -311,4 +289,30 @@ void DrawCellEditFrame(HDC dc, const RECT& rect) {
   PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, PATINVERT);
   RestoreDC(dc, -1);
   DeleteObject(brush);
+}
+
+void DrawHeaderHighlight(HDC dc, const GridPane& pane) {
+  const Grid* grid = GridOf(pane);
+  if (grid == nullptr || dc == nullptr || pane.axis == nullptr || !HasArea(pane)) return;
+  // A print, a picture or the text of the grid shows no selection.
+  if ((grid->flags & (kGridPrintMode | kGridUsesReferenceDC | kGridWritesCellText | kGridPaintingRows)) != 0)
+    return;
+  const ItemPair& selected = GetAxisSelection(*pane.axis);
+  if (selected.first == nullptr) return;
+  const RECT band =
+      Band(GetRangeRect(pane, selected.first, selected.first, selected.second, selected.second));
+  if (IsRectEmpty(&band)) return;
+  if (!HasCompositeAxis(grid)) {
+    InvertClipped(dc, pane, band, nullptr);
+    return;
+  }
+  HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, kCrosstabHatchColour);
+  if (hatch == nullptr) return;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, 0, 0, PaneWidth(pane), PaneHeight(pane));
+  SelectObject(dc, hatch);
+  SetBkColor(dc, RGB(255, 255, 255));
+  PatBlt(dc, band.left, band.top, band.right - band.left, band.bottom - band.top, PATINVERT);
+  RestoreDC(dc, saved);
+  DeleteObject(hatch);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "winmgr/grids/grid.h"
+#include "winmgr/grids/gridframe.h"
 
 // The inverted frame of a cell being edited, in pixels, and its colour.
 inline constexpr int kCellEditFrame = 4;
@@ -15,8 +16,6 @@ inline constexpr COLORREF kCellEditFrameColour = RGB(255, 255, 128);
 // the grid writes cell text, each title is followed by a tab and the line ends with CR LF (a
 // worksheet's row header and a header without a selection write nothing). 0.
 LONG PaintHeaderPane(HDC dc, GridPane* pane);
-// The corner box: a raised light grey box (nothing while the grid paints directly or prints). 0.
-LONG PaintCornerBox(HDC dc, GridPane* box);
 // The rectangle of a block of items in a data pane (left to right across, top to bottom down), or
 // along a header pane (first to last, across the whole pane); empty when it is not in sight.
 RECT GetRangeRect(const GridPane& pane, const VPos* left, const VPos* top, const VPos* right,
@@ -41,3 +40,8 @@ void ShowHeaderSelectionFeedback(HDC dc, const VPos* first, const VPos* last, BO
 void UpdateRangeHighlight(HDC dc, GridPane* pane, const ItemRange& fresh);
 // A kCellEditFrame-pixel frame inside the rectangle inverted against kCellEditFrameColour.
 void DrawCellEditFrame(HDC dc, const RECT& rect);
+// The highlight over a header pane's selected items, reaching 2 pixels out at the leading sides and
+// 1 beyond the far ones, clipped to the pane: a crosstab's crossed with a grey diagonal hatch, any
+// other grid's inverted. Nothing for a pane without a size or a selection, or while the grid prints.
+inline constexpr COLORREF kCrosstabHatchColour = RGB(192, 192, 192);
+void DrawHeaderHighlight(HDC dc, const GridPane& pane);

@@ -11,8 +11,11 @@
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/objects/heldrows.h"
+#include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
 #include "winmgr/views/gridclipboard.h"
 #include "winmgr/views/gridpanepaint.h"
+#include "winmgr/views/gridpanepress.h"
 
 namespace {
 
@@ -53,6 +56,7 @@ HeaderPane::HeaderPane(mmBaseWin* parentObject, const RECT& area, DocPartBase* s
 
 void HeaderPane::DrawWin(HDC dc) {
   PaintHeaderPane(dc, this);
+  DrawHeaderHighlight(dc, *this);
 }
 
 DataPane::DataPane(mmBaseWin* parentObject, const RECT& area, GridPane* columnHeader, GridPane* rowHeader)
@@ -63,6 +67,137 @@ DataPane::DataPane(mmBaseWin* parentObject, const RECT& area, GridPane* columnHe
 
 void DataPane::DrawWin(HDC dc) {
   PaintDataPaneCells(dc, this, cells);
+}
+
+LONG DataPane::OnMouseUp(WinMessage* message) {
+  if (message->message == WM_RBUTTONUP) return 1;
+  const bool dragged = dragState == kDataDragCells;
+  if (dragged) {
+    if (GetMouseCaptureObject() == this) ReleaseMouseCapture();
+    dragState = 0;
+  }
+  Grid* grid = OwnerGrid();
+  if (grid == nullptr) return dragged ? 1 : 0;
+  if (grid->window != nullptr) KillTimer(grid->window, kGridAutoScrollTimer);
+  // A dialog's grid control has control flags; a view's grid tells its frame and its view.
+  if (grid->ControlFlags() == 0) {
+    if (MainFrameWindow != nullptr) PostMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
+    GridHosts().SelectionNoticed(grid);
+  }
+  return dragged ? 1 : 0;
+}
+
+LONG DataPane::AutoScrollStep(POINT point) {
+  LONG asked = 0;
+  for (const BOOL sideways : {TRUE, FALSE}) {
+    const GridPane* header = headers[sideways ? 0 : 1];
+    if (header == nullptr) continue;
+    const WORD code = AutoScrollCode(*header, sideways ? point.x : point.y);
+    if (code != kNoAutoScroll) asked |= SendAutoScroll(*this, sideways, code);
+  }
+  return asked;
+}
+
+void DataPane::ShowSelectionChange(WPARAM, const ItemRange* block) {
+  // A lone current cell shows as an outline, a block inverted: the pane is drawn again with the new
+  // selection rather than inverted from one to the other.
+  if (block != nullptr) InvalidateWin(this);
+}
+
+void DataPane::DrawSelection(HDC dc) {
+  POINT origin{};
+  GetWindowOrgEx(dc, &origin);
+  SetWindowOrgEx(dc, origin.x - rect.left, origin.y - rect.top, nullptr);
+  PaintDataPaneSelection(dc, this);
+  SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
+}
+
+LONG DataPane::StartCellEdit() {
+  Grid* grid = OwnerGrid();
+  if (grid == nullptr || grid->dataPart == nullptr || (flags & kWinVisible) == 0) return 0;
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return 0;
+  const ItemPair& current = grid->dataPart->current;
+  if (current.first == nullptr || current.second == nullptr) return 0;
+  for (const DocPartBase* part : grid->axisParts) {
+    if (part == nullptr || part->IsEmpty()) return 0;
+  }
+  WorksheetCell& cell = CurrentCellObject();
+  if (!cell.AcceptsCell()) return 0;
+  mmBaseWin* editor = cell.CreateCellEditor(this);
+  if (editor == nullptr) return 0;
+  editor->flags = static_cast<WORD>(editor->flags | kWinVisible);
+  InvalidateWin(editor);
+  SetCellEditor(editor, grid);
+  return 1;
+}
+
+void DataPane::MoveCurrentCell(const ItemPair& cell) {
+  Grid* grid = OwnerGrid();
+  if (grid == nullptr || grid->dataPart == nullptr || cell.first == nullptr || cell.second == nullptr) return;
+  if (window != nullptr) UpdateWindow(window);
+  HDC dc = GetWinObjectDC(this);
+  if (dc != nullptr) ToggleCurrentCellMark(dc, this);
+  const VPos* ends[2] = {cell.first, cell.second};
+  for (int i = 0; i < 2; ++i) {
+    auto* header = dynamic_cast<HeaderPane*>(headers[i]);
+    if (header == nullptr) continue;
+    delete header->currentItem;
+    header->currentItem = ends[i]->ClonePosition();
+  }
+  AssignItemPair(&grid->dataPart->current, cell.first, cell.second);
+  AssignItemPair(&position, cell.first, cell.second);
+  if (dc != nullptr) {
+    ToggleCurrentCellMark(dc, this);
+    ReleaseWinObjectDC(this, dc);
+  }
+  const bool oneClick = (grid->options & kGridOptionAlways) == 0;
+  if (oneClick || CurrentCellObject().AcceptsCell()) StartCellEdit();
+}
+
+int DataPane::GetCellAlignment() const {
+  const Grid* grid = OwnerGrid();
+  const ItemPair* current = grid != nullptr && grid->dataPart != nullptr ? &grid->dataPart->current : nullptr;
+  const ValueItem* column = nullptr;
+  const ValueItem* row = nullptr;
+  if (current != nullptr && current->first != nullptr && grid->axisParts[0] != nullptr)
+    column = grid->axisParts[0]->ItemAt(*current->first);
+  if (current != nullptr && current->second != nullptr && grid->axisParts[1] != nullptr)
+    row = RowItemAt(grid->axisParts[1], *current->second);
+  RTextStyle scratch;
+  const RTextStyle* found = grid != nullptr ? FindCellTextStyle(grid, cells, row, column, &scratch) : nullptr;
+  const WORD alignment =
+      found != nullptr ? static_cast<WORD>(found->attributes.font.flags & kCellAcrossBits) : 0;
+  if (alignment == kCellAcrossLeft) return 0;
+  if (alignment == kCellAcrossCentre) return 1;
+  return 2;
+}
+
+void SetPaneItem(const VPos* item, GridPane* pane) {
+  if (pane == nullptr || item == nullptr || pane->axis == nullptr) return;
+  VPos* moved = CreatePositionForPart(pane->axis, item);
+  if (moved == nullptr) return;
+  moved->flags = static_cast<WORD>(moved->flags & ~(VPos::kPosMark1 | VPos::kPosMark2));
+  delete pane->firstVisible;
+  pane->firstVisible = moved;
+  if (auto* header = dynamic_cast<HeaderPane*>(pane)) {
+    delete header->currentItem;
+    header->currentItem = moved->ClonePosition();
+    delete header->anchorItem;
+    header->anchorItem = moved->ClonePosition();
+  }
+}
+
+int PaneScrollBar(const GridPane& pane, BOOL across) {
+  const Grid* grid = pane.OwnerGrid();
+  if (grid == nullptr) return -1;
+  for (int i = 0; i < 2; ++i) {
+    if (grid->columnHeaders[i] == &pane) return i;
+    if (grid->rowHeaders[i] == &pane) return 2 + i;
+  }
+  for (int q = 0; q < 4; ++q) {
+    if (grid->dataPanes[q] == &pane) return across ? q % 2 : 2 + q / 2;
+  }
+  return -1;
 }
 
 void BringRowIntoCache(VPos* row) {

@@ -105,6 +105,8 @@ BOOL SpecHasCompositeAxis(const GridSpec* spec) {
 }
 
 LONG GetColumnHeaderHeight(const Grid* grid) {
+  // A band the user sized keeps its size.
+  if (grid != nullptr && grid->bandSize[0] != 0) return grid->bandSize[0];
   const DocPartBase* columns = grid != nullptr ? grid->axisParts[0] : nullptr;
   if (columns == nullptr) return kMissingAxisHeader * PixelTwips();
   const LONG extra = HasCompositeAxis(grid) ? kCrosstabHeaderExtra : kWorksheetHeaderExtra;
@@ -112,6 +114,7 @@ LONG GetColumnHeaderHeight(const Grid* grid) {
 }
 
 LONG GetRowHeaderWidth(const Grid* grid) {
+  if (grid != nullptr && grid->bandSize[1] != 0) return grid->bandSize[1];
   const DocPartBase* rows = grid != nullptr ? grid->axisParts[1] : nullptr;
   if (rows == nullptr) return kMissingAxisHeader * PixelTwips();
   return static_cast<LONG>(rows->DefaultSize());

@@ -666,11 +666,13 @@ TEST(GridCorner, ARightPressAsksForTheContextMenuAndAnyOtherPressSelectsTheWhole
     LONG answer;
     int contextClicks;
     int selections;
+    POINT menuAt;  // the point the menu was asked at, in the pressed object's coordinates
   } cases[] = {
-      {"right press", WM_RBUTTONDOWN, {15, 12}, 1, 1, 0},
-      {"left press", WM_LBUTTONDOWN, {20, 20}, 1, 1, 1},
-      {"double click", WM_LBUTTONDBLCLK, {33, 29}, 1, 1, 2},
-      {"a right press beside the box", WM_RBUTTONDOWN, {40, 12}, 0, 1, 2},
+      {"right press", WM_RBUTTONDOWN, {15, 12}, 1, 1, 0, {5, 2}},
+      {"left press", WM_LBUTTONDOWN, {20, 20}, 1, 1, 1, {5, 2}},
+      {"double click", WM_LBUTTONDBLCLK, {33, 29}, 1, 1, 2, {5, 2}},
+      // Beside the box the grid itself takes the right press and asks for its menu.
+      {"a right press beside the box", WM_RBUTTONDOWN, {40, 12}, 1, 2, 2, {40, 12}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -678,10 +680,10 @@ TEST(GridCorner, ARightPressAsksForTheContextMenuAndAnyOtherPressSelectsTheWhole
     EXPECT_EQ(grid->WindowMessage(&m), c.answer);
     EXPECT_EQ(host.contextClicks, c.contextClicks);
     EXPECT_EQ(host.selections, c.selections);
+    EXPECT_EQ(host.at.x, c.menuAt.x);
+    EXPECT_EQ(host.at.y, c.menuAt.y);
   }
   EXPECT_EQ(host.lastGrid, grid);
-  EXPECT_EQ(host.at.x, 5) << "the point in the box's coordinates";
-  EXPECT_EQ(host.at.y, 2);
   SetGridHost(previous);
   delete grid;
 }

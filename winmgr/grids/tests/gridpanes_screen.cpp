@@ -1,7 +1,7 @@
 // Grid panes on a real X screen (run under Xvfb with openbox by screen_test.sh, VELQ_GRIDS_XVFB naming
-// the screen's PNG): a CUSTOMER grid's column and row headers painted as the grid paints them, with
-// two columns selected, and
-// xdotool clicking the pane's scroll bar below its thumb, which pages the rows on.
+// the screen's PNG): a CUSTOMER grid's column and row header panes painting themselves through the
+// grid, two columns selected, and xdotool clicking the pane's scroll bar below its thumb, which pages the
+// rows on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +14,7 @@
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/grids/tests/screen_testing.h"
 #include "winmgr/grids/windowobjects.h"
-#include "winmgr/views/gridpanepaint.h"
+#include "winmgr/views/gridpanes.h"
 
 namespace {
 
@@ -37,37 +37,17 @@ WORD Twips(int pixels) {
   return static_cast<WORD>(pixels * GetTwipsPerPixel());
 }
 
-// The header pane painted as the grid paints it, with its selected band inverted.
-void PaintHeader(HDC dc, GridPane* pane) {
-  const RECT area = GetWinRectInWindow(pane);
-  SetViewportOrgEx(dc, area.left, area.top, nullptr);
-  const RECT own{0, 0, area.right - area.left, area.bottom - area.top};
-  FillRect(dc, &own, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  PaintHeaderPane(dc, pane);
-  const ItemPair& selected = GetAxisSelection(*pane->axis);
-  if (selected.first != nullptr) {
-    const RECT band = GetRangeRect(*pane, selected.first, selected.first, selected.second, selected.second);
-    InvertRect(dc, &band);
-  }
-  SetViewportOrgEx(dc, 0, 0, nullptr);
-}
-
 LRESULT CALLBACK PanesProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT && g_screen.grid != nullptr) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    PaintHeader(dc, g_screen.columns);
-    PaintHeader(dc, g_screen.rows);
-    EndPaint(hwnd, &ps);
-    return 0;
-  }
   if (message == WM_VSCROLL && g_screen.grid != nullptr) {
     if (LOWORD(wParam) == SB_PAGEDOWN) ++g_screen.pages;
     ScrollGridPane(LOWORD(wParam), HIWORD(wParam), g_screen.rows);
     SetScrollPos(g_screen.bar, SB_CTL, PaneScrollPosition(*g_screen.rows), TRUE);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    InvalidateRect(hwnd, nullptr, TRUE);
     return 0;
   }
+  // Everything else, painting too, is the grid's: its panes paint themselves.
+  if (GetRootWin(hwnd) != nullptr && message != WM_DESTROY)
+    return RouteToRootWin(hwnd, message, wParam, lParam);
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -76,18 +56,10 @@ using gridscreen::Pump;
 TEST(GridPanesOnARealScreen, HeadersPaintAndAClickBelowTheThumbPagesTheRowsOn) {
   const char* png = getenv("VELQ_GRIDS_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_GRIDS_XVFB and run under Xvfb";
-  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-  ASSERT_NE(backend, nullptr);
-  DisplaySetBackend(backend);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = PanesProc;
-  wc.lpszClassName = "GridPanesScreenTest";
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  RegisterClass(&wc);
   const int width = 360;
   const int height = kHeader + 10 * kRow;
-  HWND window = CreateWindow("GridPanesScreenTest", "CUSTOMER", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
-                             width + 16, height + 40, nullptr, nullptr, nullptr, nullptr);
+  HWND window = gridscreen::OpenScreenWindow(PanesProc, "GridPanesScreenTest", "CUSTOMER", width + 16,
+                                             height + 40, kRootWinBytes);
   ASSERT_NE(window, nullptr);
   auto* columns = new RTablePart;
   for (const char* title : {"CUSTNO", "NAME", "CITY", "PHONE"})
@@ -100,10 +72,7 @@ TEST(GridPanesOnARealScreen, HeadersPaintAndAClickBelowTheThumbPagesTheRowsOn) {
   ASSERT_NE(g_screen.grid, nullptr);
   Grid* grid = g_screen.grid;
   const auto pane = [&](const RECT& area, DocPartBase* axis, BOOL across) {
-    auto* made = new GridPane(grid, area);
-    made->axis = axis;
-    made->across = across;
-    made->isHeader = TRUE;
+    auto* made = new HeaderPane(grid, area, axis, across);
     made->firstVisible = new PartPosition(*axis->WalkFromFirst());
     return made;
   };
@@ -120,6 +89,8 @@ TEST(GridPanesOnARealScreen, HeadersPaintAndAClickBelowTheThumbPagesTheRowsOn) {
   ASSERT_NE(g_screen.bar, nullptr);
   SetScrollRange(g_screen.bar, SB_CTL, 0, kPaneScrollRange, FALSE);
   SetScrollPos(g_screen.bar, SB_CTL, 0, TRUE);
+  SetRootWin(window, grid);
+  InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);
   Pump(5);
 
@@ -136,6 +107,7 @@ TEST(GridPanesOnARealScreen, HeadersPaintAndAClickBelowTheThumbPagesTheRowsOn) {
   EXPECT_EQ(GetScrollPos(g_screen.bar, SB_CTL), PaneScrollPosition(*g_screen.rows));
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
   DestroyWindow(g_screen.bar);
+  SetRootWin(window, nullptr);
   delete g_screen.grid;
   g_screen = Screen{};
   DestroyWindow(window);

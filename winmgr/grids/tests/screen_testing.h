@@ -2,6 +2,7 @@
 #pragma once
 
 #include "display.h"
+#include "user.h"
 #include "user/testing.h"
 
 namespace gridscreen {
@@ -15,6 +16,23 @@ inline void Pump(int rounds) {
     UserPumpUntilIdle();
     DisplayPresent(nullptr);
   }
+}
+
+// The screen's display backend set up and a shown window of the class (registered here, with the
+// extra bytes given) at 100,100; null when either failed.
+inline HWND OpenScreenWindow(WNDPROC proc, LPCSTR className, LPCSTR title, int width, int height,
+                             int extraBytes = 0) {
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  if (backend == nullptr) return nullptr;
+  DisplaySetBackend(backend);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = extraBytes;
+  wc.lpszClassName = className;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  RegisterClass(&wc);
+  return CreateWindow(className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, width, height, nullptr,
+                      nullptr, nullptr, nullptr);
 }
 
 }  // namespace gridscreen
