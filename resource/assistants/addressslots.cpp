@@ -100,6 +100,7 @@ int RAddressSlots::Layout(HWND page, int area, const RAddressLayoutReader& reade
         continue;
       }
       m_slots[number]->SubclassWindow(w);
+      ::SendMessage(w, WM_SETFONT, static_cast<WPARAM>(::SendMessage(page, WM_GETFONT, 0, 0)), FALSE);
       // A slot's double click presses Add.
       ::SetClassLong(w, GCL_STYLE, static_cast<LONG>(::GetClassLong(w, GCL_STYLE) | CS_DBLCLKS));
     }

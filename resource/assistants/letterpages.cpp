@@ -1,7 +1,9 @@
 #include "resource/assistants/letterpages.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "classlib/except.h"
@@ -402,6 +404,8 @@ int RInsideAddressPartAssistantDlg::BuildPart(RAssistantModel*, const AssistantE
     }
   }
   if (letter != nullptr && fields.GetSize() > 0) letter->ChooseMainTable(fields);
-  *part = new RInsideAddressPartAssistant(RAssistantPart(entry.kind, entry), letter, reader);
+  std::shared_ptr<RAddressLayoutReader> kept;
+  if (reader != nullptr) kept = std::make_shared<RAddressLayoutReader>(*reader);
+  *part = new RInsideAddressPartAssistant(RAssistantPart(entry.kind, entry), letter, std::move(kept));
   return kBuilt;
 }

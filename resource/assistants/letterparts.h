@@ -4,7 +4,9 @@
 // parts therefore place in layout order: body, return address, inside address, salutation, close.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "resource/framework/tabbeddialog.h"
 
@@ -86,18 +88,19 @@ class RInsertTextPartAssistant : public RLetterPartAssistant {
   std::string m_text;
 };
 
-// The inside address: the fields placed in the address layout's slots, line by line.
+// The inside address: the fields placed in the address layout's slots, line by line. The part holds
+// a copy of the page's address layout (its chosen record and placed fields), shared by its copies:
+// the view is built after the assistant, and with it the page's layout, has gone.
 class RInsideAddressPartAssistant : public RLetterPartAssistant {
  public:
-  // The layout stays the caller's (the assistant's); copies share it.
   RInsideAddressPartAssistant(const RAssistantPart& words, LetterDefinitionItem* owner,
-                              RAddressLayoutReader* layout)
-      : RLetterPartAssistant(kPartInsideAddress, words, owner), m_layout(layout) {}
+                              std::shared_ptr<RAddressLayoutReader> layout)
+      : RLetterPartAssistant(kPartInsideAddress, words, owner), m_layout(std::move(layout)) {}
   RInsideAddressPartAssistant(const RInsideAddressPartAssistant& source) = default;
   RAssistantPart* Assign(const RAssistantPart& source) override;
   RAssistantPart* Clone() const override;
   WORD* PlaceOnView(WORD* result, LONG xScale, LONG yScale) override;
-  RAddressLayoutReader* m_layout;
+  std::shared_ptr<RAddressLayoutReader> m_layout;
 };
 
 // The salutation: the text before, a blank, the two fields (each when chosen), the text after.

@@ -7,7 +7,6 @@
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/selectiontracking.h"
 #include "winmgr/objects/textediting.h"
-#include "winmgr/objects/textobject.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/panels.h"
@@ -70,10 +69,12 @@ WORD PlaceLetterBody(const LONG rect[4], LONG style) {
   ClampPointToRect(panel, &topLeft);
   ClampPointToRect(panel, &bottomRight);
   SnapToGrid(nullptr, &topLeft);
-  TextObjectCreation creation{LongRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, ""};
+  // Made over its rectangle with no text (an empty text would be one line high): the letter's
+  // paragraphs fill the body.
+  LongRect bounds{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
   LONG kept = style;
-  const WORD index = BuildViewObjectWith(kObjectKindText, placement, kTextCreateWithText,
-                                         reinterpret_cast<LPARAM>(&creation), &ApplyLetterStyle, &kept);
+  const WORD index = BuildViewObject(kObjectKindText, placement, reinterpret_cast<LPARAM>(&bounds),
+                                     &ApplyLetterStyle, &kept);
   if (index == 0) return 0;
   RebuildPanelTable(nullptr);
   BeginObjectEdit(index);
