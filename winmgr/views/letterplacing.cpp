@@ -4,6 +4,7 @@
 #include "datamgr/documents/viewobjectcalls.h"
 #include "platform/components/textctl/velqsttx.h"
 #include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/objectstyles.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/selectiontracking.h"
 #include "winmgr/objects/textediting.h"
@@ -59,6 +60,10 @@ WORD PlaceLetterBody(const LONG rect[4], LONG style) {
   ViewRecord* view = CurrentViewRecord();
   if (!view || !view->mainLayout) return 0;
   ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
+  // The letter's body panel takes the part's named style, as its text does.
+  WORD* sides = nullptr;
+  if (PanelAttributes* colours = GetPanelColours(PanelPlacement{placement.kind, placement.layout}, &sides))
+    ApplyNamedStyleToPanel(style, kNoNamedStyle, colours, sides);
   SelectObjectPanelOrigin(&placement);
   // The layout's space is the view's body, as for the other parts.
   const LONG x = view->bodyRect.left;

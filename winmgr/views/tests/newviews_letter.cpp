@@ -152,6 +152,8 @@ TEST_F(FormLetterRun, PersonalIndentsTheReturnAddressAndCloseByHalfTheBody) {
   HANDLE made = CreateLetter([&](RViewAssistant& a) {
     ChooseLayout(a, 2);  // "Personal"
     UseText(a, kReturnAddressPage, "Ann");
+    // The salutation's first list: "(None)", ID, NAME, SIZE.
+    ::SendMessage(PageItem(a, kSalutationPage, IDC_PART_FIELD_LIST), LB_SETCURSEL, 2, 0);
     UseText(a, kClosePage, "Yours,");
     Click(a.m_hWnd, IDOK);
   });
@@ -166,7 +168,7 @@ TEST_F(FormLetterRun, PersonalIndentsTheReturnAddressAndCloseByHalfTheBody) {
   SendObjectMessage(letter, kObjectBounds, kObjectBoundsInner, reinterpret_cast<LPARAM>(&body));
   const LONG halfTwips = (body.right - body.left) / 2 / 16;
   const std::vector<SHORT> address = IndentsAt(edit, 0);
-  ASSERT_NE(text.find("Dear"), std::string::npos) << text;
+  ASSERT_NE(text.find("Dear <<NAME>> :\r\n\r\n"), std::string::npos) << text;
   const std::vector<SHORT> salutation = IndentsAt(edit, ControlOffset(text, text.find("Dear")));
   const std::vector<SHORT> close = IndentsAt(edit, ControlOffset(text, text.find("Yours,")));
   // The body starts a little inside the layout's left edge: half its width within a tenth.
@@ -186,6 +188,17 @@ TEST_F(FormLetterRun, SlotsFillFromThePressedOneRoundAndUnusedOnesAreNotHandedOn
     AddItems(a, {kIdItem, kNameItem, kSizeItem});
     for (int n : {9, 10, 1, 3}) filled.push_back(page.m_slots.Field(n));
     EXPECT_EQ(page.m_slots.Pressed(), 3);
+    // A double click on a slot presses Add: the field selected goes into it.
+    HWND three = page.m_slots.Window(3);
+    ::SendMessage(PageItem(a, kInsideAddressPage, IDC_PART_FIELD_LIST), LB_SETSEL, FALSE, -1);
+    ::SendMessage(PageItem(a, kInsideAddressPage, IDC_PART_FIELD_LIST), LB_SETSEL, TRUE, kNameItem);
+    ::SendMessage(three, WM_LBUTTONDBLCLK, 0, MAKELPARAM(2, 2));
+    ::SendMessage(three, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(page.m_slots.Field(3), formtest::kNameField);
+    EXPECT_EQ(page.m_slots.Pressed(), 6) << "the slot after it";
+    PressSlot(a, 3);
+    Click(Page(a, kInsideAddressPage), IDC_PART_REMOVE);
+    EXPECT_EQ(page.m_slots.Field(3), 0u);
     // Remove empties the pressed slot only.
     PressSlot(a, 10);
     Click(Page(a, kInsideAddressPage), IDC_PART_REMOVE);
