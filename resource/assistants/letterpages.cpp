@@ -271,9 +271,11 @@ void RInsideAddressPartAssistantDlg::FillFields() {
                 kAddressFieldFlags);
 }
 
+// Remove acts on the pressed slot when it holds a field; Add wants a slot to put fields into.
 void RInsideAddressPartAssistantDlg::UpdateRemoveButton() {
   const int pressed = m_slots.Pressed();
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_PART_REMOVE), pressed >= 0 && m_slots.Field(pressed) != 0);
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDC_PART_ADD), pressed >= 0);
 }
 
 void RInsideAddressPartAssistantDlg::ShowPressedSlot(int number) {
@@ -349,6 +351,7 @@ BOOL RInsideAddressPartAssistantDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (const int slot = SlotNumberOfControl(id); slot >= 0) {
     if (code == kButtonTextLatched) {
       ShowPressedSlot(slot);
+      UpdateRemoveButton();
     } else if (code == kButtonTextReleased) {
       if (m_popup != nullptr) ::ShowWindow(m_popup, SW_HIDE);
     } else if (code == kButtonTextDoubleClicked) {

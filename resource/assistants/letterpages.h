@@ -84,6 +84,7 @@ class RInsideAddressPartAssistantDlg : public RFieldBlockPartAssistantDlg {
  private:
   RFormLetterAssistant* Assistant() const;
   RAddressLayoutReader* Layout() const;
+  // The Remove and Add buttons' states.
   void UpdateRemoveButton();
   void ShowPressedSlot(int number);
   DocumentData* Document() const;
