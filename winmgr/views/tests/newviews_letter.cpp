@@ -14,8 +14,11 @@
 #include "resource/assistants/letterpages.h"
 #include "testing/outsidetools.h"
 #include "utils/settings.h"
+#include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/textediting.h"
+#include "winmgr/objects/textobject.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/views/designselection.h"
 #include "winmgr/views/tests/assistant_driving.h"
 
 namespace {
@@ -135,6 +138,20 @@ TEST_F(FormLetterRun, StandardLetterTypesTheReturnAddressAndInsideAddressWithout
   HWND edit = TextObjectEditWindow(letter);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(EditText(edit), "Ann Alder\r\nOslo\r\n<<ID>> <<NAME>>\r\n<<SIZE>>\r\n\r\nYours,");
+  // Ending the typing stores the letter with its fields' references; opened again it reads the same,
+  // and browse shows it.
+  const std::string typed = EditText(edit);
+  DeactivateCurrentObject();
+  EXPECT_EQ(TextObjectEditWindow(letter), nullptr);
+  EXPECT_NE(TextObjectFlags(letter) & kTextFlagFieldTag, 0) << "it holds field references";
+  ASSERT_EQ(BeginObjectEdit(FindObjectIndex(letter)), 1);
+  ASSERT_NE(TextObjectEditWindow(letter), nullptr);
+  EXPECT_EQ(EditText(TextObjectEditWindow(letter)), typed);
+  DeactivateCurrentObject();
+  ::SendMessage(child_, WM_COMMAND, MAKEWPARAM(IDM_BROWSE, 0), 0);
+  UserPumpUntilIdle();
+  EXPECT_EQ(GetCurrentViewState()->modeWord & kViewModeBrowse, kViewModeBrowse);
+  EXPECT_NE(Letter(), nullptr);
   // The next letter offers the choices made: "None" for the salutation, the address as typed.
   std::string shownAddress;
   bool salutationNone = false;
@@ -153,6 +170,7 @@ TEST_F(FormLetterRun, PersonalIndentsTheReturnAddressAndCloseByHalfTheBody) {
     ChooseLayout(a, 2);  // "Personal"
     UseText(a, kReturnAddressPage, "Ann");
     // The salutation's first list: "(None)", ID, NAME, SIZE.
+    ::CheckRadioButton(Page(a, kSalutationPage), IDC_SALUTATION_NONE, IDC_SALUTATION_USE, IDC_SALUTATION_USE);
     ::SendMessage(PageItem(a, kSalutationPage, IDC_PART_FIELD_LIST), LB_SETCURSEL, 2, 0);
     UseText(a, kClosePage, "Yours,");
     Click(a.m_hWnd, IDOK);
@@ -252,7 +270,8 @@ TEST_F(FormLetterRun, AReturnAddressOfThreeHundredCharactersComesBackWhole) {
   EXPECT_EQ(shown, typed);
 }
 
-// In a real window: the inside address page with its slots filled, then the letter in design.
+// In a real window: the inside address page with its slots filled, then the letter in design and in
+// browse.
 TEST_F(FormLetterRun, InsideAddressAndLetterOnARealDisplay) {
   ShowWindow(child_, SW_SHOWMAXIMIZED);
   SettleOnScreen(5);
@@ -266,6 +285,9 @@ TEST_F(FormLetterRun, InsideAddressAndLetterOnARealDisplay) {
     Click(a.m_hWnd, IDOK);
   });
   ASSERT_NE(made, nullptr);
+  TakeScreen("-design");
+  // In browse the letter shows the first member's values in its references' places.
+  ::SendMessage(child_, WM_COMMAND, MAKEWPARAM(IDM_BROWSE, 0), 0);
   SettleOnScreen(5);
   EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
 }
