@@ -8,7 +8,9 @@
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/selectiontracking.h"
 #include "winmgr/objects/textediting.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designpress.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/panels.h"
 
@@ -59,6 +61,10 @@ void InsertLetterField(WORD index, DWORD fieldId) {
 WORD PlaceLetterBody(const LONG rect[4], LONG style) {
   ViewRecord* view = CurrentViewRecord();
   if (!view || !view->mainLayout) return 0;
+  // The letter is typed among field names, not the first record's data.
+  if (ViewState* state = GetCurrentViewState();
+      state && state->window && !(state->displayFlags & kViewNoDataInDesign))
+    ::SendMessage(state->window, WM_COMMAND, MAKEWPARAM(IDM_SHOW_DATA, 0), 0);
   ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
   // The letter's body panel takes the part's named style, as its text does.
   WORD* sides = nullptr;
@@ -82,6 +88,8 @@ WORD PlaceLetterBody(const LONG rect[4], LONG style) {
                                      &ApplyLetterStyle, &kept);
   if (index == 0) return 0;
   RebuildPanelTable(nullptr);
+  // The text tool, as when the user types into a text, without its command run.
+  SelectDesignTool(IDM_TOOL_TEXT, FALSE);
   BeginObjectEdit(index);
   return index;
 }

@@ -131,8 +131,10 @@ TEST_F(FormLetterRun, StandardLetterTypesTheReturnAddressAndInsideAddressWithout
   EXPECT_EQ(Setting("iUseReturnAddress"), "1\n");
   EXPECT_EQ(Setting("iUseSalutation"), "0\n");
   EXPECT_EQ(Setting("sLastClose"), "Yours,\n");
-  // The letter stays in design, its one text open for typing.
+  // The letter stays in design, its one text open for typing with the text tool, among field names.
   EXPECT_EQ(GetCurrentViewState()->modeWord & kViewModeDesign, kViewModeDesign);
+  EXPECT_EQ(CurrentToolCommand(), IDM_TOOL_TEXT);
+  EXPECT_NE(GetCurrentViewState()->displayFlags & kViewNoDataInDesign, 0);
   ViewObjectEntry* letter = Letter();
   ASSERT_NE(letter, nullptr);
   HWND edit = TextObjectEditWindow(letter);
