@@ -5,8 +5,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "heap.h"
 #include "resource/catalogue/dialogcatalogue_controls.h"
 #include "resource/framework/tests/lists_fixture.h"
 #include "user.h"
@@ -154,6 +156,21 @@ TEST_F(ButtonTextPresses, TextsAndValuesAreTheFramedTexts) {
   ::SendMessage(first_, kFramedTextSetValue, 0, 0x12345678);
   EXPECT_EQ(::SendMessage(first_, kFramedTextGetValue, 0, 0), 0x12345678);
   EXPECT_EQ(::SendMessage(first_, WM_GETTEXTLENGTH, 0, 0), 4);
+}
+
+TEST_F(ButtonTextPresses, ASetTextWithoutMemoryAnswersMinusTwoAndKeepsTheOldText) {
+  const std::string longer(400, 'x');
+  {
+    MemDebugFailureGuard guard;
+    MemDebugFailAfter(0);
+    EXPECT_EQ(::SendMessage(first_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longer.c_str())), -2);
+  }
+  char text[16] = "";
+  ::GetWindowText(first_, text, sizeof text);
+  EXPECT_STREQ(text, "NAME");
+  EXPECT_EQ(::SendMessage(first_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("TOWN")), 0);
+  ::GetWindowText(first_, text, sizeof text);
+  EXPECT_STREQ(text, "TOWN");
 }
 
 }  // namespace
