@@ -15,6 +15,12 @@ A style record: its name (30 bytes), 28 style numbers (the named style of RCDATA
 kind 1 to 28 takes, -1 none), then word pairs ended by a word 0. A record whose name is empty ends
 the table. Run from the repository's top folder.
 """
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from rc_records import name_bytes, rc_text  # noqa: E402
 import struct
 
 EXTENT = (0, 0, 650, 434)
@@ -53,16 +59,6 @@ STYLES = [
     ('Simple2', style(0, 0, 1), style(0, 1)),
     ('Simple3', style(4), style(4, 1)),
 ]
-
-
-def name_bytes(name):
-    data = name.encode('ascii')
-    assert len(data) < 30
-    return data + b'\0' * (30 - len(data))
-
-
-def rc_text(data):
-    return '"' + ''.join(chr(b) if 32 <= b < 127 and chr(b) not in '"\\' else '\\0' for b in data) + '"'
 
 
 def words(values):

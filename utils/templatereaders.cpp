@@ -130,3 +130,59 @@ DWORD RAddressLayoutReader::GetItemField(int item) const {
   const WORD number = ItemFieldNumber(item);
   return Item(item) && number < m_fields.GetSize() ? m_fields.GetAt(number) : 0;
 }
+
+namespace {
+constexpr WORD kSlotPrefixFlag = 0x200;
+constexpr WORD kSlotSuffixFlag = 0x100;
+constexpr DWORD kSlotTextSize = 16;
+
+// A slot text entry: at most its 16 bytes, to its first NUL.
+std::string SlotText(const BYTE* entry) {
+  if (entry == nullptr) return {};
+  const auto* text = reinterpret_cast<const char*>(entry);
+  std::size_t length = 0;
+  while (length < kSlotTextSize && text[length] != '\0') ++length;
+  return {text, length};
+}
+}  // namespace
+
+WORD RAddressLayoutReader::SlotFlags(int item) const {
+  const BYTE* p = Item(item);
+  return p ? ReadLE16(p + 4) : 0;
+}
+
+BOOL RAddressLayoutReader::SlotRect(int item, RECT* rect) const {
+  const BYTE* p = Item(item);
+  if (rect == nullptr) return p != nullptr;
+  *rect = RECT{};
+  if (p == nullptr) return FALSE;
+  rect->left = static_cast<SHORT>(ReadLE16(p + 6));
+  rect->top = static_cast<SHORT>(ReadLE16(p + 8));
+  rect->right = static_cast<SHORT>(ReadLE16(p + 10));
+  rect->bottom = static_cast<SHORT>(ReadLE16(p + 12));
+  return TRUE;
+}
+
+// The flag word's high byte holds the two text flags, its low byte the two table indexes: the same
+// bytes the colour records are found by.
+std::string RAddressLayoutReader::GetSlotPrefix(int item) const {
+  return (SlotFlags(item) & kSlotPrefixFlag) != 0 ? SlotText(FirstColourRecord(item)) : std::string();
+}
+
+std::string RAddressLayoutReader::GetSlotSuffix(int item) const {
+  return (SlotFlags(item) & kSlotSuffixFlag) != 0 ? SlotText(SecondColourRecord(item)) : std::string();
+}
+
+DWORD RAddressLayoutReader::NextPlacedField(int* item) {
+  const int count = ItemCount();
+  for (int step = 0; step < count; ++step) {
+    const int at = (m_cursor + step) % count;
+    const DWORD field = GetItemField(at);
+    if (field == 0) continue;
+    m_cursor = static_cast<WORD>(at + 1);
+    if (item != nullptr) *item = at;
+    return field;
+  }
+  if (item != nullptr) *item = -1;
+  return 0;
+}

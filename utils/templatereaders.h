@@ -2,6 +2,8 @@
 // the assistants and view templates offer, each with its own entry head and answers.
 #pragma once
 
+#include <string>
+
 #include "utils/idarray.h"
 #include "utils/resreader.h"
 
@@ -88,10 +90,11 @@ class RGroupListReader : public RResourceTableReader {
   int ItemSize() const override { return 4; }
 };
 
-// Address layouts: a 36-byte head (head words at 30 and 32, the item count at 34) and that many
-// 14-byte items: field number, a further word, a colour byte, a flag byte, a text from byte 6. The
-// flag bits pick colour records from RCDATA 26493 (bit 1, by the colour's high nibble) and 26494
-// (bit 0, by its low nibble); the field-id array keeps the field placed for each field number.
+// Address layouts: a 36-byte head (the name, the layout's picture at 30, its line count at 32, the
+// slot count at 34) and that many 14-byte slots: slot number, line number (from 1), a flag word and
+// the slot's rectangle in a 1000 x 1000 space. Flag 0x200 puts a text before the slot, 0x100 one
+// after it: 16-byte entries of RCDATA 26493 (by the flag word's bits 4-7) and 26494 (by bits 0-3).
+// The field-id array keeps the field placed in each slot number.
 class RAddressLayoutReader : public RResourceTableReader {  // 26498
  public:
   explicit RAddressLayoutReader(WORD id = 26498);
@@ -111,6 +114,22 @@ class RAddressLayoutReader : public RResourceTableReader {  // 26498
   int CountPlacedItems() const;
   void SetItemField(int item, DWORD fieldId);
   DWORD GetItemField(int item) const;
+
+  // The slots by their index in layout order (0 ..ItemCount() - 1).
+  int CountAddressLines() const { return SecondHeadWord(); }
+  WORD LayoutPicture() const { return static_cast<WORD>(FirstHeadWord()); }
+  WORD SlotNumber(int item) const { return ItemFieldNumber(item); }
+  int GetSlotLine(int item) const { return ItemWord(item); }
+  WORD SlotFlags(int item) const;
+  // The slot's rectangle in the layout's 1000 x 1000 space; FALSE (and empty) for no slot.
+  BOOL SlotRect(int item, RECT* rect) const;
+  // The texts placed before and after the slot's field, empty for none.
+  std::string GetSlotPrefix(int item) const;
+  std::string GetSlotSuffix(int item) const;
+  // The walk over the slots that hold a field, in layout order from the first, round again after the
+  // last: the next one's field id and its slot index; 0 when no slot holds one.
+  void RewindPlacedFields() { m_cursor = 0; }
+  DWORD NextPlacedField(int* item);
 
  protected:
   int HeadSize() const override { return 36; }

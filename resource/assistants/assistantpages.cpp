@@ -1,6 +1,7 @@
 #include "resource/assistants/assistantpages.h"
 
 #include "classlib/except.h"
+#include "resource/assistants/letterpages.h"
 #include "resource/assistants/viewassistantpages.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "resource/framework/listhelpers.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kSalutationSize = 254;  // the buffer, with its NUL
 constexpr int kCaptionSize = 128;
 
 struct PageRow {
@@ -17,21 +17,26 @@ struct PageRow {
   UINT templateId;
 };
 constexpr PageRow kPageTable[] = {
-    {1, IDD_FIELD_LIST_PAGE},     {28, IDD_FIELD_LIST_PAGE},    {22, IDD_FIELD_LIST_PAGE},
-    {7, IDD_FIELD_LIST_PAGE},     {8, IDD_FIELD_LIST_PAGE},     {3, IDD_PANEL_FIELDS_PAGE},
-    {29, IDD_LAYOUT_PAGE},        {9, IDD_GROUP_SUMMARY_PAGE},  {10, IDD_GROUP_SUMMARY_PAGE2},
-    {11, IDD_GRAND_SUMMARY_PAGE}, {13, IDD_SALUTATION_PAGE},    {15, IDD_INSIDE_ADDRESS_PAGE},
-    {16, IDD_X_AXIS_PAGE},        {17, IDD_Y_AXIS_PAGE},        {18, IDD_PIE_CHART_PAGE},
-    {19, IDD_SERIES_PAGE},        {20, IDD_SUMMARY_FIELD_PAGE},
+    {1, IDD_FIELD_LIST_PAGE},
+    {28, IDD_FIELD_LIST_PAGE},
+    {22, IDD_FIELD_LIST_PAGE},
+    {7, IDD_FIELD_LIST_PAGE},
+    {8, IDD_FIELD_LIST_PAGE},
+    {3, IDD_PANEL_FIELDS_PAGE},
+    {29, IDD_LAYOUT_PAGE},
+    {9, IDD_GROUP_SUMMARY_PAGE},
+    {10, IDD_GROUP_SUMMARY_PAGE2},
+    {11, IDD_GRAND_SUMMARY_PAGE},
+    {13, IDD_SALUTATION_PAGE},
+    {15, IDD_INSIDE_ADDRESS_PAGE},
+    {12, IDD_LETTER_RETURN_ADDRESS_PAGE},
+    {14, IDD_LETTER_CLOSING_PAGE},
+    {16, IDD_X_AXIS_PAGE},
+    {17, IDD_Y_AXIS_PAGE},
+    {18, IDD_PIE_CHART_PAGE},
+    {19, IDD_SERIES_PAGE},
+    {20, IDD_SUMMARY_FIELD_PAGE},
 };
-
-void SetTextFromSetting(HWND page, int id, UINT key, UINT defaultId) {
-  char fallback[kSalutationSize] = "";
-  LoadStringChecked(defaultId, fallback, sizeof fallback);
-  char text[kSalutationSize] = "";
-  ReadIniString(key, fallback, text, sizeof text);
-  ::SetDlgItemText(page, id, text);
-}
 
 }  // namespace
 
@@ -74,24 +79,6 @@ RSeriesPartAssistantDlg::RSeriesPartAssistantDlg(CWnd* parent, WORD pageKind, UI
                                                  LPCSTR templateName)
     : RPartAssistantDlg(parent, pageKind, templateId, templateName) {
   if (CreatePageDialog()) FillMainTableFields(IDC_PART_FIELD_LIST);
-}
-
-RInsideAddressPartAssistantDlg::RInsideAddressPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId,
-                                                               LPCSTR templateName)
-    : RFieldBlockPartAssistantDlg(parent, pageKind, templateId, templateName) {
-  CreatePageDialog();
-}
-
-RSalutationPartAssistantDlg::RSalutationPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId,
-                                                         LPCSTR templateName)
-    : RFieldBlockPartAssistantDlg(parent, pageKind, templateId, templateName) {
-  if (!CreatePageDialog()) return;
-  const bool none = ReadIniInt(IDS_KEY_USE_SALUTATION, 1) == 0;
-  ::CheckRadioButton(m_hWnd, IDC_SALUTATION_NONE, IDC_SALUTATION_USE,
-                     none ? IDC_SALUTATION_NONE : IDC_SALUTATION_USE);
-  ::SetFocus(::GetDlgItem(m_hWnd, IDC_SALUTATION_FIRST));
-  SetTextFromSetting(m_hWnd, IDC_SALUTATION_FIRST, IDS_KEY_FIRST_SALUTATION, IDS_DEFAULT_FIRST_SALUTATION);
-  SetTextFromSetting(m_hWnd, IDC_SALUTATION_SECOND, IDS_KEY_SECOND_SALUTATION, IDS_DEFAULT_SECOND_SALUTATION);
 }
 
 RSummaryPartAssistantDlg::RSummaryPartAssistantDlg(CWnd* parent, WORD grandSummary, WORD pageKind,
@@ -196,6 +183,10 @@ std::unique_ptr<RPartAssistantDlg> MakePartAssistantPage(CWnd* assistant, WORD p
         return std::make_unique<RSummaryPartAssistantDlg>(assistant, 0, pageKind, id, nullptr);
       case 11:
         return std::make_unique<RSummaryPartAssistantDlg>(assistant, 1, pageKind, id, nullptr);
+      case 12:
+        return std::make_unique<RReturnAddressPage>(assistant, pageKind, id, nullptr);
+      case 14:
+        return std::make_unique<RClosingPage>(assistant, pageKind, id, nullptr);
       case 13:
         return std::make_unique<RSalutationPartAssistantDlg>(assistant, pageKind, id, nullptr);
       case 15:

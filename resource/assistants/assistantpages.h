@@ -1,8 +1,7 @@
 // The view assistants' part pages: each page is made for a page kind from its template, inside the
 // assistant, the moment it is constructed, and contributes one part to the view being built. The
-// series page (also the base of the axis and summary-field pages), the field-block pages of the
-// letter (salutation, inside address), the summary pages (group-by and grand summary) and the pie
-// chart page.
+// series page (also the base of the axis and summary-field pages), the summary pages (group-by and grand
+// summary) and the pie chart page.
 #pragma once
 
 #include <memory>
@@ -58,25 +57,6 @@ class RSummaryFieldPartAssistantDlg : public RSeriesPartAssistantDlg {
   using RSeriesPartAssistantDlg::RSeriesPartAssistantDlg;
 };
 
-// Pages that show placed fields as framed text; makes no dialog of its own (its derived pages do).
-class RFieldBlockPartAssistantDlg : public RPartAssistantDlg {
- public:
-  RFieldBlockPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName)
-      : RPartAssistantDlg(parent, pageKind, templateId, templateName) {}
-};
-
-// The letter's inside address.
-class RInsideAddressPartAssistantDlg : public RFieldBlockPartAssistantDlg {
- public:
-  RInsideAddressPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
-};
-
-// The salutation: "&None" or the two texts around the name, from the settings.
-class RSalutationPartAssistantDlg : public RFieldBlockPartAssistantDlg {
- public:
-  RSalutationPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
-};
-
 // A summary: the function list of combo 204 with "sum" chosen; grandSummary 1 on the grand-summary
 // page.
 class RSummaryPartAssistantDlg : public RPartAssistantDlg {
@@ -102,7 +82,7 @@ class RPieChartPartAssistantDlg : public RSummaryPartAssistantDlg {
       : RSummaryPartAssistantDlg(parent, 0, pageKind, templateId, templateName) {}
 };
 
-// The page of a kind from the factory's table (1, 3, 7 to 11, 13, 15 to 20, 22, 28, 29), made inside the
+// The page of a kind from the factory's table (1, 3, 7 to 20, 22, 28, 29), made inside the
 // assistant; null for another kind or when the page could not be allocated.
 std::unique_ptr<RPartAssistantDlg> MakePartAssistantPage(CWnd* assistant, WORD pageKind);
 // The template of a kind in that table, 0 for another kind.

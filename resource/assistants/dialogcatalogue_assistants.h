@@ -86,11 +86,26 @@ class RViewAssistant : public RTabbedDialog {
   void PlacePages();
 };
 
+class LetterDefinitionItem;
+
 class RFormLetterAssistant : public RViewAssistant {
  public:
   RFormLetterAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
       : RViewAssistant(userValue, IDD_FORM_LETTER_ASSISTANT, pParentWnd, pDocument, kLetterStepKind) {}
+  // The assistant that fills a letter's definition (the caller's) from the letter layouts and styles.
+  RFormLetterAssistant(DWORD userValue, CWnd* pParentWnd, LetterDefinitionItem* spec,
+                       DocumentData* pDocument);
+  ~RFormLetterAssistant() override;
   BOOL OnInitDialog() override;
+  ViewDefinitionItem* Spec() const override;
+  // With a definition the parts built go to it, the letter body made its own part.
+  void DoDataExchange(CDataExchange* pDX) override;
+  // The address layouts the inside address page shows, made on first use; null without memory.
+  RAddressLayoutReader* AddressLayout();
+
+  LetterDefinitionItem* m_spec = nullptr;
+  RAddressLayoutReader* m_addressLayout = nullptr;
+  SHORT m_addressLayoutIndex = 0;  // the address layout chosen, its record index
 };
 
 class RWorksheetAssistant : public RViewAssistant {

@@ -14,14 +14,7 @@ TextPartBuilder g_textBuilder = nullptr;
 
 template <class Part>
 RAssistantPart* CloneTextPart(const Part& part) {
-  try {
-    return new Part(part);
-  } catch (CException* e) {
-    e->Delete();
-    return nullptr;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return ClonePart(part);
 }
 
 WORD PlaceText(const RAssistantPart& part, WORD target, BOOL title, LPCSTR text, LONG xScale, LONG yScale) {

@@ -34,6 +34,8 @@ HANDLE CreateViewFromAssistant(DocumentData* document, WORD kind) {
       return RunAssistant<FormDefinitionItem, RFormAssistant>(document);
     case kViewReport:
       return RunAssistant<ReportDefinitionItem, RReportAssistant>(document);
+    case kViewFormLetter:
+      return RunAssistant<LetterDefinitionItem, RFormLetterAssistant>(document);
     default:
       return nullptr;
   }

@@ -185,6 +185,8 @@ class LetterDefinitionItem : public ViewDefinitionItem {
   BOOL SetMainTable(SHORT table) override { return KeepWord(mainTable, table); }
   WORD GetViewKind() const override { return 272; }
   SHORT mainTable = -1;
+  // The object index of the letter's text while the view is built (its body part makes it).
+  WORD letterBodyIndex = 0;
 };
 
 class WorksheetDefinitionItem : public ViewDefinitionItem {

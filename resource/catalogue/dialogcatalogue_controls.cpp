@@ -87,11 +87,33 @@ void PaintFramedText(RECT* textRect, HWND control) {
 
 namespace {
 
+// The look a button text's style gives the frame around its text: the window-frame colour while it
+// shows pressed, the window colour while it shows released (the styles SwitchButtonStyle sets).
+constexpr DWORD kStyleLowBits = 0x0F;
+constexpr DWORD kPressedLook = 4;
+constexpr DWORD kReleasedLook = 6;
+
+void PaintStaticFrame(HDC dc, HWND control) {
+  const DWORD look = static_cast<DWORD>(::GetWindowLong(control, GWL_STYLE)) & kStyleLowBits;
+  if (look != kPressedLook && look != kReleasedLook) return;
+  RECT rc;
+  ::GetClientRect(control, &rc);
+  HBRUSH fill = ::CreateSolidBrush(::GetSysColor(look == kPressedLook ? COLOR_WINDOWFRAME : COLOR_WINDOW));
+  if (fill == nullptr) return;
+  ::FillRect(dc, &rc, fill);
+  ::DeleteObject(fill);
+}
+
 void PaintFromMessage(HWND control, BOOL pressed) {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(control, &ps);
+  PaintStaticFrame(dc, control);
   PaintFramedTextOn(dc, control, pressed);
   ::EndPaint(control, &ps);
+}
+
+POINT PointOf(LPARAM lParam) {
+  return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
 }
 
 }  // namespace
@@ -99,8 +121,7 @@ void PaintFromMessage(HWND control, BOOL pressed) {
 bool RButtonText::Inside(LPARAM lParam) const {
   RECT rc;
   ::GetClientRect(m_hWnd, &rc);
-  const POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-  return ::PtInRect(&rc, pt) != FALSE;
+  return ::PtInRect(&rc, PointOf(lParam)) != FALSE;
 }
 
 void RButtonText::Notify(int code) {
@@ -109,7 +130,9 @@ void RButtonText::Notify(int code) {
                   reinterpret_cast<LPARAM>(m_hWnd));
 }
 
-void RButtonText::SetLatch(BOOL latch) {
+void RButtonText::SetLatch(WORD latch) {
+  if (latch == m_latched) return;
+  m_latched = latch;
   HWND parent = ::GetParent(m_hWnd);
   LPCSTR atom = PropertyAtomName(kButtonTextLatchAtom);
   if (latch) {
@@ -117,11 +140,11 @@ void RButtonText::SetLatch(BOOL latch) {
     if (previous != nullptr && previous != m_hWnd && ::IsWindow(previous))
       ::SendMessage(previous, kButtonTextSetLatch, 0, 0);
     if (parent != nullptr) ::SetProp(parent, atom, m_hWnd);
-  } else if (parent != nullptr && ::GetProp(parent, atom) == m_hWnd) {
-    ::RemoveProp(parent, atom);
+    Notify(kButtonTextLatched);
+  } else {
+    // The property keeps naming a released control; the next press releases it again, harmlessly.
+    Notify(kButtonTextReleased);
   }
-  m_latched = latch;
-  Notify(latch ? kButtonTextLatched : kButtonTextReleased);
   SwitchButtonStyle(latch, m_hWnd);
 }
 
@@ -137,37 +160,41 @@ LRESULT RButtonText::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       if (Inside(lParam)) {
         ::SendMessage(m_hWnd, kButtonTextSetLatch, 1, 0);
-        const bool twice = m_doubleClicked != FALSE;
-        m_doubleClicked = FALSE;
-        Notify(twice ? 5 : 0);
+        const bool twice = m_doubleClicked != 0;
+        m_doubleClicked = 0;
+        Notify(twice ? kButtonTextDoubleClicked : 0);
       } else {
         SwitchButtonStyle(m_latched, m_hWnd);
       }
       if (::GetCapture() == m_hWnd) ::ReleaseCapture();
       return 0;
     case WM_LBUTTONDBLCLK:
-      if (Inside(lParam)) m_doubleClicked = TRUE;
+      if (Inside(lParam)) m_doubleClicked = 1;
       return 0;
     case WM_NCHITTEST: {
       RECT rc;
       ::GetWindowRect(m_hWnd, &rc);
-      const POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-      if (::PtInRect(&rc, pt)) return HTCLIENT;
+      if (::PtInRect(&rc, PointOf(lParam))) return HTCLIENT;
       break;
     }
     case WM_PAINT:
-      // The pressed look is the radio form the button is switched to while held or latched.
-      PaintFromMessage(m_hWnd, (::GetWindowLong(m_hWnd, GWL_STYLE) & BS_TYPEMASK) == BS_RADIOBUTTON);
+      PaintFromMessage(m_hWnd, m_latched ? TRUE : FALSE);
       return 0;
+    case WM_DESTROY:
+      if (HWND parent = ::GetParent(m_hWnd)) {
+        LPCSTR atom = PropertyAtomName(kButtonTextLatchAtom);
+        if (::GetProp(parent, atom) == m_hWnd) ::RemoveProp(parent, atom);
+      }
+      break;
     case kButtonTextGetLatch:
-      return m_latched;
+      return static_cast<SHORT>(m_latched);
     case kButtonTextSetLatch:
-      SetLatch(wParam != 0 ? TRUE : FALSE);
+      SetLatch(wParam != 0 ? 1 : 0);
       return 0;
     default:
       break;
   }
-  return CButton::WindowProc(message, wParam, lParam);
+  return RFramedText::WindowProc(message, wParam, lParam);
 }
 
 RFramedText::RFramedText(DWORD value, LPCSTR text) : m_text(text != nullptr ? text : ""), m_value(value) {}

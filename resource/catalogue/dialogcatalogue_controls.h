@@ -10,26 +10,13 @@ inline constexpr UINT kButtonTextGetLatch = 0x464;
 inline constexpr UINT kButtonTextSetLatch = 0x465;  // wParam: 1 latch, 0 release
 inline constexpr int kButtonTextLatched = 100;      // notification codes to the parent
 inline constexpr int kButtonTextReleased = 101;
-
-// A button that looks pressed while held and stays pressed (latched) once clicked; one button of a
-// parent is latched at a time.
-class RButtonText : public CButton {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  BOOL m_latched = FALSE;
-  BOOL m_doubleClicked = FALSE;
-
- private:
-  bool Inside(LPARAM lParam) const;
-  void Notify(int code);
-  void SetLatch(BOOL latch);
-};
+inline constexpr int kButtonTextDoubleClicked = 5;  // a release after a double click
 
 inline constexpr UINT kFramedTextGetValue = 0x466;  // answers the value
 inline constexpr UINT kFramedTextSetValue = 0x467;  // lParam: the value; answers 0
 
-// A text window whose text lives in its own string object, with a value kept beside the text (the
-// field id behind a field name, say).
+// A static text window whose text lives in its own string object, with a value kept beside the text
+// (the field id behind a field name, say), painted on the button face inside a narrow frame.
 class RFramedText : public CWnd {
  public:
   // A null text gives the empty text.
@@ -40,6 +27,22 @@ class RFramedText : public CWnd {
   LRESULT OnGetText(UINT size, LPSTR buffer) const;
   CString m_text;
   DWORD m_value;
+};
+
+// A framed text that behaves as a push-on button: pressed by a click released inside it, one pressed
+// (latched) control of a parent at a time, the parent told of clicks, double clicks and changes of
+// the pressed state. The parent's window property names its pressed control.
+class RButtonText : public RFramedText {
+ public:
+  explicit RButtonText(DWORD value = 0, LPCSTR text = nullptr) : RFramedText(value, text) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  WORD m_doubleClicked = 0;
+  WORD m_latched = 0;
+
+ private:
+  bool Inside(LPARAM lParam) const;
+  void Notify(int code);
+  void SetLatch(WORD latch);
 };
 
 // How a framed text (and a button text) paints: its text in the button colours (a pressed button

@@ -232,7 +232,8 @@ HANDLE BuildViewFromSpec(ViewDefinitionItem* item) {
     lstrcpyn(v->name, GetStringText(item->name), sizeof v->name);
     const SHORT main = item->GetMainTable();
     v->mainLayout->tableId = main > 0 ? static_cast<WORD>(main) : d->tableCount ? kFirstTable : kNoTableAlt;
-    if (IsPlainForm(kind)) {
+    if (kind & kViewForm) {
+      // A form's record body, and a letter's, is its main layout's.
       SetLayoutWord(v->mainLayout, kLayoutMain << 8);
     } else {
       // A report lays its records out in one column of its own.
@@ -254,7 +255,8 @@ HANDLE BuildViewFromSpec(ViewDefinitionItem* item) {
   }
   RebuildPanelTable(view);
   ActivateViewWindow(window, 0, 1);
-  SetViewMode(static_cast<WORD>(mode & kViewModeRestoredMask), TRUE);
+  // A letter stays in design, its text open for the letter to be typed.
+  if (!(kind & kLetterBit)) SetViewMode(static_cast<WORD>(mode & kViewModeRestoredMask), TRUE);
   InvalidateRect(window, nullptr, TRUE);
   return view;
 }

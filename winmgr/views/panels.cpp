@@ -23,6 +23,7 @@
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/fieldpermissions.h"
+#include "winmgr/views/letterplacing.h"
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/statuswindow.h"
@@ -414,5 +415,6 @@ void InstallPanelServices() {
   InstallStatusWindowHook();
   InstallFieldFlow();
   InstallTextPartPlacing();
+  InstallLetterPlacing();
   InstallViewSpecBuilder();
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kernel.h"
-#include "resource/assistants/assistantpages.h"
+#include "resource/assistants/letterpages.h"
 #include "resource/framework/tests/lists_fixture.h"
 #include "user.h"
 #include "utils/settings.h"
@@ -47,6 +47,7 @@ TEST_F(AssistantPages, EachKindOfTheTableIsMadeFromItsTemplateInsideTheAssistant
       {15, 32656, IDC_PART_REMOVE},         {16, 32589, IDC_PART_FIRST_CHECK},
       {17, 32595, IDC_PART_FIRST_CHECK},    {18, 32594, IDC_PART_SUMMARY_LIST},
       {19, 32593, IDC_PART_FIRST_CHECK},    {20, 32592, IDC_PART_FIRST_CHECK},
+      {12, 32597, IDC_LETTER_TEXT},         {14, 32655, IDC_LETTER_TEXT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -63,8 +64,9 @@ TEST_F(AssistantPages, EachKindOfTheTableIsMadeFromItsTemplateInsideTheAssistant
     assistant_->m_pages.Add(page.release());
     EXPECT_TRUE(assistant_->ShowStep(assistant_->m_pages.GetCount() - 1));
   }
-  EXPECT_EQ(MakePartAssistantPage(assistant_.get(), 12), nullptr);
-  EXPECT_EQ(PartPageTemplate(14), 0u);
+  // The letter body has no page.
+  EXPECT_EQ(MakePartAssistantPage(assistant_.get(), 21), nullptr);
+  EXPECT_EQ(PartPageTemplate(21), 0u);
 }
 
 TEST_F(AssistantPages, ThePagesStartWithTheirOwnWords) {

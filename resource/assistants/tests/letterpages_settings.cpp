@@ -1,6 +1,6 @@
 // The form-letter assistant's closing and return-address pages made inside a real assistant: their
 // choice and text from the settings file (written with crudini), the stored escapes decoded and a
-// long stored text cut after its 251st character without splitting an escape.
+// long stored text read whole.
 #include "resource/assistants/letterpages.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +26,12 @@ TEST(LetterText, StoredEscapesAreDecoded) {
       {"plain", "Regards,", "Regards,"},
       {"a line break", "Yours\\r\\nAnn", "Yours\r\nAnn"},
       {"a doubled backslash", "C:\\\\DATA", "C:\\DATA"},
-      {"a backslash at the end", "Bye\\", "Bye"},
-      {"a backslash that starts no escape", "ab\\xcd", "ab"},
-      {"a half line-break escape", "ab\\r\\x", "ab"},
-      {"300 characters", std::string(300, 'b'), std::string(251, 'b')},
-      {"an escape begun at 250", a250 + "\\r\\nzz", a250 + "\r\n"},
-      {"an escape begun at 251", a250 + "c\\r\\nzz", a250 + "c"},
+      {"a backslash at the end", "Bye\\", "Bye\\"},
+      {"a backslash before another letter", "ab\\xcd", "ab\\xcd"},
+      {"a half line-break escape", "ab\\r\\x", "ab\\r\\x"},
+      {"300 characters, read whole", std::string(300, 'b'), std::string(300, 'b')},
+      {"an escape begun at 250", a250 + "\\r\\nzz", a250 + "\r\nzz"},
+      {"an escape begun at 251", a250 + "c\\r\\nzz", a250 + "c\r\nzz"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -42,6 +42,26 @@ TEST(LetterText, StoredEscapesAreDecoded) {
   char small[4] = "";
   EXPECT_EQ(DecodeLetterText("Yours\\r\\n", small, sizeof small), 3) << "never past the buffer";
   EXPECT_STREQ(small, "You");
+}
+
+TEST(LetterText, TypedTextsAreStoredEscapedAndComeBackTheSame) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"Regards,", "Regards,"},
+      {"Ann\r\nOslo\r\n", "Ann\\r\\nOslo\\r\\n"},
+      {"C:\\DATA", "C:\\\\DATA"},
+      {"a\nb", "a\nb"},  // a lone line feed is no line break of the edit
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(EncodeLetterText(c.typed), c.stored);
+    char back[64] = "";
+    DecodeLetterText(c.stored, back, sizeof back);
+    EXPECT_STREQ(back, c.typed);
+  }
 }
 
 class LetterPages : public liststest::ListsTest {
@@ -96,14 +116,13 @@ TEST_F(LetterPages, TheStoredChoiceAndTextAreShown) {
   Store("iUseClose", "0");
   Store("iUseReturnAddress", "5");
   Store("sLastClose", "Yours\\r\\nAnn\\\\B");
-  // Read into 254 bytes, an escape begun at 250 still fits when it is two characters long.
   Store("sLastReturnAddress", std::string(250, 'x') + "\\\\" + std::string(40, 'y'));
   RClosingPage closing(assistant_.get(), 0, IDD_LETTER_CLOSING_PAGE, nullptr);
   RReturnAddressPage address(assistant_.get(), 0, IDD_LETTER_RETURN_ADDRESS_PAGE, nullptr);
   EXPECT_FALSE(Wanted(closing)) << "0 chooses None";
   EXPECT_TRUE(Wanted(address));
   EXPECT_EQ(Text(closing), "Yours\r\nAnn\\B");
-  EXPECT_EQ(Text(address), std::string(250, 'x') + "\\") << "the escape begun at 250 completed, the rest cut";
+  EXPECT_EQ(Text(address), std::string(250, 'x') + "\\" + std::string(40, 'y')) << "read whole";
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class FramedTextPainting : public liststest::ListsTest {
     ::DestroyWindow(framed);
   }
   RFramedText text{0, "Customer"};
-  RButtonText pressedText;
+  RButtonText pressedText{0, "Orders"};
   HWND framed = nullptr;
   HWND button = nullptr;
   HWND MakeStatic(int x, int y, LPCSTR caption) {
@@ -149,7 +149,7 @@ TEST_F(FramedTextPainting, TheTextIsDrawnInButtonColoursAndTheRestOfTheNarrowedA
 }
 
 // The two texts in a real window: "Customer" framed in the button colours and a latched "Orders"
-// highlighted, each inside its white margins.
+// highlighted inside the black frame of its pressed look.
 TEST_F(FramedTextPainting, FramedAndPressedTextsOnARealDisplay) {
   const char* png = std::getenv("VELQ_FRAMEDTEXT_XVFB");
   if (png == nullptr || std::getenv("DISPLAY") == nullptr)

@@ -1,0 +1,6 @@
+// The address layouts and the texts around their slots (resource/assistants/addresslayouts.rc).
+#pragma once
+
+#define IDR_ADDRESS_LAYOUTS 26498
+#define IDR_SLOT_TEXTS_BEFORE 26493
+#define IDR_SLOT_TEXTS_AFTER 26494

@@ -1,0 +1,141 @@
+#include "resource/assistants/addressslots.h"
+
+#include <new>
+
+#include "classlib/except.h"
+#include "user.h"
+
+namespace {
+
+// The layouts' slot rectangles are in this space on each axis.
+constexpr int kLayoutSpace = 1000;
+
+bool ValidNumber(int number) {
+  return number >= 0 && number < kSlotNumbers;
+}
+
+// The area's client rectangle in the page's coordinates.
+RECT AreaInPage(HWND page, int area) {
+  RECT rc{};
+  HWND control = ::GetDlgItem(page, area);
+  if (control == nullptr) {
+    ::GetClientRect(page, &rc);
+    return rc;
+  }
+  ::GetClientRect(control, &rc);
+  ::MapWindowPoints(control, page, reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+// A point of the layout's space in the area, as the anisotropic mapping of the space onto it gives.
+LONG Map(LONG value, LONG origin, LONG extent) {
+  return origin + static_cast<LONG>(static_cast<long long>(value) * extent / kLayoutSpace);
+}
+
+}  // namespace
+
+RAddressSlots::~RAddressSlots() {
+  for (auto& slot : m_slots)
+    if (slot != nullptr && slot->m_hWnd != nullptr && ::IsWindow(slot->m_hWnd)) slot->DestroyWindow();
+}
+
+int SlotNumberOfControl(int id) {
+  const int number = id - kFirstSlotId;
+  return ValidNumber(number) ? number : -1;
+}
+
+HWND RAddressSlots::Window(int number) const {
+  return ValidNumber(number) && m_slots[number] != nullptr ? m_slots[number]->m_hWnd : nullptr;
+}
+
+bool RAddressSlots::InUse(int number) const {
+  HWND w = Window(number);
+  return w != nullptr && ::IsWindowEnabled(w);
+}
+
+int RAddressSlots::Pressed() const {
+  for (int n = 0; n < kSlotNumbers; ++n)
+    if (HWND w = Window(n); w != nullptr && ::SendMessage(w, kButtonTextGetLatch, 0, 0) != 0) return n;
+  return -1;
+}
+
+void RAddressSlots::Press(int number) {
+  if (HWND w = Window(number)) ::SendMessage(w, kButtonTextSetLatch, 1, 0);
+}
+
+DWORD RAddressSlots::Field(int number) const {
+  HWND w = Window(number);
+  return w != nullptr ? static_cast<DWORD>(::SendMessage(w, kFramedTextGetValue, 0, 0)) : 0;
+}
+
+void RAddressSlots::SetField(int number, DWORD field, LPCSTR reference) {
+  HWND w = Window(number);
+  if (w == nullptr) return;
+  SetFramedTextValue(field, w);
+  ::SetWindowText(w, reference != nullptr ? reference : "");
+}
+
+int RAddressSlots::Layout(HWND page, int area, const RAddressLayoutReader& reader) {
+  const RECT box = AreaInPage(page, area);
+  const LONG width = box.right - box.left;
+  const LONG height = box.bottom - box.top;
+  const int count = reader.ItemCount();
+  int made = 0;
+  for (const auto& slot : m_slots) made += slot != nullptr ? 1 : 0;
+  HDWP batch = ::BeginDeferWindowPos(count > made ? count : made);
+  std::array<bool, kSlotNumbers> used{};
+  const int wasPressed = Pressed();
+  for (int i = count - 1; i >= 0; --i) {
+    const int number = reader.SlotNumber(i);
+    if (!ValidNumber(number)) continue;
+    if (m_slots[number] == nullptr) {
+      HWND w = ::CreateWindow("static", "", WS_CHILD | SS_WHITERECT, 0, 0, 0, 0, page,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kFirstSlotId + number)), nullptr,
+                              nullptr);
+      if (w == nullptr) continue;
+      try {
+        m_slots[number] = std::make_unique<RButtonText>();
+      } catch (const std::bad_alloc&) {
+        ::DestroyWindow(w);
+        continue;
+      }
+      m_slots[number]->SubclassWindow(w);
+      ::SendMessage(w, WM_SETFONT, static_cast<WPARAM>(::SendMessage(page, WM_GETFONT, 0, 0)), FALSE);
+      // A slot's double click presses Add.
+      ::SetClassLong(w, GCL_STYLE, static_cast<LONG>(::GetClassLong(w, GCL_STYLE) | CS_DBLCLKS));
+    }
+    RECT slot{};
+    reader.SlotRect(i, &slot);
+    const LONG left = Map(slot.left, box.left, width);
+    const LONG top = Map(slot.top, box.top, height);
+    HWND w = m_slots[number]->m_hWnd;
+    ::EnableWindow(w, TRUE);
+    const int cx = Map(slot.right, box.left, width) - left;
+    const int cy = Map(slot.bottom, box.top, height) - top;
+    if (batch != nullptr) {
+      batch = ::DeferWindowPos(batch, w, nullptr, left, top, cx, cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+    } else {
+      ::SetWindowPos(w, nullptr, left, top, cx, cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+    }
+    ::InvalidateRect(w, nullptr, TRUE);
+    used[number] = true;
+  }
+  for (int n = 0; n < kSlotNumbers; ++n) {
+    if (used[n] || Window(n) == nullptr) continue;
+    ::EnableWindow(Window(n), FALSE);
+    ::ShowWindow(Window(n), SW_HIDE);
+  }
+  if (batch != nullptr) ::EndDeferWindowPos(batch);
+  if (wasPressed >= 0 && used[wasPressed]) return wasPressed;
+  // The first slot in the new layout's order numbered above the old one; the layout's first when
+  // there is none or none was pressed.
+  int next = -1;
+  for (int i = 0; i < count && next < 0; ++i)
+    if (wasPressed >= 0 && reader.SlotNumber(i) > wasPressed && used[reader.SlotNumber(i)])
+      next = reader.SlotNumber(i);
+  if (next < 0 && count > 0) next = reader.SlotNumber(0);
+  if (wasPressed >= 0 && Window(wasPressed) != nullptr)
+    ::SendMessage(Window(wasPressed), kButtonTextSetLatch, 0, 0);
+  if (ValidNumber(next)) Press(next);
+  return ValidNumber(next) ? next : -1;
+}
