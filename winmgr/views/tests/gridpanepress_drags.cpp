@@ -21,8 +21,8 @@
 #include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridheaders_ids.h"
 #include "winmgr/views/gridpanepress.h"
-#include "winmgr/views/gridspecs.h"
 #include "winmgr/views/gridpanes.h"
+#include "winmgr/views/gridspecs.h"
 
 namespace {
 
