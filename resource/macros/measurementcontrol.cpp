@@ -1,5 +1,6 @@
 #include "resource/macros/measurementcontrol.h"
 
+#include "resource/framework/controlrects.h"
 #include "user.h"
 #include "utils/measures.h"
 #include "utils/message.h"
@@ -12,14 +13,8 @@ constexpr int kMeasurementRoom = 41;
 }  // namespace
 
 void RedrawMeasurementSample(HWND page) {
-  HWND sample = GetDlgItem(page, kMeasurementSampleControl);
-  if (!sample) return;
-  RECT area{};
-  GetWindowRect(sample, &area);
-  POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
-  ScreenToClient(page, &corners[0]);
-  ScreenToClient(page, &corners[1]);
-  const RECT client{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  if (!GetDlgItem(page, kMeasurementSampleControl)) return;
+  const RECT client = ControlRectInClient(page, kMeasurementSampleControl);
   InvalidateRect(page, &client, TRUE);
 }
 

@@ -2,6 +2,7 @@
 
 #include "gdi.h"
 #include "resource/catalogue/catalogue_controls_ids.h"
+#include "resource/framework/controlrects.h"
 #include "resource/macros/measurementcontrol.h"
 #include "user.h"
 #include "utils/measures.h"
@@ -16,17 +17,6 @@ constexpr int kSampleDown = 74;
 // The edits a tractor feed leaves no meaning to.
 constexpr int kSheetOnlyEdits[] = {IDC_LABEL_LAYOUT_TOP_MARGIN, IDC_LABEL_LAYOUT_VERT_GAP,
                                    IDC_LABEL_LAYOUT_DOWN};
-
-RECT ClientRectOf(HWND page, int id) {
-  RECT r{};
-  HWND control = GetDlgItem(page, id);
-  if (!control) return r;
-  GetWindowRect(control, &r);
-  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-  ScreenToClient(page, &corners[0]);
-  ScreenToClient(page, &corners[1]);
-  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
 
 // The counts are read as unsigned numbers; a text that is none is refused as a length is.
 BOOL ReadLabelCount(LabelLayoutPage* page, int id, WORD* count) {
@@ -87,7 +77,7 @@ void PaintLabelLayoutPage(LabelLayoutPage* page) {
   BeginPaint(page->window, &ps);
   EndPaint(page->window, &ps);
   if (!some) return;
-  const RECT sample = ClientRectOf(page->window, kLabelSampleControl);
+  const RECT sample = ControlRectInClient(page->window, kLabelSampleControl);
   RECT clip{};
   if (IntersectRect(&clip, &sample, &update)) PaintLabelSample(sample, clip, page);
 }
