@@ -14,6 +14,7 @@
 #include "resource/framework/tabbed_ids.h"
 #include "resource/macros/measurementcontrol.h"
 #include "user/testing.h"
+#include "utils/resource_ids.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/labelassistant.h"
 #include "winmgr/views/labelassistant_ids.h"
@@ -147,6 +148,24 @@ TEST_F(LabelAssistantRun, AcrossThatIsNoNumberIsRefusedAndATabSwitchClosesTheOpe
     ChooseTab(dialog, 0);
     EXPECT_FALSE(SendDlgItemMessage(options, IDC_LABEL_LAYOUT_CUSTOM, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_TRUE(IsWindowVisible(basics));
+  });
+}
+
+// A name another view has: two beeps, then the message naming it, the name selected for typing
+// again.
+TEST_F(LabelAssistantRun, ANameTakenIsRefused) {
+  ASSERT_TRUE(OpenAddresses(2));
+  const std::string taken = View()->name;
+  Create([&](HWND dialog) {
+    SetDlgItemText(dialog, IDC_ASSISTANT_NAME, taken.c_str());
+    AddFields(dialog, {1});
+    ResetShownMessages();
+    for (int i = 0; i < 3; ++i) Command(dialog, IDOK, BN_CLICKED);
+    ASSERT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_ERR_VIEW_EXISTS});
+    EXPECT_NE(std::string(GetShownMessageText(0)).find(taken), std::string::npos);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_ASSISTANT_NAME));
+    EXPECT_EQ(static_cast<DWORD>(SendDlgItemMessage(dialog, IDC_ASSISTANT_NAME, EM_GETSEL, 0, 0)),
+              static_cast<DWORD>(MAKELONG(0, taken.size())));
   });
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "datamgr/documents/documents_ids.h"
+#include "heap.h"
+#include "utils/addressreadercopy.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
 #include "winmgr/objects/textobject.h"
@@ -161,6 +163,33 @@ TEST_F(LabelObjects, PanelLabelsFollowTheSetting) {
     EXPECT_EQ((View()->kindFlags & kViewPanelLabels) != 0, c.shown);
   }
   WriteIniString(IDS_KEY_DEFAULT_PANEL_LABELS, "");
+}
+
+// A copy stands on the same layout record with the fields placed in its slots, and owns them: the
+// original changed afterwards leaves the copy as it was.
+TEST_F(LabelObjects, ACopiedAddressReaderKeepsTheLayoutAndThePlacedFields) {
+  RAddressLayoutReader reader;
+  reader.Skip(1);
+  ASSERT_TRUE(PlaceThreeLines(&reader, kState));
+  std::unique_ptr<RAddressLayoutReader> copy(CloneAddressReader(reader));
+  ASSERT_NE(copy, nullptr);
+  RString name;
+  EXPECT_STREQ(copy->GetEntryName(name).m_text, "Wide");
+  EXPECT_EQ(copy->CurrentEntry() - copy->GetResourceDataPointer(),
+            reader.CurrentEntry() - reader.GetResourceDataPointer());
+  EXPECT_EQ(copy->SecondHeadWord(), 4);
+  reader.SetItemField(0, kZip);
+  const DWORD placed[] = {kFirst, kLast, kStreet, kCity, kState, kZip};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(copy->GetItemField(i), placed[i]) << i;
+  EXPECT_EQ(PlacedFieldWalk(copy.get()).GetSlotSuffix(3), std::string(","));
+}
+
+TEST_F(LabelObjects, ACopyWithoutMemoryIsNone) {
+  RAddressLayoutReader reader;
+  ASSERT_TRUE(reader.HasEntry());
+  const MemDebugFailureGuard guard;
+  MemDebugFailAfter(0);
+  EXPECT_EQ(CloneAddressReader(reader), nullptr);
 }
 
 }  // namespace

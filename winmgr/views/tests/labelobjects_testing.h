@@ -41,11 +41,12 @@ inline constexpr Slot kThreeLines[] = {{1, 1, 0, {120, 150, 460, 350}}, {3, 1, 0
                                        {6, 2, 0, {120, 400, 900, 600}}, {8, 3, 0x100, {120, 650, 600, 850}},
                                        {9, 3, 0, {620, 650, 710, 850}}, {10, 3, 0, {730, 650, 900, 850}}};
 
-inline std::vector<BYTE> AddressLayouts() {
-  std::vector<BYTE> bytes(36 + 14 * std::size(kThreeLines) + 36, 0);
-  std::memcpy(bytes.data(), "3 Lines", 7);
+// A layout record of the slots above: its name and its count of address lines.
+inline std::vector<BYTE> AddressLayout(const char* name, WORD lines) {
+  std::vector<BYTE> bytes(36 + 14 * std::size(kThreeLines), 0);
+  std::memcpy(bytes.data(), name, std::strlen(name));
   WriteLE16(bytes.data() + 30, 27978);
-  WriteLE16(bytes.data() + 32, 3);
+  WriteLE16(bytes.data() + 32, lines);
   WriteLE16(bytes.data() + 34, static_cast<WORD>(std::size(kThreeLines)));
   BYTE* at = bytes.data() + 36;
   for (const Slot& s : kThreeLines) {
@@ -55,6 +56,16 @@ inline std::vector<BYTE> AddressLayouts() {
     for (size_t i = 0; i < 4; ++i) WriteLE16(at + 6 + 2 * i, s.rect[i]);
     at += 14;
   }
+  return bytes;
+}
+
+// "3 Lines", a second record of the same slots ("Wide", four lines), and the empty record that ends
+// the table.
+inline std::vector<BYTE> AddressLayouts() {
+  std::vector<BYTE> bytes = AddressLayout("3 Lines", 3);
+  const std::vector<BYTE> wide = AddressLayout("Wide", 4);
+  bytes.insert(bytes.end(), wide.begin(), wide.end());
+  bytes.resize(bytes.size() + 36, 0);
   return bytes;
 }
 
