@@ -18,6 +18,8 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/labelassistant.h"
 #include "winmgr/views/labelassistant_ids.h"
+#include "winmgr/views/labeloptionsdialog_ids.h"
+#include "winmgr/views/labelsheets.h"
 #include "winmgr/views/repeatingpaneldialog_ids.h"
 #include "winmgr/views/tests/labelobjects_testing.h"
 
@@ -27,11 +29,13 @@ using namespace labeltest;
 
 std::function<void(HWND)> g_drive;
 bool g_driven = false;
+// The control that tells the dialog to drive.
+int g_mark = IDC_LABEL_ASSISTANT_TABS;
 
-// Drives the assistant once it is the active window; Cancel when the driving left it open.
+// Drives the dialog once it is the active window; Cancel when the driving left it open.
 void CALLBACK DriveAssistant(HWND, UINT, UINT_PTR, DWORD) {
   HWND dialog = GetActiveWindow();
-  if (g_driven || !dialog || !GetDlgItem(dialog, IDC_LABEL_ASSISTANT_TABS)) return;
+  if (g_driven || !dialog || !GetDlgItem(dialog, g_mark)) return;
   g_driven = true;
   g_drive(dialog);
   if (IsWindow(dialog)) PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -76,6 +80,7 @@ class LabelAssistantRun : public AddressLabels {
   HANDLE Create(const std::function<void(HWND)>& drive) {
     g_drive = drive;
     g_driven = false;
+    g_mark = IDC_LABEL_ASSISTANT_TABS;
     const UINT_PTR timer = SetTimer(nullptr, 0, 10, DriveAssistant);
     UserAdvanceClock(20);
     SendMessage(child_, WM_COMMAND, MAKEWPARAM(IDM_CREATE_LABELS, 0), 0);
@@ -229,6 +234,38 @@ TEST_F(LabelAssistantRun, TheFieldsPlacedBuildTheLabelsViewInTheArrangementChose
             SendObjectMessage(&page.entries[i - 1], kObjectAttachedField, kObjectQueryFlag, 0)));
     EXPECT_EQ(ids, (std::vector<DWORD>{kFirst, kLast, kStreet, kCity, kState, kZip}));
   }
+}
+
+// The label options of the properties panel over a labels view: two labels of 2 inches across
+// after OK, the outline taking the new label's size.
+TEST_F(LabelAssistantRun, TheLabelOptionsGiveTheViewItsNewSheet) {
+  ASSERT_TRUE(OpenAddresses(2));
+  RAddressLayoutReader reader;
+  ASSERT_TRUE(PlaceThreeLines(&reader, kState));
+  Build(reader, kViewMailingLabels);
+  g_driven = false;
+  g_mark = IDC_LABEL_OPTIONS_PAGE_PLACE;
+  g_drive = [](HWND dialog) {
+    HWND page = PageWith(dialog, IDC_LABEL_LAYOUT_ACROSS);
+    char across[8] = "";
+    GetDlgItemText(page, IDC_LABEL_LAYOUT_ACROSS, across, sizeof across);
+    EXPECT_STREQ(across, "3") << "the view's sheet shown";
+    SetDlgItemText(page, IDC_LABEL_LAYOUT_ACROSS, "2");
+    SetDlgItemText(page, IDC_LABEL_LAYOUT_WIDTH, "2\"");
+    Command(dialog, IDOK, BN_CLICKED);
+  };
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, DriveAssistant);
+  UserAdvanceClock(20);
+  RunLabelOptionsOnCurrentView();
+  KillTimer(nullptr, timer);
+  ASSERT_TRUE(g_driven);
+  const ViewRecord* v = View();
+  EXPECT_EQ(v->columnCount, 1);
+  EXPECT_EQ(v->labelCell.cx, 2 * kInch);
+  ViewObjectEntry* outline = &v->pages[v->currentPage - 1].entries[0];
+  ASSERT_EQ(SendObjectMessage(outline, kObjectGetKind, 0, 0), kObjectKindRoundRect);
+  const LongRect bounds = GetObjectBounds(outline);
+  EXPECT_EQ(bounds.right - bounds.left, 2 * kInch);
 }
 
 // Under Xvfb with openbox (screen_test.sh): the Basics page with the six fields in the slots of
