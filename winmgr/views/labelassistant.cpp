@@ -140,9 +140,17 @@ void OnFieldsCommand(LabelFieldsPage* page, int id, int code) {
   if (id == IDC_LABEL_FIELDS_TYPE && code == CBN_SELCHANGE) ApplyLabelTypeSelection(page);
   if (id == IDC_LABEL_FIELDS_ADD && code == BN_CLICKED) AddLabelFields(page);
   if (id == IDC_LABEL_FIELDS_REMOVE && code == BN_CLICKED) RemoveLabelField(page);
-  if (id >= IDC_LABEL_FIELDS_FIRST_SLOT && id < IDC_LABEL_FIELDS_FIRST_SLOT + 13 && code == STN_CLICKED) {
+  if (id >= IDC_LABEL_FIELDS_FIRST_SLOT && id < IDC_LABEL_FIELDS_FIRST_SLOT + 13 &&
+      (code == STN_CLICKED || code == STN_DBLCLK)) {
     for (int slot = 0; slot < page->reader->ItemCount(); ++slot)
       if (IDC_LABEL_FIELDS_FIRST_SLOT + page->reader->ItemFieldNumber(slot) == id) PressLabelSlot(page, slot);
+    // A double click adds the fields chosen, else takes the slot's field out.
+    if (code == STN_DBLCLK) {
+      if (IsWindowEnabled(GetDlgItem(page->window, IDC_LABEL_FIELDS_ADD)))
+        AddLabelFields(page);
+      else if (IsWindowEnabled(GetDlgItem(page->window, IDC_LABEL_FIELDS_REMOVE)))
+        RemoveLabelField(page);
+    }
   }
 }
 
@@ -293,6 +301,12 @@ void AddLabelFields(LabelFieldsPage* page) {
     SetWindowText(SlotWindow(page, slot), FieldName(field).c_str());
     SendMessage(list, LB_SETSEL, FALSE, items[i]);
     slot = (slot + 1) % count;
+  }
+  // The list moves on to the field after the last one used, for the next Add.
+  if (SendMessage(list, LB_GETSELCOUNT, 0, 0) == 0) {
+    const int used = items[static_cast<size_t>(std::min(selected, count)) - 1];
+    const int next = used + 1 < SendMessage(list, LB_GETCOUNT, 0, 0) ? used + 1 : 0;
+    SendMessage(list, LB_SETSEL, TRUE, next);
   }
   PressLabelSlot(page, slot);
   UpdateAdd(page);

@@ -193,6 +193,13 @@ TEST_F(LabelAssistantRun, AddFillsFromThePressedSlotAndRemoveEmptiesIt) {
     }
     GetDlgItemText(basics, IDC_LABEL_FIELDS_SLOT_FIELD, text, sizeof text);
     EXPECT_STREQ(text, "") << "slot 9, pressed next, holds nothing";
+    HWND list = GetDlgItem(basics, IDC_LABEL_FIELDS_LIST);
+    EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessage(list, LB_GETSEL, 3, 0), TRUE) << "the list moved on to CITY";
+    // A double click on the pressed slot adds the field the list moved on to.
+    Command(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 9, STN_DBLCLK);
+    GetDlgItemText(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 9, text, sizeof text);
+    EXPECT_STREQ(text, "CITY");
     EXPECT_FALSE(Enabled(basics, IDC_LABEL_FIELDS_REMOVE));
     Command(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 6, STN_CLICKED);
     GetDlgItemText(basics, IDC_LABEL_FIELDS_SLOT_FIELD, text, sizeof text);
