@@ -20,6 +20,7 @@
 #include "winmgr/views/labelassistant_ids.h"
 #include "winmgr/views/labeloptionsdialog_ids.h"
 #include "winmgr/views/labelsheets.h"
+#include "winmgr/views/labelsheettable.h"
 #include "winmgr/views/repeatingpaneldialog_ids.h"
 #include "winmgr/views/tests/labelobjects_testing.h"
 
@@ -171,6 +172,35 @@ TEST_F(LabelAssistantRun, ANameTakenIsRefused) {
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_ASSISTANT_NAME));
     EXPECT_EQ(static_cast<DWORD>(SendDlgItemMessage(dialog, IDC_ASSISTANT_NAME, EM_GETSEL, 0, 0)),
               static_cast<DWORD>(MAKELONG(0, taken.size())));
+  });
+}
+
+// The label types are the program's sheets (no custom sheet is kept); the first is chosen and the
+// Options page shows its lengths; another chosen shows its own.
+TEST_F(LabelAssistantRun, TheLabelTypeChosenIsShownOnTheOptionsPage) {
+  ASSERT_TRUE(OpenAddresses(1));
+  Create([](HWND dialog) {
+    HWND basics = PageWith(dialog, IDC_LABEL_FIELDS_TYPE);
+    HWND options = PageWith(dialog, IDC_LABEL_LAYOUT_WIDTH);
+    HWND types = GetDlgItem(basics, IDC_LABEL_FIELDS_TYPE);
+    ASSERT_GT(CountBuiltInLabelSheets(), 1);
+    EXPECT_EQ(SendMessage(types, CB_GETCOUNT, 0, 0), CountBuiltInLabelSheets());
+    EXPECT_EQ(SendMessage(types, CB_GETCURSEL, 0, 0), 0);
+    for (WORD index : {WORD{0}, WORD{1}}) {
+      SCOPED_TRACE(index);
+      StoredLabelSheet sheet{};
+      ASSERT_TRUE(ReadBuiltInLabelSheet(index, &sheet, nullptr, 0));
+      SendMessage(types, CB_SETCURSEL, index, 0);
+      Command(basics, IDC_LABEL_FIELDS_TYPE, CBN_SELCHANGE);
+      if (!sheet.unit) continue;  // "Other" keeps what the page shows
+      char shown[40] = "";
+      char wanted[40] = "";
+      GetDlgItemText(options, IDC_LABEL_LAYOUT_WIDTH, shown, sizeof shown);
+      FormatMeasure(static_cast<WORD>(sheet.unit), sheet.width, 0, wanted, sizeof wanted);
+      EXPECT_STREQ(shown, wanted);
+      BOOL read = FALSE;
+      EXPECT_EQ(GetDlgItemInt(options, IDC_LABEL_LAYOUT_ACROSS, &read, FALSE), UINT(sheet.columns));
+    }
   });
 }
 
