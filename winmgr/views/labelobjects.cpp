@@ -43,12 +43,10 @@ constexpr WORD kLiteralAttributeChange =
 constexpr DWORD kLiteralSize = 16;
 
 // A literal of the 16-byte tables, held to its entry whether or not it is ended there.
-LPCSTR LiteralOf(const BYTE* entry) {
-  static char text[kLiteralSize + 1];
-  if (!entry) return nullptr;
-  std::memcpy(text, entry, kLiteralSize);
-  text[kLiteralSize] = '\0';
-  return text[0] ? text : nullptr;
+std::string LiteralOf(const BYTE* entry) {
+  if (!entry) return "";
+  const auto* text = reinterpret_cast<const char*>(entry);
+  return std::string(text, strnlen(text, kLiteralSize));
 }
 
 DrawAttributes LabelAttributes(const ViewRecord& view) {
@@ -147,8 +145,8 @@ WORD PlaceLabelField(ViewRecord* view, const PlacedFieldWalk& walk, DWORD field,
   const LongRect& l = lines->label;
   WORD added = 0;
   if (r.left >= l.right) return 0;
-  if (LPCSTR before = walk.GetSlotPrefix(slot)) {
-    MakeLabelLiteral(before, attributes, &r, placement);
+  if (const std::string before = walk.GetSlotPrefix(slot); !before.empty()) {
+    MakeLabelLiteral(before.c_str(), attributes, &r, placement);
     ++added;
     r.left = r.right;
     r.right = l.right;
@@ -174,10 +172,10 @@ WORD PlaceLabelField(ViewRecord* view, const PlacedFieldWalk& walk, DWORD field,
   ++added;
   if (ViewObjectEntry* made = ObjectPageEntry(CurrentObjectPage(), index))
     SendObjectMessage(made, kObjectInvalidate, kObjectInvalidateFlag, 0);
-  if (LPCSTR after = walk.GetSlotSuffix(slot)) {
+  if (const std::string after = walk.GetSlotSuffix(slot); !after.empty()) {
     r.left = r.right;
     r.right = l.right;
-    MakeLabelLiteral(after, attributes, &r, placement);
+    MakeLabelLiteral(after.c_str(), attributes, &r, placement);
     ++added;
   }
   return added;
@@ -206,12 +204,12 @@ int PlacedFieldWalk::GetSlotLine(int slot) const {
   return m_reader ? m_reader->ItemWord(slot) : 0;
 }
 
-LPCSTR PlacedFieldWalk::GetSlotPrefix(int slot) const {
-  return m_reader ? LiteralOf(m_reader->FirstColourRecord(slot)) : nullptr;
+std::string PlacedFieldWalk::GetSlotPrefix(int slot) const {
+  return m_reader ? LiteralOf(m_reader->FirstColourRecord(slot)) : std::string();
 }
 
-LPCSTR PlacedFieldWalk::GetSlotSuffix(int slot) const {
-  return m_reader ? LiteralOf(m_reader->SecondColourRecord(slot)) : nullptr;
+std::string PlacedFieldWalk::GetSlotSuffix(int slot) const {
+  return m_reader ? LiteralOf(m_reader->SecondColourRecord(slot)) : std::string();
 }
 
 LONG MakeLabelLiteral(LPCSTR text, const DrawAttributes& font, LongRect* rect,

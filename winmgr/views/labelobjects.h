@@ -4,6 +4,8 @@
 // by the label sheets (ApplyLabelSheet).
 #pragma once
 
+#include <string>
+
 #include "datamgr/documents/viewrecord.h"
 #include "resource/views/mailinglabelviews.h"
 #include "utils/templatereaders.h"
@@ -22,9 +24,9 @@ class PlacedFieldWalk {
   int CountAddressLines() const;
   // The slot's line, from 1.
   int GetSlotLine(int slot) const;
-  // The literal put before or after the slot's field; null for none.
-  LPCSTR GetSlotPrefix(int slot) const;
-  LPCSTR GetSlotSuffix(int slot) const;
+  // The literal put before or after the slot's field; empty for none.
+  std::string GetSlotPrefix(int slot) const;
+  std::string GetSlotSuffix(int slot) const;
 
  private:
   const RAddressLayoutReader* m_reader;

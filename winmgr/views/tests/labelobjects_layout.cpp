@@ -181,7 +181,7 @@ TEST_F(LabelObjects, ACopiedAddressReaderKeepsTheLayoutAndThePlacedFields) {
   reader.SetItemField(0, kZip);
   const DWORD placed[] = {kFirst, kLast, kStreet, kCity, kState, kZip};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(copy->GetItemField(i), placed[i]) << i;
-  EXPECT_EQ(PlacedFieldWalk(copy.get()).GetSlotSuffix(3), std::string(","));
+  EXPECT_EQ(PlacedFieldWalk(copy.get()).GetSlotSuffix(3), ",");
 }
 
 TEST_F(LabelObjects, ACopyWithoutMemoryIsNone) {
