@@ -18,6 +18,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/customlabels_ids.h"
 #include "winmgr/views/labeloptionsdialog_ids.h"
+#include "winmgr/views/labelsample.h"
 #include "winmgr/views/printersetup.h"
 
 namespace {
@@ -114,6 +115,15 @@ void OnCommand(LabelLayoutPage* page, int id, int code) {
     case IDC_LABEL_LAYOUT_PRINTER_SETUP:
       if (code == BN_CLICKED) LabelPagePrinterSetup(page);
       break;
+    case IDC_LABEL_LAYOUT_HEIGHT:
+    case IDC_LABEL_LAYOUT_LEFT_MARGIN:
+    case IDC_LABEL_LAYOUT_ACROSS:
+    case IDC_LABEL_LAYOUT_DOWN:
+      if (code == EN_CHANGE) OnLabelLayoutEditChange(page, id);
+      break;
+    case IDC_LABEL_LAYOUT_TRACTOR:
+      if (code == BN_CLICKED) OnTractorFeed(page);
+      break;
     case IDC_LABEL_LAYOUT_LEFT_TO_RIGHT:
     case IDC_LABEL_LAYOUT_TOP_TO_BOTTOM:
       if (code == BN_CLICKED) ShowOrder(page->window, id == IDC_LABEL_LAYOUT_LEFT_TO_RIGHT);
@@ -208,6 +218,29 @@ BOOL RunOptionsForLabelView(HWND owner, LabelViewState* state, MailingLabelChoic
 
 }  // namespace
 
+StoredLabelSheet RecordSheet(const LabelPageRecord& r) {
+  return StoredLabelSheet{static_cast<SHORT>(r.unit),
+                          r.width,
+                          r.height,
+                          static_cast<SHORT>(r.columns),
+                          static_cast<SHORT>(r.rows),
+                          static_cast<SHORT>(r.feed),
+                          r.topMargin,
+                          r.leftMargin,
+                          r.horizGap,
+                          r.vertGap};
+}
+
+void TakeSheetLengths(LabelPageRecord* r, const StoredLabelSheet& sheet) {
+  r->unit = static_cast<WORD>(sheet.unit);
+  r->width = sheet.width;
+  r->height = sheet.height;
+  r->topMargin = sheet.topMargin;
+  r->leftMargin = sheet.leftMargin;
+  r->horizGap = sheet.horizGap;
+  r->vertGap = sheet.vertGap;
+}
+
 LabelLayoutCheck LabelSheetCheck(WORD viewKind, HGLOBAL devMode, const StoredLabelSheet& s) {
   return LabelLayoutCheck{viewKind,
                           devMode,
@@ -243,6 +276,12 @@ INT_PTR CALLBACK LabelLayoutPageProc(HWND window, UINT message, WPARAM wParam, L
     case WM_COMMAND:
       if (LabelLayoutPage* page = PageOf(window)) OnCommand(page, LOWORD(wParam), HIWORD(wParam));
       return TRUE;
+    case WM_PAINT:
+      if (LabelLayoutPage* page = PageOf(window)) {
+        PaintLabelLayoutPage(page);
+        return TRUE;
+      }
+      return FALSE;
     case WM_DESTROY:
       // The printer settings are the page's own: what it hands on it has copied.
       if (LabelLayoutPage* page = PageOf(window); page && page->record.devMode) {
@@ -273,7 +312,7 @@ void InitLabelLayoutPage(LabelLayoutPage* page) {
 }
 
 void ShowLabelSheet(LabelLayoutPage* page, const StoredLabelSheet& sheet) {
-  page->record.unit = static_cast<WORD>(sheet.unit);
+  TakeSheetLengths(&page->record, sheet);
   for (const LengthControl& c : kLengths) {
     char text[kLengthRoom] = "";
     FormatMeasure(static_cast<WORD>(sheet.unit), sheet.*c.value, 0, text, sizeof text);
@@ -281,8 +320,10 @@ void ShowLabelSheet(LabelLayoutPage* page, const StoredLabelSheet& sheet) {
   }
   SetDlgItemInt(page->window, IDC_LABEL_LAYOUT_ACROSS, static_cast<UINT>(sheet.columns), FALSE);
   SetDlgItemInt(page->window, IDC_LABEL_LAYOUT_DOWN, static_cast<UINT>(sheet.rows), FALSE);
-  if (sheet.feed == 0 || sheet.feed == 1)
+  if (sheet.feed == 0 || sheet.feed == 1) {
     CheckDlgButton(page->window, IDC_LABEL_LAYOUT_TRACTOR, sheet.feed == 1 ? BST_CHECKED : BST_UNCHECKED);
+    OnTractorFeed(page);
+  }
 }
 
 BOOL ReadShownSheet(const LabelLayoutPage* page, StoredLabelSheet* sheet) {
@@ -319,29 +360,13 @@ BOOL ReadShownSheet(const LabelLayoutPage* page, StoredLabelSheet* sheet) {
 BOOL ExchangeLabelPageData(LabelLayoutPage* page, BOOL save) {
   LabelPageRecord& r = page->record;
   if (!save) {
-    const StoredLabelSheet shown{static_cast<SHORT>(r.unit),
-                                 r.width,
-                                 r.height,
-                                 static_cast<SHORT>(r.columns),
-                                 static_cast<SHORT>(r.rows),
-                                 static_cast<SHORT>(r.feed),
-                                 r.topMargin,
-                                 r.leftMargin,
-                                 r.horizGap,
-                                 r.vertGap};
-    ShowLabelSheet(page, shown);
+    ShowLabelSheet(page, RecordSheet(r));
     ShowOrder(page->window, (r.arrangement & kLabelsLeftToRight) != 0);
     return TRUE;
   }
   StoredLabelSheet sheet{};
   if (!ReadShownSheet(page, &sheet)) return FALSE;
-  r.unit = static_cast<WORD>(sheet.unit);
-  r.width = sheet.width;
-  r.height = sheet.height;
-  r.topMargin = sheet.topMargin;
-  r.leftMargin = sheet.leftMargin;
-  r.horizGap = sheet.horizGap;
-  r.vertGap = sheet.vertGap;
+  TakeSheetLengths(&r, sheet);
   r.columns = static_cast<WORD>(sheet.columns);
   r.rows = static_cast<WORD>(sheet.rows);
   r.feed = static_cast<WORD>(sheet.feed);

@@ -37,6 +37,9 @@ struct LabelLayoutPage {
   HWND window;  // the page
 };
 
+// The sheet the record holds, and the record taking a sheet's unit and lengths (not its counts).
+StoredLabelSheet RecordSheet(const LabelPageRecord& record);
+void TakeSheetLengths(LabelPageRecord* record, const StoredLabelSheet& sheet);
 // The layout check of a sheet for a view of the kind printed with the settings.
 LabelLayoutCheck LabelSheetCheck(WORD viewKind, HGLOBAL devMode, const StoredLabelSheet& sheet);
 

@@ -2,6 +2,9 @@
 
 #include "resource/views/labeloptions.h"
 #include "winmgr/views/bands.h"
+#include "winmgr/views/currentview.h"
+#include "winmgr/views/panels.h"
+#include "winmgr/views/printersetup.h"
 #include "winmgr/views/viewunits.h"
 
 LongRect GetLabelContentRect(const ViewRecord* view, WORD page) {
@@ -70,6 +73,22 @@ BOOL LayoutLabels(LabelViewState*, const LabelDefinition* definition, LogicalRec
 }
 
 }  // namespace
+
+void RunLabelOptionsOnCurrentView() {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || ViewKindOf(view->kindFlags) != kViewMailingLabels || !view->pages) return;
+  LabelViewState state{};
+  state.across = view->columnCount;
+  state.labelWord = view->kindFlags;
+  state.flags = static_cast<WORD>(view->kindFlags & kViewContinuousLabels);
+  state.objects = &view->pages[view->currentPage - 1];
+  RunMailingLabelOptions(&state, 0);
+  // The dialog's layout went to the current view: the view takes the feed it chose.
+  view = CurrentViewRecord();
+  if (!view) return;
+  view->kindFlags = static_cast<WORD>((view->kindFlags & ~kViewContinuousLabels) | state.flags);
+  RebuildPanelTable(CurrentViewHandle);
+}
 
 void InstallLabelSheets() {
   MailingLabelViews views = GetMailingLabelViews();

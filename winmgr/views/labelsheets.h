@@ -16,5 +16,8 @@ void ApplyLabelSheet(ViewRecord* view, const LabelDefinition& sheet, LongRect* l
 // design page (0) is as tall as the second page's content.
 LongRect GetLabelContentRect(const ViewRecord* view, WORD page);
 
+// The Mailing Label Options dialog over the current labels view (the properties panel's label
+// options): after OK the view takes the sheet, its columns and feed; nothing changes otherwise.
+void RunLabelOptionsOnCurrentView();
 // Installs the label layout the Mailing Label Options command asks for.
 void InstallLabelSheets();

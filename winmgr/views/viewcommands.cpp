@@ -16,6 +16,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/fieldpicker.h"
+#include "winmgr/views/labelassistant.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewcommands_ids.h"
@@ -228,8 +229,13 @@ BOOL HandleViewCommand(HWND child, WPARAM wParam, LPARAM lParam, LRESULT* result
       break;
     default:
       if (const WORD kind = CreatedViewKind(id)) {
-        if (CheckDesignAccess(state ? state->view : nullptr, kDesignAccessAsk) && CommitViewChanges(1, 1, 0))
-          CreateViewFromAssistant(state ? state->document : nullptr, kind);
+        if (CheckDesignAccess(state ? state->view : nullptr, kDesignAccessAsk) &&
+            CommitViewChanges(1, 1, 0)) {
+          if (kind == kViewMailingLabels)
+            RunMailingLabelAssistant(child);
+          else
+            CreateViewFromAssistant(state ? state->document : nullptr, kind);
+        }
       } else if (id >= IDM_FIRST_VIEW_LIST && id <= IDM_LAST_VIEW_LIST) {
         SwitchView(static_cast<WORD>(id - IDM_VIEW_LIST), nullptr, TRUE);
       } else {

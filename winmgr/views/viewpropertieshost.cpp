@@ -9,6 +9,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/labelsheets.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewstates.h"
@@ -73,5 +74,6 @@ void InstallViewPropertyHost() {
   host.selectObject = [](WORD index) { ToggleObjectSelection(index, 0); };
   host.highlightPanel = [](WORD index) { HighlightDropPanel(index, TRUE); };
   host.applyPanelStyle = &ApplyNamedStyleToPanel;
+  host.runLabelOptions = &RunLabelOptionsOnCurrentView;
   SetViewPropertyHost(&host);
 }

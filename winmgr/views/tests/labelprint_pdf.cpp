@@ -86,20 +86,13 @@ class LabelPrint : public ReportWindow {
     return view;
   }
   std::string Pdf() const { return (folder_ / "labels.pdf").string(); }
-  BOOL Print() {
-    SetPrintViewOutput(Pdf().c_str());
-    SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
-    const BOOL printed = PrintView(child_, 0, nullptr);
-    SetPrintDialogRunner(nullptr);
-    return printed;
-  }
 };
 
 TEST_F(LabelPrint, TheLabelsLieInThreeColumnsAndTenRowsAtTheSheetsPitch) {
   VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
   ASSERT_TRUE(OpenPeople(45));
   Show(AddLabelView());
-  ASSERT_TRUE(Print());
+  ASSERT_TRUE(PrintToPdf(Pdf()));
   const std::vector<Word> labels = LabelsOnFirstPage(Pdf());
   std::string seen;
   for (const Word& w : labels)

@@ -48,15 +48,7 @@ TEST_F(LabelPreview, ShownOnARealDisplay) {
     return 1;
   };
   Show(view);
-  SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
-  RedrawWindow(MainFrameWindow, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  for (int i = 0; i < 10; ++i) {
-    DisplayWaitEvents(100);
-    UserPumpUntilIdle();
-    DisplayPresent(nullptr);
-  }
-  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  EXPECT_EQ(PreviewAndCapture(png), 0);
   DisplaySetBackend(nullptr);
 }
 

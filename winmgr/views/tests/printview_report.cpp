@@ -711,16 +711,8 @@ TEST_F(PrintReport, ShownOnARealDisplay) {
   DisplaySetBackend(backend);
   ASSERT_TRUE(OpenOrders(100));
   Show(AddReport());
-  SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
-  RedrawWindow(MainFrameWindow, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  for (int i = 0; i < 10; ++i) {
-    DisplayWaitEvents(100);
-    UserPumpUntilIdle();
-    DisplayPresent(nullptr);
-  }
+  EXPECT_EQ(PreviewAndCapture(png), 0);
   EXPECT_EQ(State()->scaleWord, 21);
-  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
   SetPrintViewOutput((std::string(png) + ".pdf").c_str());
   SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
   SendMessage(MainFrameWindow, WM_COMMAND, IDM_PRINT, 0);

@@ -31,12 +31,15 @@
 #include "winmgr/commands/openfiles.h"
 #include "winmgr/frame/tests/frame_fixture.h"
 #include "winmgr/frame/tests/testhome.h"
+#include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/printview.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
 #include "winmgr/views/viewrecords.h"
@@ -138,7 +141,10 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
   // The same table under another file name.
   bool OpenPeopleAs(const char* fileName, int records, bool memos = false) {
     const fs::path path = folder_ / fileName;
-    if (!MakePeopleTable(path, records, memos)) return false;
+    return MakePeopleTable(path, records, memos) && OpenTableFile(path);
+  }
+  // A table written already, opened into its window.
+  bool OpenTableFile(const fs::path& path) {
     ResetShownMessages();
     if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
     UserPumpUntilIdle();
@@ -197,6 +203,28 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
     entry.rect = bounds;
     UnlockViewRecord(view);
     return objects_.back().get();
+  }
+
+  // The frame in the preview on the real screen, drawn and presented, the screen saved to the PNG: the
+  // answer of the capture (0 once saved).
+  static int PreviewAndCapture(const char* png) {
+    SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
+    RedrawWindow(MainFrameWindow, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int i = 0; i < 10; ++i) {
+      DisplayWaitEvents(100);
+      UserPumpUntilIdle();
+      DisplayPresent(nullptr);
+    }
+    return std::system((std::string("import -window root ") + png).c_str());
+  }
+  // The window's view printed to the PDF file, the Print dialog answered with OK.
+  BOOL PrintToPdf(const std::string& pdf) {
+    SetPrintViewOutput(pdf.c_str());
+    SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
+    const BOOL printed = PrintView(child_, 0, nullptr);
+    SetPrintDialogRunner(nullptr);
+    return printed;
   }
 
   // The rows of the page as laid out now, each with its record's id; none when it has none.

@@ -1,0 +1,18 @@
+// The Mailing Label Assistant's controls and its Basics page (template 32662).
+#pragma once
+
+#define IDD_LABEL_FIELDS_PAGE 32662
+#define IDC_LABEL_ASSISTANT_TABS 304
+#define IDC_LABEL_ASSISTANT_PAGE_PLACE 305
+#define IDC_LABEL_FIELDS_LIST 102
+#define IDC_LABEL_FIELDS_TABLE 103
+#define IDC_LABEL_FIELDS_ADD 105
+#define IDC_LABEL_FIELDS_REMOVE 106
+#define IDC_LABEL_FIELDS_LAYOUTS 121
+#define IDC_LABEL_FIELDS_SLOTS 205
+#define IDC_LABEL_FIELDS_SLOT_FIELD 308
+#define IDC_LABEL_FIELDS_TYPE 360
+// A slot's control is this plus the slot's number.
+#define IDC_LABEL_FIELDS_FIRST_SLOT 210
+#define IDS_LABEL_TAB_BASICS 865
+#define IDS_LABEL_TAB_OPTIONS 866
