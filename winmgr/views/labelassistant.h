@@ -48,7 +48,7 @@ void PressLabelSlot(LabelFieldsPage* page, int slot);
 // not taken (32795), a field placed (32794), both through BeepOrMessageBox, and the layout fitting.
 extern "C" INT_PTR CALLBACK LabelAssistantProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL LabelAssistantOk(LabelAssistant* assistant);
-// What OK hands the view: the label view's specification (the reader stays the assistant's).
+// What OK hands the view: the label view's definition (the reader stays the assistant's).
 LabelViewSpec LabelAssistantSpec(const LabelAssistant& assistant);
 
 // "&Mailing Label...": runs the assistant over the window's document and builds the view from it

@@ -46,7 +46,7 @@ struct LabelViewSpec {
   const RAddressLayoutReader* address;
 };
 
-// Gives the current view (a new labels view) the specification's kind, columns and root layout, its
+// Gives the current view (a new labels view) the definition's kind, columns and root layout, its
 // label page and objects, counts it among the document's labels views and shows panel labels by
 // "iDefaultPanelLabels". FALSE without a current view.
 BOOL ApplyLabelLayout(const LabelViewSpec& spec);
