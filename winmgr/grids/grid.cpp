@@ -149,10 +149,11 @@ LONG Grid::WindowMessage(WinMessage* message) {
     GridHosts().SetGridModeState(message->lParam != 0 ? TRUE : FALSE, this);
     return 1;
   }
-  // A record command the grid refuses is still the grid's: the view's own handling must not run it.
-  if (message->message == WM_COMMAND && GridHosts().RunGridCommand(LOWORD(message->wParam), this) >= 0)
-    return 1;
   return RootWin::WindowMessage(message);
+}
+
+LONG Grid::HandleMessage(WinMessage* message) {
+  return GridHosts().HandleGridViewMessage(message, this);
 }
 
 LONG Grid::PaintWin(HDC dc, const RECT& clip) {

@@ -119,6 +119,8 @@ struct Grid : public RootWin, public GridBase {
   // Grid mode on and off (kGridModeCommand) is the view window's (GridHost); the rest goes down the
   // tree.
   LONG WindowMessage(WinMessage* message) override;
+  // What the panes declined goes to the view windows' handling of the grid's view (GridHost).
+  LONG HandleMessage(WinMessage* message) override;
   virtual WORD ControlFlags() { return 0; }
   virtual void BeginDrawing() {}
   virtual void EndDrawing() {}

@@ -45,8 +45,9 @@ class GridHost {
   virtual LONG SelectWholeGrid(Grid*) { return 0; }
   // The view window's part of grid mode on or off, when the grid takes kGridModeCommand.
   virtual void SetGridModeState(BOOL /*on*/, Grid*) {}
-  // A menu command the grid was sent: the record command's answer, -1 when it is none of the grid's.
-  virtual LONG RunGridCommand(WORD /*command*/, Grid*) { return -1; }
+  // A message of the grid's view that its panes declined (its keys, scroll bars, the view windows'
+  // own messages and the menu commands): the answer, 0 when the view window is to handle it.
+  virtual LONG HandleGridViewMessage(WinMessage*, Grid*) { return 0; }
 };
 
 GridHost* SetGridHost(GridHost* host);

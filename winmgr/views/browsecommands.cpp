@@ -284,14 +284,14 @@ void GoTo(HWND pane, ViewState* state) {
   if (!InPreview(state)) {
     LONG count = -1;
     if (!GetViewRecordCount(&count, FALSE)) count = -1;
-    const DWORD limit = count < 0 ? 0xFFFFFFFF : static_cast<DWORD>(count);
+    const DWORD limit = count < 0 ? kGoToNoLimit : static_cast<DWORD>(count);
     const DWORD number =
-        RunNumberEntryDialog(ProgramInstance, MAKEINTRESOURCE(IDD_GO_TO_RECORD), MainFrameWindow, limit);
+        RunGoToDialog(ProgramInstance, MAKEINTRESOURCE(IDD_GO_TO_RECORD), MainFrameWindow, limit);
     if (number) GoToRecordNumber(number);
     return;
   }
   const DWORD page =
-      RunNumberEntryDialog(ProgramInstance, MAKEINTRESOURCE(IDD_GO_TO_PAGE), MainFrameWindow, 0xFFFFFFFF);
+      RunGoToDialog(ProgramInstance, MAKEINTRESOURCE(IDD_GO_TO_PAGE), MainFrameWindow, kGoToNoLimit);
   if (page >= 1 && page <= 0xFFFF) {
     ScrollViewTo(RecordPoint{static_cast<WORD>(page), 0, 0, 0}, nullptr, kScrollRepaint, TRUE);
     InvalidatePane(pane);

@@ -18,6 +18,7 @@
 #include "winmgr/views/gridclipboard.h"
 #include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewrecords.h"
@@ -48,7 +49,9 @@ class GridViewHost : public GridHost {
     if (g_output.open && text) g_output.text += text;
   }
   void SetGridModeState(BOOL on, Grid* grid) override { ::SetGridModeState(on, grid); }
-  LONG RunGridCommand(WORD command, Grid* grid) override { return ::RunGridCommand(command, grid); }
+  LONG HandleGridViewMessage(WinMessage* message, Grid* grid) override {
+    return ::HandleGridViewMessage(message, grid);
+  }
   void ContextClick(WinMessage*, Grid*) override {
     if (g_showContextMenu != nullptr) g_showContextMenu();
   }
