@@ -111,16 +111,9 @@ int IndexOf(const VPos* at) {
 TEST(GridSelectionOnARealScreen, AClickAndAShiftClickSelectTheBlockBetweenThem) {
   const char* png = getenv("VELQ_GRIDS_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_GRIDS_XVFB and run under Xvfb";
-  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-  ASSERT_NE(backend, nullptr);
-  DisplaySetBackend(backend);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = SelectionProc;
-  wc.lpszClassName = "GridSelectionScreenTest";
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  RegisterClass(&wc);
-  HWND window = CreateWindow("GridSelectionScreenTest", "CUSTOMER", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
-                             100, kWidth + 16, kHeight + 40, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(gridscreen::UseRealScreen());
+  HWND window = gridscreen::OpenTestWindow(SelectionProc, "GridSelectionScreenTest", "CUSTOMER", kWidth + 16,
+                                           kHeight + 40);
   ASSERT_NE(window, nullptr);
   auto* columns = new RTablePart;
   for (const char* title : {"CUSTNO", "NAME", "CITY", "PHONE"})
