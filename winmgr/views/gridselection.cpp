@@ -262,6 +262,49 @@ DocPartBase* RemoveSelectedHeaderItems(BOOL collect, GridPane* header) {
   return collection;
 }
 
+DocPartBase* CollectSelectedHeaderItems(const GridPane* header) {
+  if (header == nullptr || header->axis == nullptr) return nullptr;
+  const DocPartBase* axis = header->axis;
+  const auto* first = dynamic_cast<const PartPosition*>(GetAxisSelection(*axis).first);
+  if (first == nullptr) return nullptr;
+  const VPos* last = GetAxisSelection(*axis).second != nullptr ? GetAxisSelection(*axis).second : first;
+  DocPartBase* collection = axis->CreateEmptyPart();
+  if (collection == nullptr) return nullptr;
+  PartPosition walk(*first);
+  for (const ValueItem* item = axis->ItemAt(walk); item != nullptr && walk.PositionLessOrEqual(*last);
+       item = axis->ItemAt(walk)) {
+    ValueItem* copy = nullptr;
+    try {
+      copy = item->Clone();
+    } catch (CException* e) {
+      e->Delete();
+    }
+    if (copy == nullptr || collection->AddTail(copy) == nullptr) {
+      delete copy;
+      delete collection;
+      return nullptr;
+    }
+    if (walk.IsAtLast()) break;
+    walk.StepNext();
+  }
+  return collection;
+}
+
+int SpanDiffersFromSelection(const ItemRange& range, BOOL takeSpan, ItemPair* span, const GridPane* header) {
+  if (header == nullptr || header->axis == nullptr || header->axis->IsEmpty()) return 0;
+  const ItemPair& selected = GetAxisSelection(*header->axis);
+  if (!takeSpan) return selected.first != nullptr ? 1 : 0;
+  const VPos* from = header->across ? range.left : range.top;
+  const VPos* to = header->across ? range.right : range.bottom;
+  AssignItemPair(span, from, to);
+  if (selected.first == nullptr || span->first == nullptr) return 1;
+  const VPos* selectedLast = selected.second != nullptr ? selected.second : selected.first;
+  const VPos* spanLast = span->second != nullptr ? span->second : span->first;
+  const bool same = selected.first->PositionEquals(*span->first) != FALSE &&
+                    selectedLast->PositionEquals(*spanLast) != FALSE;
+  return same ? 0 : 1;
+}
+
 int PaintAxisSelection(HDC dc, AxisSelectionPainter paint, GridPane* header) {
   if (header == nullptr || header->axis == nullptr || paint == nullptr || header->dragState != 0) return 0;
   if (PaneWidth(*header) <= 0 || PaneHeight(*header) <= 0) return 0;

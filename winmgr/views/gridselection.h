@@ -45,6 +45,14 @@ LONG DataPaneMouseDown(WinMessage* message, GridPane* pane);
 // before the run (the axis's first when it began there), for this pane and its twin; the axis and
 // cell selections and the current cell are cleared and the grid window redrawn.
 DocPartBase* RemoveSelectedHeaderItems(BOOL collect, GridPane* header);
+// A new part of the axis's kind holding a copy of every item selected on the header pane's axis, from
+// the first selected to the last (the caller's); null when nothing is selected or without memory.
+DocPartBase* CollectSelectedHeaderItems(const GridPane* header);
+// Whether a block's span along the header pane's axis is not what the axis has selected: 0 for a pane
+// without items; without takeSpan, 1 when the axis has a selection at all. With takeSpan the pair
+// takes the block's span (left and right for a column header, top and bottom for a row header) and
+// the answer is 0 only when the axis selection is exactly that span.
+int SpanDiffersFromSelection(const ItemRange& range, BOOL takeSpan, ItemPair* span, const GridPane* header);
 // The selection's band painter a header pane calls for each repetition (the band's first and last
 // items, pane pixels).
 using AxisSelectionPainter = void (*)(HDC dc, const VPos* first, const VPos* last, GridPane* header);

@@ -431,8 +431,11 @@ int SetGridEditMode(WORD mode, Grid* grid) {
     state->scrollOriginY = 0;
   }
   if (state->window != nullptr) InvalidateRect(state->window, nullptr, TRUE);
-  if (RequestMenuUpdate(state->modeWord, state->view) == 0 && MainFrameWindow != nullptr)
-    DrawMenuBar(MainFrameWindow);
+  // Menus that were not refreshed for the mode are drawn again, with the status bar's layout.
+  if (RequestMenuUpdate(state->modeWord, state->view) == 0) {
+    if (MainFrameWindow != nullptr) DrawMenuBar(MainFrameWindow);
+    SetStatusBarMode();
+  }
   SwitchModeBars(state);
   if (HWND window = state->window) {
     ReleaseCurrentView();

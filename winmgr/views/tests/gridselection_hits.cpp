@@ -2,8 +2,8 @@
 // before it; clamping keeps the first visible item and takes the last past the end), the rectangles
 // of blocks (from the pane's edge for a block starting before the first visible item), the data
 // pane's press (Shift blocks put in order, Ctrl with a block only showing it, when editing starts, a
-// refused move), removing selected columns, the drop targets of a worksheet, a crosstab and a dialog
-// grid, and a style painted on one heading line.
+// refused move), removing and copying selected columns, a block's span against the selection, the
+// drop targets of a worksheet, a crosstab and a dialog grid, and a style painted on one heading line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -337,6 +337,59 @@ TEST_F(GridSelection, DropsOnTheCellsOfAWorksheetGoToItsColumnHeaderAndOfACrosst
   EXPECT_EQ(GetLinkedHeaderPane(TRUE, data_), columnHeader_);
   EXPECT_EQ(GetLinkedHeaderPane(FALSE, data_), rowHeader_);
   EXPECT_EQ(GetLinkedHeaderPane(TRUE, columnHeader_), nullptr);
+}
+
+TEST_F(GridSelection, SelectedHeadingsAreCopiedAndABlocksSpanComparedWithTheSelection) {
+  const PartPosition city = At(0, 1);
+  const PartPosition phone = At(0, 2);
+  EXPECT_EQ(CollectSelectedHeaderItems(columnHeader_), nullptr) << "nothing selected";
+  SetAxisSelection(grid_->axisParts[0], &city, &phone);
+  DocPartBase* copies = CollectSelectedHeaderItems(columnHeader_);
+  ASSERT_NE(copies, nullptr);
+  std::vector<std::string> titles;
+  PartPosition at = *copies->WalkFromFirst();
+  while (const ValueItem* item = copies->NextItem(at)) titles.emplace_back(item->Text());
+  EXPECT_EQ(titles, (std::vector<std::string>{"City", "Phone"}));
+  delete copies;
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Name", "City", "Phone"})) << "the axis keeps its own";
+
+  const struct {
+    const char* name;
+    int block[4];  // left, top, right, bottom
+    BOOL takeSpan;
+    int answer;
+  } cases[] = {
+      {"without the span: the axis has a selection", {0, 0, 0, 0}, FALSE, 1},
+      {"the block spans exactly the selected columns", {1, 0, 2, 3}, TRUE, 0},
+      {"it spans one column more", {0, 0, 2, 3}, TRUE, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ItemRange range;
+    const PartPosition l = At(0, c.block[0]);
+    const PartPosition t = At(1, c.block[1]);
+    const PartPosition r = At(0, c.block[2]);
+    const PartPosition b = At(1, c.block[3]);
+    MakeItemRange(&range, &l, &t, &r, &b);
+    ItemPair span;
+    EXPECT_EQ(SpanDiffersFromSelection(range, c.takeSpan, &span, columnHeader_), c.answer);
+    if (c.takeSpan) {
+      EXPECT_EQ(IndexOf(span.first), c.block[0]);
+      EXPECT_EQ(IndexOf(span.second), c.block[2]);
+    }
+    FreeItemPair(&span);
+    FreeItemRange(&range);
+  }
+  // The row header's span is the block's rows; its axis has nothing selected.
+  ItemRange rows;
+  const PartPosition r1 = At(1, 1);
+  MakeItemRange(&rows, &city, &r1, &city, &r1);
+  ItemPair span;
+  EXPECT_EQ(SpanDiffersFromSelection(rows, FALSE, &span, rowHeader_), 0);
+  EXPECT_EQ(SpanDiffersFromSelection(rows, TRUE, &span, rowHeader_), 1);
+  EXPECT_EQ(IndexOf(span.first), 1);
+  FreeItemPair(&span);
+  FreeItemRange(&rows);
 }
 
 struct Applied {
