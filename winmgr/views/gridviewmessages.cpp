@@ -120,6 +120,10 @@ HWND DefaultEditorWindow(Grid* grid) {
   return control != nullptr ? control->control : nullptr;
 }
 
+void DefaultStartEdit(GridPane* pane) {
+  pane->StartCellEdit();
+}
+
 const GridViewCalls kDefaults{DefaultCommit,
                               DefaultShowMessage,
                               DefaultImport,
@@ -143,7 +147,8 @@ const GridViewCalls kDefaults{DefaultCommit,
                               DefaultSelectAll,
                               AddGridColumn,
                               RunGridCommand,
-                              DefaultEditorWindow};
+                              DefaultEditorWindow,
+                              DefaultStartEdit};
 const GridViewCalls* g_calls = &kDefaults;
 
 const GridViewCalls& Calls() {
@@ -177,7 +182,7 @@ bool ToEditor(UINT message, Grid* grid) {
 LONG TypeFindOperator(WORD command, Grid* grid) {
   GridPane* pane = grid->activePane;
   if (pane == nullptr || !pane->TakesEdits()) return 0;
-  if (Calls().editorWindow(grid) == nullptr) pane->StartCellEdit();
+  if (Calls().editorWindow(grid) == nullptr) Calls().startCellEdit(pane);
   HWND editor = Calls().editorWindow(grid);
   if (editor == nullptr) return 0;
   char text[kOperatorRoom] = {};

@@ -64,8 +64,9 @@ struct GridViewCalls {
   int (*selectAll)(Grid* grid);
   int (*addColumn)(Grid* grid);
   LONG (*recordCommand)(WORD command, Grid* grid);
-  // The Clear command's state and the grid's cell editor's own window (null none).
+  // The grid's cell editor's own window (null none), and an edit started in the pane.
   HWND (*editorWindow)(Grid* grid);
+  void (*startCellEdit)(GridPane* pane);
 };
 const GridViewCalls& DefaultGridViewCalls();
 // Whether a command is enabled, as the frame's command states say (installed at start-up; until then

@@ -132,17 +132,17 @@ const GridViewCalls kDoubles{
       return 1;
     },
     [](Grid*) { return g_editor; },
+    [](GridPane*) {
+      Saw("start edit");
+      g_editor = kEditorWindow;
+    },
 };
 
-// A data pane that takes text; its edit, once started, has the editor window.
+// A data pane that takes text.
 class EditingPane : public DataPane {
  public:
   using DataPane::DataPane;
   BOOL TakesEdits() const override { return TRUE; }
-  void StartCellEdit() override {
-    Saw("start edit");
-    g_editor = kEditorWindow;
-  }
 };
 
 class GridCommands : public GridSelection {
@@ -429,7 +429,7 @@ TEST_F(GridCommands, FindOperatorsAreTypedIntoTheEditorWithTheListSeparatorOfInt
   WriteProfileString("intl", "iCountry", "1");
   LoadIntlSettings();
   // A pane that takes no text types nothing: the view window is left to it.
-  grid_->activePane = data_;
+  grid_->activePane = columnHeader_;
   g_calls.clear();
   EXPECT_EQ(Command(kFirstFindOperator), 0);
   EXPECT_TRUE(g_calls.empty());
