@@ -85,15 +85,6 @@ bool IsForm(const ViewRecord* view) {
   return view && ViewKindOf(view->kindFlags) == kViewForm;
 }
 
-ViewObjectEntry* EditedObject(const ViewState* state) {
-  ViewRecord* view = CurrentViewRecord();
-  if (!state || !view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount ||
-      state->currentObject == 0)
-    return nullptr;
-  ViewObjectTable& page = view->pages[view->currentPage - 1];
-  return state->currentObject <= page.count ? &page.entries[state->currentObject - 1] : nullptr;
-}
-
 LRESULT SendToEdited(const ViewState* state, WORD message, DWORD flags, LPARAM parameter) {
   ViewObjectEntry* object = EditedObject(state);
   return object ? SendObjectMessage(object, message, flags, parameter) : 0;
@@ -503,6 +494,15 @@ BOOL DefaultRouting(ViewState* state, UINT id, LPARAM lParam) {
 }
 
 }  // namespace
+
+ViewObjectEntry* EditedObject(const ViewState* state) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!state || !view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount ||
+      state->currentObject == 0)
+    return nullptr;
+  ViewObjectTable& page = view->pages[view->currentPage - 1];
+  return state->currentObject <= page.count ? &page.entries[state->currentObject - 1] : nullptr;
+}
 
 int GetFindOperatorText(UINT commandId, LPSTR text, int size) {
   if (!text || size <= 0) return 0;

@@ -6,6 +6,7 @@
 
 #include "classlib/except.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/objectmessages.h"
 #include "datamgr/records/viewstate.h"
 #include "datamgr/transfer/importexport.h"
 #include "resource/framework/dlgprocs.h"
@@ -124,6 +125,11 @@ void DefaultStartEdit(GridPane* pane) {
   pane->StartCellEdit();
 }
 
+void DefaultTellCurrentObject(WORD message, DWORD flags, LPARAM parameter) {
+  if (ViewObjectEntry* object = EditedObject(GetCurrentViewState()))
+    SendObjectMessage(object, message, flags, parameter);
+}
+
 const GridViewCalls kDefaults{DefaultCommit,
                               DefaultShowMessage,
                               DefaultImport,
@@ -148,7 +154,8 @@ const GridViewCalls kDefaults{DefaultCommit,
                               AddGridColumn,
                               RunGridCommand,
                               DefaultEditorWindow,
-                              DefaultStartEdit};
+                              DefaultStartEdit,
+                              DefaultTellCurrentObject};
 const GridViewCalls* g_calls = &kDefaults;
 
 const GridViewCalls& Calls() {
@@ -377,6 +384,9 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
       // A crosstab's totals come with its summaries; a worksheet gets a blank column.
       if (!HasCompositeAxis(grid)) Calls().addColumn(grid);
       return 1;
+    case IDM_INSERT_OBJECT:
+      Calls().tellCurrentObject(kObjectCommand, IDM_INSERT_OBJECT, 0);
+      return 1;
     case IDM_OBJECT_PROPERTIES:
       Calls().postMessage(MainFrameWindow, WM_COMMAND, kFrameRefreshCommand, 0);
       return 1;
@@ -406,6 +416,9 @@ LONG HandleGridViewMessage(WinMessage* message, Grid* grid) {
     case WM_HSCROLL:
     case WM_VSCROLL:
       return Scroll(message->wParam, message->lParam, grid);
+    case kGridTableChanged:
+      Calls().tellCurrentObject(kObjectItemNotice, static_cast<DWORD>(message->wParam), message->lParam);
+      return 1;
     case kGridSuspendPainting:
       if (!IsViewGrid(grid)) return 0;
       SetViewRedraw(grid->window, message->wParam != 0 ? TRUE : FALSE);

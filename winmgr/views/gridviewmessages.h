@@ -6,9 +6,11 @@
 
 #include "winmgr/grids/grid.h"
 
-// The view windows' messages to a grid: painting suspended or resumed, fields dropped, the selection
-// shown. A picture or text of the grid (kViewRenderFormatMessage) is a handle, wider than a window
-// object's answer: the view window makes it itself (RenderGridData).
+// The view windows' messages to a grid: a table changed (passed to the view's current object as
+// kObjectItemNotice), painting suspended or resumed, fields dropped, the selection shown. A picture or text
+// of the grid (kViewRenderFormatMessage) is a handle, wider than a window object's answer: the view window
+// makes it itself (RenderGridData).
+inline constexpr UINT kGridTableChanged = 1029;
 inline constexpr UINT kGridSuspendPainting = 1032;
 inline constexpr UINT kGridFieldsDropped = 1041;
 inline constexpr UINT kGridShowSelection = 1059;
@@ -67,6 +69,8 @@ struct GridViewCalls {
   // The grid's cell editor's own window (null none), and an edit started in the pane.
   HWND (*editorWindow)(Grid* grid);
   void (*startCellEdit)(GridPane* pane);
+  // An object message to the view's current object (nothing without one).
+  void (*tellCurrentObject)(WORD message, DWORD flags, LPARAM parameter);
 };
 const GridViewCalls& DefaultGridViewCalls();
 // Whether a command is enabled, as the frame's command states say (installed at start-up; until then

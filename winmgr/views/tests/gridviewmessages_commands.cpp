@@ -136,6 +136,10 @@ const GridViewCalls kDoubles{
       Saw("start edit");
       g_editor = kEditorWindow;
     },
+    [](WORD message, DWORD flags, LPARAM parameter) {
+      Saw("object " + std::to_string(message) + " " + std::to_string(flags) + " " +
+          std::to_string(parameter));
+    },
 };
 
 // A data pane that takes text.
@@ -335,6 +339,15 @@ TEST_F(GridCommands, EachCommandReachesItsRoutineWithItsArguments) {
        1,
        {"record command 4417"}},
       {"Add Column", IDM_ADD_COLUMN, kViewModeBrowse, false, false, false, 1, 1, {"add column"}},
+      {"Insert Object goes to the current object",
+       IDM_INSERT_OBJECT,
+       kViewModeBrowse,
+       false,
+       false,
+       false,
+       1,
+       1,
+       {"object 24 4213 0"}},
       {"the properties panel refreshed",
        IDM_OBJECT_PROPERTIES,
        kViewModeBrowse,
@@ -547,6 +560,10 @@ TEST_F(GridCommands, TheGridSwitchesToDesignAndBrowseUnlessTheEditorOrTheDesignR
 
 TEST_F(GridCommands, TheMessagesAnswerAsTheirTableSays) {
   EXPECT_EQ(Message(WM_ERASEBKGND, 0), 1);
+  // A table change goes on to the current object.
+  g_calls.clear();
+  EXPECT_EQ(Message(kGridTableChanged, 3, 9), 1);
+  EXPECT_EQ(g_calls, (Calls{"object 60 3 9"}));
   // Delete only while Clear is enabled.
   g_clearEnabled = FALSE;
   EXPECT_EQ(Message(WM_KEYDOWN, VK_DELETE), 0);
