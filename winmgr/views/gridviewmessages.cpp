@@ -230,6 +230,26 @@ LONG PrintThroughPreview(WORD command, Grid* grid) {
   return 1;
 }
 
+// Show Data: the data shown in design or not; a crosstab paints only what it shows, so its painting
+// follows and it is refreshed.
+LONG ToggleShowData(Grid* grid) {
+  ViewState* state = GetCurrentViewState();
+  if (state == nullptr) return 0;
+  if (grid->cellEditor != nullptr && Calls().endCellEdit(grid) == 0) return 1;
+  state->displayFlags = static_cast<WORD>(state->displayFlags ^ kViewNoDataInDesign);
+  if ((state->modeWord & kViewModeDesign) != 0)
+    state->modeWord = static_cast<WORD>(state->modeWord ^ kViewModeBrowse);
+  if (HasCompositeAxis(grid)) {
+    const bool shown = (state->displayFlags & kViewNoDataInDesign) == 0;
+    WinMessage painting{0, shown ? 1U : 0U, kGridSuspendPainting, grid->window};
+    HandleGridViewMessage(&painting, grid);
+    Grids().RefreshGrid(1, 1, grid);
+  }
+  if (state->window != nullptr) InvalidateRect(state->window, nullptr, TRUE);
+  RequestCommandUiUpdate();
+  return 1;
+}
+
 LONG Browse(Grid* grid) {
   const ViewState* state = GetCurrentViewState();
   if (IsFindMode(state))
@@ -358,6 +378,9 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
     case IDM_BROWSE:
     case IDM_BROWSE_ALT:
       return Browse(grid);
+    case IDM_SHOW_DATA:
+    case IDM_SHOW_DATA_ALT:
+      return ToggleShowData(grid);
     case IDM_SORT_ASCENDING:
     case IDM_SORT_DESCENDING:
     case IDM_DEFINE_SORT:

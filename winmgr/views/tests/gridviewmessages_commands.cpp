@@ -558,6 +558,34 @@ TEST_F(GridCommands, TheGridSwitchesToDesignAndBrowseUnlessTheEditorOrTheDesignR
   grid_->cellEditor = nullptr;
 }
 
+TEST_F(GridCommands, ShowDataTogglesTheDataAndInDesignTheBrowseBitAndACrosstabsPainting) {
+  mmBaseWin editor(RECT{});
+  grid_->window = nullptr;
+  state_.modeWord = kViewModeDesign | kViewModeBrowse | kViewModeGrid;
+  state_.displayFlags = 0;
+  EXPECT_EQ(Command(IDM_SHOW_DATA), 1);
+  EXPECT_EQ(state_.displayFlags & kViewNoDataInDesign, kViewNoDataInDesign);
+  EXPECT_EQ(state_.modeWord, kViewModeDesign | kViewModeGrid);
+  EXPECT_EQ(grid_->flags & kGridPaintingSuspended, 0) << "a worksheet keeps painting";
+  // A crosstab showing its data again paints again.
+  delete grid_->axisParts[0];
+  grid_->axisParts[0] = new CompositeAxisPart;
+  columnHeader_->axis = grid_->axisParts[0];
+  grid_->flags = static_cast<WORD>(grid_->flags | kGridPaintingSuspended);
+  EXPECT_EQ(Command(IDM_SHOW_DATA_ALT), 1);
+  EXPECT_EQ(state_.displayFlags & kViewNoDataInDesign, 0);
+  EXPECT_EQ(state_.modeWord, kViewModeDesign | kViewModeBrowse | kViewModeGrid);
+  EXPECT_EQ(grid_->flags & kGridPaintingSuspended, 0);
+  EXPECT_EQ(Command(IDM_SHOW_DATA), 1);
+  EXPECT_NE(grid_->flags & kGridPaintingSuspended, 0) << "its data hidden, it is not painted";
+  // An edit that will not end changes nothing.
+  grid_->cellEditor = &editor;
+  g_endEditAnswer = 0;
+  EXPECT_EQ(Command(IDM_SHOW_DATA), 1);
+  EXPECT_EQ(state_.displayFlags & kViewNoDataInDesign, kViewNoDataInDesign);
+  grid_->cellEditor = nullptr;
+}
+
 TEST_F(GridCommands, TheMessagesAnswerAsTheirTableSays) {
   EXPECT_EQ(Message(WM_ERASEBKGND, 0), 1);
   // A table change goes on to the current object.
