@@ -6,6 +6,7 @@
 #include "user.h"
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/views/gridheaders.h"
+#include "winmgr/views/gridpanepaint.h"
 
 namespace {
 
@@ -260,6 +261,45 @@ DocPartBase* RemoveSelectedHeaderItems(BOOL collect, GridPane* header) {
   }
   delete before;
   return collection;
+}
+
+void InvertRangeRect(HDC dc, const ItemRange& range, const GridPane& pane) {
+  RECT rect{};
+  if (dc == nullptr || !GetRangeRect(range, &rect, FALSE, pane)) return;
+  const RECT place = GetWinRectInWindow(&pane);
+  OffsetRect(&rect, place.left - 2, place.top - 2);
+  rect.right += 3;
+  rect.bottom += 3;
+  InvertRect(dc, &rect);
+}
+
+BOOL GetCurrentItemRect(RECT* out, const GridPane& header) {
+  *out = RECT{};
+  const VPos* marked = header.axis != nullptr ? header.axis->markedItem : nullptr;
+  if (marked == nullptr) return FALSE;
+  const ItemRange item{const_cast<VPos*>(marked), const_cast<VPos*>(marked), const_cast<VPos*>(marked),
+                       const_cast<VPos*>(marked)};
+  if (!GetRangeRect(item, out, FALSE, header)) return FALSE;
+  const RECT place = GetWinRectInWindow(&header);
+  OffsetRect(out, place.left, place.top);
+  return TRUE;
+}
+
+void PaintHeaderDropMark(HDC dc, const RECT& rect, const GridPane& header) {
+  if (dc == nullptr) return;
+  if (header.axis != nullptr && header.axis->Kind() == RowPart::kTag) {
+    HBRUSH brush = CreateSolidBrush(kRecordDropMarkColour);
+    HGDIOBJ kept = SelectObject(dc, brush);
+    PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, PATINVERT);
+    SelectObject(dc, kept);
+    DeleteObject(brush);
+    return;
+  }
+  const RECT bar =
+      header.across
+          ? RECT{rect.left - kDropMarkLead, rect.top, rect.left - kDropMarkLead + kDropMarkBar, rect.bottom}
+          : RECT{rect.left, rect.top - kDropMarkLead, rect.right, rect.top - kDropMarkLead + kDropMarkBar};
+  InvertRect(dc, &bar);
 }
 
 DocPartBase* CollectSelectedHeaderItems(const GridPane* header) {

@@ -45,6 +45,20 @@ LONG DataPaneMouseDown(WinMessage* message, GridPane* pane);
 // before the run (the axis's first when it began there), for this pane and its twin; the axis and
 // cell selections and the current cell are cleared and the grid window redrawn.
 DocPartBase* RemoveSelectedHeaderItems(BOOL collect, GridPane* header);
+// Inverts the block's rectangle in the pane (GetRangeRect), placed at the pane's place in the window
+// less 2 pixels each way and 3 pixels wider and taller: the block's outline as feedback.
+void InvertRangeRect(HDC dc, const ItemRange& range, const GridPane& pane);
+// The rectangle of the item marked on the header pane's axis, in the grid window's pixels: FALSE
+// (empty) when no item is marked or it is not in sight.
+BOOL GetCurrentItemRect(RECT* out, const GridPane& header);
+// The brush a record-row header's drop mark inverts its rectangle with.
+inline constexpr COLORREF kRecordDropMarkColour = 0x0080FFFF;
+// The bar another header's drop mark inverts across it: its width, and how far it starts before
+// the rectangle's leading edge (the left for a column header, the top for a row header).
+inline constexpr int kDropMarkBar = 7;
+inline constexpr int kDropMarkLead = 3;
+// Marks the item rectangle (the DC's units) under a drag in the header pane.
+void PaintHeaderDropMark(HDC dc, const RECT& rect, const GridPane& header);
 // A new part of the axis's kind holding a copy of every item selected on the header pane's axis, from
 // the first selected to the last (the caller's); null when nothing is selected or without memory.
 DocPartBase* CollectSelectedHeaderItems(const GridPane* header);

@@ -3,7 +3,8 @@
 // of blocks (from the pane's edge for a block starting before the first visible item), the data
 // pane's press (Shift blocks put in order, Ctrl with a block only showing it, when editing starts, a
 // refused move), removing and copying selected columns, a block's span against the selection, the
-// drop targets of a worksheet, a crosstab and a dialog grid, and a style painted on one heading line.
+// drop targets of a worksheet, a crosstab and a dialog grid, a block's outline, the marked heading's
+// rectangle and the headers' drop marks, and a style painted on one heading line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -390,6 +391,80 @@ TEST_F(GridSelection, SelectedHeadingsAreCopiedAndABlocksSpanComparedWithTheSele
   EXPECT_EQ(IndexOf(span.first), 1);
   FreeItemPair(&span);
   FreeItemRange(&rows);
+}
+
+// The window's pixels as drawn on a white bitmap: '#' where black.
+class Canvas {
+ public:
+  Canvas() : dc_(CreateCompatibleDC(nullptr)), bitmap_(CreateBitmap(400, 200, 1, 32, nullptr)) {
+    kept_ = SelectObject(dc_, bitmap_);
+    const RECT all{0, 0, 400, 200};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~Canvas() {
+    SelectObject(dc_, kept_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  HDC dc() const { return dc_; }
+  bool Black(int x, int y) const { return GetPixel(dc_, x, y) == RGB(0, 0, 0); }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ kept_;
+};
+
+TEST_F(GridSelection, ABlocksOutlineAndTheHeadersDropMarkAreInvertedWhereTheirItemsLie) {
+  // The pane lies at (30, 22): City's second row is x 130..230, y 42..62, outlined 2 out, 1 past.
+  ItemRange range;
+  const PartPosition city = At(0, 1);
+  const PartPosition second = At(1, 1);
+  MakeItemRange(&range, &city, &second, &city, &second);
+  {
+    const Canvas canvas;
+    InvertRangeRect(canvas.dc(), range, *data_);
+    EXPECT_TRUE(canvas.Black(128, 40));
+    EXPECT_FALSE(canvas.Black(127, 40));
+    EXPECT_TRUE(canvas.Black(230, 62));
+    EXPECT_FALSE(canvas.Black(231, 62));
+  }
+  FreeItemRange(&range);
+  // The marked heading's rectangle in the window.
+  RECT marked{};
+  EXPECT_FALSE(GetCurrentItemRect(&marked, *columnHeader_)) << "nothing marked";
+  SelectHeaderItem(&city, columnHeader_);
+  ASSERT_TRUE(GetCurrentItemRect(&marked, *columnHeader_));
+  EXPECT_EQ(marked.left, 130);
+  EXPECT_EQ(marked.right, 230);
+  EXPECT_EQ(marked.top, 0);
+  EXPECT_EQ(marked.bottom, 22);
+  ShowFrom(columnHeader_, 2);
+  EXPECT_FALSE(GetCurrentItemRect(&marked, *columnHeader_)) << "out of sight";
+  // A column header's mark is a bar 7 wide from 3 before the left edge; a row header's runs across.
+  {
+    const Canvas canvas;
+    PaintHeaderDropMark(canvas.dc(), RECT{100, 0, 200, 22}, *columnHeader_);
+    EXPECT_FALSE(canvas.Black(96, 10));
+    EXPECT_TRUE(canvas.Black(97, 10));
+    EXPECT_TRUE(canvas.Black(103, 10));
+    EXPECT_FALSE(canvas.Black(104, 10));
+    PaintHeaderDropMark(canvas.dc(), RECT{0, 60, 30, 80}, *rowHeader_);
+    EXPECT_TRUE(canvas.Black(10, 57));
+    EXPECT_FALSE(canvas.Black(10, 56));
+    EXPECT_FALSE(canvas.Black(10, 64));
+  }
+  // A record header inverts the whole rectangle against its colour.
+  delete grid_->axisParts[1];
+  grid_->axisParts[1] = new RowPart;
+  rowHeader_->axis = grid_->axisParts[1];
+  data_->axis = grid_->axisParts[1];
+  const Canvas canvas;
+  PaintHeaderDropMark(canvas.dc(), RECT{0, 60, 30, 80}, *rowHeader_);
+  EXPECT_EQ(GetPixel(canvas.dc(), 10, 70), RGB(255, 255, 255) ^ kRecordDropMarkColour);
+  EXPECT_EQ(GetPixel(canvas.dc(), 10, 81), RGB(255, 255, 255));
 }
 
 struct Applied {
