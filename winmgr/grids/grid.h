@@ -26,6 +26,16 @@ inline constexpr WORD kGridDragCancelled = 0x4000;
 // The width and height of a split box, in pixels.
 inline constexpr WORD kGridSplitBoxSize = 6;
 
+// The timer that scrolls a grid while a drag holds the mouse near a pane's edge, and its period.
+inline constexpr UINT kGridAutoScrollTimer = 4321;
+inline constexpr UINT kGridAutoScrollMs = 50;
+// The grid's own message that its selection changed: wParam says what (the cells, the rows' header
+// selection, the columns'), lParam the new block (an ItemRange, null when only the highlight moves).
+inline constexpr UINT kGridSelectionChanged = 2100;
+inline constexpr WPARAM kSelectionChangedCells = 0;
+inline constexpr WPARAM kSelectionChangedRows = 1;
+inline constexpr WPARAM kSelectionChangedColumns = 2;
+
 struct Grid;
 
 // What a grid's scroll position was: the grid, its view position, its two layout words and the first

@@ -7,6 +7,9 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridcells.h"
 
+// A data pane's cell drag.
+inline constexpr WORD kDataDragCells = 1;
+
 class HeaderPane : public GridPane {
  public:
   HeaderPane(mmBaseWin* parentObject, const RECT& area, DocPartBase* shown, BOOL runsAcross);

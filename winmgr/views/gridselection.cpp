@@ -7,6 +7,7 @@
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridpanepaint.h"
+#include "winmgr/views/gridpanes.h"
 
 namespace {
 
@@ -166,7 +167,8 @@ LONG DataPaneMouseDown(WinMessage* message, GridPane* pane) {
     const VPos* fromRow = current.second != nullptr ? current.second : hit.second;
     if (!MakeItemRange(&range, fromColumn, fromRow, hit.first, hit.second)) return 1;
     NormalizeItemRange(&range);
-    WinMessage changed{reinterpret_cast<LPARAM>(&range), 0, kGridSelectionChanged, grid->window};
+    WinMessage changed{reinterpret_cast<LPARAM>(&range), kSelectionChangedCells, kGridSelectionChanged,
+                       grid->window};
     grid->WindowMessage(&changed);
     AssignItemRange(&grid->dataPart->selection, range.left, range.top, range.right, range.bottom);
     FreeItemRange(&range);
@@ -183,8 +185,8 @@ LONG DataPaneMouseDown(WinMessage* message, GridPane* pane) {
     if (moved == 0) return 1;
   }
   SetMouseCapture(pane, grid);
-  pane->dragState = kPanePressing;
-  if (grid->window != nullptr) SetTimer(grid->window, kGridPressTimer, kGridPressTimerPeriod, nullptr);
+  pane->dragState = kDataDragCells;
+  if (grid->window != nullptr) SetTimer(grid->window, kGridAutoScrollTimer, kGridAutoScrollMs, nullptr);
   return 1;
 }
 

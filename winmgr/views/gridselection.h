@@ -6,14 +6,6 @@
 
 #include "winmgr/grids/grid.h"
 
-// The auto-scroll timer a data pane's press starts on the grid's window, and its period.
-inline constexpr UINT kGridPressTimer = 4321;
-inline constexpr UINT kGridPressTimerPeriod = 50;
-// The grid's internal message that a Shift press changed the cell selection (lParam the range).
-inline constexpr UINT kGridSelectionChanged = 2100;
-// A data pane's state word while its press holds the mouse.
-inline constexpr WORD kPanePressing = 1;
-
 // The cell under the point: the walk runs from the pane's first visible column and row, and a point
 // on the border between two columns (or rows) belongs to the one before it. With clamp, a point at or
 // before the leading edge keeps the first visible item and a walk past the last item (or past the
@@ -37,7 +29,7 @@ GridPane* GetLinkedHeaderPane(BOOL across, const GridPane* dataPane);
 // Shift selects the block from the current cell to the hit cell (the grid told through
 // kGridSelectionChanged); a hit without it moves the current cell there, editing at once without a
 // nested axis on a double click, or on any press when the grid's option kGridOptionAlways is clear.
-// After a hit the pane holds the mouse (kPanePressing, kGridPressTimer). 1: the press was the pane's.
+// After a hit the pane holds the mouse (kDataDragCells, kGridAutoScrollTimer). 1: the press was the pane's.
 LONG DataPaneMouseDown(WinMessage* message, GridPane* pane);
 // Removes the selected items of the header pane's axis (null when none is selected): with collect,
 // each removed item goes into a new part of the axis's kind, which is answered (the caller's); else

@@ -76,11 +76,18 @@ using gridscreen::Pump;
 TEST(GridPanesOnARealScreen, HeadersPaintAndAClickBelowTheThumbPagesTheRowsOn) {
   const char* png = getenv("VELQ_GRIDS_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_GRIDS_XVFB and run under Xvfb";
-  ASSERT_TRUE(gridscreen::UseRealScreen());
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = PanesProc;
+  wc.lpszClassName = "GridPanesScreenTest";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  RegisterClass(&wc);
   const int width = 360;
   const int height = kHeader + 10 * kRow;
-  HWND window =
-      gridscreen::OpenTestWindow(PanesProc, "GridPanesScreenTest", "CUSTOMER", width + 16, height + 40);
+  HWND window = CreateWindow("GridPanesScreenTest", "CUSTOMER", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                             width + 16, height + 40, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   auto* columns = new RTablePart;
   for (const char* title : {"CUSTNO", "NAME", "CITY", "PHONE"})

@@ -11,7 +11,6 @@
 #include "display.h"
 #include "user.h"
 #include "user/testing.h"
-#include "winmgr/grids/tests/screen_testing.h"
 #include "winmgr/grids/windowobjects.h"
 
 namespace {
@@ -63,9 +62,17 @@ LRESULT CALLBACK ScreenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 TEST(WindowObjectsOnARealScreen, APressOnTheOverlapGoesToTheNewerChildAndItsReleaseOutsideIsNegative) {
   const char* png = getenv("VELQ_GRIDS_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_GRIDS_XVFB and run under Xvfb";
-  ASSERT_TRUE(gridscreen::UseRealScreen());
-  HWND window =
-      gridscreen::OpenTestWindow(ScreenProc, "GridsScreenTest", "Window objects", 320, 240, kRootWinBytes);
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ScreenProc;
+  wc.cbWndExtra = kRootWinBytes;
+  wc.lpszClassName = "GridsScreenTest";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  RegisterClass(&wc);
+  HWND window = CreateWindow("GridsScreenTest", "Window objects", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                             320, 240, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   mmBaseWin* root = GetRootWin(window);
   new Dragged(root, RECT{20, 20, 120, 120}, "older", RGB(0x40, 0x80, 0xFF));

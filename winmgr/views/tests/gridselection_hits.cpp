@@ -214,7 +214,7 @@ TEST_F(GridSelection, TheDataPanesPressSelectsMovesOrEditsAsItsKeysAndClicksSay)
     }
     EXPECT_EQ(grid_->selectionsShown, c.shown);
     EXPECT_EQ(GetMouseCaptureObject() == data_, c.holdsMouse);
-    EXPECT_EQ(data_->dragState, c.holdsMouse ? kPanePressing : 0);
+    EXPECT_EQ(data_->dragState, c.holdsMouse ? kDataDragCells : 0);
     EXPECT_EQ(Selection(), c.selection);
     EXPECT_EQ(listener_->told, c.told);
     if (c.block) {

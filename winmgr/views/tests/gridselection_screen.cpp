@@ -41,7 +41,7 @@ class PressPane : public DataPane {
     dragState = 0;
     ReleaseMouseCapture();
     if (window != nullptr) {
-      KillTimer(window, kGridPressTimer);
+      KillTimer(window, kGridAutoScrollTimer);
       InvalidateRect(window, nullptr, FALSE);
     }
     return 1;
