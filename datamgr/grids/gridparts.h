@@ -591,7 +591,8 @@ class DocPartBase : public GridPart {
   RTextStyle styles[2];
   BYTE area[8] = {};
   WORD words[3] = {};
-  ItemPair selection;  // the axis's first and last selected items; both null when none
+  ItemPair selection;          // the axis's first and last selected items; both null when none
+  VPos* markedItem = nullptr;  // the header item last selected with the mouse (owned); null none
   // The format entries of the part's named items (working state, not stored).
   GridFormatTable formats;
   // Where the part lies in its axis (0 or 1 for a plain axis's parts, the level from 1 in a nested

@@ -123,6 +123,7 @@ void FreeItemRange(ItemRange* range) {
 
 DocPartBase::~DocPartBase() {
   FreeItemPair(&selection);
+  delete markedItem;
 }
 
 void SetAxisSelection(DocPartBase* part, const VPos* first, const VPos* last) {

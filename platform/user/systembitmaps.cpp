@@ -1,6 +1,7 @@
 // The system bitmaps programs load by number. The check-box marks are drawn here bit by bit in the
 // shapes the "BUTTON" class gives its own boxes: a 13-pixel square with its diagonals, a round
-// button with its dot, a pressed mark framed twice, and the third state's half-tone inside.
+// button with its dot, a pressed mark framed twice, and the third state's half-tone inside; the
+// menu arrow is a small triangle pointing right.
 #include <cstring>
 #include <vector>
 
@@ -85,12 +86,26 @@ HBITMAP MakeCheckBoxes() {
   return b.Make();
 }
 
+constexpr int kArrowSize = 8;
+
+// The triangle's tip at the right, its base two pixels in from the left, over seven rows.
+HBITMAP MakeMenuArrow() {
+  MonoBits b(kArrowSize, kArrowSize);
+  constexpr int kRowsDrawn = 7;
+  for (int y = 0; y < kRowsDrawn; ++y) {
+    const int reach = y < kRowsDrawn / 2 ? y : kRowsDrawn - 1 - y;
+    for (int x = 0; x <= reach; ++x) b.Set(2 + x, y);
+  }
+  return b.Make();
+}
+
 }  // namespace
 
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
   if (!instance) {
     if (IS_INTRESOURCE(name) && reinterpret_cast<std::uintptr_t>(name) == OBM_CHECKBOXES)
       return MakeCheckBoxes();
+    if (IS_INTRESOURCE(name) && reinterpret_cast<std::uintptr_t>(name) == OBM_MNARROW) return MakeMenuArrow();
     return nullptr;
   }
   HRSRC found = FindResource(instance, name, RT_BITMAP);

@@ -227,10 +227,15 @@ BOOL InitNumberEntryDialog(HWND dialog, NumberEntryRecord* record) {
   return 1;
 }
 
-DWORD RunNumberEntryDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DWORD limit) {
+DWORD RunGoToDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DWORD limit) {
+  if (limit == 0) return 0;
   NumberEntryRecord record{nullptr, limit, 0};
   const INT_PTR answer =
       RunModalDialog(instance, templateName, owner, NumberEntryDialogProc, reinterpret_cast<LPARAM>(&record));
+  if (answer == -1) {
+    ShowMemoryMessage(kMemoryMessageLow);
+    return 0;
+  }
   return answer == 1 ? record.result : 0;
 }
 

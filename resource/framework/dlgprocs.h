@@ -81,17 +81,21 @@ BOOL AlwaysTrueCallback();
 
 // ---- Number entry ----
 
+// The Go To dialogs' limit when there is none.
+inline constexpr DWORD kGoToNoLimit = 0xFFFFFFFF;
 struct NumberEntryRecord {
   HWND dialog;
-  DWORD limit;  // 0xFFFFFFFF: none
+  DWORD limit;  // kGoToNoLimit: none
   DWORD result;
 };
 inline constexpr int kNumberEntryEdit = 101;
 // Centres the dialog over the main frame, stores its window in the record and keeps the record in
 // the dialog's atom 1 property; 1.
 BOOL InitNumberEntryDialog(HWND dialog, NumberEntryRecord* record);
-// Runs the number-entry dialog of the template over the owner: the number, or 0 when cancelled.
-DWORD RunNumberEntryDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DWORD limit);
+// Runs the Go to Record or Go to Page dialog of the template over the owner, numbers up to the limit:
+// the number chosen, 0 when cancelled. A limit of 0 has no number to offer: 0 without the dialog. A
+// dialog that cannot be run shows the low-memory message and answers 0.
+DWORD RunGoToDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DWORD limit);
 
 // ---- Notifications ----
 

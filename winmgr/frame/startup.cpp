@@ -72,6 +72,7 @@
 #include "winmgr/frame/mainframe.h"
 #include "winmgr/grids/gridanswers.h"
 #include "winmgr/grids/inplaceeditors.h"
+#include "winmgr/menus/cmdstates.h"
 #include "winmgr/menus/contextmenus.h"
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/menus/iconbars.h"
@@ -87,6 +88,7 @@
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldpicker.h"
 #include "winmgr/views/gridcommits.h"
+#include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/picturefilters.h"
 #include "winmgr/views/pictureobjects.h"
 #include "winmgr/views/picturewindow.h"
@@ -360,6 +362,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.
   InstallGridAnswers();
   InstallGridViewHost();
+  SetGridCommandStateQuery([](UINT id) { return IsCommandEnabled(id, 0); });
   // A grid's cells are edited in place by the grid windows' editors.
   InstallCellEditorFactory();
   // The properties panel's link, its value slots and caption list.

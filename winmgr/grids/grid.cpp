@@ -253,13 +253,11 @@ LONG Grid::WindowMessage(WinMessage* message) {
     GridHosts().SetGridModeState(message->lParam != 0 ? TRUE : FALSE, this);
     return 1;
   }
-  // A record command the grid refuses is still the grid's: the view's own handling must not run it.
-  if (message->message == WM_COMMAND && GridHosts().RunGridCommand(LOWORD(message->wParam), this) >= 0) {
-    // A sort has reordered the axes: the panes still hear of it.
-    BroadcastMessage(message);
-    return 1;
-  }
   return RootWin::WindowMessage(message);
+}
+
+LONG Grid::HandleMessage(WinMessage* message) {
+  return GridHosts().HandleGridViewMessage(message, this);
 }
 
 LONG Grid::PaintWin(HDC dc, const RECT& clip) {
@@ -272,6 +270,12 @@ LONG Grid::PaintWin(HDC dc, const RECT& clip) {
   paintArea = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
   const bool caret = cellEditor != nullptr && cellEditor->window != nullptr;
   if (caret) HideCaret(cellEditor->window);
+  // The grid's window is never erased (its views answer WM_ERASEBKGND): the ground its panes leave
+  // bare is painted here, in its class's colour, before they paint over it.
+  if (window != nullptr && (flags & kGridUsesReferenceDC) == 0) {
+    auto ground = reinterpret_cast<HBRUSH>(GetClassLongPtr(window, GCLP_HBRBACKGROUND));
+    if (ground != nullptr) FillRect(dc, &clip, ground);
+  }
   const LONG answer = RootWin::PaintWin(dc, clip);
   const bool selection = (flags & (kGridUsesReferenceDC | kGridPaintingRows)) == 0 && host.ShowsSelection() &&
                          !host.IsGridPreview();

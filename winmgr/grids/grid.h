@@ -151,6 +151,8 @@ struct Grid : public RootWin, public GridBase {
   // A split drag's feedback follows the mouse; the release takes it off and moves the split there.
   LONG OnMouseMove(WinMessage* message) override;
   LONG OnMouseUp(WinMessage* message) override;
+  // What the panes declined goes to the view windows' handling of the grid's view (GridHost).
+  LONG HandleMessage(WinMessage* message) override;
   virtual WORD ControlFlags() { return 0; }
   virtual void BeginDrawing() {}
   virtual void EndDrawing() {}

@@ -51,14 +51,15 @@ class GridHost {
   // Reloads what the grid shows from its record set: the axes measured again (level), the selection
   // and current cell cleared (reset).
   virtual void RefreshGrid(WORD /*level*/, WORD /*reset*/, Grid*) {}
-  // A menu command the grid was sent: the record command's answer, -1 when it is none of the grid's.
-  virtual LONG RunGridCommand(WORD /*command*/, Grid*) { return -1; }
   // A cell drag of a view's grid ended: the view's menu is brought up to date and the view hears
   // that its selection changed.
   virtual void SelectionNoticed(Grid*) {}
   // A header item pressed while the view's style painter is armed: the painter's style goes onto
   // the pane's line (with cellsToo FALSE, onto the heading only). 1 when it was applied.
   virtual LONG PaintStyleOnLine(BOOL /*cellsToo*/, GridPane*) { return 0; }
+  // A message of the grid's view that its panes declined (its keys, scroll bars, the view windows'
+  // own messages and the menu commands): the answer, 0 when the view window is to handle it.
+  virtual LONG HandleGridViewMessage(WinMessage*, Grid*) { return 0; }
 };
 
 GridHost* SetGridHost(GridHost* host);

@@ -85,15 +85,6 @@ bool IsForm(const ViewRecord* view) {
   return view && ViewKindOf(view->kindFlags) == kViewForm;
 }
 
-ViewObjectEntry* EditedObject(const ViewState* state) {
-  ViewRecord* view = CurrentViewRecord();
-  if (!state || !view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount ||
-      state->currentObject == 0)
-    return nullptr;
-  ViewObjectTable& page = view->pages[view->currentPage - 1];
-  return state->currentObject <= page.count ? &page.entries[state->currentObject - 1] : nullptr;
-}
-
 LRESULT SendToEdited(const ViewState* state, WORD message, DWORD flags, LPARAM parameter) {
   ViewObjectEntry* object = EditedObject(state);
   return object ? SendObjectMessage(object, message, flags, parameter) : 0;
@@ -284,14 +275,14 @@ void GoTo(HWND pane, ViewState* state) {
   if (!InPreview(state)) {
     LONG count = -1;
     if (!GetViewRecordCount(&count, FALSE)) count = -1;
-    const DWORD limit = count < 0 ? 0xFFFFFFFF : static_cast<DWORD>(count);
+    const DWORD limit = count < 0 ? kGoToNoLimit : static_cast<DWORD>(count);
     const DWORD number =
-        RunNumberEntryDialog(ProgramInstance, MAKEINTRESOURCE(IDD_GO_TO_RECORD), MainFrameWindow, limit);
+        RunGoToDialog(ProgramInstance, MAKEINTRESOURCE(IDD_GO_TO_RECORD), MainFrameWindow, limit);
     if (number) GoToRecordNumber(number);
     return;
   }
   const DWORD page =
-      RunNumberEntryDialog(ProgramInstance, MAKEINTRESOURCE(IDD_GO_TO_PAGE), MainFrameWindow, 0xFFFFFFFF);
+      RunGoToDialog(ProgramInstance, MAKEINTRESOURCE(IDD_GO_TO_PAGE), MainFrameWindow, kGoToNoLimit);
   if (page >= 1 && page <= 0xFFFF) {
     ScrollViewTo(RecordPoint{static_cast<WORD>(page), 0, 0, 0}, nullptr, kScrollRepaint, TRUE);
     InvalidatePane(pane);
@@ -503,6 +494,15 @@ BOOL DefaultRouting(ViewState* state, UINT id, LPARAM lParam) {
 }
 
 }  // namespace
+
+ViewObjectEntry* EditedObject(const ViewState* state) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!state || !view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount ||
+      state->currentObject == 0)
+    return nullptr;
+  ViewObjectTable& page = view->pages[view->currentPage - 1];
+  return state->currentObject <= page.count ? &page.entries[state->currentObject - 1] : nullptr;
+}
 
 int GetFindOperatorText(UINT commandId, LPSTR text, int size) {
   if (!text || size <= 0) return 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "user.h"
 #include "wintypes.h"
@@ -48,6 +49,9 @@ void PostFrameRefresh(const ViewState* state);
 using FunctionKeyMacroLookup = int (*)(DocumentData* document, WORD key);
 // Installs the lookup (null: none); answers the previous one.
 FunctionKeyMacroLookup SetFunctionKeyMacroLookup(FunctionKeyMacroLookup lookup);
+
+// The view's current object on its current page; null none.
+ViewObjectEntry* EditedObject(const ViewState* state);
 
 // Select All's guard: the edited object is a field object, or its kind answers the command-state
 // message for Select All with a nonzero value.

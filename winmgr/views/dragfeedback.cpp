@@ -331,6 +331,15 @@ void ShowDragImage(DWORD point, DragImage* image) {
   MoveDragImage(point, image);
 }
 
+void PaintDragFeedback(WORD, DragImage* image) {
+  if (!image || image->hideCount++ != 0) return;
+  HDC screen = GetDC(nullptr);
+  if (!screen) return;
+  HDC under = image->direction < 0 ? image->backgroundA : image->backgroundB;
+  BitBlt(screen, image->lastPlace.x, image->lastPlace.y, image->width, image->height, under, 0, 0, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+}
+
 void MoveDragImage(DWORD point, DragImage* image) {
   if (!image || image->hideCount != 0) return;
   HDC fresh = image->direction < 0 ? image->backgroundB : image->backgroundA;

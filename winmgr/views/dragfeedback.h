@@ -98,7 +98,12 @@ struct DragImage {
   SHORT hideCount;  // visible while 0
 };
 // The point packs x in the low word and y in the high word (screen pixels).
+// Showing again after as many hides as came before: the screen under the image is kept anew and the
+// image drawn there.
 void ShowDragImage(DWORD point, DragImage* image);
+// Hides the image (reserved is not used): the first of nested hides puts the screen kept under it
+// back; the others only count, so the screen is restored once.
+void PaintDragFeedback(WORD reserved, DragImage* image);
 void MoveDragImage(DWORD point, DragImage* image);
 
 // The inverting vertical line six pixels wide over the window's client height at x; twice at the

@@ -93,14 +93,7 @@ DragImage* CreateDragLabel(POINT position, LPCSTR text, int shadow, int border, 
 
 void DestroyDragLabel(DragImage* image) {
   if (!image || !image->image) return;
-  if (image->hideCount == 0) {
-    HDC screen = GetDC(nullptr);
-    if (screen) {
-      HDC under = image->direction < 0 ? image->backgroundA : image->backgroundB;
-      BitBlt(screen, image->lastPlace.x, image->lastPlace.y, image->width, image->height, under, 0, 0,
-             SRCCOPY);
-      ReleaseDC(nullptr, screen);
-    }
-  }
+  // A shown label gives the screen under it back; a hidden one has done so already.
+  PaintDragFeedback(0, image);
   FreeParts(image);
 }

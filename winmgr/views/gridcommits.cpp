@@ -20,6 +20,7 @@
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridmode.h"
 #include "winmgr/views/gridviewmodes.h"
+#include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewrecords.h"
@@ -50,9 +51,11 @@ class GridViewHost : public GridHost {
     if (g_output.open && text) g_output.text += text;
   }
   void SetGridModeState(BOOL on, Grid* grid) override { ::SetGridModeState(on, grid); }
-  LONG RunGridCommand(WORD command, Grid* grid) override { return ::RunGridCommand(command, grid); }
   void LayoutGrid(Grid* grid) override { LayoutGridPanes(grid); }
   void RefreshGrid(WORD level, WORD reset, Grid* grid) override { ::RefreshGrid(level, reset, grid); }
+  LONG HandleGridViewMessage(WinMessage* message, Grid* grid) override {
+    return ::HandleGridViewMessage(message, grid);
+  }
   void ContextClick(WinMessage*, Grid*) override {
     if (g_showContextMenu != nullptr) g_showContextMenu();
   }

@@ -7,6 +7,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridheaders_ids.h"
+#include "winmgr/views/gridselection.h"
 
 namespace {
 
@@ -15,9 +16,8 @@ void ShowCursorId(WORD id, Grid* grid) {
   if (HCURSOR cursor = LoadCursor(ProgramInstance, MAKEINTRESOURCE(id))) SetCursor(cursor);
 }
 
-bool Contains(const RECT& area, POINT point, int marginAbove) {
-  return point.x >= area.left && point.x < area.right && point.y >= area.top - marginAbove &&
-         point.y < area.bottom;
+bool Contains(const RECT& area, POINT point) {
+  return point.x >= area.left && point.x < area.right && point.y >= area.top && point.y < area.bottom;
 }
 
 DWORD PackPoint(POINT point) {
@@ -82,14 +82,28 @@ void BeginItemDrag(DragImage* image, const VPos* item, GridPane* target, POINT p
   if (target != nullptr) target->ShowDropFeedback(point, grid->draggedItem, TRUE, outside);
 }
 
-GridPane* FindDropPane(POINT point, const Grid* grid) {
+GridPane* FindDropPane(POINT point, BOOL widen, const Grid* grid) {
   if (grid == nullptr) return nullptr;
-  for (GridPane* header :
-       {grid->columnHeaders[0], grid->columnHeaders[1], grid->rowHeaders[0], grid->rowHeaders[1]}) {
-    if (header != nullptr && Contains(GetWinRectInWindow(header), point, kHeaderDropMargin)) return header;
+  for (int split = 0; split < 2; ++split) {
+    if (GridPane* columns = grid->columnHeaders[split]) {
+      RECT area = GetWinRectInWindow(columns);
+      area.top -= kHeaderDropMargin;
+      if (widen) area.bottom += 2 * (area.bottom - area.top - kHeaderDropMargin);
+      if (Contains(area, point)) return columns;
+    }
+    if (GridPane* rows = grid->rowHeaders[split]) {
+      RECT area = GetWinRectInWindow(rows);
+      if (widen) area.right += 2 * (area.right - area.left);
+      if (Contains(area, point)) return rows;
+    }
   }
+  // Fields dropped on a worksheet's cells go to the column header above them.
+  const bool itself = grid->controlFlags != 0 || HasCompositeAxis(grid);
+  const DocPartBase* rows = grid->axisParts[1];
+  const BOOL recordRows = rows != nullptr && rows->Kind() == RowPart::kTag ? TRUE : FALSE;
   for (GridPane* pane : grid->dataPanes) {
-    if (pane != nullptr && Contains(GetWinRectInWindow(pane), point, 0)) return pane;
+    if (pane == nullptr || !Contains(GetWinRectInWindow(pane), point)) continue;
+    return itself ? pane : GetLinkedHeaderPane(recordRows, pane);
   }
   return nullptr;
 }
@@ -98,7 +112,7 @@ LONG GridItemDragMove(POINT point, Grid* grid) {
   if (grid == nullptr || (grid->dropState & kGridDragItem) != kGridDragItem) return 0;
   const BOOL outside = (grid->dropState & kGridDragOutside) != 0 ? TRUE : FALSE;
   const bool cancelled = (grid->dropState & kGridDragCancelled) != 0;
-  GridPane* found = FindDropPane(point, grid);
+  GridPane* found = FindDropPane(point, FALSE, grid);
   GridPane* target = found != nullptr && found->AcceptsDrop(grid->draggedItem) ? found : nullptr;
   GridPane* current = grid->dropTarget;
   const bool changed = target != current;

@@ -28,8 +28,11 @@ class ColumnHeaderPane : public HeaderPane {
 // the closed hand and captures the mouse for the grid. The target shows its feedback at the point.
 void BeginItemDrag(DragImage* image, const VPos* item, GridPane* target, POINT point, BOOL outside,
                    Grid* grid);
-// The pane under the point: a header pane (or the margin above it), else a data pane; null none.
-GridPane* FindDropPane(POINT point, const Grid* grid);
+// The pane under the point (the grid window's client coordinates) for a drop: a column header (or the
+// kHeaderDropMargin above it; widen: and twice its height below), a row header (widen: and twice its
+// width to the right), else under a data pane the data pane itself for a dialog grid or a crosstab,
+// and for a worksheet the column header the pane scrolls with; null none.
+GridPane* FindDropPane(POINT point, BOOL widen, const Grid* grid);
 // The grid's mouse move during an item drag (the point in the grid window's client coordinates):
 // the feedback goes from the pane left to the pane entered, the cursor becomes the carried sheet
 // when the drag leaves every target and the closed hand when it enters one; a cancelled drag only

@@ -2,6 +2,7 @@
 // a selection change invert just the difference of the old and the new highlight.
 #include "winmgr/views/gridpanepaint.h"
 
+#include <climits>
 #include <cstring>
 
 #include "gdi.h"
@@ -31,15 +32,15 @@ bool IsRecordAxis(const DocPartBase* axis) {
 }
 
 // Where the items from..to lie along the header pane (pixels from its leading edge): false when
-// neither is in sight.
-bool SpanAlong(const GridPane& header, const VPos* from, const VPos* to, int* start, int* end) {
+// neither is in sight. Whole: the walk is not stopped at the pane's far edge.
+bool SpanAlong(const GridPane& header, const VPos* from, const VPos* to, BOOL whole, int* start, int* end) {
   if (header.firstVisible == nullptr || from == nullptr) return false;
   if (to == nullptr) to = from;
   const LONG low = from->SignedIndex() < to->SignedIndex() ? from->SignedIndex() : to->SignedIndex();
   const LONG high = from->SignedIndex() < to->SignedIndex() ? to->SignedIndex() : from->SignedIndex();
   VPos* walk = header.firstVisible->ClonePosition();
   if (walk == nullptr) return false;
-  const int limit = PaneVisibleExtent(header);
+  const int limit = whole ? INT_MAX : PaneVisibleExtent(header);
   int at = 0;
   bool found = false;
   *start = 0;
@@ -181,22 +182,39 @@ LONG PaintHeaderPane(HDC dc, GridPane* pane) {
 RECT GetRangeRect(const GridPane& pane, const VPos* left, const VPos* top, const VPos* right,
                   const VPos* bottom) {
   RECT rect{};
+  const ItemRange range{const_cast<VPos*>(left), const_cast<VPos*>(top), const_cast<VPos*>(right),
+                        const_cast<VPos*>(bottom)};
+  GetRangeRect(range, &rect, FALSE, pane);
+  return rect;
+}
+
+BOOL GetRangeRect(const ItemRange& range, RECT* out, BOOL whole, const GridPane& pane) {
+  *out = RECT{};
+  if (!HasArea(pane) || range.left == nullptr) return FALSE;
   if (pane.isHeader) {
     int start = 0;
     int end = 0;
-    if (!SpanAlong(pane, left, right != nullptr ? right : left, &start, &end)) return RECT{};
-    return pane.across ? RECT{start, 0, end, PaneHeight(pane)} : RECT{0, start, PaneWidth(pane), end};
+    if (!SpanAlong(pane, range.left, range.right != nullptr ? range.right : range.left, whole, &start, &end))
+      return FALSE;
+    *out = pane.across ? RECT{start, 0, end, PaneHeight(pane)} : RECT{0, start, PaneWidth(pane), end};
+    return TRUE;
   }
   const GridPane* columns = pane.headers[0];
   const GridPane* rows = pane.headers[1];
-  if (columns == nullptr || rows == nullptr) return RECT{};
+  if (columns == nullptr || rows == nullptr) return FALSE;
   int x1 = 0;
   int x2 = 0;
   int y1 = 0;
   int y2 = 0;
-  if (!SpanAlong(*columns, left, right, &x1, &x2) || !SpanAlong(*rows, top, bottom, &y1, &y2)) return rect;
-  return RECT{x1, y1, x2 < PaneWidth(pane) ? x2 : PaneWidth(pane),
-              y2 < PaneHeight(pane) ? y2 : PaneHeight(pane)};
+  if (!SpanAlong(*columns, range.left, range.right, whole, &x1, &x2) ||
+      !SpanAlong(*rows, range.top, range.bottom, whole, &y1, &y2))
+    return FALSE;
+  if (!whole) {
+    x2 = x2 < PaneWidth(pane) ? x2 : PaneWidth(pane);
+    y2 = y2 < PaneHeight(pane) ? y2 : PaneHeight(pane);
+  }
+  *out = RECT{x1, y1, x2, y2};
+  return x2 > x1 && y2 > y1 ? TRUE : FALSE;
 }
 
 BOOL PaneShowsCurrentCell(const GridPane& pane) {

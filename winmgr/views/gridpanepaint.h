@@ -20,6 +20,10 @@ LONG PaintHeaderPane(HDC dc, GridPane* pane);
 // along a header pane (first to last, across the whole pane); empty when it is not in sight.
 RECT GetRangeRect(const GridPane& pane, const VPos* left, const VPos* top, const VPos* right,
                   const VPos* bottom);
+// The same for a block as a range, into out (pane pixels): a block starting before the pane's first
+// visible item starts at the pane's edge; whole: not cut at the pane's far edges. TRUE only when the
+// rectangle has a width and a height; FALSE (out empty) for a pane without an area or an empty range.
+BOOL GetRangeRect(const ItemRange& range, RECT* out, BOOL whole, const GridPane& pane);
 // Whether the pane marks the current cell: its show flag, a current cell and an area.
 BOOL PaneShowsCurrentCell(const GridPane& pane);
 // The data pane's cell selection: an outline when it is just the current cell, else the block

@@ -16,6 +16,7 @@
 #include "winmgr/views/gridclipboard.h"
 #include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/gridpanepress.h"
+#include "winmgr/views/gridselection.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ DataPane::DataPane(mmBaseWin* parentObject, const RECT& area, GridPane* columnHe
 
 void DataPane::DrawWin(HDC dc) {
   PaintDataPaneCells(dc, this, cells);
+}
+
+LONG DataPane::OnMouseDown(WinMessage* message) {
+  return DataPaneMouseDown(message, this);
 }
 
 LONG DataPane::OnMouseUp(WinMessage* message) {

@@ -78,6 +78,8 @@ class DataPane : public GridPane {
  public:
   DataPane(mmBaseWin* parentObject, const RECT& area, GridPane* columnHeader, GridPane* rowHeader);
   void DrawWin(HDC dc) override;
+  // A press on the cells (DataPaneMouseDown): selects, moves the current cell or opens the menu.
+  LONG OnMouseDown(WinMessage* message) override;
   // Ends a cell drag: the capture goes, the timer stops; in a view's grid the frame redisplays its
   // commands and the view hears of the selection. A right release is swallowed. 1 when a drag ended
   // (or for a right release).

@@ -141,6 +141,9 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 // button, third state), one bit a pixel (1 white); otherwise the module's bitmap resource. The caller
 // deletes it (DeleteObject); null when there is none of that name.
 #define OBM_CHECKBOXES 32759
+// OBM_MNARROW: a menu's sub-menu arrow, a black triangle pointing right on white (8 by 8, one bit a
+// pixel).
+#define OBM_MNARROW 32739
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);

@@ -1,4 +1,4 @@
-// Message boxes, beeps, the caret, cursors, atoms and the clock.
+// Message boxes, beeps, the caret, cursors, atoms, the clock and the menu arrow bitmap.
 #include "platform/user/tests/user_test_support.h"
 
 using namespace usertest;
@@ -207,3 +207,25 @@ TEST(ClockTest, FakeClockMovesOnlyWhenTold) {
 }
 
 }  // namespace
+
+TEST(SystemBitmapTest, TheMenuArrowIsATrianglePointingRight) {
+  HBITMAP arrow = LoadBitmap(nullptr, MAKEINTRESOURCE(OBM_MNARROW));
+  ASSERT_NE(arrow, nullptr);
+  BITMAP info{};
+  ASSERT_NE(GetObject(arrow, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 8);
+  EXPECT_EQ(info.bmHeight, 8);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ kept = SelectObject(dc, arrow);
+  // Row by row, the black pixels: from the base at x 2 out to the tip at the middle row.
+  const char* const rows[] = {"..#.....", "..##....", "..###...", "..####..",
+                              "..###...", "..##....", "..#.....", "........"};
+  for (int y = 0; y < 8; ++y) {
+    std::string seen;
+    for (int x = 0; x < 8; ++x) seen += GetPixel(dc, x, y) == RGB(0, 0, 0) ? '#' : '.';
+    EXPECT_EQ(seen, rows[y]) << y;
+  }
+  SelectObject(dc, kept);
+  DeleteDC(dc);
+  DeleteObject(arrow);
+}

@@ -265,6 +265,17 @@ TEST_F(NumberEntryTest, CancelEndsWithZero) {
   DestroyWindow(dialog);
 }
 
+TEST_F(NumberEntryTest, GoToWithNothingToOfferOrWithoutADialogAnswersZero) {
+  ResetMemoryMessageCount();
+  // A limit of 0: no number can be chosen, no dialog is made.
+  EXPECT_EQ(RunGoToDialog(nullptr, MAKEINTRESOURCE(32767), nullptr, 0), 0u);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(GetMemoryMessageCount(), 0);
+  // A template that is not there: the dialog cannot be made, the user hears of it.
+  EXPECT_EQ(RunGoToDialog(nullptr, MAKEINTRESOURCE(32767), nullptr, 5), 0u);
+  EXPECT_EQ(GetMemoryMessageCount(), 1);
+}
+
 // ---- File dialogs ----
 
 std::vector<int> g_marked;

@@ -1,4 +1,5 @@
-// What the grids' real-screen tests share: letting the screen and the program's queue run.
+// What the grids' real-screen tests share: the real screen made the display, a window of the test's
+// own class on it, and letting the screen and the program's queue run.
 #pragma once
 
 #include "display.h"
@@ -6,6 +7,27 @@
 #include "user/testing.h"
 
 namespace gridscreen {
+
+// The real screen as the display: false when it cannot be had.
+inline bool UseRealScreen() {
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  if (backend == nullptr) return false;
+  DisplaySetBackend(backend);
+  return true;
+}
+
+// A shown top-level window of a class of the procedure (registered here) at 100, 100.
+inline HWND OpenTestWindow(WNDPROC proc, LPCSTR className, LPCSTR title, int width, int height,
+                           int extraBytes = 0) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = extraBytes;
+  wc.lpszClassName = className;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  RegisterClass(&wc);
+  return CreateWindow(className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, width, height, nullptr,
+                      nullptr, nullptr, nullptr);
+}
 
 // Rounds of waiting for the screen's events, the clock moved on, the queue emptied and the screen
 // shown.

@@ -63,4 +63,32 @@ TEST_F(DragLabel, AnEmptyTextShowsPackageFramedWithItsShadowAndLeavesTheScreenAs
   DestroyDragLabel(&image);
 }
 
+TEST_F(DragLabel, NestedHidesRestoreTheScreenOnceAndTheLastShowDrawsTheLabelAgain) {
+  ASSERT_TRUE(OpenDesign(false));
+  UserPumpUntilIdle();
+  const POINT at{60, 80};
+  const COLORREF before = ScreenAt(at.x, at.y);
+  ASSERT_NE(before, RGB(0, 0, 0)) << "the frame must stand out from the screen under it";
+  DragImage image{};
+  ASSERT_EQ(CreateDragLabel(at, "NAME", 4, 3, &image), &image);
+  const DWORD point = MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+  EXPECT_EQ(ScreenAt(at.x, at.y), RGB(0, 0, 0));
+  PaintDragFeedback(0, &image);
+  EXPECT_EQ(ScreenAt(at.x, at.y), before);
+  // Something drawn while hidden stays: a second hide restores nothing over it.
+  HDC screen = GetDC(nullptr);
+  SetPixel(screen, at.x, at.y, RGB(255, 0, 0));
+  ReleaseDC(nullptr, screen);
+  PaintDragFeedback(0, &image);
+  EXPECT_EQ(ScreenAt(at.x, at.y), RGB(255, 0, 0));
+  ShowDragImage(point, &image);
+  EXPECT_EQ(image.hideCount, 1);
+  EXPECT_EQ(ScreenAt(at.x, at.y), RGB(255, 0, 0)) << "still hidden after one show";
+  ShowDragImage(point, &image);
+  EXPECT_EQ(image.hideCount, 0);
+  EXPECT_EQ(ScreenAt(at.x, at.y), RGB(0, 0, 0));
+  DestroyDragLabel(&image);
+  EXPECT_EQ(ScreenAt(at.x, at.y), RGB(255, 0, 0)) << "the screen as it was when last shown";
+}
+
 }  // namespace
