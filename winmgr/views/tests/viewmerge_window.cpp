@@ -197,10 +197,14 @@ TEST_F(MergeWindow, TheMergedViewsTabsShowInDesignOnARealDisplay) {
   ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
   Settle(5);
   const size_t before = ViewNames().size();
+  std::vector<std::string> styles = StyleNames();
+  Document()->styleSheet->elements[0]->dataFont.size += 2;
   SendMessage(child_, WM_COMMAND, IDM_IMPORT, 0);
   Settle(8);
   EXPECT_EQ(g_asked, 1);
   EXPECT_EQ(ViewNames().size(), 2 * before);
+  styles.push_back(styles[0] + "1");
+  EXPECT_EQ(StyleNames(), styles);
   EXPECT_EQ(Tabs().size(), 2 * before);
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
 }
