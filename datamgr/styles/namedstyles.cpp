@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "classlib/except.h"
+#include "datamgr/styles/stylecompare.h"
 #include "datamgr/styles/styles_ids.h"
 #include "datamgr/styles/stylevalues.h"
 #include "utils/message.h"
@@ -87,6 +90,58 @@ void PropagateAlongPath(WORD index, const RStyleSheet& newVersion, RStyleArray* 
   }
   (*onPath)[index] = false;
 }
+
+// One merge of another array's styles into a target; a source style is placed after its parent, so
+// that the parent's number in the target is known when the two are compared.
+class StyleMerge {
+ public:
+  StyleMerge(const RStyleArray& source, RStyleArray* target, std::vector<int>* numbers)
+      : source_(source), target_(target), numbers_(numbers), met_(source.elements.size(), kUnmet) {}
+  // Throws the class library's exceptions and bad_alloc; null from the styles' allocator is kOutOfMemory.
+  int Place(WORD index) {
+    if (met_[index] != kUnmet) return 0;
+    met_[index] = kOnPath;
+    (*numbers_)[index] = -1;
+    const RStyleSheet* style = source_.elements[index];
+    if (!style || !GetStringText(style->name)[0]) {
+      met_[index] = kPlaced;
+      return 0;
+    }
+    auto copy = std::unique_ptr<RStyleSheet>(new RStyleSheet(*style));
+    if (!copy) return kOutOfMemory;
+    const int parent = GetParentStyleIndex(source_, index);
+    if (parent >= 0 && met_[parent] == kUnmet) {
+      if (const int status = Place(static_cast<WORD>(parent))) return status;
+    }
+    if (parent >= 0 && (*numbers_)[parent] >= 0)
+      copy->basedOn = StyleIdOf(*target_, (*numbers_)[parent]);
+    else if (copy->basedOn != kNoStyleId && StyleIdArray(copy->basedOn) == source_.arrayFlag)
+      copy->basedOn = kNoStyleId;
+    const int same = FindNamedStyle(GetStringText(copy->name), *target_);
+    if (same >= 0 && !StyleSheetsDiffer(*target_->elements[same], *copy)) {
+      (*numbers_)[index] = same;
+      met_[index] = kPlaced;
+      return 0;
+    }
+    if (same >= 0) {
+      RString unique;
+      MakeUniqueStyleName(GetStringText(copy->name), *target_, &unique);
+      copy->name = unique;
+    }
+    // The array was given room for every source style: the push cannot throw.
+    target_->elements.push_back(copy.release());
+    (*numbers_)[index] = static_cast<int>(target_->elements.size() - 1);
+    met_[index] = kPlaced;
+    return 0;
+  }
+
+ private:
+  enum : char { kUnmet, kOnPath, kPlaced };
+  const RStyleArray& source_;
+  RStyleArray* target_;
+  std::vector<int>* numbers_;
+  std::vector<char> met_;
+};
 
 }  // namespace
 
@@ -307,4 +362,34 @@ void DeleteNamedStyle(WORD index, RStyleArray* array) {
     }
     child->basedOn = parentId;
   }
+}
+
+BOOL MergeNamedStyles(const RStyleArray& source, RStyleArray* target, std::vector<int>* numbers) {
+  if (!target || !numbers) return FALSE;
+  const size_t before = target->elements.size();
+  int status = 0;
+  try {
+    numbers->assign(source.elements.size(), -1);
+    target->elements.reserve(before + source.elements.size());
+    StyleMerge merge(source, target, numbers);
+    for (size_t i = 0; status == 0 && i < source.elements.size(); ++i)
+      status = merge.Place(static_cast<WORD>(i));
+  } catch (CException* e) {
+    e->Delete();
+    status = kOutOfMemory;
+  } catch (const std::bad_alloc&) {
+    status = kOutOfMemory;
+  }
+  if (status == 0) return TRUE;
+  for (size_t i = before; i < target->elements.size(); ++i) delete target->elements[i];
+  target->elements.resize(before);
+  numbers->clear();
+  return FALSE;
+}
+
+LONG MergedStyleId(LONG styleId, const std::vector<int>& numbers) {
+  if (styleId == kNoStyleId || StyleIdArray(styleId) != kDocumentStyleArray) return styleId;
+  const WORD index = StyleIdIndex(styleId);
+  if (index >= numbers.size() || numbers[index] < 0) return kNoStyleId;
+  return MakeStyleId(static_cast<WORD>(numbers[index]), kDocumentStyleArray);
 }

@@ -10,6 +10,8 @@
 // walk for ever.
 #pragma once
 
+#include <vector>
+
 #include "datamgr/styles/styleclasses.h"
 #include "wintypes.h"
 
@@ -42,6 +44,16 @@ int FindNamedStyle(LPCSTR name, const RStyleArray& array);
 void MakeUniqueStyleName(LPCSTR name, const RStyleArray& array, RString* unique);
 // The name of a copy of the style named: "Copy of %s " made unique.
 void MakeCopyStyleName(LPCSTR copied, const RStyleArray& array, RString* unique);
+// Brings the named styles of another document's array into the target: a style the target has under
+// the same name and with the same settings (its parent read as the target knows it) is the target's
+// own; another one of a name the target has arrives under a unique name; the rest keep theirs, each
+// appended with its parent's number in the target. numbers gets, by source index, the target index
+// the source's ids are to name (-1: an empty slot or a deleted style). FALSE without memory, the
+// target then as it was.
+BOOL MergeNamedStyles(const RStyleArray& source, RStyleArray* target, std::vector<int>* numbers);
+// The id a source object held, as the target names it after the merge: ids of the program-wide array
+// and -1 stay; a document id the merge did not bring (or past the numbers) becomes -1.
+LONG MergedStyleId(LONG styleId, const std::vector<int>& numbers);
 // Every style copied, with the array's flag; null without memory.
 RStyleArray* CopyStyleArray(const RStyleArray& source);
 // Deletes the document's array (or the program-wide one) and clears its slot.

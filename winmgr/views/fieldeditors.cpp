@@ -337,6 +337,10 @@ void RemoveFieldLengthLimits(HWND window) {
   RemoveNumberProp(window, kFieldDecimalsAtom);
 }
 
+int FirstVisibleLine(HWND editWindow) {
+  return editWindow ? static_cast<int>(SendMessage(editWindow, EM_GETFIRSTVISIBLELINE, 0, 0)) : 0;
+}
+
 LRESULT FieldObjectEdit(ViewObjectEntry* object, DWORD flags, LPARAM context) {
   auto* edit = reinterpret_cast<FieldEditContext*>(context);
   if (!object || !edit || (flags & kEditNothing)) return 0;

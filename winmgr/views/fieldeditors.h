@@ -30,6 +30,8 @@ HWND CreateFieldEditWindow(DWORD style, const RECT& rect, HWND parent, int id, H
 void SetFieldLengthLimits(HWND window, DocumentData* document, DWORD fieldId);
 // Takes the editor's limits off again.
 void RemoveFieldLengthLimits(HWND window);
+// The first line a multi-line editor shows (the edit control's own answer); 0 without a window.
+int FirstVisibleLine(HWND editWindow);
 
 // A field object's answer to object message 15 (flags kEdit..., winmgr/views/fieldedits.h; context:
 // the FieldEditContext*). A create answers 1 when an editor was made; an end answers 0 when the edit

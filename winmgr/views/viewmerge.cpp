@@ -3,18 +3,21 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/keptviews.h"
 #include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewblocks.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/fields/matchtables.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/renumber.h"
 #include "datamgr/finds/macrofinds.h"
 #include "datamgr/records/fieldindexes.h"
+#include "datamgr/styles/namedstyles.h"
 #include "datamgr/transfer/importexport.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "user.h"
@@ -22,6 +25,7 @@
 #include "utils/memory.h"
 #include "utils/message.h"
 #include "utils/namelist.h"
+#include "winmgr/ole/macrosteplinks.h"
 #include "winmgr/ole/oledocument.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
@@ -89,7 +93,26 @@ void ShiftAttachedMacros(ViewObjectEntry* object, WORD shift) {
   }
 }
 
-void MergeView(HANDLE handle, DocumentData* target, CMapStringToString* map, WORD macroShift) {
+// A panel's named style and those of its bands and repeating panels, as the target numbers them.
+void RenumberPanelStyles(BandLayout* layout, const std::vector<int>& styles, WORD depth) {
+  // A damaged tree that loops ends where no real one can reach.
+  if (!layout || depth > kMaxBandLayoutDepth) return;
+  layout->namedStyle = MergedStyleId(layout->namedStyle, styles);
+  for (WORD i = 0; i < layout->bandCount && i < kMaxBands; ++i)
+    layout->bands[i].namedStyle = MergedStyleId(layout->bands[i].namedStyle, styles);
+  for (WORD i = 0; layout->children && i < layout->childCount; ++i)
+    RenumberPanelStyles(layout->children[i], styles, static_cast<WORD>(depth + 1));
+}
+
+void RenumberViewStyles(ViewRecord* v, const std::vector<int>& styles) {
+  ForEachViewObject(
+      v, [&styles](WORD, ViewObjectEntry* o) { o->namedStyle = MergedStyleId(o->namedStyle, styles); });
+  RenumberPanelStyles(v->mainLayout, styles, 0);
+  for (BandLayout* area : v->pageAreaLayouts) RenumberPanelStyles(area, styles, 0);
+}
+
+void MergeView(HANDLE handle, DocumentData* target, CMapStringToString* map, WORD macroShift,
+               const std::vector<int>* styles) {
   ViewRecord* v = LockViewRecord(handle);
   if (!v) return;
   const std::string before = v->name;
@@ -107,12 +130,9 @@ void MergeView(HANDLE handle, DocumentData* target, CMapStringToString* map, WOR
   }
   if (macroShift)
     ForEachViewObject(v, [macroShift](WORD, ViewObjectEntry* o) { ShiftAttachedMacros(o, macroShift); });
+  if (styles) RenumberViewStyles(v, *styles);
   UnlockViewRecord(handle);
 }
-
-// The step adjustments the links to other programs make for another document; until they are built
-// a step keeps its own (its field references and finds were carried across already).
-void AdaptMacroStep(DocumentData*, const CMapStringToString*, MMSTEP*) {}
 
 // The room the target needs before anything of it changes: the pseudo-tables' arrays grown for the
 // source's unlinked fields and the macro array's room for the source's macros. FALSE without memory.
@@ -127,6 +147,17 @@ BOOL ReserveTargetRoom(DocumentData* source, DocumentData* target) {
   if (!source->macros || source->macros->Count() == 0) return TRUE;
   if (!target->macros && GetDocumentParts().NewMacroArray(target->pool, &target->macros) != 0) return FALSE;
   return target->macros && target->macros->Reserve(target->macros->Count() + source->macros->Count());
+}
+
+// The source's named styles into the target's array (made for it when it has none); numbers as
+// MergeNamedStyles gives them, empty when the source has no styles. FALSE without memory, the target's
+// styles as they were.
+BOOL MergeDocumentStyles(DocumentData* source, DocumentData* target, std::vector<int>* numbers) {
+  numbers->clear();
+  if (!source->styleSheet) return TRUE;
+  if (!target->styleSheet && GetDocumentParts().CreateStyleSheet(target, &target->styleSheet) != 0)
+    return FALSE;
+  return !target->styleSheet || MergeNamedStyles(*source->styleSheet, target->styleSheet, numbers);
 }
 
 // Moves the source's views after the target's while the target holds fewer than the limit; the rest
@@ -209,7 +240,8 @@ int MergeFormulaTables(DocumentData* source, DocumentData* target) {
   return 0;
 }
 
-int SetMergeContext(DocumentData* source, DocumentData* target, CMapStringToString* map) {
+int SetMergeContext(DocumentData* source, DocumentData* target, CMapStringToString* map,
+                    const std::vector<int>* styleNumbers) {
   if (!source || !target || !source->views) return 0;
   const WORD shift = target->macros ? target->macros->Count() : WORD{0};
   DocumentParts& parts = GetDocumentParts();
@@ -217,7 +249,7 @@ int SetMergeContext(DocumentData* source, DocumentData* target, CMapStringToStri
   for (HandleListNode* n = source->views->head; n; n = n->next) {
     auto handle = reinterpret_cast<HANDLE>(n->value);
     parts.MakeViewCurrent(handle);
-    MergeView(handle, target, map, shift);
+    MergeView(handle, target, map, shift, styleNumbers);
   }
   parts.MakeViewCurrent(before);
   return 0;
@@ -279,7 +311,8 @@ BOOL MergeDocumentViews(DocumentData* target, DocumentData* source) {
       const WORD viewCount = source->views ? source->views->count : WORD{0};
       LinkMappedFields(target, source, entries, count);
       PickTargetTables(source, target);
-      if (!ReserveTargetRoom(source, target)) {
+      std::vector<int> styles;
+      if (!ReserveTargetRoom(source, target) || !MergeDocumentStyles(source, target, &styles)) {
         ShowMemoryMessage(kMemoryMessageFailed);
       } else {
         CMapStringToString* map = NewStringMap(viewCount);
@@ -287,7 +320,7 @@ BOOL MergeDocumentViews(DocumentData* target, DocumentData* source) {
         RemapDocumentFieldIds(source, source, kPassRemap);
         MergeFormulaTables(source, target);
         RenumberCodeBlocks(target);
-        SetMergeContext(source, target, map);
+        SetMergeContext(source, target, map, &styles);
         CopyMacroStoredFinds(target, source);
         CopyMacrosToDocument(target, source, map);
         delete map;

@@ -1,8 +1,11 @@
 // Bringing the views of another document file into the current document in design mode: their
 // calculated and pseudo-table fields, the field links between the two documents' tables, their
 // shared entries and the other document's macros come with them. The other document is opened for
-// the command alone; its views change owner instead of being copied.
+// the command alone; its views change owner instead of being copied. Its named styles join the
+// target's.
 #pragma once
+
+#include <vector>
 
 #include "classlib/map.h"
 #include "datamgr/documents/macrorecords.h"
@@ -27,8 +30,11 @@ int CopyPseudoTableFields(DocumentData* source, DocumentData* target);
 int MergeFormulaTables(DocumentData* source, DocumentData* target);
 // For each view of the current (source) document, made current in turn: a name the target already
 // has becomes a new one by the target's rules, old and new names go into the map (when there is one),
-// and every object's attached macros move up by the target's macro count. 0.
-int SetMergeContext(DocumentData* source, DocumentData* target, CMapStringToString* map);
+// every object's attached macros move up by the target's macro count, and the named styles its
+// objects and panels follow are those the target numbers them by (styleNumbers: by source index, as
+// the styles' merge gave them; null leaves them). 0.
+int SetMergeContext(DocumentData* source, DocumentData* target, CMapStringToString* map,
+                    const std::vector<int>* styleNumbers = nullptr);
 // Adapts each step of the macro to the target document, in order.
 void AdaptMacroSteps(DocumentData* target, const CMapStringToString* map, Macro30* macro);
 // Appends copies of the source's macros after the target's, each step adapted and a name the target

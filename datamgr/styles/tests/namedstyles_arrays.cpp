@@ -1,6 +1,6 @@
 // The arrays of named styles: the program's templates, a new document's "Normal", unique names, a
 // parent's change carried to its children, deleting a parent, parents that do not count, and the
-// arrays written and read back byte for byte.
+// arrays written and read back byte for byte, another document's styles merged in.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "datamgr/styles/stylesheets.h"
 #include "datamgr/styles/styletemplates.h"
 #include "datamgr/styles/tests/streamtest.h"
+#include "heap.h"
 #include "utils/message.h"
 #include "utils/settings.h"
 #include "utils/tests/strings_testhome.h"
@@ -283,6 +284,138 @@ TEST_F(NamedStyles, ArraysReadBackByteForByte) {
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(Written(copied.get()), Written(g_document));
   EXPECT_NE(copied->elements[1], g_document->elements[1]);
+}
+
+// A style of a merge's table: its name, the size of its data font, its parent's index (-1 none).
+struct MergeStyle {
+  const char* name;
+  LONG points;
+  int parent;
+};
+
+void Fill(RStyleArray* array, const std::vector<MergeStyle>& styles) {
+  for (const MergeStyle& m : styles) {
+    auto style = Style(m.name, m.parent < 0 ? kNoStyleId : DocumentId(static_cast<WORD>(m.parent)));
+    style->dataFont.size = m.points;
+    array->elements.push_back(style.release());
+  }
+}
+
+std::vector<std::string> Names(const RStyleArray& array) {
+  std::vector<std::string> names;
+  for (const RStyleSheet* style : array.elements)
+    names.emplace_back(style ? GetStringText(style->name) : "-");
+  return names;
+}
+
+struct MergeCase {
+  const char* what;
+  std::vector<MergeStyle> target;
+  std::vector<MergeStyle> source;
+  std::vector<std::string> names;  // the target's afterwards
+  std::vector<int> numbers;        // by source index
+  std::vector<LONG> parents;       // the target's styles' parents afterwards
+};
+
+TEST_F(NamedStyles, AnotherDocumentsStylesJoinTheTargetsByName) {
+  const LONG none = kNoStyleId;
+  const std::vector<MergeCase> cases = {
+      {"a unique name is kept",
+       {{"Normal", 10, -1}},
+       {{"Memo", 10, -1}},
+       {"Normal", "Memo"},
+       {1},
+       {none, none}},
+      {"a clash with the same settings is the target's style",
+       {{"Normal", 10, -1}},
+       {{"Normal", 10, -1}},
+       {"Normal"},
+       {0},
+       {none}},
+      {"a clash with other settings arrives under a unique name",
+       {{"Normal", 10, -1}, {"Normal1", 8, -1}},
+       {{"Normal", 12, -1}},
+       {"Normal", "Normal1", "Normal2"},
+       {2},
+       {none, none, none}},
+      {"a parent after its child is placed first and the child follows its number",
+       {{"Normal", 10, -1}},
+       {{"Child", 12, 1}, {"Base", 14, -1}},
+       {"Normal", "Base", "Child"},
+       {2, 1},
+       {none, none, DocumentId(1)}},
+      {"a deleted style is not brought and its ids name none",
+       {{"Normal", 10, -1}},
+       {{"", 10, -1}, {"Memo", 10, -1}},
+       {"Normal", "Memo"},
+       {-1, 1},
+       {none, none}},
+      {"equal children of equal parents are the target's",
+       {{"Base", 14, -1}, {"Child", 12, 0}},
+       {{"Base", 14, -1}, {"Child", 12, 0}},
+       {"Base", "Child"},
+       {0, 1},
+       {none, DocumentId(0)}},
+      {"a child equal but for its parent is another style",
+       {{"Base", 14, -1}, {"Other", 16, -1}, {"Child", 12, 1}},
+       {{"Base", 14, -1}, {"Child", 12, 0}},
+       {"Base", "Other", "Child", "Child1"},
+       {0, 3},
+       {none, none, DocumentId(1), DocumentId(0)}},
+  };
+  for (const MergeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RStyleArray target;
+    RStyleArray source;
+    Fill(&target, c.target);
+    Fill(&source, c.source);
+    std::vector<int> numbers;
+    ASSERT_TRUE(MergeNamedStyles(source, &target, &numbers));
+    EXPECT_EQ(Names(target), c.names);
+    EXPECT_EQ(numbers, c.numbers);
+    std::vector<LONG> parents;
+    for (const RStyleSheet* style : target.elements) parents.push_back(style->basedOn);
+    EXPECT_EQ(parents, c.parents);
+  }
+}
+
+TEST_F(NamedStyles, AMergedIdNamesTheTargetsNumberAndOthersStay) {
+  const std::vector<int> numbers = {-1, 4, 0};
+  const LONG program = MakeStyleId(1, kProgramStyleArray);
+  const std::vector<std::pair<LONG, LONG>> cases = {
+      {kNoStyleId, kNoStyleId},       {DocumentId(0), kNoStyleId}, {DocumentId(1), DocumentId(4)},
+      {DocumentId(2), DocumentId(0)}, {DocumentId(3), kNoStyleId}, {program, program},
+  };
+  for (const auto& [id, merged] : cases) EXPECT_EQ(MergedStyleId(id, numbers), merged) << id;
+}
+
+TEST_F(NamedStyles, AMergeThatRunsOutOfMemoryLeavesTheTargetAsItWas) {
+  bool merged = false;
+  int failed = 0;
+  for (long n = 0; n < 200 && !merged; ++n) {
+    RStyleArray target;
+    RStyleArray source;
+    Fill(&target, {{"Normal", 10, -1}});
+    Fill(&source, {{"Normal", 12, -1}, {"Memo", 10, 0}, {"Note", 9, -1}});
+    std::vector<int> numbers;
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      merged = MergeNamedStyles(source, &target, &numbers) != FALSE;
+    }
+    SCOPED_TRACE(n);
+    if (merged) {
+      EXPECT_EQ(Names(target), (std::vector<std::string>{"Normal", "Normal1", "Memo", "Note"}));
+      EXPECT_EQ(target.elements[2]->basedOn, DocumentId(1));
+    } else {
+      ++failed;
+      EXPECT_EQ(Names(target), std::vector<std::string>{"Normal"});
+      EXPECT_EQ(target.elements[0]->dataFont.size, 10);
+      EXPECT_TRUE(numbers.empty());
+    }
+  }
+  EXPECT_TRUE(merged) << "with memory enough the merge goes through";
+  EXPECT_GT(failed, 2) << "memory ran out at several points";
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 // The design Import command on real windows: another copy of the sample document picked in the Open
 // dialog brings its views in under new names, its window closes again, the tabs list the views and
-// the document written afterwards is a compound file another reader opens.
+// the document written afterwards is a compound file another reader opens, its named styles' block
+// holding the styles the other document brought.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/opendialog.h"
+#include "datamgr/styles/styleclasses.h"
 #include "display.h"
+#include "utils/rstring.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
 #include "winmgr/views/viewclose.h"
@@ -74,6 +78,31 @@ class MergeWindow : public SampleWindow {
     }
     return names;
   }
+  std::vector<std::string> StyleNames() const {
+    std::vector<std::string> names;
+    for (const RStyleSheet* style : Document()->styleSheet->elements)
+      names.emplace_back(style ? GetStringText(style->name) : "-");
+    return names;
+  }
+  // Whether the named styles' blocks of the file's DOCUMENT stream, read by olefile, hold each name
+  // as the stream writes a name (its length byte, then its characters).
+  bool StyleBlocksHold(const std::vector<std::string>& names) const {
+    const fs::path script = folder_ / "styleblocks.py";
+    std::ofstream(script) << "import olefile, struct, sys\n"
+                             "data = olefile.OleFileIO(sys.argv[1]).openstream('DOCUMENT').read()\n"
+                             "at, styles = 0, b''\n"
+                             "while at + 6 <= len(data):\n"
+                             "    size, tag = struct.unpack_from('<IH', data, at)\n"
+                             "    if size < 6: break\n"
+                             "    if tag == 19: styles += data[at + 6:at + size]\n"
+                             "    at += size\n"
+                             "names = [bytes([len(n)]) + n.encode() for n in sys.argv[2:]]\n"
+                             "sys.exit(0 if styles and all(n in styles for n in names) else 1)\n";
+    std::string command =
+        "/usr/bin/python3 '" + script.string() + "' '" + (folder_ / "SAMPLE.VLQ").string() + "'";
+    for (const std::string& name : names) command += " '" + name + "'";
+    return std::system(command.c_str()) == 0;
+  }
   static int ChildWindows() {
     int n = 0;
     for (HWND w = GetWindow(MDIClientWindow, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) ++n;
@@ -98,11 +127,20 @@ TEST_F(MergeWindow, TheOtherDocumentsViewsArriveUnderNewNamesAndItsWindowCloses)
   const std::vector<std::string> before = ViewNames();
   ASSERT_FALSE(before.empty());
   const int windows = ChildWindows();
+  // The document's "Normal" made other than the other document's, whose "Normal" then comes in beside
+  // it under a name of its own; the others are the same in both.
+  ASSERT_NE(Document()->styleSheet, nullptr);
+  std::vector<std::string> styles = StyleNames();
+  const auto normal = std::find(styles.begin(), styles.end(), "Normal");
+  ASSERT_NE(normal, styles.end());
+  Document()->styleSheet->elements[static_cast<size_t>(normal - styles.begin())]->dataFont.size += 2;
   Document()->modified = 0;
   MergeViewsFromDocument();
   UserPumpUntilIdle();
   EXPECT_EQ(g_asked, 1);
   EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{});
+  styles.emplace_back("Normal1");
+  EXPECT_EQ(StyleNames(), styles);
   EXPECT_EQ(ChildWindows(), windows) << "the other document's window is gone";
   EXPECT_EQ(ActiveViewWindow, child_);
   EXPECT_EQ(GetCurrentDocumentData(), Document());
@@ -123,9 +161,12 @@ TEST_F(MergeWindow, TheOtherDocumentsViewsArriveUnderNewNamesAndItsWindowCloses)
       "sys.exit(0 if o.listdir() else 1)\" '" +
       (folder_ / "SAMPLE.VLQ").string() + "'";
   EXPECT_EQ(std::system(check.c_str()), 0);
-  // Read again, the document has every view.
+  EXPECT_TRUE(StyleBlocksHold(styles));
+  EXPECT_FALSE(StyleBlocksHold({"Normal2"})) << "the reader finds only what is there";
+  // Read again, the document has every view and style.
   ASSERT_TRUE(ReopenSample());
   EXPECT_EQ(ViewNames(), after);
+  EXPECT_EQ(StyleNames(), styles);
 }
 
 TEST_F(MergeWindow, NoDocumentPickedChangesNothing) {
@@ -156,10 +197,14 @@ TEST_F(MergeWindow, TheMergedViewsTabsShowInDesignOnARealDisplay) {
   ASSERT_EQ(SetViewMode(kViewModeDesign, TRUE), 1);
   Settle(5);
   const size_t before = ViewNames().size();
+  std::vector<std::string> styles = StyleNames();
+  Document()->styleSheet->elements[0]->dataFont.size += 2;
   SendMessage(child_, WM_COMMAND, IDM_IMPORT, 0);
   Settle(8);
   EXPECT_EQ(g_asked, 1);
   EXPECT_EQ(ViewNames().size(), 2 * before);
+  styles.push_back(styles[0] + "1");
+  EXPECT_EQ(StyleNames(), styles);
   EXPECT_EQ(Tabs().size(), 2 * before);
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
 }
