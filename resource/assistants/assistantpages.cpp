@@ -1,6 +1,7 @@
 #include "resource/assistants/assistantpages.h"
 
 #include "classlib/except.h"
+#include "resource/assistants/summaryparts.h"
 #include "resource/assistants/viewassistantpages.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "resource/framework/listhelpers.h"
@@ -170,6 +171,30 @@ BOOL RSummaryPartAssistantDlg::IsStepComplete() const {
                                                                                                     : FALSE;
   if (m_grandSummary) return Checked(m_hWnd, IDC_PART_SECOND_CHECK) ? TRUE : FALSE;
   return Checked(m_hWnd, IDC_PART_FIRST_CHECK) || Checked(m_hWnd, IDC_PART_SECOND_CHECK) ? TRUE : FALSE;
+}
+
+int RSummaryPartAssistantDlg::BuildPart(RAssistantModel*, const AssistantEntry& entry,
+                                        RAssistantPart** part) {
+  const bool pie = m_stepKind == kPieKind;
+  auto chosen = [this, pie](int box, int list) {
+    if (m_hWnd == nullptr || (!pie && !Checked(m_hWnd, box))) return kNoPartField;
+    const LRESULT sel = ::SendDlgItemMessage(m_hWnd, list, LB_GETCURSEL, 0, 0);
+    return sel < 0 ? kNoPartField
+                   : static_cast<DWORD>(
+                         ::SendDlgItemMessage(m_hWnd, list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+  };
+  const DWORD group = m_grandSummary ? kNoPartField : chosen(IDC_PART_FIRST_CHECK, IDC_PART_FIELD_LIST);
+  const DWORD summarised = chosen(IDC_PART_SECOND_CHECK, IDC_PART_SUMMARY_LIST);
+  WORD function = IDS_SUMMARY_FUNCTION_SUM;
+  if (m_hWnd != nullptr) {
+    const LRESULT sel = ::SendDlgItemMessage(m_hWnd, IDC_PART_FUNCTION_COMBO, CB_GETCURSEL, 0, 0);
+    if (sel >= 0)
+      function = static_cast<WORD>(
+          ::SendDlgItemMessage(m_hWnd, IDC_PART_FUNCTION_COMBO, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+  }
+  const WORD ungrouped = !pie && (m_hWnd == nullptr || !Checked(m_hWnd, IDC_PART_FIRST_CHECK)) ? 1 : 0;
+  *part = new RSummaryPartAssistant(m_stepKind, entry, group, summarised, function, ungrouped);
+  return kBuilt;
 }
 
 UINT PartPageTemplate(WORD pageKind) {

@@ -89,6 +89,9 @@ class RSummaryPartAssistantDlg : public RPartAssistantDlg {
   // A group summary with 251 or 252 on, a grand summary with 252 on, a pie with a field chosen in
   // both lists.
   BOOL IsStepComplete() const override;
+  // A summary part: the group field of 102 when 251 is on, the summarised field of 125 when 252 is
+  // on (the pie's two fields as chosen), the function of 204, ungrouped when 251 is off.
+  int BuildPart(RAssistantModel* model, const AssistantEntry& entry, RAssistantPart** part) override;
   RButtonText m_groupLabel;
   RButtonText m_summaryLabel;
   WORD m_grandSummary;

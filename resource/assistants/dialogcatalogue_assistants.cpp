@@ -10,6 +10,7 @@
 #include "resource/assistants/assistantpages.h"
 #include "resource/assistants/formassistant.h"
 #include "resource/assistants/formtemplates_ids.h"
+#include "resource/assistants/summaryparts.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "resource/framework/tabbox.h"
 #include "user.h"
@@ -330,8 +331,18 @@ void RViewAssistant::DoDataExchange(CDataExchange* pDX) {
   if (pDX->m_bFailed) return;
   // Each part takes the chosen style's number for its kind.
   if (pDX->m_bSaveAndValidate && m_model != nullptr && m_styleReader != nullptr)
-    for (auto& part : m_model->parts)
-      if (part != nullptr) part->m_style = StyleForKind(part->m_kind);
+    for (auto& part : m_model->parts) {
+      if (part == nullptr) continue;
+      part->m_style = StyleForKind(part->m_kind);
+      // A summary's other bands take the styles of the other two summary kinds.
+      if (auto* summary = dynamic_cast<RSummaryPartAssistant*>(part.get())) {
+        const WORD kind = part->m_kind;
+        const bool twoOthers = kind == kPartLeadingSummary || kind == kPartTrailingSummary;
+        const WORD other = kind == kPartLeadingSummary ? kPartTrailingSummary : kPartLeadingSummary;
+        summary->m_secondStyle = twoOthers ? StyleForKind(other) : kNoPartStyle;
+        summary->m_grandStyle = twoOthers ? StyleForKind(kPartGrandSummary) : kNoPartStyle;
+      }
+    }
   AfterExchange(pDX);
 }
 

@@ -4,6 +4,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewoptions.h"
 #include "resource/assistants/formtemplates_ids.h"
+#include "resource/assistants/summaryparts.h"
 #include "resource/assistants/textparts.h"
 #include "resource/catalogue/dialogcatalogue_dialogs.h"
 #include "resource/framework/docaccess.h"
@@ -65,6 +66,7 @@ void AssistantExchange(CDataExchange* pDX, RViewAssistant* assistant, ViewDefini
     pDX->m_bFailed = TRUE;
   }
   std::erase(built, nullptr);
+  LinkSummaryParts(item->parts);
 }
 
 void FormAssistantExchange(CDataExchange* pDX, RFormAssistant* assistant) {

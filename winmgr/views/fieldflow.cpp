@@ -171,8 +171,12 @@ WORD LayoutFieldFlow(ViewRecord* view, const FieldFlowRequest& request) {
   }
   if (request.columnar && !column.empty()) AlignColumn(column, panel.left + columnX);
   if (!letter && !request.fields.empty()) {
+    // The layout's height is its record line's and the summary bands' above and below it.
     BandLayout* layout = view->mainLayout;
-    layout->rect.bottom = layout->rect.top + rowBottom;
+    LONG bands = 0;
+    for (WORD b = 0; b < layout->bandCount && b < kMaxBands; ++b)
+      if (IsHorizontalBand(layout->bands[b].summaryFlags)) bands += static_cast<LONG>(layout->bands[b].size);
+    layout->rect.bottom = layout->rect.top + rowBottom + bands;
   }
   return placed;
 }

@@ -26,6 +26,7 @@
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/statuswindow.h"
+#include "winmgr/views/summarypartplacing.h"
 #include "winmgr/views/textpartplacing.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstates.h"
@@ -414,5 +415,6 @@ void InstallPanelServices() {
   InstallStatusWindowHook();
   InstallFieldFlow();
   InstallTextPartPlacing();
+  InstallSummaryPartPlacing();
   InstallViewSpecBuilder();
 }

@@ -3,9 +3,14 @@
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/selectiontracking.h"
+#include "winmgr/objects/textediting.h"
 #include "winmgr/objects/textobject.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designpress.h"
+#include "winmgr/views/designselection.h"
 #include "winmgr/views/panels.h"
 
 namespace {
@@ -31,6 +36,27 @@ void GrowPageAreaToHold(ViewRecord* view, WORD kind, const LongRect& part) {
 void ApplyPartStyle(ViewObjectEntry* object, void* context) {
   const LONG style = *static_cast<const LONG*>(context);
   if (style != kNoNamedStyle) SendObjectMessage(object, kObjectNamedStyle, kObjectSetFlag, style);
+}
+
+// The tag or text typed into the new object the way the user types it in design: the object
+// selected alone, opened with the text tool, the content put at the caret, the tags given their
+// format, the edit ended and the pointer tool back. The object's index, 0 when the edit emptied it.
+WORD TypeIntoTextObject(WORD index, const TextPartPlacement& part) {
+  ToggleObjectSelection(index, 0);
+  RebuildPanelTable(CurrentViewHandle);
+  SelectDesignTool(IDM_TOOL_TEXT, FALSE);
+  if (BeginObjectEdit(index)) {
+    ViewObjectTable* page = CurrentObjectPage();
+    ViewObjectEntry* object = ObjectPageEntry(page, index);
+    if (part.tag != 0) SendObjectMessage(object, kObjectInsertValue, part.tag, 0);
+    if (part.typed != nullptr)
+      SendObjectMessage(object, kObjectInsertText, 0, reinterpret_cast<LPARAM>(part.typed));
+    if (part.tag != 0) FormatEditedTextTags(object, part.format);
+  }
+  DeactivateCurrentObject();
+  SelectDesignTool(IDM_TOOL_ARROW, TRUE);
+  const ViewObjectEntry* placed = ObjectPageEntry(CurrentObjectPage(), index);
+  return placed != nullptr && placed->handler != nullptr ? index : 0;
 }
 
 }  // namespace
@@ -59,8 +85,10 @@ WORD PlaceTextPart(const TextPartPlacement& part) {
   // The object is given view coordinates and keeps itself relative to its panel.
   TextObjectCreation creation{LongRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, part.text};
   LONG style = part.style;
-  return BuildViewObjectWith(kObjectKindText, placement, kTextCreateWithText,
-                             reinterpret_cast<LPARAM>(&creation), &ApplyPartStyle, &style);
+  const WORD index = BuildViewObjectWith(kObjectKindText, placement, kTextCreateWithText,
+                                         reinterpret_cast<LPARAM>(&creation), &ApplyPartStyle, &style);
+  if (index == 0 || (part.tag == 0 && part.typed == nullptr)) return index;
+  return TypeIntoTextObject(index, part);
 }
 
 void InstallTextPartPlacing() {

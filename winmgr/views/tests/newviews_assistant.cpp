@@ -20,114 +20,15 @@
 #include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/views/tests/assistantdriving_testing.h"
 #include "winmgr/views/viewswitching.h"
 
 namespace {
 
 using formtest::FormObjects;
 
-std::function<void(RViewAssistant&)> g_drive;
-bool g_driven = false;
-
-// Drives the assistant once it is the active window; Cancel when the driving left it open.
-void CALLBACK DriveAssistant(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_driven) return;
-  auto* assistant = dynamic_cast<RViewAssistant*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
-  if (assistant == nullptr) return;
-  g_driven = true;
-  g_drive(*assistant);
-  if (::IsWindow(assistant->m_hWnd))
-    ::PostMessage(assistant->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-HWND PageItem(RViewAssistant& a, int index, int id) {
-  RStepPage* page = a.m_pages.GetAt(index);
-  return page != nullptr && page->m_hWnd != nullptr ? ::GetDlgItem(page->m_hWnd, id) : nullptr;
-}
-
-void Click(HWND dialog, int id) {
-  ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
-
-// Picks the layout as a click in list 121 does.
-void ChooseLayout(RViewAssistant& a, int index) {
-  HWND list = PageItem(a, 0, IDC_LAYOUT_LIST);
-  ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  ::SendMessage(a.m_pages.GetAt(0)->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_LAYOUT_LIST, LBN_SELCHANGE),
-                reinterpret_cast<LPARAM>(list));
-}
-
-int TabCount(RViewAssistant& a) {
-  return static_cast<int>(::SendDlgItemMessage(a.m_hWnd, IDC_ASSISTANT_TABS, LB_GETCOUNT, 0, 0));
-}
-
-bool Enabled(RViewAssistant& a, int id) {
-  return ::IsWindowEnabled(::GetDlgItem(a.m_hWnd, id)) != FALSE;
-}
-
-class FormAssistantRun : public FormObjects {
- protected:
-  void SetUp() override {
-    FormObjects::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
-            .ends_with("OnARealDisplay")) {
-      screen_ = std::getenv("VELQ_ASSISTANT_XVFB");
-      if (screen_ == nullptr || std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "set VELQ_ASSISTANT_XVFB and run under Xvfb";
-      DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-      ASSERT_NE(backend, nullptr);
-      DisplaySetBackend(backend);
-    }
-    ASSERT_TRUE(OpenMembers());
-    ResetShownMessages();
-  }
-  void TearDown() override {
-    g_drive = nullptr;
-    FormObjects::TearDown();
-  }
-  // Create Form with the driver; the view the window shows afterwards.
-  HANDLE CreateForm(const std::function<void(RViewAssistant&)>& drive) {
-    return Create(IDM_CREATE_FORM, drive);
-  }
-  HANDLE Create(UINT command, const std::function<void(RViewAssistant&)>& drive) {
-    g_drive = drive;
-    g_driven = false;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, DriveAssistant);
-    // The tests' clock stands still: the timer is due once the assistant's loop runs.
-    UserAdvanceClock(20);
-    ::SendMessage(child_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-    ::KillTimer(nullptr, timer);
-    EXPECT_TRUE(g_driven);
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
-    return CurrentViewHandle;
-  }
-  // The X screen saved as the picture's name with the suffix before its extension.
-  void TakeScreen(const char* suffix) {
-    SettleOnScreen(3);
-    std::string name = screen_;
-    name.insert(name.size() - 4, suffix);
-    EXPECT_EQ(std::system(("import -window root " + name).c_str()), 0);
-  }
-  const char* screen_ = nullptr;
-  // The view's text objects (its title), oldest first.
-  static std::vector<ViewObjectEntry*> TextObjects(ViewRecord* v) {
-    std::vector<ViewObjectEntry*> texts;
-    ViewObjectTable& page = v->pages[0];
-    for (WORD i = 1; i <= page.count; ++i)
-      if (page.entries[i - 1].handler && page.entries[i - 1].kind == kObjectKindText)
-        texts.push_back(&page.entries[i - 1]);
-    return texts;
-  }
-  std::string ViewName(HANDLE view) {
-    const ViewRecord* v = LockViewRecord(view);
-    std::string name = v != nullptr ? v->name : "";
-    UnlockViewRecord(view);
-    return name;
-  }
-};
+using namespace assistanttest;
+using FormAssistantRun = AssistantRun;
 
 TEST_F(FormAssistantRun, ThreeLayoutsWithoutAJoinAndFourWithOne) {
   struct Case {
@@ -321,7 +222,7 @@ TEST_F(FormAssistantRun, StandardReportOnARealDisplay) {
     Click(a.m_hWnd, IDOK);
   });
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(TextObjects(CurrentViewRecord()).size(), 2u);
+  EXPECT_EQ(TextObjects(CurrentViewRecord()).size(), 4u);
   SettleOnScreen(5);
   EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
 }
@@ -424,16 +325,19 @@ TEST_F(FormAssistantRun, CreateReportBuildsTheReportOfItsFields) {
   // A report's record line is not its main layout's body: the title aims at the page header, which
   // grew to hold it.
   const std::vector<ViewObjectEntry*> texts = TextObjects(v);
-  ASSERT_EQ(texts.size(), 2u) << "the title and the page number";
+  ASSERT_EQ(texts.size(), 4u) << "the title, the date, the time and the page number";
   EXPECT_STREQ(TextObjectPlainText(texts[0]), "Report 1");
   EXPECT_EQ(texts[0]->placement.kind, kPlacementPageHeader);
   const LongRect header = v->pageAreas[kPlacementPageHeader - 1];
   EXPECT_GT(texts[0]->rect.bottom, texts[0]->rect.top);
   EXPECT_LE(texts[0]->rect.bottom, header.bottom - header.top) << "the header holds the title";
-  // The page number along the bottom: "Page " and the page-number tag, in the page footer.
-  EXPECT_EQ(std::string(TextObjectPlainText(texts[1])).rfind("Page <<", 0), 0u)
-      << TextObjectPlainText(texts[1]);
-  EXPECT_EQ(texts[1]->placement.kind, kPlacementPageFooter);
+  // Along the bottom, in the page footer: the date and time tags and "Page " with the page-number tag.
+  const char* const footer[] = {"<<7eee0000-", "<<7eef0000-", "Page <<"};
+  for (size_t i = 1; i < texts.size(); ++i) {
+    EXPECT_EQ(std::string(TextObjectPlainText(texts[i])).rfind(footer[i - 1], 0), 0u)
+        << TextObjectPlainText(texts[i]);
+    EXPECT_EQ(texts[i]->placement.kind, kPlacementPageFooter);
+  }
 }
 
 // 450 fields chosen: adding 100 more would pass 512, so none is added and the message says 512.
