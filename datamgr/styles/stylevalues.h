@@ -14,6 +14,7 @@ inline constexpr WORD kStyleWordStrikeOut = 0x0008;
 inline constexpr WORD kStyleWordLeft = 0x0010;
 inline constexpr WORD kStyleWordCentre = 0x0020;
 inline constexpr WORD kStyleWordRight = 0x0040;
+inline constexpr WORD kStyleWordAlignBits = kStyleWordLeft | kStyleWordCentre | kStyleWordRight;
 // The vertical alignment a grid cell's style adds: the middle or the bottom of the cell.
 inline constexpr WORD kStyleWordMiddle = 0x0800;
 inline constexpr WORD kStyleWordBottom = 0x1000;

@@ -2,20 +2,6 @@
 
 #include "classlib/except.h"
 
-namespace {
-
-template <class Part>
-RAssistantPart* ClonePart(const Part& part) {
-  try {
-    return new Part(part);
-  } catch (CException* e) {  // only memory can fail
-    e->Delete();
-    return nullptr;
-  }
-}
-
-}  // namespace
-
 RBodyPartAssistant::RBodyPartAssistant(const RBodyPartAssistant& source)
     : RAssistantPart(source), m_fields(source.m_fields) {
   m_settings[0] = source.m_settings[0];

@@ -4,6 +4,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewoptions.h"
 #include "resource/assistants/formtemplates_ids.h"
+#include "resource/assistants/shapeparts.h"
 #include "resource/assistants/summaryparts.h"
 #include "resource/assistants/textparts.h"
 #include "resource/catalogue/dialogcatalogue_dialogs.h"
@@ -55,7 +56,10 @@ void AssistantExchange(CDataExchange* pDX, RViewAssistant* assistant, ViewDefini
   try {
     for (auto& part : built) {
       if (part == nullptr) continue;
-      if (auto made = MakeTextPart(*part, GetStringText(item->name))) part = std::move(made);
+      if (auto made = MakeTextPart(*part, GetStringText(item->name)))
+        part = std::move(made);
+      else if (auto shape = MakeShapePart(*part))
+        part = std::move(shape);
       item->parts.Add(part.get());
       // The item owns it now.
       static_cast<void>(part.release());

@@ -66,14 +66,7 @@ RAssistantPart* RSummaryPartAssistant::Assign(const RAssistantPart& source) {
 }
 
 RAssistantPart* RSummaryPartAssistant::Clone() const {
-  try {
-    return new RSummaryPartAssistant(*this);
-  } catch (CException* e) {
-    e->Delete();
-    return nullptr;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return ClonePart(*this);
 }
 
 WORD RSummaryPartAssistant::GetFieldIds(WORD capacity, DWORD* out) const {

@@ -7,6 +7,7 @@
 
 #include "classlib/except.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/viewrecord.h"
 #include "resource/assistants/textparts_ids.h"
 #include "resource/styles/displayformats.h"
 #include "resource/styles/fieldformat.h"
@@ -19,18 +20,6 @@
 namespace {
 
 TextPartBuilder g_textBuilder = nullptr;
-
-template <class Part>
-RAssistantPart* CloneTextPart(const Part& part) {
-  try {
-    return new Part(part);
-  } catch (CException* e) {
-    e->Delete();
-    return nullptr;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
 // What the builder is asked for the part: its panel, scaled rectangle and style.
 TextPartPlacement PlacementOf(const RAssistantPart& part, WORD target, BOOL title, LPCSTR text, LONG xScale,
@@ -111,11 +100,41 @@ RAssistantPart* RTitlePartAssistant::Assign(const RAssistantPart& source) {
 }
 
 RAssistantPart* RTitlePartAssistant::Clone() const {
-  return CloneTextPart(*this);
+  return ClonePart(*this);
 }
 
 WORD* RTitlePartAssistant::PlaceOnView(WORD* result, LONG xScale, LONG yScale) {
   return Answer(result, PlacementOf(*this, m_target, TRUE, m_text.c_str(), xScale, yScale));
+}
+
+RTextPartAssistant::RTextPartAssistant(WORD kind, const AssistantEntry& entry, LPCSTR text,
+                                       WORD justification)
+    : RAssistantPart(kind, entry), m_text(text != nullptr ? text : ""), m_justification(justification) {}
+
+RAssistantPart* RTextPartAssistant::Assign(const RAssistantPart& source) {
+  if (&source == this) return this;
+  RAssistantPart::Assign(source);
+  if (const auto* block = dynamic_cast<const RTextPartAssistant*>(&source)) {
+    try {
+      m_text = block->m_text;
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    m_justification = block->m_justification;
+  }
+  return this;
+}
+
+RAssistantPart* RTextPartAssistant::Clone() const {
+  return ClonePart(*this);
+}
+
+WORD* RTextPartAssistant::PlaceOnView(WORD* result, LONG xScale, LONG yScale) {
+  TextPartPlacement placement =
+      PlacementOf(*this, kPlacementRepeatedBody, FALSE, m_text.c_str(), xScale, yScale);
+  placement.style = kNoPartStyle;
+  placement.block = TRUE;
+  return Answer(result, placement);
 }
 
 RAssistantPart* RTypedTextPart::Assign(const RAssistantPart& source) {
@@ -126,15 +145,15 @@ RAssistantPart* RTypedTextPart::Assign(const RAssistantPart& source) {
 }
 
 RAssistantPart* RPageNoPartAssistant::Clone() const {
-  return CloneTextPart(*this);
+  return ClonePart(*this);
 }
 
 RAssistantPart* RDatePartAssistant::Clone() const {
-  return CloneTextPart(*this);
+  return ClonePart(*this);
 }
 
 RAssistantPart* RTimePartAssistant::Clone() const {
-  return CloneTextPart(*this);
+  return ClonePart(*this);
 }
 
 std::string PageNumberText() {

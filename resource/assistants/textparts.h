@@ -26,6 +26,8 @@ struct TextPartPlacement {
   DWORD tag = 0;
   WORD format = 0;
   LPCSTR typed = nullptr;
+  // A text block: no named style, the font twice its size, bold and justified (code 1).
+  BOOL block = FALSE;
 };
 // Places one text object on the current view and answers its object-table index, 0 none. Installed
 // by the view windows at start-up; none places nothing.
@@ -47,6 +49,19 @@ class RTitlePartAssistant : public RAssistantPart {
 
   std::string m_text;
   WORD m_target;
+};
+
+// A free text block in the body of the main layout; its justification is kept, not placed.
+class RTextPartAssistant : public RAssistantPart {
+ public:
+  RTextPartAssistant(WORD kind, const AssistantEntry& entry, LPCSTR text, WORD justification);
+  RTextPartAssistant(const RTextPartAssistant& source) = default;
+  RAssistantPart* Assign(const RAssistantPart& source) override;
+  RAssistantPart* Clone() const override;
+  WORD* PlaceOnView(WORD* result, LONG xScale, LONG yScale) override;
+
+  std::string m_text;
+  WORD m_justification;
 };
 
 // The parts typed into an empty text object in the panel their entry aims at.

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "classlib/ctlwnd.h"
 #include "classlib/dc.h"
+#include "classlib/except.h"
 #include "resource/framework/dialogs.h"
 #include "resource/framework/tabbed_ids.h"
 #include "wintypes.h"
@@ -72,6 +74,19 @@ class RAssistantPart : public CObject {
  private:
   void CopyPartWords(const RAssistantPart& source);
 };
+
+// A new copy of a part of the class; null without memory.
+template <class Part>
+RAssistantPart* ClonePart(const Part& part) {
+  try {
+    return new Part(part);
+  } catch (CException* e) {
+    e->Delete();
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 // The assistant's model of the view being built.
 class RAssistantModel {

@@ -4,14 +4,22 @@
 // caption; and the band kinds a part's place against the fields part gives.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resource/assistants/assistantpages_ids.h"
 #include "resource/assistants/summaryparts.h"
 #include "winmgr/objects/fieldobject.h"
+#include "winmgr/views/printersetup.h"
+#include "winmgr/views/printview.h"
 #include "winmgr/views/summarypartplacing.h"
 #include "winmgr/views/tests/assistantdriving_testing.h"
 
@@ -190,6 +198,69 @@ TEST_F(SummaryParts, TheChoicesGiveTheirBands) {
     ASSERT_EQ(summary.size(), 1u);
     EXPECT_EQ(FieldOf(summary[0]) == kAmount, c.plainField) << FieldOf(summary[0]);
   }
+}
+
+// Printed to the PDF printer, each region's total and the grand total are printed once, equal to the
+// sums python3-dbfread makes of the table.
+TEST_F(SummaryParts, EachRegionsTotalIsPrintedOnce) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  WriteProfileString("windows", "device", kPdfPrinterEntry);
+  SetupDefaultPrinter(0, 1);
+  ASSERT_NE(Report({kTrailingLayout, kRegion, kAmount, IDS_SUMMARY_FUNCTION_SUM}), nullptr);
+  const std::string pdf = (folder_ / "sales.pdf").string();
+  SetPrintViewOutput(pdf.c_str());
+  SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
+  const BOOL printed = PrintView(child_, 0, nullptr);
+  SetPrintDialogRunner(nullptr);
+  SetPrintViewOutput(nullptr);
+  ASSERT_TRUE(printed);
+  // Each region as "REGION TOTAL" lines, then "* GRAND", as python3-dbfread sums them.
+  const std::string sums = velqtest::ShellOutput(
+      "/usr/bin/python3 -c \"import dbfread,sys,collections\n"
+      "s=collections.OrderedDict()\n"
+      "for r in dbfread.DBF(sys.argv[1]): s[r['REGION']]=s.get(r['REGION'],0)+int(r['AMOUNT'])\n"
+      "[print(k, v) for k, v in s.items()]\n"
+      "print('*', sum(s.values()))\" " +
+      (folder_ / "SALES.DBF").string());
+  std::istringstream lines(sums);
+  std::vector<std::pair<std::string, std::string>> want;
+  for (std::string region, total; lines >> region >> total;) want.emplace_back(region, total);
+  ASSERT_EQ(want.size(), 4u) << sums;
+  const std::string text = velqtest::ShellOutput("/usr/bin/pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  // The group band's line: the region at the left, its total at the right.
+  for (size_t i = 0; i + 1 < want.size(); ++i) {
+    SCOPED_TRACE(want[i].first);
+    const std::regex line("\\n\\s*" + want[i].first + "\\s+" + want[i].second + "\\s*\\n");
+    const auto found =
+        std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator());
+    EXPECT_EQ(found, 1) << text;
+  }
+  const std::regex grand("Total:[\\s\\S]*?\\b" + want.back().second + "\\b");
+  EXPECT_TRUE(std::regex_search(text, grand)) << text;
+}
+
+// In a real window: the trailing grouped sum over SALES in design (its bands and fields), then in
+// the preview with each region's total, the grand total, the date and the time.
+TEST_F(SummaryParts, TrailingGroupedReportOnARealDisplay) {
+  ::MoveWindow(MainFrameWindow, 0, 0, 1280, 1024, TRUE);
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  SettleOnScreen(5);
+  HANDLE made = Report({kTrailingLayout, kRegion, kAmount, IDS_SUMMARY_FUNCTION_SUM});
+  ASSERT_NE(made, nullptr);
+  // The design shows the layout's panels, not records.
+  GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
+  ::SendMessage(MainFrameWindow, WM_COMMAND, IDM_DESIGN, 0);
+  TakeScreen("-design");
+  for (int i = 0; i < 2; ++i) ::SendMessage(MainFrameWindow, WM_COMMAND, IDM_ZOOM_OUT, 0);
+  TakeScreen("-designpage");
+  ::SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
+  SetCurrentView(child_);
+  EXPECT_EQ(GetCurrentViewState()->modeWord & kViewModePreview, kViewModePreview);
+  SettleOnScreen(5);
+  EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
+  // The page's foot: the date, the time and the page number.
+  ::SendMessage(MainFrameWindow, WM_COMMAND, IDM_ZOOM_OUT, 0);
+  TakeScreen("-foot");
 }
 
 // Where the part lies against the fields part gives the band's side; trailing when the fields part

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/styles/stylevalues.h"
 #include "resource/assistants/assistantparts.h"
+#include "resource/assistants/shapeparts.h"
 #include "resource/assistants/textparts.h"
 #include "resource/styles/fieldformat.h"
 #include "resource/styles/fieldformat_ids.h"
@@ -19,6 +21,7 @@
 #include "winmgr/objects/textobject.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/panels.h"
 #include "winmgr/views/textpartplacing.h"
 
 namespace {
@@ -135,6 +138,71 @@ struct Clock {
   const char* evening;
   const char* longDate;  // null: none set
 };
+
+// A text block lands in the body of the main layout with its text, twice the view's text size, bold
+// and justified (code 1), and takes no named style even when its kind has one.
+TEST_F(TitlePlacing, ATextBlockIsTwiceAsLargeBoldAndJustified) {
+  RTextPartAssistant part(21, AssistantEntry{21, 0, {0, 0, 200, 40}, 0}, "Dear member", 1);
+  part.m_style = 3;
+  WORD index = 0;
+  part.PlaceOnView(&index, 16, 16);
+  ASSERT_NE(index, 0);
+  ViewObjectEntry* text = Object(index);
+  EXPECT_EQ(text->kind, kObjectKindText);
+  EXPECT_STREQ(TextObjectPlainText(text), "Dear member");
+  EXPECT_EQ(text->placement.kind, kPlacementRepeatedBody);
+  EXPECT_EQ(text->placement.layout, View()->mainLayout);
+  EXPECT_EQ(text->namedStyle, kNoNamedStyle);
+  FontSpec font{};
+  SendObjectMessage(text, kObjectFonts, kObjectQueryFlag, reinterpret_cast<LPARAM>(&font));
+  EXPECT_EQ(font.size, 2 * View()->defaults.font.size);
+  EXPECT_EQ(font.flags & kStyleWordAlignBits, kStyleWordCentre);
+  EXPECT_EQ((font.flags & kStyleWordWeightBits) >> kStyleWordWeightShift, 7);
+  const std::unique_ptr<RAssistantPart> copy(part.Clone());
+  auto* copied = dynamic_cast<RTextPartAssistant*>(copy.get());
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->m_text, "Dear member");
+  EXPECT_EQ(copied->m_justification, 1);
+}
+
+// Each shape part makes its drawn object in the body of the main layout; one reaching past the body
+// is pulled onto its edge corner by corner; a rectangle part copies as a rectangle part.
+TEST_F(TitlePlacing, ShapePartsDrawTheirObjectsInsideTheBody) {
+  const struct Case {
+    WORD kind;
+    WORD objectKind;
+  } cases[] = {{kPartLine, kObjectKindLine},
+               {kPartEllipse, kObjectKindEllipse},
+               {kPartRectangle, kObjectKindRectangle},
+               {kPartRoundRect, kObjectKindRoundRect}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const RAssistantPart plain(c.kind, AssistantEntry{c.kind, 0, {10, 10, 100, 40}, 0});
+    const std::unique_ptr<RAssistantPart> part = MakeShapePart(plain);
+    ASSERT_NE(part, nullptr);
+    WORD index = 0;
+    part->PlaceOnView(&index, 16, 16);
+    ASSERT_NE(index, 0);
+    EXPECT_EQ(Object(index)->kind, c.objectKind);
+    EXPECT_EQ(Object(index)->placement.kind, kPlacementRepeatedBody);
+  }
+  ViewRecord* v = View();
+  const LongRect panel = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, v->mainLayout});
+  // From left of the body and above it to far beyond its right and bottom.
+  const LONG outside[4] = {-kInch - v->bodyRect.left, -kInch - v->bodyRect.top, 40 * kInch, 40 * kInch};
+  const WORD index = PlaceShapePart(kObjectKindRectangle, outside, kNoNamedStyle);
+  ASSERT_NE(index, 0);
+  LongRect r{};
+  ViewObjectEntry* shape = Object(index);
+  SelectObjectPanelOrigin(&shape->placement);
+  SendObjectMessage(shape, kObjectBounds, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.right - r.left, panel.right - panel.left) << "held to the body's width";
+  EXPECT_EQ(r.bottom - r.top, panel.bottom - panel.top);
+  const RRectPartAssistant rect(kPartRectangle, AssistantEntry{kPartRectangle});
+  const std::unique_ptr<RAssistantPart> copy(rect.Clone());
+  EXPECT_NE(dynamic_cast<RRectPartAssistant*>(copy.get()), nullptr);
+  EXPECT_EQ(MakeShapePart(RAssistantPart(kPartFields, AssistantEntry{kPartFields})), nullptr);
+}
 
 // The date, time and page-number parts are typed into their objects the way a user types them in
 // design: the date and time tags carry display formats made from the international settings (a
