@@ -153,10 +153,13 @@ void RViewAssistant::SeekStyle(SHORT styleIndex) {
   for (SHORT i = 0; i < styleIndex && m_styleReader->HasEntry(); ++i) m_styleReader->Skip(1);
 }
 
+SHORT StyleOfKind(const RGroupListReader& reader, WORD kind) {
+  if (!reader.HasEntry() || kind < 1 || kind > kStyledKinds) return kNoPartStyle;
+  return static_cast<SHORT>(reader.HeadWord(kind - 1));
+}
+
 SHORT RViewAssistant::StyleForKind(WORD kind) const {
-  if (m_styleReader == nullptr || !m_styleReader->HasEntry() || kind < 1 || kind > kStyledKinds)
-    return kNoPartStyle;
-  return static_cast<SHORT>(m_styleReader->HeadWord(kind - 1));
+  return m_styleReader != nullptr ? StyleOfKind(*m_styleReader, kind) : kNoPartStyle;
 }
 
 std::vector<std::string> RViewAssistant::LayoutNames() {

@@ -8,9 +8,12 @@
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/assistants/assistantparts.h"
+#include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
+#include "winmgr/objects/selectiontracking.h"
+#include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/panels.h"
 
@@ -46,7 +49,7 @@ struct Candidate {
 };
 
 Candidate MakeCandidate(ViewRecord* view, DWORD field, const ObjectPlacement& placement, const LongRect& rect,
-                        LONG style) {
+                        LONG style, WORD flagWord) {
   Candidate c{};
   FieldInfo info{};
   GetFieldInfo(field, &info);
@@ -57,7 +60,7 @@ Candidate MakeCandidate(ViewRecord* view, DWORD field, const ObjectPlacement& pl
   SelectObjectPanelOrigin(&placement);
   SetObjectHandler(c.kind, &c.record);
   LongRect bounds = rect;
-  FieldObjectCreation creation{field, 0, &bounds, DefaultFieldFlagWord(view), view->defaults, style, nullptr};
+  FieldObjectCreation creation{field, 0, &bounds, flagWord, view->defaults, style, nullptr};
   creation.labelAttributes.font = view->labelFont;
   const DWORD width = c.kind == kObjectKindPictureField ? kPictureFromField : FlowFieldCharacters(field);
   c.made = SendObjectMessage(&c.record, kObjectCreate, width, reinterpret_cast<LPARAM>(&creation)) != 0;
@@ -123,7 +126,7 @@ WORD LayoutFieldFlow(ViewRecord* view, const FieldFlowRequest& request) {
   for (size_t i = 0; i < request.fields.size();) {
     const DWORD field = request.fields[i];
     const LongRect rect{panel.left + x, panel.top + y, panel.left + area.right, panel.top + area.bottom};
-    Candidate c = MakeCandidate(view, field, placement, rect, request.fieldStyle);
+    Candidate c = MakeCandidate(view, field, placement, rect, request.fieldStyle, DefaultFieldFlagWord(view));
     if (!c.made) {
       ++i;
       continue;
@@ -178,6 +181,74 @@ WORD LayoutFieldFlow(ViewRecord* view, const FieldFlowRequest& request) {
       if (IsHorizontalBand(layout->bands[b].summaryFlags)) bands += static_cast<LONG>(layout->bands[b].size);
     layout->rect.bottom = layout->rect.top + rowBottom + bands;
   }
+  return placed;
+}
+
+std::vector<DWORD> DocumentFields() {
+  std::vector<DWORD> fields;
+  FieldInfo info{};
+  for (WORD n = 1; n < 0xFFFF && GetDocumentFieldByIndex(n, &info) > 0 && HIWORD(info.fieldId) != 0; ++n)
+    fields.push_back(info.fieldId);
+  return fields;
+}
+
+WORD LayoutFieldsDown(LONG horizontalStep, LONG verticalStep, BOOL stepRight, BOOL stepDown, BYTE labelByte,
+                      BYTE flags, const std::vector<DWORD>* fields) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->mainLayout || !view->pages) return 0;
+  const std::vector<DWORD> all = fields ? *fields : DocumentFields();
+  const ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
+  const LongRect area = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
+  const LONG pageBottom = view->bodyRect.bottom;
+  const GridStep g = GridSteps();
+  POINT start{RoundToGrid(std::int64_t{area.left} + kFieldsDownInset, g.x),
+              RoundToGrid(std::int64_t{area.top} + kFieldsDownInset, g.y)};
+  if (!(flags & kFieldsDownNoSnap)) SnapToGrid(nullptr, &start);
+  POINT at = start;
+  LONG rightmost = start.x;
+  LONG lowest = 0;
+  const WORD sides = DefaultFieldFlagWord(view) & kFieldSideBits;
+  const WORD flagWord = static_cast<WORD>(sides | (labelByte & kDataLabelBits));
+  WORD placed = 0;
+  for (DWORD field : all) {
+    Candidate c{};
+    // A field past the page area's foot starts a new column; one past the area's right goes back to
+    // the first column below what is there. One that fits nowhere stays where it was made.
+    for (int tries = 0; tries < 3; ++tries) {
+      const LongRect rect{at.x, at.y, std::max(at.x, area.right), std::max(at.y, pageBottom)};
+      c = MakeCandidate(view, field, placement, rect, kNoNamedStyle, flagWord);
+      if (!c.made) break;
+      const bool atTop = at.y <= start.y;
+      if (c.bounds.bottom > pageBottom && !atTop) {
+        Discard(&c);
+        at = POINT{RoundToGrid(std::int64_t{rightmost} + kFieldsDownColumnGap, g.x), start.y};
+        continue;
+      }
+      if (c.bounds.right > area.right && at.x != start.x) {
+        Discard(&c);
+        at = POINT{start.x, RoundToGrid(std::int64_t{lowest} + kFieldsDownInset, g.y)};
+        continue;
+      }
+      break;
+    }
+    if (!c.made) continue;
+    const WORD index = LOWORD(AddViewObject(c.record, kAddPaintNow, placement));
+    if (!index) {
+      Discard(&c);
+      break;
+    }
+    ++placed;
+    rightmost = std::max(rightmost, c.bounds.right);
+    lowest = std::max(lowest, c.bounds.bottom);
+    if (stepDown) at.y = c.bounds.bottom + verticalStep;
+    if (stepRight) at.x = c.bounds.right + horizontalStep;
+  }
+  if (!(view->kindFlags & kLetterBit)) {
+    BandLayout* layout = view->mainLayout;
+    const LONG bottom = placed ? lowest : start.y + kFieldsDownEmptyHeight;
+    layout->rect.bottom = layout->rect.top + (bottom - area.top);
+  }
+  RebuildPanelTable(CurrentViewHandle);
   return placed;
 }
 

@@ -1,0 +1,107 @@
+// The fields laid down a report over MEMBERS as the standard report layout asks (each below the last,
+// 960 apart, the label at its left): one column from 960 in, a new column beside the first when the
+// page area ends, and the body's height after them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "datamgr/records/viewstate.h"
+#include "winmgr/objects/dataobject.h"
+#include "winmgr/objects/tests/formobjects_testing.h"
+#include "winmgr/views/fieldflow.h"
+#include "winmgr/views/panels.h"
+
+namespace {
+
+using formtest::FormObjects;
+using reporttest::kInch;
+
+class FieldsDown : public FormObjects {
+ protected:
+  void SetUp() override {
+    FormObjects::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(OpenMembers());
+  }
+  // A report whose page ends pageBottom down; shown and current.
+  ViewRecord* Report(LONG pageBottom) {
+    HANDLE view = AddView(kViewReport, pageBottom, kInch / 4);
+    Show(view);
+    SetCurrentView(child_);
+    return CurrentViewRecord();
+  }
+  // The field objects in the order they were placed, with their rectangles in view coordinates.
+  static std::vector<ViewObjectEntry*> Fields(ViewRecord* v) {
+    std::vector<ViewObjectEntry*> found;
+    ViewObjectTable& page = v->pages[0];
+    for (WORD i = 1; i <= page.count; ++i)
+      if (page.entries[i - 1].handler && page.entries[i - 1].kind == kObjectKindField)
+        found.push_back(&page.entries[i - 1]);
+    return found;
+  }
+  static LongRect Bounds(ViewObjectEntry* e) {
+    LongRect r{};
+    SelectObjectPanelOrigin(&e->placement);
+    SendObjectMessage(e, kObjectBounds, 0, reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+  const std::vector<DWORD> four_{formtest::kIdField, formtest::kNameField, formtest::kPaidField,
+                                 formtest::kSizeField};
+};
+
+TEST_F(FieldsDown, EachFieldGoesBelowTheLastWithItsLabelAtItsLeft) {
+  ViewRecord* v = Report(10 * kInch);
+  ASSERT_EQ(LayoutFieldsDown(0, 960, FALSE, TRUE, 0xA0, 0, &four_), 4);
+  const std::vector<ViewObjectEntry*> fields = Fields(v);
+  ASSERT_EQ(fields.size(), 4u);
+  const LongRect area = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, v->mainLayout});
+  LONG lowest = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    SCOPED_TRACE(i);
+    const LongRect r = Bounds(fields[i]);
+    EXPECT_EQ(fields[i]->flagWord & kDataLabelBits, kDataLabelShown | kDataLabelLeft);
+    EXPECT_EQ(r.left, Bounds(fields[0]).left) << "one column";
+    if (i > 0) {
+      EXPECT_EQ(r.top, Bounds(fields[i - 1]).bottom + 960);
+    }
+    lowest = std::max(lowest, r.bottom);
+  }
+  EXPECT_GE(Bounds(fields[0]).left, area.left + 960 - 320) << "about 960 in from the body's corner";
+  EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top, lowest - area.top) << "the body ends there";
+}
+
+TEST_F(FieldsDown, WithoutFieldsTheBodyIs6400BelowTheStart) {
+  ViewRecord* v = Report(10 * kInch);
+  const std::vector<DWORD> none;
+  EXPECT_EQ(LayoutFieldsDown(0, 960, FALSE, TRUE, 0xA0, 0, &none), 0);
+  const LONG height = v->mainLayout->rect.bottom - v->mainLayout->rect.top;
+  const LONG g = GetCurrentViewState()->gridSpacingY;
+  EXPECT_GE(height, 6400 + 960 - g);
+  EXPECT_LE(height, 6400 + 960 + g);
+}
+
+// A page area that holds two fields: the third starts a column right of the first, at the start's
+// top.
+TEST_F(FieldsDown, APastTheFootStartsANewColumnBesideTheFirst) {
+  ViewRecord* v = Report(kInch);
+  const LongRect body = v->bodyRect;
+  LayoutFieldsDown(0, 960, FALSE, TRUE, 0xA0, 0, &four_);
+  const std::vector<ViewObjectEntry*> fields = Fields(v);
+  ASSERT_GE(fields.size(), 3u);
+  std::vector<LONG> lefts;
+  lefts.reserve(fields.size());
+  for (ViewObjectEntry* e : fields) lefts.push_back(Bounds(e).left);
+  std::sort(lefts.begin(), lefts.end());
+  lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
+  ASSERT_GE(lefts.size(), 2u) << "a second column";
+  LONG firstRight = 0;
+  for (ViewObjectEntry* e : fields)
+    if (Bounds(e).left == lefts[0]) firstRight = std::max(firstRight, Bounds(e).right);
+  const LONG g = GetCurrentViewState()->gridSpacingX;
+  EXPECT_EQ(lefts[1], g > 0 ? (g / 2 + firstRight + 320) / g * g : firstRight + 320)
+      << "320 right of the first column, on the grid";
+  for (ViewObjectEntry* e : fields) EXPECT_LE(Bounds(e).bottom, body.bottom) << "none past the foot";
+}
+
+}  // namespace
