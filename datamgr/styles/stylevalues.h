@@ -22,6 +22,8 @@ inline constexpr WORD kStyleWordFourthAlignment = 0x2000;
 inline constexpr WORD kStyleWordJustifyBits = 0x2070;
 inline constexpr WORD kStyleWordWeightBits = 0x0780;  // the weight divided by 100
 inline constexpr int kStyleWordWeightShift = 7;
+// The weight bits of a bold font (700).
+inline constexpr WORD kStyleWordBoldWeight = 7 << kStyleWordWeightShift;
 inline constexpr WORD kStyleWordRaised = 0x4000;
 inline constexpr WORD kStyleWordLowered = 0x8000;
 inline constexpr WORD kStyleWordReliefBits = 0xC000;

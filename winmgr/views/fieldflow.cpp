@@ -9,15 +9,22 @@
 #include "datamgr/records/viewstate.h"
 #include "resource/assistants/assistantparts.h"
 #include "winmgr/objects/dataobject.h"
+#include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/selectiontracking.h"
+#include "winmgr/objects/textobject.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designcreate.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/pagesacross.h"
 #include "winmgr/views/panels.h"
 
 namespace {
+
+// Below and right of a heading within its header.
+constexpr LONG kHeadingMargin = 640;
 
 // A picture field object is made from its field as placed by a tool (its own size).
 inline constexpr DWORD kPictureFromField = 0x40;
@@ -48,8 +55,9 @@ struct Candidate {
   LongRect valueBox;
 };
 
+// characters: the value box's width, 0 the flow's for the field.
 Candidate MakeCandidate(ViewRecord* view, DWORD field, const ObjectPlacement& placement, const LongRect& rect,
-                        LONG style, WORD flagWord) {
+                        LONG style, WORD flagWord, WORD characters = 0) {
   Candidate c{};
   FieldInfo info{};
   GetFieldInfo(field, &info);
@@ -62,7 +70,9 @@ Candidate MakeCandidate(ViewRecord* view, DWORD field, const ObjectPlacement& pl
   LongRect bounds = rect;
   FieldObjectCreation creation{field, 0, &bounds, flagWord, view->defaults, style, nullptr};
   creation.labelAttributes.font = view->labelFont;
-  const DWORD width = c.kind == kObjectKindPictureField ? kPictureFromField : FlowFieldCharacters(field);
+  const DWORD width = c.kind == kObjectKindPictureField ? kPictureFromField
+                      : characters != 0                 ? characters
+                                                        : FlowFieldCharacters(field);
   c.made = SendObjectMessage(&c.record, kObjectCreate, width, reinterpret_cast<LPARAM>(&creation)) != 0;
   if (!c.made) return c;
   c.bounds = bounds;
@@ -248,6 +258,69 @@ WORD LayoutFieldsDown(LONG horizontalStep, LONG verticalStep, BOOL stepRight, BO
     const LONG bottom = placed ? lowest : start.y + kFieldsDownEmptyHeight;
     layout->rect.bottom = layout->rect.top + (bottom - area.top);
   }
+  RebuildPanelTable(CurrentViewHandle);
+  return placed;
+}
+
+WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* fields) {
+  static_cast<void>(decoration);
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->mainLayout || !view->pages) return 0;
+  const std::vector<DWORD> all = fields ? *fields : DocumentFields();
+  const ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
+  LongRect area = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
+  const GridStep g = GridSteps();
+  const POINT start{RoundToGrid(std::int64_t{area.left} + kFieldsAcrossInset, g.x),
+                    RoundToGrid(std::int64_t{area.top} + kFieldsAcrossInset, g.y)};
+  // The headings are as high as their bold font's line.
+  DrawAttributes defaults = view->defaults;
+  ViewObjectEntry probe{};
+  MakeHeadingAttributes(&probe, &defaults);
+  SelectDrawAttributes(probe.attributes, 0, kSelectFont);
+  const LONG headingHeight = SelectedLineHeight() + kHeadingMargin;
+  const WORD sides = DefaultFieldFlagWord(view) & kFieldSideBits;
+  POINT at = start;
+  LONG lastBottom = start.y;
+  LONG lowestHeading = 0;
+  WORD placed = 0;
+  for (DWORD field : all) {
+    const LongRect rect{at.x, at.y, std::max(at.x, area.right), std::max(at.y, view->bodyRect.bottom)};
+    Candidate c = MakeCandidate(view, field, placement, rect, kNoNamedStyle, sides, kFieldsAcrossCharacters);
+    if (!c.made) continue;
+    // A field past the right edge widens the view by a page.
+    if (c.bounds.right > area.right && AddPageAcross(CurrentViewHandle) != 0)
+      area = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
+    const WORD index = LOWORD(AddViewObject(c.record, kAddPaintNow, placement));
+    if (!index) {
+      Discard(&c);
+      break;
+    }
+    ++placed;
+    lastBottom = c.bounds.bottom;
+    if ((flags & kFieldsAcrossHeadings) && c.kind != kObjectKindPictureField) {
+      const LongRect header = view->pageAreas[kPlacementPageHeader - 1];
+      FieldInfo info{};
+      GetFieldInfo(field, &info);
+      const LONG left = c.bounds.left - area.left + header.left;
+      const LONG top = c.bounds.top - area.top + header.top;
+      TextObjectCreation text{
+          LongRect{left, top, c.bounds.right - area.left + header.left - kHeadingMargin, top + headingHeight},
+          info.name};
+      const ObjectPlacement inHeader{kPlacementPageHeader, 0, nullptr};
+      SelectObjectPanelOrigin(&inHeader);
+      if (BuildViewObjectWith(kObjectKindText, inHeader, kTextCreateWithText, reinterpret_cast<LPARAM>(&text),
+                              &MakeHeadingAttributes, &defaults) != 0)
+        lowestHeading = std::max(lowestHeading, top + headingHeight);
+    }
+    at.x = c.bounds.right;
+  }
+  if (!(view->kindFlags & kLetterBit)) {
+    const LONG bottom = placed ? std::max(start.y, lastBottom) : start.y + kFieldsDownEmptyHeight;
+    view->mainLayout->rect.bottom = view->mainLayout->rect.top + (bottom - area.top);
+  }
+  LongRect& header = view->pageAreas[kPlacementPageHeader - 1];
+  if ((flags & kFieldsAcrossHeadings) && header.bottom < lowestHeading)
+    header.bottom = RoundToGrid(lowestHeading, g.y);
   RebuildPanelTable(CurrentViewHandle);
   return placed;
 }

@@ -48,5 +48,16 @@ inline constexpr BYTE kFieldsDownNoSnap = 0x08;
 // the start without any). Answers how many were placed.
 WORD LayoutFieldsDown(LONG horizontalStep, LONG verticalStep, BOOL stepRight, BOOL stepDown, BYTE labelByte,
                       BYTE flags, const std::vector<DWORD>* fields);
+// The fields laid across a view: the start's inset from the body's corner, each field's width in
+// characters; LayoutFieldsAcross's flags: each field gets a bold heading in the page header.
+inline constexpr LONG kFieldsAcrossInset = 320;
+inline constexpr WORD kFieldsAcrossCharacters = 15;
+inline constexpr BYTE kFieldsAcrossHeadings = 0x08;
+// Lays the fields (null: every field of the document in order) side by side in one row of the
+// current view's body, 15 characters each and no label, from 320 in from its corner; a field past the
+// right edge widens the view by a page across. With kFieldsAcrossHeadings each field but a picture
+// gets its name as a bold heading above it in the page header, which grows to hold them. The body
+// ends at the fields' bottom (6400 below the start without any). Answers how many were placed.
+WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* fields);
 // Installs the flow as the assistants' body builder.
 void InstallFieldFlow();

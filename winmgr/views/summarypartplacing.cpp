@@ -25,7 +25,6 @@ namespace {
 constexpr LONG kBandTopInset = 80;
 constexpr LONG kGroupFieldGap = 3200;
 constexpr LONG kBandBottomInset = 160;
-constexpr WORD kBoldWeight = 7;
 constexpr WORD kLabelAtLeft = kDataLabelShown | kDataLabelLeft;
 
 LONG RoundToGrid(std::int64_t v, LONG g) {
@@ -137,8 +136,8 @@ Made MakeField(const ViewRecord* view, DWORD field, const ObjectPlacement& place
   const WORD flagWord = static_cast<WORD>((DefaultFieldFlagWord(view) & kFieldSideBits) | label);
   FieldObjectCreation creation{field, 0, &bounds, flagWord, view->defaults, style, labelText};
   creation.labelAttributes.font = view->labelFont;
-  creation.labelAttributes.font.flags = static_cast<WORD>(
-      (creation.labelAttributes.font.flags & ~kStyleWordWeightBits) | (kBoldWeight << kStyleWordWeightShift));
+  creation.labelAttributes.font.flags =
+      static_cast<WORD>((creation.labelAttributes.font.flags & ~kStyleWordWeightBits) | kStyleWordBoldWeight);
   m.record.attributes = view->defaults;
   m.made = SendObjectMessage(&m.record, kObjectCreate, FlowFieldCharacters(field),
                              reinterpret_cast<LPARAM>(&creation)) != 0;

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr WORD kBoldWeight = 7;
-
 bool IsPageArea(WORD kind) {
   return kind >= kPlacementPageHeader && kind <= kPlacementTitleFooter;
 }
@@ -71,8 +69,7 @@ void MakeTextBlockFont(WORD index) {
   if (!SendObjectMessage(object, kObjectFonts, kObjectQueryFlag, reinterpret_cast<LPARAM>(&font))) return;
   font.size *= 2;
   font.flags = static_cast<WORD>((font.flags & ~kStyleWordAlignBits) | kStyleWordCentre);
-  font.flags =
-      static_cast<WORD>((font.flags & ~kStyleWordWeightBits) | (kBoldWeight << kStyleWordWeightShift));
+  font.flags = static_cast<WORD>((font.flags & ~kStyleWordWeightBits) | kStyleWordBoldWeight);
   SendObjectMessage(object, kObjectFonts, kObjectSetFlag, reinterpret_cast<LPARAM>(&font));
 }
 

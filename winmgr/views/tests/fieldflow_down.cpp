@@ -1,14 +1,17 @@
 // The fields laid down a report over MEMBERS as the standard report layout asks (each below the last,
 // 960 apart, the label at its left): one column from 960 in, a new column beside the first when the
-// page area ends, and the body's height after them.
+// page area ends, and the body's height after them. Then laid across, each under its heading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "datamgr/records/viewstate.h"
+#include "datamgr/styles/stylevalues.h"
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
+#include "winmgr/objects/textobject.h"
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/panels.h"
 
@@ -102,6 +105,50 @@ TEST_F(FieldsDown, APastTheFootStartsANewColumnBesideTheFirst) {
   EXPECT_EQ(lefts[1], g > 0 ? (g / 2 + firstRight + 320) / g * g : firstRight + 320)
       << "320 right of the first column, on the grid";
   for (ViewObjectEntry* e : fields) EXPECT_LE(Bounds(e).bottom, body.bottom) << "none past the foot";
+}
+
+// Across: side by side from 320 in, no gap and no labels, each under its name as a bold heading in
+// the page header, which grows to hold them; twelve fields run past the page and widen the view.
+TEST_F(FieldsDown, AcrossEachFieldStandsRightOfTheLastUnderItsHeading) {
+  ViewRecord* v = Report(10 * kInch);
+  const LongRect header = v->pageAreas[kPlacementPageHeader - 1];
+  const std::vector<DWORD> three{formtest::kIdField, formtest::kNameField, formtest::kSizeField};
+  ASSERT_EQ(LayoutFieldsAcross(FALSE, kFieldsAcrossHeadings, &three), 3);
+  const std::vector<ViewObjectEntry*> fields = Fields(v);
+  ASSERT_EQ(fields.size(), 3u);
+  for (size_t i = 1; i < fields.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Bounds(fields[i]).left, Bounds(fields[i - 1]).right) << "no gap";
+    EXPECT_EQ(Bounds(fields[i]).top, Bounds(fields[0]).top);
+    EXPECT_EQ(fields[i]->flagWord & kDataLabelShown, 0) << "no label of its own";
+  }
+  std::vector<std::string> headings;
+  ViewObjectTable& page = v->pages[0];
+  for (WORD i = 1; i <= page.count; ++i) {
+    ViewObjectEntry& e = page.entries[i - 1];
+    if (!e.handler || e.kind != kObjectKindText) continue;
+    EXPECT_EQ(e.placement.kind, kPlacementPageHeader);
+    EXPECT_EQ((e.attributes.font.flags & kStyleWordWeightBits), kStyleWordBoldWeight);
+    headings.emplace_back(TextObjectPlainText(&e));
+    const LongRect r = Bounds(&e);
+    EXPECT_LE(r.bottom, v->pageAreas[kPlacementPageHeader - 1].bottom - header.top)
+        << "inside the grown header";
+  }
+  EXPECT_EQ(headings, (std::vector<std::string>{"ID", "NAME", "SIZE"}));
+  const WORD before = v->extraPagesAcross;
+  const std::vector<DWORD> twelve(12, formtest::kNameField);
+  LayoutFieldsAcross(FALSE, 0, &twelve);
+  EXPECT_GT(CurrentViewRecord()->extraPagesAcross, before) << "a page across more";
+}
+
+TEST_F(FieldsDown, AcrossWithoutFieldsTheBodyIs6400BelowTheStart) {
+  ViewRecord* v = Report(10 * kInch);
+  const std::vector<DWORD> none;
+  EXPECT_EQ(LayoutFieldsAcross(FALSE, kFieldsAcrossHeadings, &none), 0);
+  const LONG height = v->mainLayout->rect.bottom - v->mainLayout->rect.top;
+  const LONG g = GetCurrentViewState()->gridSpacingY;
+  EXPECT_GE(height, 6400 + 320 - g);
+  EXPECT_LE(height, 6400 + 320 + g);
 }
 
 }  // namespace
