@@ -8,13 +8,16 @@
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/assistants/assistantparts.h"
+#include "resource/assistants/panelparts.h"
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/objectstyles.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/selectiontracking.h"
 #include "winmgr/objects/textobject.h"
+#include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designcreate.h"
 #include "winmgr/views/designselection.h"
@@ -22,6 +25,11 @@
 #include "winmgr/views/panels.h"
 
 namespace {
+
+// The repeating panel part: its fields' inset from its outline, their width, its most rows.
+constexpr LONG kPanelInset = 320;
+constexpr WORD kPanelFieldCharacters = 10;
+constexpr LONG kMostPanelRows = 0x7FFF;
 
 // Below and right of a heading within its header.
 constexpr LONG kHeadingMargin = 640;
@@ -99,6 +107,22 @@ void AlignColumn(const std::vector<WORD>& column, LONG x) {
     POINT by{x - box.left, 0};
     if (by.x) SendObjectMessage(object, kObjectMoveBy, 0, reinterpret_cast<LPARAM>(&by));
   }
+}
+
+// A rectangle moved in by d on every side (out for a negative d); an axis narrower than 2d
+// collapses to its middle.
+LongRect Inset(const LongRect& r, LONG d) {
+  LongRect out{r.left + d, r.top + d, r.right - d, r.bottom - d};
+  if (out.right < out.left) out.left = out.right = (r.left + r.right) / 2;
+  if (out.bottom < out.top) out.top = out.bottom = (r.top + r.bottom) / 2;
+  return out;
+}
+
+// The width of a field in a repeating panel: its length up to ten characters, a memo ten.
+WORD PanelFieldCharacters(DWORD fieldId) {
+  FieldInfo info{};
+  if (GetFieldInfo(fieldId, &info) == 0 || info.type == kMemoFieldType) return kPanelFieldCharacters;
+  return std::clamp<WORD>(info.width, 1, kPanelFieldCharacters);
 }
 
 }  // namespace
@@ -325,7 +349,79 @@ WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* f
   return placed;
 }
 
+void PlacePanelPart(const PanelPartPlacement& part) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->mainLayout || !view->pages) return;
+  BandLayout* main = view->mainLayout;
+  const ObjectPlacement inBody{kPlacementRepeatedBody, 0, main};
+  SelectObjectPanelOrigin(&inBody);
+  const LONG x = view->bodyRect.left;
+  const LONG y = view->bodyRect.top;
+  LongRect r =
+      Inset(LongRect{part.rect[0] + x, part.rect[1] + y, part.rect[2] + x, part.rect[3] + y}, kPanelInset);
+  const LongRect body = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, main});
+  POINT topLeft{r.left, r.top};
+  POINT bottomRight{r.right, r.bottom};
+  ClampPointToRect(body, &topLeft);
+  ClampPointToRect(body, &bottomRight);
+  r = LongRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  const GridStep g = GridSteps();
+  const LONG gap = RoundToGrid(kFlowGap, g.x);
+  // The row's width and height as the fields make themselves.
+  POINT pen{r.left, r.top};
+  LONG rowBottom = r.top + 1;
+  for (WORD i = 0; i < part.count; ++i) {
+    SnapToGrid(nullptr, &pen);
+    const LongRect at{pen.x, pen.y, std::max(pen.x, r.right), std::max(pen.y, r.bottom)};
+    Candidate c = MakeCandidate(view, part.fields[i], inBody, at, part.style, DefaultFieldFlagWord(view),
+                                PanelFieldCharacters(part.fields[i]));
+    if (!c.made) continue;
+    Discard(&c);
+    if (c.bounds.right > r.right) break;
+    pen.x = c.bounds.right + gap;
+    rowBottom = std::max(rowBottom, c.bounds.bottom);
+  }
+  r.right = std::max(r.left, pen.x);
+  const LONG row = std::max<LONG>(1, rowBottom - r.top);
+  const LONG rows = std::clamp<LONG>((r.bottom - r.top) / row, 1, kMostPanelRows);
+  r.bottom = std::min(r.bottom, r.top + rows * row);
+  r = Inset(r, -kPanelInset);
+  const auto lines = static_cast<WORD>(std::min<LONG>(rows, 0xFF) | (WORD{kLayoutFixedLines} << 8));
+  BandLayout* panel = CreateBandLayout(part.panelKind, lines, main, &r);
+  if (!panel) return;
+  if (part.style != kNoNamedStyle) {
+    ApplyNamedStyleToPanel(part.style, kNoNamedStyle, &panel->attributes, &panel->borderSides);
+    panel->namedStyle = part.style;
+  }
+  RebuildPanelTable(CurrentViewHandle);
+  const ObjectPlacement inPanel{kPlacementRepeatedBody, 0, panel};
+  LongRect line = panel->rect;
+  GetBandRect(panel, kPlacementRepeatedBody, kAllBandsShown, &line);
+  line = Inset(line, kPanelInset);
+  // The panel's lines show through its fields.
+  const DWORD keptFill = view->defaults.fillColour;
+  view->defaults.fillColour = kNoColour;
+  pen = POINT{line.left, line.top};
+  for (WORD i = 0; i < part.count; ++i) {
+    SelectObjectPanelOrigin(&inPanel);
+    SnapToGrid(nullptr, &pen);
+    const LongRect at{pen.x, pen.y, std::max(pen.x, line.right), std::max(pen.y, line.bottom)};
+    Candidate c = MakeCandidate(view, part.fields[i], inPanel, at, part.style, DefaultFieldFlagWord(view),
+                                PanelFieldCharacters(part.fields[i]));
+    if (!c.made) continue;
+    if (c.bounds.right > line.right) {
+      Discard(&c);
+      break;
+    }
+    pen.x = c.bounds.right + gap;
+    if (!LOWORD(AddViewObject(c.record, 0, inPanel))) Discard(&c);
+  }
+  view->defaults.fillColour = keptFill;
+  RebuildPanelTable(CurrentViewHandle);
+}
+
 void InstallFieldFlow() {
+  SetPanelPartBuilder(&PlacePanelPart);
   SetBodyBuilder([](const BodyPlacement& placement) -> WORD {
     FieldFlowRequest request;
     request.fields.assign(placement.fields, placement.fields + placement.count);

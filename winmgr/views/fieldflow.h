@@ -59,5 +59,5 @@ inline constexpr BYTE kFieldsAcrossHeadings = 0x08;
 // gets its name as a bold heading above it in the page header, which grows to hold them. The body
 // ends at the fields' bottom (6400 below the start without any). Answers how many were placed.
 WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* fields);
-// Installs the flow as the assistants' body builder.
+// Installs the flow as the assistants' body builder and the repeating panel part's builder.
 void InstallFieldFlow();

@@ -9,6 +9,7 @@
 
 #include "datamgr/records/viewstate.h"
 #include "datamgr/styles/stylevalues.h"
+#include "resource/assistants/panelparts.h"
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/objects/textobject.h"
@@ -149,6 +150,57 @@ TEST_F(FieldsDown, AcrossWithoutFieldsTheBodyIs6400BelowTheStart) {
   const LONG g = GetCurrentViewState()->gridSpacingY;
   EXPECT_GE(height, 6400 + 320 - g);
   EXPECT_LE(height, 6400 + 320 + g);
+}
+
+// A repeating panel part on a form: a panel of MEMBERS in the main layout whose one row holds the
+// fields side by side, with no fill even though the view's fields have one, as many rows tall as fit;
+// a part too narrow for its first field makes a panel without fields.
+TEST_F(FieldsDown, APanelPartRepeatsARowOfItsFields) {
+  HANDLE view = AddView(kViewForm, 10 * kInch, 6 * kInch);
+  Show(view);
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  v->defaults.fillColour = 0x00FFFF00;
+  const struct Case {
+    const char* what;
+    SHORT right;  // in sixteenths of a view unit's scale
+    size_t fields;
+  } cases[] = {{"wide", static_cast<SHORT>(6 * kInch / 16), 2},
+               {"too narrow", static_cast<SHORT>(kInch / 8 / 16), 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WORD children = v->mainLayout->childCount;
+    RPanelPartAssistant part(
+        kPartPanel,
+        AssistantEntry{
+            kPartPanel, 0, {0, static_cast<SHORT>(kInch / 16), c.right, static_cast<SHORT>(3 * kInch / 16)}},
+        reporttest::kPeople);
+    part.m_fields.Add(formtest::kNameField);
+    part.m_fields.Add(formtest::kSizeField);
+    WORD index = 0;
+    part.PlaceOnView(&index, 16, 16);
+    ASSERT_EQ(v->mainLayout->childCount, children + 1);
+    BandLayout* panel = v->mainLayout->children[children];
+    EXPECT_EQ(panel->tableId, reporttest::kPeople);
+    EXPECT_GE(panel->lineCount, 1);
+    std::vector<ViewObjectEntry*> inPanel;
+    for (ViewObjectEntry* e : Fields(v))
+      if (e->placement.layout == panel) inPanel.push_back(e);
+    ASSERT_EQ(inPanel.size(), c.fields);
+    LONG rowHeight = 0;
+    for (ViewObjectEntry* e : inPanel) {
+      EXPECT_EQ(e->attributes.fillColour, kNoColour) << "no fill of its own";
+      rowHeight = std::max(rowHeight, Bounds(e).bottom - Bounds(e).top);
+    }
+    if (c.fields == 0) continue;
+    EXPECT_LT(Bounds(inPanel[0]).right, Bounds(inPanel[1]).left) << "side by side with a gap";
+    // Two inches less the insets hold as many rows as the row's height goes into them (the row
+    // starting on the grid may be up to a grid step taller).
+    const LONG room = 2 * kInch - 640;
+    const LONG g = GetCurrentViewState()->gridSpacingY;
+    EXPECT_LE(panel->lineCount, room / rowHeight);
+    EXPECT_GE(panel->lineCount, room / (rowHeight + g + 1));
+  }
 }
 
 }  // namespace
