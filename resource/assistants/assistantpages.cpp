@@ -1,6 +1,7 @@
 #include "resource/assistants/assistantpages.h"
 
 #include "classlib/except.h"
+#include "resource/assistants/chartparts.h"
 #include "resource/assistants/summaryparts.h"
 #include "resource/assistants/viewassistantpages.h"
 #include "resource/assistants/viewdefinitionitems.h"
@@ -150,6 +151,33 @@ BOOL RSeriesPartAssistantDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   return RPartAssistantDlg::OnCommand(wParam, lParam);
+}
+
+int RSeriesPartAssistantDlg::BuildPart(RAssistantModel*, const AssistantEntry& entry, RAssistantPart** part) {
+  DWORD field = kNoPartField;
+  const bool series = m_stepKind == kPartSeries;
+  if (m_hWnd != nullptr && (!series || Checked(m_hWnd, IDC_PART_FIRST_CHECK))) {
+    const LRESULT sel = ::SendDlgItemMessage(m_hWnd, IDC_PART_FIELD_LIST, LB_GETCURSEL, 0, 0);
+    if (sel >= 0)
+      field = static_cast<DWORD>(
+          ::SendDlgItemMessage(m_hWnd, IDC_PART_FIELD_LIST, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+  }
+  SHORT function =
+      m_stepKind == kPartXAxis ? static_cast<SHORT>(IDS_SUMMARY_FUNCTION_FIRST) : kSeriesSummarySum;
+  HWND combo = m_hWnd != nullptr ? ::GetDlgItem(m_hWnd, IDC_PART_FUNCTION_COMBO) : nullptr;
+  if (combo != nullptr && m_stepKind != kPartXAxis) {
+    const LRESULT sel = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+    if (sel >= 0)
+      function = static_cast<SHORT>(::SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0) -
+                                    (IDS_SUMMARY_FUNCTION_FIRST + 1));
+  }
+  if (m_stepKind == kPartXAxis)
+    *part = new RXAxisPartAssistant(entry.kind, entry, field, function);
+  else if (m_stepKind == kPartYAxis)
+    *part = new RYAxisPartAssistant(entry.kind, entry, field, function);
+  else
+    *part = new RSeriesPartAssistant(entry.kind, entry, field, function);
+  return kBuilt;
 }
 
 BOOL RSummaryPartAssistantDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -39,6 +39,9 @@ class RSeriesPartAssistantDlg : public RPartAssistantDlg {
   RSeriesPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
   // Box 251 follows list 102's selection and, clicked, clears the list or gives it back its selection.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The chart part of the page's kind: the field of list 102 (on the series page only with box 251
+  // on), the summary of combo 204 as its index (the x axis "value", the series page sum).
+  int BuildPart(RAssistantModel* model, const AssistantEntry& entry, RAssistantPart** part) override;
   RButtonText m_fieldLabel;
   SHORT m_savedSelection = -1;  // list 102's selection while box 251 is cleared
 };
