@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "resource/assistants/assistantparts.h"
 #include "resource/assistants/chartparts.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/views/chartpartplacing.h"
@@ -64,6 +65,22 @@ TEST_F(ChartView, ARefusedChartLeavesItsBand) {
   EXPECT_EQ(v->mainLayout->bands[0].summaryFlags, 0x0244);
   EXPECT_EQ(v->pages[0].count, objects);
   EXPECT_NE(FindPanelIndex(PanelPlacement{v->mainLayout->bands[0].bandId, v->mainLayout}), 0);
+}
+
+// A body part answers as many of its fields as there is room for, from the first; its copy has a
+// list of its own.
+TEST(BodyParts, AnswerTheirFieldsUpToTheRoom) {
+  RBodyPartAssistant body(kPartFields, AssistantEntry{kPartFields});
+  for (DWORD f = 1; f <= 5; ++f) body.m_fields.Add(MakeFieldId(1, static_cast<WORD>(f)));
+  DWORD ids[5] = {};
+  EXPECT_EQ(body.GetFieldIds(4, ids), 4);
+  EXPECT_EQ(ids[3], MakeFieldId(1, 4));
+  EXPECT_EQ(body.GetFieldIds(9, ids), 5);
+  const std::unique_ptr<RAssistantPart> copy(body.Clone());
+  auto* copied = dynamic_cast<RBodyPartAssistant*>(copy.get());
+  ASSERT_NE(copied, nullptr);
+  copied->m_fields.SetAt(0, 0);
+  EXPECT_EQ(body.m_fields.GetAt(0), MakeFieldId(1, 1)) << "not shared";
 }
 
 TEST(ChartParts, AnswerTheirField) {
