@@ -110,7 +110,7 @@ def style_lines():
 # The other kinds' layouts. Reports, letters, worksheets, crosstabs and charts lie in (0, 0, 700, 880);
 # the grouped-summary and grand-summary report layouts start at 30, "Summary Only" at 10.
 PAGE = (0, 0, 700, 880)
-PAGE_NUMBER, DATE, ROWS, COLUMNS = 4, 5, 7, 8
+PAGE_NUMBER, DATE, TIME, ROWS, COLUMNS = 4, 5, 6, 7, 8
 LEADING, TRAILING, GRAND = 9, 10, 11
 RETURN_ADDRESS, SALUTATION, CLOSE, INSIDE_ADDRESS = 12, 13, 14, 15
 X_AXIS, Y_AXIS, PIE, SERIES, VALUES, LETTER_BODY, WORKSHEET = 16, 17, 18, 19, 20, 21, 22
@@ -118,11 +118,12 @@ NO_STEP = (0, 0, 0, 0)
 
 
 def report_layout(name, left, flags, extra, body):
-    """A report: its layout step and title, its body parts, and the date and page number along the
-    bottom edge."""
+    """A report: its layout step and title, its body parts, and the date, time and page number along
+    the bottom edge."""
     extent = (left, 0, 700, 880)
     entries = [(LAYOUT, NO_STEP, 0), (TITLE, (left + 10, 10, 690, 60), 1)] + body + [
-        (DATE, (left + 10, 845, left + 200, 870), 2), (PAGE_NUMBER, (500, 845, 690, 870), 2)]
+        (DATE, (left + 10, 845, left + 200, 870), 2), (TIME, (left + 210, 845, left + 400, 870), 2),
+        (PAGE_NUMBER, (500, 845, 690, 870), 2)]
     return (name, extent, (flags, extra), entries)
 
 

@@ -15,6 +15,7 @@
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/steprows.h"
 #include "datamgr/records/summaryslots.h"
+#include "datamgr/records/summaryview.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/memory.h"
@@ -234,29 +235,48 @@ const BYTE* EvaluateSlotSummary(const SummaryBinding* binding, BYTE* slot, BYTE*
 
 namespace {
 
+const BandLayout* g_paintedLayout = nullptr;
+WORD g_paintedBand = 0;
+
+// The key of the summary band being painted, 0 none.
+WORD PaintedBandKey() {
+  if (!g_paintedLayout || !IsBandId(g_paintedBand)) return 0;
+  const LayoutBand* band = FindLayoutBand(g_paintedLayout, g_paintedBand);
+  return band ? FindSummarySortKeyForBand(g_paintedLayout, band) : WORD{0};
+}
+
 // The first group (children after their parents) whose key has, or has not, a group key block and
-// that binds the field.
+// that binds the field; the group of the band being painted first when it binds it.
 int FindBinding(DWORD fieldId, bool keyed, SummaryGroup** group, const SummaryBinding** binding) {
   ViewSummaries* s = GetViewSummaries();
   if (!s) return 0;
+  const WORD painted = PaintedBandKey();
   std::vector<SummaryGroup*> pending;
   for (SummaryGroup* g = s->groups; g; g = g->next) pending.push_back(g);
+  int found = 0;
   for (size_t n = 0; n < pending.size(); ++n) {
     SummaryGroup* g = pending[n];
     for (SummaryGroup* c = g->firstChild; c; c = c->next) pending.push_back(c);
     const SummarySortKey* e = GetSummarySortKey(g->keyIndex);
     if (!e || (e->groupKeys != nullptr) != keyed) continue;
-    for (WORD i = 0; i < g->bindingCount; ++i)
-      if (g->bindings[i].fieldId == fieldId) {
-        *group = g;
-        *binding = &g->bindings[i];
-        return 1;
-      }
+    for (WORD i = 0; i < g->bindingCount; ++i) {
+      if (g->bindings[i].fieldId != fieldId || (found && g->keyIndex != painted)) continue;
+      *group = g;
+      *binding = &g->bindings[i];
+      found = 1;
+      if (painted == 0 || g->keyIndex == painted) return 1;
+      break;
+    }
   }
-  return 0;
+  return found;
 }
 
 }  // namespace
+
+void SetPaintedSummaryBand(const BandLayout* layout, WORD bandId) {
+  g_paintedLayout = layout;
+  g_paintedBand = bandId;
+}
 
 int FindSummaryBinding(DWORD fieldId, SummaryGroup** group, const SummaryBinding** binding) {
   return FindBinding(fieldId, true, group, binding);

@@ -51,6 +51,9 @@ const BYTE* EvaluateSlotSummary(const SummaryBinding* binding, BYTE* slot, BYTE*
 // the first group outside the crosstab groups the field is bound to; null when it is bound to none or
 // the row has no group yet.
 const BYTE* GetRowSummaryValue(DWORD fieldId, BYTE* record);
+// The panel whose objects are being painted (null layout: none): a summary field shown in several
+// summary bands answers the value of the band painted.
+void SetPaintedSummaryBand(const BandLayout* layout, WORD bandId);
 
 // The key of the group a summary field is bound to (as GetRowSummaryValue finds it, then among the
 // crosstab groups), null when the view binds it to none.

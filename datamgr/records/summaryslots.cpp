@@ -20,6 +20,7 @@
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/summarygroups.h"
+#include "datamgr/records/summaryview.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/memory.h"
@@ -667,7 +668,15 @@ WORD PrepareViewRecordSet() {
       const auto extra =
           static_cast<DWORD>(SendObjectMessage(object, kObjectAttachedField, kObjectQueryFlag, 0));
       if (extra != 0) {
+        // A field shown in a summary band summarises that band's records, not all of them.
+        const BandLayout* layout = object->placement.layout;
+        const LayoutBand* band = layout && IsBandId(object->placement.kind)
+                                     ? FindLayoutBand(layout, object->placement.kind)
+                                     : nullptr;
+        const SummaryObjectBreak inBand{kObjectBreakBand, layout, band, 0,
+                                        layout ? layout->tableId : WORD{0}};
         SummaryKeyContext context{};
+        if (band) context.objectBreak = &inBand;
         AddSummarySortKey(extra, nullptr, 0, &context);
       }
       ok = s->keys != nullptr;

@@ -14,6 +14,7 @@ inline constexpr WORD kStyleWordStrikeOut = 0x0008;
 inline constexpr WORD kStyleWordLeft = 0x0010;
 inline constexpr WORD kStyleWordCentre = 0x0020;
 inline constexpr WORD kStyleWordRight = 0x0040;
+inline constexpr WORD kStyleWordAlignBits = kStyleWordLeft | kStyleWordCentre | kStyleWordRight;
 // The vertical alignment a grid cell's style adds: the middle or the bottom of the cell.
 inline constexpr WORD kStyleWordMiddle = 0x0800;
 inline constexpr WORD kStyleWordBottom = 0x1000;
@@ -21,6 +22,8 @@ inline constexpr WORD kStyleWordFourthAlignment = 0x2000;
 inline constexpr WORD kStyleWordJustifyBits = 0x2070;
 inline constexpr WORD kStyleWordWeightBits = 0x0780;  // the weight divided by 100
 inline constexpr int kStyleWordWeightShift = 7;
+// The weight bits of a bold font (700).
+inline constexpr WORD kStyleWordBoldWeight = 7 << kStyleWordWeightShift;
 inline constexpr WORD kStyleWordRaised = 0x4000;
 inline constexpr WORD kStyleWordLowered = 0x8000;
 inline constexpr WORD kStyleWordReliefBits = 0xC000;

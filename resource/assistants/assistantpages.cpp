@@ -1,7 +1,9 @@
 #include "resource/assistants/assistantpages.h"
 
 #include "classlib/except.h"
+#include "resource/assistants/chartparts.h"
 #include "resource/assistants/letterpages.h"
+#include "resource/assistants/summaryparts.h"
 #include "resource/assistants/viewassistantpages.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "resource/framework/listhelpers.h"
@@ -138,6 +140,33 @@ BOOL RSeriesPartAssistantDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return RPartAssistantDlg::OnCommand(wParam, lParam);
 }
 
+int RSeriesPartAssistantDlg::BuildPart(RAssistantModel*, const AssistantEntry& entry, RAssistantPart** part) {
+  DWORD field = kNoPartField;
+  const bool series = m_stepKind == kPartSeries;
+  if (m_hWnd != nullptr && (!series || Checked(m_hWnd, IDC_PART_FIRST_CHECK))) {
+    const LRESULT sel = ::SendDlgItemMessage(m_hWnd, IDC_PART_FIELD_LIST, LB_GETCURSEL, 0, 0);
+    if (sel >= 0)
+      field = static_cast<DWORD>(
+          ::SendDlgItemMessage(m_hWnd, IDC_PART_FIELD_LIST, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+  }
+  SHORT function =
+      m_stepKind == kPartXAxis ? static_cast<SHORT>(IDS_SUMMARY_FUNCTION_FIRST) : kSeriesSummarySum;
+  HWND combo = m_hWnd != nullptr ? ::GetDlgItem(m_hWnd, IDC_PART_FUNCTION_COMBO) : nullptr;
+  if (combo != nullptr && m_stepKind != kPartXAxis) {
+    const LRESULT sel = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+    if (sel >= 0)
+      function = static_cast<SHORT>(::SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0) -
+                                    (IDS_SUMMARY_FUNCTION_FIRST + 1));
+  }
+  if (m_stepKind == kPartXAxis)
+    *part = new RXAxisPartAssistant(entry.kind, entry, field, function);
+  else if (m_stepKind == kPartYAxis)
+    *part = new RYAxisPartAssistant(entry.kind, entry, field, function);
+  else
+    *part = new RSeriesPartAssistant(entry.kind, entry, field, function);
+  return kBuilt;
+}
+
 BOOL RSummaryPartAssistantDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
@@ -157,6 +186,30 @@ BOOL RSummaryPartAssistantDlg::IsStepComplete() const {
                                                                                                     : FALSE;
   if (m_grandSummary) return Checked(m_hWnd, IDC_PART_SECOND_CHECK) ? TRUE : FALSE;
   return Checked(m_hWnd, IDC_PART_FIRST_CHECK) || Checked(m_hWnd, IDC_PART_SECOND_CHECK) ? TRUE : FALSE;
+}
+
+int RSummaryPartAssistantDlg::BuildPart(RAssistantModel*, const AssistantEntry& entry,
+                                        RAssistantPart** part) {
+  const bool pie = m_stepKind == kPieKind;
+  auto chosen = [this, pie](int box, int list) {
+    if (m_hWnd == nullptr || (!pie && !Checked(m_hWnd, box))) return kNoPartField;
+    const LRESULT sel = ::SendDlgItemMessage(m_hWnd, list, LB_GETCURSEL, 0, 0);
+    return sel < 0 ? kNoPartField
+                   : static_cast<DWORD>(
+                         ::SendDlgItemMessage(m_hWnd, list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+  };
+  const DWORD group = m_grandSummary ? kNoPartField : chosen(IDC_PART_FIRST_CHECK, IDC_PART_FIELD_LIST);
+  const DWORD summarised = chosen(IDC_PART_SECOND_CHECK, IDC_PART_SUMMARY_LIST);
+  WORD function = IDS_SUMMARY_FUNCTION_SUM;
+  if (m_hWnd != nullptr) {
+    const LRESULT sel = ::SendDlgItemMessage(m_hWnd, IDC_PART_FUNCTION_COMBO, CB_GETCURSEL, 0, 0);
+    if (sel >= 0)
+      function = static_cast<WORD>(
+          ::SendDlgItemMessage(m_hWnd, IDC_PART_FUNCTION_COMBO, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+  }
+  const WORD ungrouped = !pie && (m_hWnd == nullptr || !Checked(m_hWnd, IDC_PART_FIRST_CHECK)) ? 1 : 0;
+  *part = new RSummaryPartAssistant(m_stepKind, entry, group, summarised, function, ungrouped);
+  return kBuilt;
 }
 
 UINT PartPageTemplate(WORD pageKind) {

@@ -38,6 +38,9 @@ class RSeriesPartAssistantDlg : public RPartAssistantDlg {
   RSeriesPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
   // Box 251 follows list 102's selection and, clicked, clears the list or gives it back its selection.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The chart part of the page's kind: the field of list 102 (on the series page only with box 251
+  // on), the summary of combo 204 as its index (the x axis "value", the series page sum).
+  int BuildPart(RAssistantModel* model, const AssistantEntry& entry, RAssistantPart** part) override;
   RButtonText m_fieldLabel;
   SHORT m_savedSelection = -1;  // list 102's selection while box 251 is cleared
 };
@@ -69,6 +72,9 @@ class RSummaryPartAssistantDlg : public RPartAssistantDlg {
   // A group summary with 251 or 252 on, a grand summary with 252 on, a pie with a field chosen in
   // both lists.
   BOOL IsStepComplete() const override;
+  // A summary part: the group field of 102 when 251 is on, the summarised field of 125 when 252 is
+  // on (the pie's two fields as chosen), the function of 204, ungrouped when 251 is off.
+  int BuildPart(RAssistantModel* model, const AssistantEntry& entry, RAssistantPart** part) override;
   RButtonText m_groupLabel;
   RButtonText m_summaryLabel;
   WORD m_grandSummary;

@@ -1,5 +1,7 @@
 #include "resource/assistants/assistantparts.h"
 
+#include <algorithm>
+
 #include "classlib/except.h"
 
 RBodyPartAssistant::RBodyPartAssistant(const RBodyPartAssistant& source)
@@ -31,6 +33,13 @@ RAssistantPart* RBodyPartAssistant::Assign(const RAssistantPart& source) {
 
 RAssistantPart* RBodyPartAssistant::Clone() const {
   return ClonePart(*this);
+}
+
+WORD RBodyPartAssistant::GetFieldIds(WORD capacity, DWORD* out) const {
+  if (out == nullptr) return 0;
+  const auto count = static_cast<WORD>(std::min<INT_PTR>(capacity, m_fields.GetSize()));
+  for (WORD i = 0; i < count; ++i) out[i] = m_fields.GetAt(i);
+  return count;
 }
 
 RAssistantPart* RWorksheetPartAssistant::Assign(const RAssistantPart& source) {

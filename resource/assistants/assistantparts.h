@@ -13,6 +13,8 @@ class RBodyPartAssistant : public RAssistantPart {
   // body part); null when memory failed, the field list then as it was.
   RAssistantPart* Assign(const RAssistantPart& source) override;
   RAssistantPart* Clone() const override;
+  // The first min(capacity, count) fields into out; answers how many.
+  WORD GetFieldIds(WORD capacity, DWORD* out) const;
 
   // Lays the part's fields out in the new view's body over its scaled rectangle, through the body
   // builder (in columns for the columnar fields part); the result is 0.

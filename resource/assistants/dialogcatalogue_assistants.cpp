@@ -10,6 +10,7 @@
 #include "resource/assistants/assistantpages.h"
 #include "resource/assistants/formassistant.h"
 #include "resource/assistants/formtemplates_ids.h"
+#include "resource/assistants/summaryparts.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "resource/framework/tabbox.h"
 #include "user.h"
@@ -152,10 +153,13 @@ void RViewAssistant::SeekStyle(SHORT styleIndex) {
   for (SHORT i = 0; i < styleIndex && m_styleReader->HasEntry(); ++i) m_styleReader->Skip(1);
 }
 
+SHORT StyleOfKind(const RGroupListReader& reader, WORD kind) {
+  if (!reader.HasEntry() || kind < 1 || kind > kStyledKinds) return kNoPartStyle;
+  return static_cast<SHORT>(reader.HeadWord(kind - 1));
+}
+
 SHORT RViewAssistant::StyleForKind(WORD kind) const {
-  if (m_styleReader == nullptr || !m_styleReader->HasEntry() || kind < 1 || kind > kStyledKinds)
-    return kNoPartStyle;
-  return static_cast<SHORT>(m_styleReader->HeadWord(kind - 1));
+  return m_styleReader != nullptr ? StyleOfKind(*m_styleReader, kind) : kNoPartStyle;
 }
 
 std::vector<std::string> RViewAssistant::LayoutNames() {
@@ -330,8 +334,18 @@ void RViewAssistant::DoDataExchange(CDataExchange* pDX) {
   if (pDX->m_bFailed) return;
   // Each part takes the chosen style's number for its kind.
   if (pDX->m_bSaveAndValidate && m_model != nullptr && m_styleReader != nullptr)
-    for (auto& part : m_model->parts)
-      if (part != nullptr) part->m_style = StyleForKind(part->m_kind);
+    for (auto& part : m_model->parts) {
+      if (part == nullptr) continue;
+      part->m_style = StyleForKind(part->m_kind);
+      // A summary's other bands take the styles of the other two summary kinds.
+      if (auto* summary = dynamic_cast<RSummaryPartAssistant*>(part.get())) {
+        const WORD kind = part->m_kind;
+        const bool twoOthers = kind == kPartLeadingSummary || kind == kPartTrailingSummary;
+        const WORD other = kind == kPartLeadingSummary ? kPartTrailingSummary : kPartLeadingSummary;
+        summary->m_secondStyle = twoOthers ? StyleForKind(other) : kNoPartStyle;
+        summary->m_grandStyle = twoOthers ? StyleForKind(kPartGrandSummary) : kNoPartStyle;
+      }
+    }
   AfterExchange(pDX);
 }
 

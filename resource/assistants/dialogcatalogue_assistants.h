@@ -13,6 +13,10 @@ class ViewDefinitionItem;
 inline constexpr WORD kNoDataSampleFlag = 160;
 inline constexpr WORD kLetterStepKind = 15;
 
+// The named style a style record (the reader's current one) gives the part kind (1 to 28); none
+// without a record.
+SHORT StyleOfKind(const RGroupListReader& reader, WORD kind);
+
 // The pages of the view assistants.
 class RAssistantStepPage : public RStepPage {
  public:

@@ -4,6 +4,8 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewoptions.h"
 #include "resource/assistants/formtemplates_ids.h"
+#include "resource/assistants/shapeparts.h"
+#include "resource/assistants/summaryparts.h"
 #include "resource/assistants/textparts.h"
 #include "resource/catalogue/dialogcatalogue_dialogs.h"
 #include "resource/framework/docaccess.h"
@@ -54,7 +56,10 @@ void AssistantExchange(CDataExchange* pDX, RViewAssistant* assistant, ViewDefini
   try {
     for (auto& part : built) {
       if (part == nullptr) continue;
-      if (auto made = MakeTextPart(*part, GetStringText(item->name))) part = std::move(made);
+      if (auto made = MakeTextPart(*part, GetStringText(item->name)))
+        part = std::move(made);
+      else if (auto shape = MakeShapePart(*part))
+        part = std::move(shape);
       item->parts.Add(part.get());
       // The item owns it now.
       static_cast<void>(part.release());
@@ -65,6 +70,7 @@ void AssistantExchange(CDataExchange* pDX, RViewAssistant* assistant, ViewDefini
     pDX->m_bFailed = TRUE;
   }
   std::erase(built, nullptr);
+  LinkSummaryParts(item->parts);
 }
 
 void FormAssistantExchange(CDataExchange* pDX, RFormAssistant* assistant) {

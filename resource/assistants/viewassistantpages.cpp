@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "datamgr/documents/keptviews.h"
 #include "resource/assistants/assistantparts.h"
+#include "resource/assistants/dialogcatalogue_assistants.h"
+#include "resource/assistants/panelparts.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "resource/framework/listhelpers.h"
 #include "user.h"
@@ -159,9 +162,20 @@ BOOL RChosenFieldPartAssistantDlg::IsStepComplete() const {
 
 int RChosenFieldPartAssistantDlg::BuildPart(RAssistantModel*, const AssistantEntry& entry,
                                             RAssistantPart** part) {
-  RBodyPartAssistant* body = m_stepKind == kWorksheetKind ? new RWorksheetPartAssistant(entry.kind, entry)
-                                                          : new RBodyPartAssistant(entry.kind, entry);
-  for (DWORD field : ChosenFieldIds()) body->m_fields.Add(field);
+  const std::vector<DWORD> chosen = ChosenFieldIds();
+  RBodyPartAssistant* body = nullptr;
+  if (m_stepKind == kWorksheetKind) {
+    body = new RWorksheetPartAssistant(entry.kind, entry);
+  } else if (m_stepKind == kPartPanel) {
+    const auto* assistant = dynamic_cast<const RViewAssistant*>(m_parent);
+    const ViewDefinitionItem* spec = assistant != nullptr ? assistant->Spec() : nullptr;
+    const SHORT main = spec != nullptr ? spec->GetMainTable() : SHORT{-1};
+    body = new RPanelPartAssistant(entry.kind, entry,
+                                   PanelTableOfFields(chosen.data(), static_cast<WORD>(chosen.size()), main));
+  } else {
+    body = new RBodyPartAssistant(entry.kind, entry);
+  }
+  for (DWORD field : chosen) body->m_fields.Add(field);
   *part = body;
   return kBuilt;
 }

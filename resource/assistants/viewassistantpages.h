@@ -16,7 +16,8 @@ class RChosenFieldPartAssistantDlg : public RPartAssistantDlg {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Complete once a field is chosen.
   BOOL IsStepComplete() const override;
-  // The body part of the page's kind with the chosen fields (the worksheet's part for kind 22).
+  // The body part of the page's kind with the chosen fields (the worksheet's part for kind 22, the
+  // repeating panel's for kind 3).
   int BuildPart(RAssistantModel* model, const AssistantEntry& entry, RAssistantPart** part) override;
 
   // Moves the fields selected in list 102 to the chosen list: more than kMostPanelFields in all shows

@@ -63,12 +63,7 @@ RAssistantPart* RAssistantPart::Assign(const RAssistantPart& source) {
 }
 
 RAssistantPart* RAssistantPart::Clone() const {
-  try {
-    return new RAssistantPart(*this);
-  } catch (CException* e) {  // only the allocation can throw
-    e->Delete();
-    return nullptr;
-  }
+  return ClonePart(*this);
 }
 
 WORD* RAssistantPart::PlaceOnView(WORD* result, LONG, LONG) {

@@ -65,8 +65,6 @@ inline constexpr DWORD kStoredBlockRoom = kFieldBlockFixedBytes + kFieldLabelRoo
 // A value list larger than this is not one a document holds.
 inline constexpr DWORD kValueListMostBytes = 0x100000;
 
-// A numeric field is right-aligned.
-inline constexpr WORD kAlignmentBits = 0x0070;
 // A new object is this many view units across and down before it is sized.
 inline constexpr LONG kUnsizedExtent = 32000;
 // The width of a box drawn with a click, in characters.
@@ -753,8 +751,9 @@ LRESULT Create(ViewObjectEntry* object, DWORD characters, LPARAM parameter) {
   if (creation->namedStyle != kNoNamedStyle)
     SendObjectMessage(object, kObjectNamedStyle, 0, static_cast<LPARAM>(creation->namedStyle));
   if (info.type == kNumberType) {
+    // A numeric field is right-aligned.
     FontSpec font = object->attributes.font;
-    font.flags = static_cast<WORD>((font.flags & ~kAlignmentBits) | kStyleWordRight);
+    font.flags = static_cast<WORD>((font.flags & ~kStyleWordAlignBits) | kStyleWordRight);
     object->attributes.font = font;
   }
   std::fill(std::begin(object->macros), std::end(object->macros), WORD{0});

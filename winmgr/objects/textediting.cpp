@@ -577,6 +577,13 @@ LRESULT EditTextTagFormat(ViewObjectEntry* object) {
   return 1;
 }
 
+LRESULT FormatEditedTextTags(ViewObjectEntry* object, WORD format) {
+  if (!Edited(object)) return 0;
+  SendMessage(g_edit.window, kTcmSelect, 0, -1);
+  RemapTextTags(g_edit.window, &g_edit.tagFormats, format, Pool(object->data));
+  return 1;
+}
+
 LRESULT TextCommandState(ViewObjectEntry* object, DWORD command, LPARAM editData) {
   HWND window = Edited(object) ? g_edit.window : nullptr;
   switch (LOWORD(command)) {

@@ -49,6 +49,9 @@ WORD GetSelectedFieldTypes(HWND window, WORD* format);
 // Display Format (5544) while the object is edited: the selected tags' format edited and each tag
 // given its field's instance for the new format. 0 when no tag is selected or nothing changed.
 LRESULT EditTextTagFormat(ViewObjectEntry* object);
+// The display format (0 none) given to every field, date and time tag of the edited text, the whole
+// text selected. 0 when the object is not edited.
+LRESULT FormatEditedTextTags(ViewObjectEntry* object, WORD format);
 // Message 93: the field's tag, by name, in place of the edit window's selection.
 LRESULT InsertTextFieldTag(ViewObjectEntry* object, DWORD fieldId);
 // The font (null: kept) and the text colour (kNoColour: kept) on the edit window's selection while the

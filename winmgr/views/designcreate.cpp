@@ -69,18 +69,6 @@ void FinishNewText(HWND pane) {
   (void)pane;
 }
 
-// The weight a column heading is drawn in: 700.
-constexpr WORD kHeadingWeightBits = 7 << kStyleWordWeightShift;
-
-// The heading of a column a dropped field opened: bold, unfilled, the field's name.
-void MakeHeadingAttributes(ViewObjectEntry* object, void* context) {
-  const auto* defaults = static_cast<const DrawAttributes*>(context);
-  object->attributes = *defaults;
-  object->attributes.fillColour = kNoColour;
-  object->attributes.font.flags =
-      static_cast<WORD>((object->attributes.font.flags & ~kStyleWordWeightBits) | kHeadingWeightBits);
-}
-
 // In column arrangement a field dropped into the record line opens a column of its own, and a
 // heading with the field's name goes above it in the page header, selected alone. True when the
 // column was opened.
@@ -116,6 +104,14 @@ bool OpenColumnForDroppedField(ViewObjectEntry* made) {
 }
 
 }  // namespace
+
+void MakeHeadingAttributes(ViewObjectEntry* object, void* context) {
+  const auto* defaults = static_cast<const DrawAttributes*>(context);
+  object->attributes = *defaults;
+  object->attributes.fillColour = kNoColour;
+  object->attributes.font.flags =
+      static_cast<WORD>((object->attributes.font.flags & ~kStyleWordWeightBits) | kStyleWordBoldWeight);
+}
 
 void FinishNewObject(HWND pane, WPARAM keys, WORD kind) {
   DesignMouseState = kDesignMouseIdle;

@@ -3,6 +3,7 @@
 // page number, date and time symbols put into an edited text or into a new text object.
 #pragma once
 
+#include "datamgr/documents/viewrecord.h"
 #include "resource/framework/dragsource.h"
 #include "user.h"
 #include "wintypes.h"
@@ -20,3 +21,7 @@ BOOL HandleFieldDrop(HWND pane, WPARAM request, LPARAM record, LRESULT* result);
 // Commands 4608, 4609 and 4614: the symbol into the edited text, or a new text object sized for
 // "<<", the symbol and ">>" that takes it. TRUE (handled).
 BOOL InsertDesignSymbol(WORD command);
+
+// A heading's attributes, as an adjuster of the new object (its context the view's default
+// attributes): those, unfilled, the font bold.
+void MakeHeadingAttributes(ViewObjectEntry* object, void* context);

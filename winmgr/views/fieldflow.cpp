@@ -8,13 +8,31 @@
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/assistants/assistantparts.h"
+#include "resource/assistants/panelparts.h"
+#include "winmgr/objects/dataobject.h"
+#include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/objectstyles.h"
 #include "winmgr/objects/objecttable.h"
+#include "winmgr/objects/selectiontracking.h"
+#include "winmgr/objects/textobject.h"
+#include "winmgr/views/bands.h"
+#include "winmgr/views/currentview.h"
+#include "winmgr/views/designcreate.h"
 #include "winmgr/views/designselection.h"
+#include "winmgr/views/pagesacross.h"
 #include "winmgr/views/panels.h"
 
 namespace {
+
+// The repeating panel part: its fields' inset from its outline, their width, its most rows.
+constexpr LONG kPanelInset = 320;
+constexpr WORD kPanelFieldCharacters = 10;
+constexpr LONG kMostPanelRows = 0x7FFF;
+
+// Below and right of a heading within its header.
+constexpr LONG kHeadingMargin = 640;
 
 // A picture field object is made from its field as placed by a tool (its own size).
 inline constexpr DWORD kPictureFromField = 0x40;
@@ -45,8 +63,9 @@ struct Candidate {
   LongRect valueBox;
 };
 
+// characters: the value box's width, 0 the flow's for the field.
 Candidate MakeCandidate(ViewRecord* view, DWORD field, const ObjectPlacement& placement, const LongRect& rect,
-                        LONG style) {
+                        LONG style, WORD flagWord, WORD characters = 0) {
   Candidate c{};
   FieldInfo info{};
   GetFieldInfo(field, &info);
@@ -57,9 +76,11 @@ Candidate MakeCandidate(ViewRecord* view, DWORD field, const ObjectPlacement& pl
   SelectObjectPanelOrigin(&placement);
   SetObjectHandler(c.kind, &c.record);
   LongRect bounds = rect;
-  FieldObjectCreation creation{field, 0, &bounds, DefaultFieldFlagWord(view), view->defaults, style, nullptr};
+  FieldObjectCreation creation{field, 0, &bounds, flagWord, view->defaults, style, nullptr};
   creation.labelAttributes.font = view->labelFont;
-  const DWORD width = c.kind == kObjectKindPictureField ? kPictureFromField : FlowFieldCharacters(field);
+  const DWORD width = c.kind == kObjectKindPictureField ? kPictureFromField
+                      : characters != 0                 ? characters
+                                                        : FlowFieldCharacters(field);
   c.made = SendObjectMessage(&c.record, kObjectCreate, width, reinterpret_cast<LPARAM>(&creation)) != 0;
   if (!c.made) return c;
   c.bounds = bounds;
@@ -86,6 +107,22 @@ void AlignColumn(const std::vector<WORD>& column, LONG x) {
     POINT by{x - box.left, 0};
     if (by.x) SendObjectMessage(object, kObjectMoveBy, 0, reinterpret_cast<LPARAM>(&by));
   }
+}
+
+// A rectangle moved in by d on every side (out for a negative d); an axis narrower than 2d
+// collapses to its middle.
+LongRect Inset(const LongRect& r, LONG d) {
+  LongRect out{r.left + d, r.top + d, r.right - d, r.bottom - d};
+  if (out.right < out.left) out.left = out.right = (r.left + r.right) / 2;
+  if (out.bottom < out.top) out.top = out.bottom = (r.top + r.bottom) / 2;
+  return out;
+}
+
+// The width of a field in a repeating panel: its length up to ten characters, a memo ten.
+WORD PanelFieldCharacters(DWORD fieldId) {
+  FieldInfo info{};
+  if (GetFieldInfo(fieldId, &info) == 0 || info.type == kMemoFieldType) return kPanelFieldCharacters;
+  return std::clamp<WORD>(info.width, 1, kPanelFieldCharacters);
 }
 
 }  // namespace
@@ -123,7 +160,7 @@ WORD LayoutFieldFlow(ViewRecord* view, const FieldFlowRequest& request) {
   for (size_t i = 0; i < request.fields.size();) {
     const DWORD field = request.fields[i];
     const LongRect rect{panel.left + x, panel.top + y, panel.left + area.right, panel.top + area.bottom};
-    Candidate c = MakeCandidate(view, field, placement, rect, request.fieldStyle);
+    Candidate c = MakeCandidate(view, field, placement, rect, request.fieldStyle, DefaultFieldFlagWord(view));
     if (!c.made) {
       ++i;
       continue;
@@ -171,13 +208,220 @@ WORD LayoutFieldFlow(ViewRecord* view, const FieldFlowRequest& request) {
   }
   if (request.columnar && !column.empty()) AlignColumn(column, panel.left + columnX);
   if (!letter && !request.fields.empty()) {
+    // The layout's height is its record line's and the summary bands' above and below it.
     BandLayout* layout = view->mainLayout;
-    layout->rect.bottom = layout->rect.top + rowBottom;
+    LONG bands = 0;
+    for (WORD b = 0; b < layout->bandCount && b < kMaxBands; ++b)
+      if (IsHorizontalBand(layout->bands[b].summaryFlags)) bands += static_cast<LONG>(layout->bands[b].size);
+    layout->rect.bottom = layout->rect.top + rowBottom + bands;
   }
   return placed;
 }
 
+std::vector<DWORD> DocumentFields() {
+  std::vector<DWORD> fields;
+  FieldInfo info{};
+  for (WORD n = 1; n < 0xFFFF && GetDocumentFieldByIndex(n, &info) > 0 && HIWORD(info.fieldId) != 0; ++n)
+    fields.push_back(info.fieldId);
+  return fields;
+}
+
+WORD LayoutFieldsDown(LONG horizontalStep, LONG verticalStep, BOOL stepRight, BOOL stepDown, BYTE labelByte,
+                      BYTE flags, const std::vector<DWORD>* fields) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->mainLayout || !view->pages) return 0;
+  const std::vector<DWORD> all = fields ? *fields : DocumentFields();
+  const ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
+  const LongRect area = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
+  const LONG pageBottom = view->bodyRect.bottom;
+  const GridStep g = GridSteps();
+  POINT start{RoundToGrid(std::int64_t{area.left} + kFieldsDownInset, g.x),
+              RoundToGrid(std::int64_t{area.top} + kFieldsDownInset, g.y)};
+  if (!(flags & kFieldsDownNoSnap)) SnapToGrid(nullptr, &start);
+  POINT at = start;
+  LONG rightmost = start.x;
+  LONG lowest = 0;
+  const WORD sides = DefaultFieldFlagWord(view) & kFieldSideBits;
+  const WORD flagWord = static_cast<WORD>(sides | (labelByte & kDataLabelBits));
+  WORD placed = 0;
+  for (DWORD field : all) {
+    Candidate c{};
+    // A field past the page area's foot starts a new column; one past the area's right goes back to
+    // the first column below what is there. One that fits nowhere stays where it was made.
+    for (int tries = 0; tries < 3; ++tries) {
+      const LongRect rect{at.x, at.y, std::max(at.x, area.right), std::max(at.y, pageBottom)};
+      c = MakeCandidate(view, field, placement, rect, kNoNamedStyle, flagWord);
+      if (!c.made) break;
+      const bool atTop = at.y <= start.y;
+      if (c.bounds.bottom > pageBottom && !atTop) {
+        Discard(&c);
+        at = POINT{RoundToGrid(std::int64_t{rightmost} + kFieldsDownColumnGap, g.x), start.y};
+        continue;
+      }
+      if (c.bounds.right > area.right && at.x != start.x) {
+        Discard(&c);
+        at = POINT{start.x, RoundToGrid(std::int64_t{lowest} + kFieldsDownInset, g.y)};
+        continue;
+      }
+      break;
+    }
+    if (!c.made) continue;
+    const WORD index = LOWORD(AddViewObject(c.record, kAddPaintNow, placement));
+    if (!index) {
+      Discard(&c);
+      break;
+    }
+    ++placed;
+    rightmost = std::max(rightmost, c.bounds.right);
+    lowest = std::max(lowest, c.bounds.bottom);
+    if (stepDown) at.y = c.bounds.bottom + verticalStep;
+    if (stepRight) at.x = c.bounds.right + horizontalStep;
+  }
+  if (!(view->kindFlags & kLetterBit)) {
+    BandLayout* layout = view->mainLayout;
+    const LONG bottom = placed ? lowest : start.y + kFieldsDownEmptyHeight;
+    layout->rect.bottom = layout->rect.top + (bottom - area.top);
+  }
+  RebuildPanelTable(CurrentViewHandle);
+  return placed;
+}
+
+WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* fields) {
+  static_cast<void>(decoration);
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->mainLayout || !view->pages) return 0;
+  const std::vector<DWORD> all = fields ? *fields : DocumentFields();
+  const ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
+  LongRect area = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
+  const GridStep g = GridSteps();
+  const POINT start{RoundToGrid(std::int64_t{area.left} + kFieldsAcrossInset, g.x),
+                    RoundToGrid(std::int64_t{area.top} + kFieldsAcrossInset, g.y)};
+  // The headings are as high as their bold font's line.
+  DrawAttributes defaults = view->defaults;
+  ViewObjectEntry probe{};
+  MakeHeadingAttributes(&probe, &defaults);
+  SelectDrawAttributes(probe.attributes, 0, kSelectFont);
+  const LONG headingHeight = SelectedLineHeight() + kHeadingMargin;
+  const WORD sides = DefaultFieldFlagWord(view) & kFieldSideBits;
+  POINT at = start;
+  LONG lastBottom = start.y;
+  LONG lowestHeading = 0;
+  WORD placed = 0;
+  for (DWORD field : all) {
+    const LongRect rect{at.x, at.y, std::max(at.x, area.right), std::max(at.y, view->bodyRect.bottom)};
+    Candidate c = MakeCandidate(view, field, placement, rect, kNoNamedStyle, sides, kFieldsAcrossCharacters);
+    if (!c.made) continue;
+    // A field past the right edge widens the view by a page.
+    if (c.bounds.right > area.right && AddPageAcross(CurrentViewHandle) != 0)
+      area = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
+    const WORD index = LOWORD(AddViewObject(c.record, kAddPaintNow, placement));
+    if (!index) {
+      Discard(&c);
+      break;
+    }
+    ++placed;
+    lastBottom = c.bounds.bottom;
+    if ((flags & kFieldsAcrossHeadings) && c.kind != kObjectKindPictureField) {
+      const LongRect header = view->pageAreas[kPlacementPageHeader - 1];
+      FieldInfo info{};
+      GetFieldInfo(field, &info);
+      const LONG left = c.bounds.left - area.left + header.left;
+      const LONG top = c.bounds.top - area.top + header.top;
+      TextObjectCreation text{
+          LongRect{left, top, c.bounds.right - area.left + header.left - kHeadingMargin, top + headingHeight},
+          info.name};
+      const ObjectPlacement inHeader{kPlacementPageHeader, 0, nullptr};
+      SelectObjectPanelOrigin(&inHeader);
+      if (BuildViewObjectWith(kObjectKindText, inHeader, kTextCreateWithText, reinterpret_cast<LPARAM>(&text),
+                              &MakeHeadingAttributes, &defaults) != 0)
+        lowestHeading = std::max(lowestHeading, top + headingHeight);
+    }
+    at.x = c.bounds.right;
+  }
+  if (!(view->kindFlags & kLetterBit)) {
+    const LONG bottom = placed ? std::max(start.y, lastBottom) : start.y + kFieldsDownEmptyHeight;
+    view->mainLayout->rect.bottom = view->mainLayout->rect.top + (bottom - area.top);
+  }
+  LongRect& header = view->pageAreas[kPlacementPageHeader - 1];
+  if ((flags & kFieldsAcrossHeadings) && header.bottom < lowestHeading)
+    header.bottom = RoundToGrid(lowestHeading, g.y);
+  RebuildPanelTable(CurrentViewHandle);
+  return placed;
+}
+
+void PlacePanelPart(const PanelPartPlacement& part) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->mainLayout || !view->pages) return;
+  BandLayout* main = view->mainLayout;
+  const ObjectPlacement inBody{kPlacementRepeatedBody, 0, main};
+  SelectObjectPanelOrigin(&inBody);
+  const LONG x = view->bodyRect.left;
+  const LONG y = view->bodyRect.top;
+  LongRect r =
+      Inset(LongRect{part.rect[0] + x, part.rect[1] + y, part.rect[2] + x, part.rect[3] + y}, kPanelInset);
+  const LongRect body = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, main});
+  POINT topLeft{r.left, r.top};
+  POINT bottomRight{r.right, r.bottom};
+  ClampPointToRect(body, &topLeft);
+  ClampPointToRect(body, &bottomRight);
+  r = LongRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  const GridStep g = GridSteps();
+  const LONG gap = RoundToGrid(kFlowGap, g.x);
+  // The row's width and height as the fields make themselves.
+  POINT pen{r.left, r.top};
+  LONG rowBottom = r.top + 1;
+  for (WORD i = 0; i < part.count; ++i) {
+    SnapToGrid(nullptr, &pen);
+    const LongRect at{pen.x, pen.y, std::max(pen.x, r.right), std::max(pen.y, r.bottom)};
+    Candidate c = MakeCandidate(view, part.fields[i], inBody, at, part.style, DefaultFieldFlagWord(view),
+                                PanelFieldCharacters(part.fields[i]));
+    if (!c.made) continue;
+    Discard(&c);
+    if (c.bounds.right > r.right) break;
+    pen.x = c.bounds.right + gap;
+    rowBottom = std::max(rowBottom, c.bounds.bottom);
+  }
+  r.right = std::max(r.left, pen.x);
+  const LONG row = std::max<LONG>(1, rowBottom - r.top);
+  const LONG rows = std::clamp<LONG>((r.bottom - r.top) / row, 1, kMostPanelRows);
+  r.bottom = std::min(r.bottom, r.top + rows * row);
+  r = Inset(r, -kPanelInset);
+  const auto lines = static_cast<WORD>(std::min<LONG>(rows, 0xFF) | (WORD{kLayoutFixedLines} << 8));
+  BandLayout* panel = CreateBandLayout(part.panelKind, lines, main, &r);
+  if (!panel) return;
+  if (part.style != kNoNamedStyle) {
+    ApplyNamedStyleToPanel(part.style, kNoNamedStyle, &panel->attributes, &panel->borderSides);
+    panel->namedStyle = part.style;
+  }
+  RebuildPanelTable(CurrentViewHandle);
+  const ObjectPlacement inPanel{kPlacementRepeatedBody, 0, panel};
+  LongRect line = panel->rect;
+  GetBandRect(panel, kPlacementRepeatedBody, kAllBandsShown, &line);
+  line = Inset(line, kPanelInset);
+  // The panel's lines show through its fields.
+  const DWORD keptFill = view->defaults.fillColour;
+  view->defaults.fillColour = kNoColour;
+  pen = POINT{line.left, line.top};
+  for (WORD i = 0; i < part.count; ++i) {
+    SelectObjectPanelOrigin(&inPanel);
+    SnapToGrid(nullptr, &pen);
+    const LongRect at{pen.x, pen.y, std::max(pen.x, line.right), std::max(pen.y, line.bottom)};
+    Candidate c = MakeCandidate(view, part.fields[i], inPanel, at, part.style, DefaultFieldFlagWord(view),
+                                PanelFieldCharacters(part.fields[i]));
+    if (!c.made) continue;
+    if (c.bounds.right > line.right) {
+      Discard(&c);
+      break;
+    }
+    pen.x = c.bounds.right + gap;
+    if (!LOWORD(AddViewObject(c.record, 0, inPanel))) Discard(&c);
+  }
+  view->defaults.fillColour = keptFill;
+  RebuildPanelTable(CurrentViewHandle);
+}
+
 void InstallFieldFlow() {
+  SetPanelPartBuilder(&PlacePanelPart);
   SetBodyBuilder([](const BodyPlacement& placement) -> WORD {
     FieldFlowRequest request;
     request.fields.assign(placement.fields, placement.fields + placement.count);

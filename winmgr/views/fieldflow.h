@@ -32,5 +32,32 @@ struct FieldFlowRequest {
 WORD LayoutFieldFlow(ViewRecord* view, const FieldFlowRequest& request);
 // The width in characters a field's object is made with.
 WORD FlowFieldCharacters(DWORD fieldId);
-// Installs the flow as the assistants' body builder.
+// The distances of the fields laid down a view: the start's inset from the body's corner (and the
+// gap below what is there when a row starts again), the gap before a new column, and the body's
+// height without fields.
+inline constexpr LONG kFieldsDownInset = 960;
+inline constexpr LONG kFieldsDownColumnGap = 320;
+inline constexpr LONG kFieldsDownEmptyHeight = 6400;
+// LayoutFieldsDown's flags: the start is not snapped to the grid.
+inline constexpr BYTE kFieldsDownNoSnap = 0x08;
+// Lays the fields (null: every field of the document in order) into the body of the current view one
+// after another, each with the label byte's label, from 960 in from the body's corner: with stepDown
+// each below the last by verticalStep, with stepRight each right of it by horizontalStep. A field
+// past the page area's foot starts a new column right of the rightmost; one past the body's right
+// starts again at the first column below the lowest. The body ends at the lowest field (6400 below
+// the start without any). Answers how many were placed.
+WORD LayoutFieldsDown(LONG horizontalStep, LONG verticalStep, BOOL stepRight, BOOL stepDown, BYTE labelByte,
+                      BYTE flags, const std::vector<DWORD>* fields);
+// The fields laid across a view: the start's inset from the body's corner, each field's width in
+// characters; LayoutFieldsAcross's flags: each field gets a bold heading in the page header.
+inline constexpr LONG kFieldsAcrossInset = 320;
+inline constexpr WORD kFieldsAcrossCharacters = 15;
+inline constexpr BYTE kFieldsAcrossHeadings = 0x08;
+// Lays the fields (null: every field of the document in order) side by side in one row of the
+// current view's body, 15 characters each and no label, from 320 in from its corner; a field past the
+// right edge widens the view by a page across. With kFieldsAcrossHeadings each field but a picture
+// gets its name as a bold heading above it in the page header, which grows to hold them. The body
+// ends at the fields' bottom (6400 below the start without any). Answers how many were placed.
+WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* fields);
+// Installs the flow as the assistants' body builder and the repeating panel part's builder.
 void InstallFieldFlow();

@@ -27,6 +27,7 @@
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/statuswindow.h"
+#include "winmgr/views/summarypartplacing.h"
 #include "winmgr/views/textpartplacing.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstates.h"
@@ -416,5 +417,6 @@ void InstallPanelServices() {
   InstallFieldFlow();
   InstallTextPartPlacing();
   InstallLetterPlacing();
+  InstallSummaryPartPlacing();
   InstallViewSpecBuilder();
 }

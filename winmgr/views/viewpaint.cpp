@@ -8,6 +8,7 @@
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/selectionhandles.h"
+#include "datamgr/records/summarygroups.h"
 #include "gdi.h"
 #include "winmgr/objects/objectcolours.h"
 #include "winmgr/program/programglobals.h"
@@ -634,7 +635,10 @@ namespace {
 int PaintObjectWith(WORD index, WalkContext* context, DWORD paintFlags) {
   ViewObjectTable* page = ShownPage(CurrentViewRecord());
   if (!page || !index || index > page->count) return 1;
-  SendObjectMessage(&page->entries[index - 1], kObjectPaint, paintFlags, reinterpret_cast<LPARAM>(context));
+  ViewObjectEntry* object = &page->entries[index - 1];
+  SetPaintedSummaryBand(object->placement.layout, object->placement.kind);
+  SendObjectMessage(object, kObjectPaint, paintFlags, reinterpret_cast<LPARAM>(context));
+  SetPaintedSummaryBand(nullptr, 0);
   return 1;
 }
 

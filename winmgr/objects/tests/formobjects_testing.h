@@ -41,22 +41,8 @@ class FormObjects : public ReportWindow {
   }
   // MEMBERS: Alder paid (size S), Brandt not (M), Corvin paid (L).
   bool OpenMembers() {
-    const fs::path path = folder_ / "MEMBERS.DBF";
-    const std::string script =
-        "/usr/bin/python3 -c \"import dbf,sys\n"
-        "t=dbf.Table(sys.argv[1], 'ID N(4,0); NAME C(20); PAID L; SIZE C(1)', dbf_type='db3')\n"
-        "t.open(dbf.READ_WRITE)\n"
-        "t.append((1, 'Alder', True, 'S'))\n"
-        "t.append((2, 'Brandt', False, 'M'))\n"
-        "t.append((3, 'Corvin', True, 'L'))\n"
-        "t.close()\" " +
-        path.string();
-    if (std::system(script.c_str()) != 0) return false;
-    ResetShownMessages();
-    if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
-    UserPumpUntilIdle();
-    child_ = ActiveViewWindow;
-    return child_ != nullptr;
+    return OpenWrittenTable("MEMBERS.DBF", "ID N(4,0); NAME C(20); PAID L; SIZE C(1)",
+                            "[(1, 'Alder', True, 'S'), (2, 'Brandt', False, 'M'), (3, 'Corvin', True, 'L')]");
   }
   // A form whose record line is the page; shown, current, in browse.
   void ShowForm() {

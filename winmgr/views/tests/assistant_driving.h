@@ -60,6 +60,8 @@ inline bool Enabled(RViewAssistant& a, int id) {
   return ::IsWindowEnabled(::GetDlgItem(a.m_hWnd, id)) != FALSE;
 }
 
+// The assistant runs over the document the derived fixture opens (OpenDocument, the members' by
+// default).
 class AssistantRun : public formtest::FormObjects {
  protected:
   void SetUp() override {
@@ -74,9 +76,10 @@ class AssistantRun : public formtest::FormObjects {
       ASSERT_NE(backend, nullptr);
       DisplaySetBackend(backend);
     }
-    ASSERT_TRUE(OpenMembers());
+    ASSERT_TRUE(OpenDocument());
     ResetShownMessages();
   }
+  virtual bool OpenDocument() { return OpenMembers(); }
   void TearDown() override {
     g_drive = nullptr;
     FormObjects::TearDown();

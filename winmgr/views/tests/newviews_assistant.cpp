@@ -221,7 +221,7 @@ TEST_F(FormAssistantRun, StandardReportOnARealDisplay) {
     Click(a.m_hWnd, IDOK);
   });
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(TextObjects(CurrentViewRecord()).size(), 2u);
+  EXPECT_EQ(TextObjects(CurrentViewRecord()).size(), 4u);
   SettleOnScreen(5);
   EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
 }
@@ -324,16 +324,19 @@ TEST_F(FormAssistantRun, CreateReportBuildsTheReportOfItsFields) {
   // A report's record line is not its main layout's body: the title aims at the page header, which
   // grew to hold it.
   const std::vector<ViewObjectEntry*> texts = TextObjects(v);
-  ASSERT_EQ(texts.size(), 2u) << "the title and the page number";
+  ASSERT_EQ(texts.size(), 4u) << "the title, the date, the time and the page number";
   EXPECT_STREQ(TextObjectPlainText(texts[0]), "Report 1");
   EXPECT_EQ(texts[0]->placement.kind, kPlacementPageHeader);
   const LongRect header = v->pageAreas[kPlacementPageHeader - 1];
   EXPECT_GT(texts[0]->rect.bottom, texts[0]->rect.top);
   EXPECT_LE(texts[0]->rect.bottom, header.bottom - header.top) << "the header holds the title";
-  // The page number along the bottom: "Page " and the page-number tag, in the page footer.
-  EXPECT_EQ(std::string(TextObjectPlainText(texts[1])).rfind("Page <<", 0), 0u)
-      << TextObjectPlainText(texts[1]);
-  EXPECT_EQ(texts[1]->placement.kind, kPlacementPageFooter);
+  // Along the bottom, in the page footer: the date and time tags and "Page " with the page-number tag.
+  const char* const footer[] = {"<<7eee0000-", "<<7eef0000-", "Page <<"};
+  for (size_t i = 1; i < texts.size(); ++i) {
+    EXPECT_EQ(std::string(TextObjectPlainText(texts[i])).rfind(footer[i - 1], 0), 0u)
+        << TextObjectPlainText(texts[i]);
+    EXPECT_EQ(texts[i]->placement.kind, kPlacementPageFooter);
+  }
 }
 
 // 450 fields chosen: adding 100 more would pass 512, so none is added and the message says 512.

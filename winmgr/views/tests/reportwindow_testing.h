@@ -143,13 +143,22 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
     const fs::path path = folder_ / fileName;
     return MakePeopleTable(path, records, memos) && OpenTableFile(path);
   }
-  // A table written already, opened into its window.
+  // The table file opened into its window: false when it could not be.
   bool OpenTableFile(const fs::path& path) {
     ResetShownMessages();
     if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
     UserPumpUntilIdle();
     child_ = ActiveViewWindow;
     return child_ != nullptr;
+  }
+  // A dBASE III table python3-dbf writes (its fields as python3-dbf names them, its rows a Python list of
+  // tuples), opened into its window.
+  bool OpenWrittenTable(const char* fileName, const std::string& fields, const std::string& rows) {
+    const fs::path path = folder_ / fileName;
+    const std::string script = "/usr/bin/python3 -c \"import dbf,sys\nt=dbf.Table(sys.argv[1], '" + fields +
+                               "', dbf_type='db3')\nt.open(dbf.READ_WRITE)\nfor r in " + rows +
+                               ": t.append(r)\nt.close()\" " + path.string();
+    return std::system(script.c_str()) == 0 && OpenTableFile(path);
   }
 
   ViewRecord* View() { return CurrentViewRecordOf(); }
