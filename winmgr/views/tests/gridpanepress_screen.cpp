@@ -20,10 +20,6 @@ constexpr int kRowHeader = 40;
 constexpr int kRow = 20;
 constexpr int kColumn = 80;
 
-WORD Twips(int pixels) {
-  return static_cast<WORD>(pixels * GetTwipsPerPixel());
-}
-
 LRESULT CALLBACK GridProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (GetRootWin(hwnd) != nullptr && message != WM_DESTROY)
     return RouteToRootWin(hwnd, message, wParam, lParam);
@@ -40,14 +36,7 @@ TEST(GridPanePressOnARealScreen, ADragAcrossTwoColumnHeadersSelectsThem) {
   HWND window = gridscreen::OpenScreenWindow(GridProc, "GridPanePressScreen", "CUSTOMER", width + 16,
                                              height + 40, kRootWinBytes);
   ASSERT_NE(window, nullptr);
-  auto* columns = new RTablePart;
-  for (const char* title : {"CUSTNO", "NAME", "CITY", "PHONE"})
-    columns->AddTail(new TableColumn(kNoFieldId, title, Twips(kColumn)));
-  auto* rows = new RTablePart;
-  for (int i = 1; i <= 8; ++i)
-    rows->AddTail(new TableColumn(kNoFieldId, std::to_string(i).c_str(), Twips(kRow)));
-  GridSpec spec(columns, rows, new GridDataPart, true);
-  Grid* grid = ConstructGrid(window, &spec, false);
+  Grid* grid = gridscreen::ConstructCustomerGrid(window, kColumn, kRow);
   ASSERT_NE(grid, nullptr);
   grid->rect = RECT{0, 0, width, height};
   auto* columnHeader = new ColumnHeaderPane(grid, RECT{kRowHeader, 0, width, kHeader});

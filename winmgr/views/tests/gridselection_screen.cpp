@@ -24,10 +24,6 @@ constexpr int kRow = 20;
 constexpr int kWidth = kRowHeader + 4 * kColumn;
 constexpr int kHeight = kHeader + 8 * kRow;
 
-WORD Twips(int pixels) {
-  return static_cast<WORD>(pixels * GetTwipsPerPixel());
-}
-
 // A data pane whose press is the grid's cell press and whose release lets the mouse go.
 class PressPane : public DataPane {
  public:
@@ -115,14 +111,7 @@ TEST(GridSelectionOnARealScreen, AClickAndAShiftClickSelectTheBlockBetweenThem) 
   HWND window = gridscreen::OpenTestWindow(SelectionProc, "GridSelectionScreenTest", "CUSTOMER", kWidth + 16,
                                            kHeight + 40);
   ASSERT_NE(window, nullptr);
-  auto* columns = new RTablePart;
-  for (const char* title : {"CUSTNO", "NAME", "CITY", "PHONE"})
-    columns->AddTail(new TableColumn(kNoFieldId, title, Twips(kColumn)));
-  auto* rows = new RTablePart;
-  for (int i = 1; i <= 8; ++i)
-    rows->AddTail(new TableColumn(kNoFieldId, std::to_string(i).c_str(), Twips(kRow)));
-  GridSpec spec(columns, rows, new GridDataPart, true);
-  g_screen.grid = ConstructGrid(window, &spec, false);
+  g_screen.grid = gridscreen::ConstructCustomerGrid(window, kColumn, kRow);
   ASSERT_NE(g_screen.grid, nullptr);
   Grid* grid = g_screen.grid;
   auto* columnHeader = new HeaderPane(grid, RECT{kRowHeader, 0, kWidth, kHeader}, grid->axisParts[0], TRUE);
