@@ -841,19 +841,33 @@ SHORT MergeRuns(KeySorter* s) {
     m.next = 0;
     m.end = static_cast<DWORD>(s->used);
   }
-  // A heap of readers: the smallest key on top, the older run first among equal keys.
-  auto later = [s, &readers](size_t a, size_t b) {
+  // A heap of readers: the smallest key on top, the older run first among equal keys. The reader
+  // taken from is sifted down from the top where it stands, which compares about half as often as
+  // taking it out and putting it back.
+  auto before = [s, &readers](size_t a, size_t b) {
     int c = CompareSlots(s, Current(s, readers[a]), Current(s, readers[b]));
-    return c != 0 ? c > 0 : a > b;
+    return c != 0 ? c < 0 : a < b;
   };
   std::vector<size_t> heap;
   for (size_t i = 0; i < readers.size(); ++i) heap.push_back(i);
-  std::make_heap(heap.begin(), heap.end(), later);
+  auto siftDown = [&heap, &before](size_t at) {
+    const size_t n = heap.size();
+    const size_t moving = heap[at];
+    for (;;) {
+      size_t child = 2 * at + 1;
+      if (child >= n) break;
+      if (child + 1 < n && before(heap[child + 1], heap[child])) ++child;
+      if (!before(heap[child], moving)) break;
+      heap[at] = heap[child];
+      at = child;
+    }
+    heap[at] = moving;
+  };
+  for (size_t i = heap.size() / 2; i-- > 0;) siftDown(i);
   std::vector<BYTE> previous(s->slotLength);
   BOOL havePrevious = FALSE;
   while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), later);
-    size_t top = heap.back();
+    size_t top = heap.front();
     const BYTE* slot = Current(s, readers[top]);
     SHORT status = Emit(s, slot, havePrevious ? previous.data() : nullptr);
     if (status != kEngineOk) return status;
@@ -862,10 +876,11 @@ SHORT MergeRuns(KeySorter* s) {
     BOOL more = FALSE;
     status = Advance(s, &readers[top], &more);
     if (status != kEngineOk) return status;
-    if (more)
-      std::push_heap(heap.begin(), heap.end(), later);
-    else
+    if (!more) {
+      heap.front() = heap.back();
       heap.pop_back();
+    }
+    if (!heap.empty()) siftDown(0);
   }
   return kEngineOk;
 }
