@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -351,6 +352,59 @@ BOOL SamePrefix(const SortItem& a, const SortItem& b) {
   return a.prefix[0] == b.prefix[0] && a.prefix[1] == b.prefix[1] && a.prefix[2] == b.prefix[2];
 }
 
+BOOL PrefixBefore(const SortItem& a, const SortItem& b) {
+  for (size_t w = 0; w < 3; ++w)
+    if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w];
+  return a.slot < b.slot;
+}
+
+// Byte d of an item's prefix, as the prefix compares.
+unsigned PrefixByte(const SortItem& item, size_t d) {
+  return static_cast<unsigned>(item.prefix[d / 8] >> (56 - 8 * (d % 8))) & 0xFFu;
+}
+
+// Orders items whose prefixes agree before byte d, one byte at a time: each pass deals the items
+// into 256 bins in place, a move each where a comparison sort would pay for a dozen unforeseeable
+// branches. Small bins, and items whose whole prefixes agree, are sorted by comparison, which also
+// puts equal prefixes back in slot order.
+void SortItemsFrom(SortItem* items, size_t n, size_t d) {
+  constexpr size_t kFewForBins = 48;
+  while (n >= kFewForBins && d < kPrefixBytes) {
+    std::array<size_t, 256> count{};
+    for (size_t i = 0; i < n; ++i) ++count[PrefixByte(items[i], d)];
+    if (count[PrefixByte(items[0], d)] == n) {
+      ++d;
+      continue;
+    }
+    std::array<size_t, 256> next{};
+    std::array<size_t, 256> end{};
+    size_t total = 0;
+    for (size_t bin = 0; bin < 256; ++bin) {
+      next[bin] = total;
+      total += count[bin];
+      end[bin] = total;
+    }
+    for (size_t bin = 0; bin < 256; ++bin) {
+      while (next[bin] < end[bin]) {
+        SortItem moving = items[next[bin]];
+        size_t home = PrefixByte(moving, d);
+        while (home != bin) {
+          std::swap(moving, items[next[home]++]);
+          home = PrefixByte(moving, d);
+        }
+        items[next[bin]++] = moving;
+      }
+    }
+    size_t from = 0;
+    for (size_t bin = 0; bin < 256; ++bin) {
+      if (count[bin] > 1) SortItemsFrom(items + from, count[bin], d + 1);
+      from += count[bin];
+    }
+    return;
+  }
+  std::sort(items, items + n, PrefixBefore);
+}
+
 BOOL SortByPrefix(KeySorter* s, WORD bytewise) {
   auto* items = static_cast<SortItem*>(std::malloc(s->used * sizeof(SortItem)));
   if (items == nullptr) return FALSE;
@@ -365,11 +419,7 @@ BOOL SortByPrefix(KeySorter* s, WORD bytewise) {
   // The prefixes order the items on their own; only runs of equal prefixes compare the key bytes
   // behind them, so that the sort itself never reaches into the slots.
   const auto* end = items + s->used;
-  std::sort(items, items + s->used, [](const SortItem& a, const SortItem& b) {
-    for (size_t w = 0; w < 3; ++w)
-      if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w];
-    return a.slot < b.slot;
-  });
+  SortItemsFrom(items, s->used, 0);
   if (bytewise > kPrefixBytes) {
     for (SortItem* run = items; run != end;) {
       SortItem* next = run + 1;
@@ -791,19 +841,33 @@ SHORT MergeRuns(KeySorter* s) {
     m.next = 0;
     m.end = static_cast<DWORD>(s->used);
   }
-  // A heap of readers: the smallest key on top, the older run first among equal keys.
-  auto later = [s, &readers](size_t a, size_t b) {
+  // A heap of readers: the smallest key on top, the older run first among equal keys. The reader
+  // taken from is sifted down from the top where it stands, which compares about half as often as
+  // taking it out and putting it back.
+  auto before = [s, &readers](size_t a, size_t b) {
     int c = CompareSlots(s, Current(s, readers[a]), Current(s, readers[b]));
-    return c != 0 ? c > 0 : a > b;
+    return c != 0 ? c < 0 : a < b;
   };
   std::vector<size_t> heap;
   for (size_t i = 0; i < readers.size(); ++i) heap.push_back(i);
-  std::make_heap(heap.begin(), heap.end(), later);
+  auto siftDown = [&heap, &before](size_t at) {
+    const size_t n = heap.size();
+    const size_t moving = heap[at];
+    for (;;) {
+      size_t child = 2 * at + 1;
+      if (child >= n) break;
+      if (child + 1 < n && before(heap[child + 1], heap[child])) ++child;
+      if (!before(heap[child], moving)) break;
+      heap[at] = heap[child];
+      at = child;
+    }
+    heap[at] = moving;
+  };
+  for (size_t i = heap.size() / 2; i-- > 0;) siftDown(i);
   std::vector<BYTE> previous(s->slotLength);
   BOOL havePrevious = FALSE;
   while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), later);
-    size_t top = heap.back();
+    size_t top = heap.front();
     const BYTE* slot = Current(s, readers[top]);
     SHORT status = Emit(s, slot, havePrevious ? previous.data() : nullptr);
     if (status != kEngineOk) return status;
@@ -812,10 +876,11 @@ SHORT MergeRuns(KeySorter* s) {
     BOOL more = FALSE;
     status = Advance(s, &readers[top], &more);
     if (status != kEngineOk) return status;
-    if (more)
-      std::push_heap(heap.begin(), heap.end(), later);
-    else
+    if (!more) {
+      heap.front() = heap.back();
       heap.pop_back();
+    }
+    if (!heap.empty()) siftDown(0);
   }
   return kEngineOk;
 }

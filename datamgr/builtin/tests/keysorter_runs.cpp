@@ -116,6 +116,34 @@ TEST_F(SorterTest, SpilledEntriesComeOutAsAStableSort) {
   EXPECT_EQ(got, Expected(entries));
 }
 
+// Keys that differ only at one depth, that agree to the end, or whose differences lie beyond the
+// first 24 bytes, in key lengths on both sides of that mark: each comes out as a stable sort.
+TEST_F(SorterTest, KeysDifferingAtEveryDepthComeOutAsAStableSort) {
+  struct Case {
+    WORD keyLength;
+    DWORD count;
+    DWORD expected;  // small: the entries spill
+  } cases[] = {{3, 30000, 30000},  {8, 30000, 30000}, {24, 30000, 30000}, {25, 30000, 30000},
+               {40, 30000, 30000}, {40, 60000, 10},   {90, 20000, 20000}};
+  std::mt19937 random(11);
+  for (const Case& c : cases) {
+    std::vector<Entry> entries;
+    for (DWORD i = 0; i < c.count; ++i) {
+      std::vector<BYTE> key(c.keyLength, 'A');
+      // A shared start, then one depth that decides among a few bytes; some keys differ nowhere.
+      const size_t depth = random() % c.keyLength;
+      if (random() % 8 != 0)
+        key[depth] = static_cast<BYTE>(random() % 4 == 0 ? random() % 256 : 'A' + random() % 3);
+      if (random() % 3 == 0) key[c.keyLength - 1] = static_cast<BYTE>(random() % 256);
+      entries.push_back({key, i});
+    }
+    BOOL spilled = FALSE;
+    std::vector<DWORD> got = Sort(entries, c.keyLength, c.expected, &spilled);
+    EXPECT_EQ(spilled, c.expected < c.count) << c.keyLength;
+    EXPECT_EQ(got, Expected(entries)) << c.keyLength << " " << c.count;
+  }
+}
+
 TEST_F(SorterTest, InMemorySortKeepsArrivalOrderOfOneKey) {
   std::vector<Entry> entries;
   for (DWORD i = 0; i < 5000; ++i) entries.push_back({{'K', 'E', 'Y'}, 5000 - i});
