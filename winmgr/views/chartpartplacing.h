@@ -10,5 +10,5 @@ class ViewDefinitionItem;
 // The chart's rectangle on a page of the size (view units) with the body.
 LongRect ChartObjectRect(LONG pageWidth, LONG pageHeight, const LongRect& body);
 // Makes the current view a chart view holding its chart band and chart object; the object's index,
-// 0 when the chart refused to be made (the band stays). The specification is the chart engine's.
+// 0 when the chart refused to be made (the band stays). The chart's definition is the chart engine's.
 WORD CreateChartViewObject(ViewDefinitionItem* spec);

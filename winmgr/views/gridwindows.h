@@ -21,7 +21,7 @@ BOOL RegisterEmbeddedGridClass();
 // Registers a class of GridWindowProc under the name (the dialogs' grid control has its own name).
 BOOL RegisterGridWindowClass(LPCSTR className);
 // A hidden child window of the embedded grid's class at 0,0, 10 by 10 under the parent; its grid is
-// built at WM_CREATE from the spec (cloned; the caller keeps it) without scroll bars. The grid, or
+// built at WM_CREATE from the grid definition (cloned; the caller keeps it) without scroll bars. The grid, or
 // null when the window could not be made. The grid is not the window's: whoever made the window
 // clears window long 0 (ForgetEmbeddedGrid) before deleting the grid.
 Grid* CreateEmbeddedGridWindow(HWND parent, GridSpec* spec);
