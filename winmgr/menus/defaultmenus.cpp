@@ -83,10 +83,6 @@ BOOL FailResources() {
   return 0;
 }
 
-HINSTANCE ResourceInstance() {
-  return ProgramInstance ? ProgramInstance : GetModuleHandle(nullptr);
-}
-
 // The pop-up of the window-menu kind, where the MDI client lists its children.
 HMENU WindowMenuOf(const RMenuList& list) {
   for (int i = 0; i < list.GetCount(); ++i) {

@@ -1,5 +1,7 @@
 #include "winmgr/program/programglobals.h"
 
+#include "kernel.h"
+
 HINSTANCE ProgramInstance = nullptr;
 HWND SplashWindow = nullptr;
 HWND MainFrameWindow = nullptr;
@@ -12,3 +14,7 @@ WORD DatabaseTypeCount = 0;
 void* ClockFormulas = nullptr;
 WNDPROC FieldEditBaseProc = nullptr;
 IdleRefreshRequests PendingRefresh;
+
+HINSTANCE ResourceInstance() {
+  return ProgramInstance ? ProgramInstance : GetModuleHandle(nullptr);
+}

@@ -9,6 +9,9 @@
 #include "wintypes.h"
 
 extern HINSTANCE ProgramInstance;
+// Where the program's resources are found: its instance, else (before start-up sets it, as in the
+// tests) the executable's module.
+HINSTANCE ResourceInstance();
 extern HWND SplashWindow;
 extern HWND MainFrameWindow;  // class "FilerWClass"
 extern HWND MDIClientWindow;  // class "FSClient"

@@ -46,10 +46,6 @@ constexpr DWORD kLabelFieldFilter = 64;
 constexpr int kSlotSpace = 1000;
 constexpr int kFieldNameRoom = 64;
 
-HINSTANCE ResourceInstance() {
-  return ProgramInstance ? ProgramInstance : GetModuleHandle(nullptr);
-}
-
 LabelFieldsPage* FieldsOf(HWND window) {
   return static_cast<LabelFieldsPage*>(GetPointerProps(window, kFieldsLow, kFieldsHigh));
 }

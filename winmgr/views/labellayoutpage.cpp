@@ -28,10 +28,6 @@ constexpr LPCSTR kPageHigh = "VelqLabelPageHigh";
 constexpr int kNameRoom = 128;
 constexpr int kLengthRoom = 40;
 
-HINSTANCE ResourceInstance() {
-  return ProgramInstance ? ProgramInstance : GetModuleHandle(nullptr);
-}
-
 LabelLayoutPage* PageOf(HWND window) {
   return static_cast<LabelLayoutPage*>(GetPointerProps(window, kPageLow, kPageHigh));
 }

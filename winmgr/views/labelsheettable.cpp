@@ -19,10 +19,6 @@ constexpr int kKeySize = 32;
 constexpr SHORT kFirstUnit = 2;
 constexpr SHORT kLastUnit = 5;
 
-HINSTANCE ResourceInstance() {
-  return ProgramInstance ? ProgramInstance : GetModuleHandle(nullptr);
-}
-
 const BYTE* BuiltInTable(DWORD* size) {
   HINSTANCE instance = ResourceInstance();
   HRSRC found = FindResource(instance, MAKEINTRESOURCE(IDR_LABEL_SHEETS), RT_RCDATA);
