@@ -7,6 +7,7 @@
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/documents/docopen.h"
 #include "datamgr/documents/errorfields.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
@@ -139,6 +140,27 @@ BOOL RegisterEditClasses(HINSTANCE instance) {
   return RegisterFieldWindowClasses(instance);
 }
 
+// The kind of the current view as the icon bars tell their modes apart: a worksheet or crosstab
+// browses with its own bar, a report, chart or letter is designed with its own.
+WORD CurrentIconViewKind() {
+  const ViewRecord* view = CurrentViewRecord();
+  if (!view) return kIconViewForm;
+  switch (ViewKindOf(view->kindFlags)) {
+    case kViewReport:
+      return kIconViewReport;
+    case kViewChart:
+      return kIconViewReportChart;
+    case kViewFormLetter:
+      return kIconViewLetter;
+    case kViewWorksheet:
+      return kIconViewWorksheet;
+    case kViewCrosstab:
+      return kIconViewCrosstab;
+    default:
+      return kIconViewForm;
+  }
+}
+
 // The view windows reach the frame's bars, menu and start-up dialog through these.
 void InstallViewFrameServices() {
   ViewFrameServices services;
@@ -146,7 +168,7 @@ void InstallViewFrameServices() {
   services.redrawStatusBar = &RefreshStatusBar;
   services.buildStatusPanes = [](WORD key) { SetStatusBarMode(key & 0x0FFF, (key & 0x1000) ? TRUE : FALSE); };
   services.closeStartupDialog = &CloseStartupDialog;
-  services.selectIconBars = [](WORD mode) { SelectIconBarsForMode(mode, 0, FALSE); };
+  services.selectIconBars = [](WORD mode) { SelectIconBarsForMode(mode, CurrentIconViewKind(), FALSE); };
   services.noDocumentMenu = [] { SwitchFrameMenu(nullptr); };
   services.restoreFrameCaption = [] {
     if (IsStatusHintShown()) ResetFrameTitle();

@@ -7,6 +7,9 @@
 #include "datamgr/documents/documentdata.h"
 #include "kernel.h"
 #include "user.h"
+#include "winmgr/views/proppanelwindow.h"
+#include "winmgr/views/viewframe.h"
+#include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewwindowhost.h"
 
@@ -23,16 +26,28 @@ void SetEmptyFrameHook(EmptyFrameHook hook) {
   g_emptyFrame = hook;
 }
 
-void ActivateViewWindow(HWND window, int, int) {
+void ActivateViewWindow(HWND window, int redrawMenu, int) {
+  // A pane stands for the MDI child it lies in.
+  if (window && MDIClientWindow && GetParent(window) != MDIClientWindow)
+    if (auto child = static_cast<HWND>(GetProp(window, kViewChildProperty))) window = child;
   ActiveViewWindow = window;
   if (!window) {
     if (g_emptyFrame) g_emptyFrame();
     return;
   }
-  SetCurrentView(window);
-  LastActiveDocument = GetCurrentDocumentData();
-  SetStatusBarMode();
-  RequestMenuUpdate(0, nullptr);
+  {
+    SetCurrentView(window);
+    SetFocus(window);
+    RequestMenuUpdate(0, nullptr);
+    LastActiveDocument = GetCurrentDocumentData();
+    SyncPropertiesPanel(TRUE);
+    // The icon bars follow the view's mode from the moment it is active: shown later from the View
+    // menu they would otherwise stand empty until the first switch of mode.
+    if (const ViewState* state = GetCurrentViewState())
+      if (const auto select = GetViewFrameServices().selectIconBars) select(state->modeWord);
+    SetStatusBarMode();
+  }
+  if (redrawMenu && MainFrameWindow) DrawMenuBar(MainFrameWindow);
 }
 
 void ClearViewGlobals() {

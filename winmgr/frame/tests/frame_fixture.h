@@ -15,6 +15,12 @@
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
 
+// For tests whose geometry is the view's alone: the main icon bar stays hidden in every mode (the
+// user's switch), so the MDI client keeps the frame's whole height below the menu.
+inline void KeepMainIconBarHidden() {
+  WritePrivateProfileString("Velquist", "iShowBrisqIcons", "0", "VELQUIST.INI");
+}
+
 // The frame as start-up makes it, shown and idle, under the fake clock (undone by
 // TearDownShownMainFrame).
 inline void SetUpShownMainFrame() {

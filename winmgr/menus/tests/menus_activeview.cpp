@@ -13,6 +13,7 @@
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
+#include "platform/components/iconbar/orxicn05.h"
 #include "user.h"
 #include "utils/message.h"
 #include "winmgr/commands/openfiles.h"
@@ -22,6 +23,7 @@
 #include "winmgr/menus/cmdstates.h"
 #include "winmgr/menus/contextmenus.h"
 #include "winmgr/menus/defaultmenus.h"
+#include "winmgr/menus/iconbars.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/views/currentview.h"
@@ -447,6 +449,71 @@ TEST_F(MenusOverAView, TheFrameShowsTheBarTheViewNames) {
   document_->menus->map.lists.erase("Orders Bar");
   EXPECT_TRUE(IsMenu(shown));
   EXPECT_EQ(PopupText(0), "&Orders");
+}
+
+}  // namespace
+
+namespace {
+
+int MainBarButtons() {
+  return IcnButtonCount(GetIconBarManager(kMainIconBar), 1);
+}
+
+bool MainBarHasButton(WORD command) {
+  HWND manager = GetIconBarManager(kMainIconBar);
+  for (int i = 0; i < IcnButtonCount(manager, 1); ++i) {
+    IcnButtonInfo info{};
+    if (IcnButtonAt(manager, 1, i, &info) && info.command == command) return true;
+  }
+  return false;
+}
+
+// The bar of the mode the opened view is in stands with its buttons from the start, and the View
+// menu's switch hides and shows it again whole (it used to come back empty until a mode switch).
+TEST_F(MenusOverAView, TheActivatedViewsIconBarHasItsButtons) {
+  ASSERT_TRUE(IsIconBarShown(kMainIconBar));
+  EXPECT_GT(MainBarButtons(), 0);
+  EXPECT_TRUE(MainBarHasButton(IDM_NEXT_RECORD));
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_SHOW_ICON_BARS, 0);
+  UserPumpUntilIdle();
+  EXPECT_FALSE(IsIconBarShown(kMainIconBar));
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_SHOW_ICON_BARS, 0);
+  UserPumpUntilIdle();
+  EXPECT_TRUE(IsIconBarShown(kMainIconBar));
+  EXPECT_TRUE(MainBarHasButton(IDM_NEXT_RECORD));
+}
+
+std::string MainBarSet() {
+  char name[64] = "";
+  SendMessage(GetIconBarManager(kMainIconBar), kIcnSetName, sizeof name, reinterpret_cast<LPARAM>(name));
+  return name;
+}
+
+// The set the main bar takes when a view becomes active follows its kind as well as its mode.
+TEST_F(MenusOverAView, AnActivatedViewGetsTheBarOfItsKindAndMode) {
+  ViewRecord* view = ShowNewView();
+  ASSERT_NE(view, nullptr);
+  const struct {
+    WORD kind;
+    WORD mode;
+    const char* set;
+  } cases[] = {
+      {kViewForm, kBrowse, "Default Browse"},
+      {kViewForm, kDesign, "Default Edit"},
+      {kViewReport, kDesign, "Default Report"},
+      {kViewFormLetter, kDesign, "Default Letter"},
+      {kViewWorksheet, kBrowse, "Default Worksheet"},
+      {kViewCrosstab, kBrowse, "Default Crosstab"},
+      {kViewForm, kFind, "Default Find"},
+      {kViewReport, kPreview, "Default Preview"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.set));
+    view->kindFlags = c.kind;
+    state_->modeWord = c.mode;
+    ActivateViewWindow(window_, 0, 1);
+    EXPECT_EQ(MainBarSet(), c.set);
+  }
 }
 
 }  // namespace

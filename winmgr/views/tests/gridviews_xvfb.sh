@@ -40,10 +40,10 @@ frame=$(titled "Form 1")
 read -r x y _ _ < <(geometry "$frame")
 sleep 1
 timeout 20 import -window root "$work/form.png" || fail "import"
-# The second tab, below the menu bar: "Form 1" is the first. The program may still be settling
+# The second tab, below the menu bar and the icon bar: "Form 1" is the first. The program may still be settling
 # when its form first shows: the click is given again until the worksheet shows.
 for _ in 1 2 3 4 5; do
-  timeout 5 xdotool mousemove $((x + 72)) $((y + 26)) click 1 || fail "xdotool click"
+  timeout 5 xdotool mousemove $((x + 72)) $((y + 56)) click 1 || fail "xdotool click"
   sleep 1
   [ -n "$(titled "Worksheet 1")" ] && break
 done

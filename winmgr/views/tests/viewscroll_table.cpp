@@ -35,6 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Units, ScrollSteps,
 
 class Scrolling : public BrowsingWindow {
  protected:
+  void SetUp() override {
+    KeepMainIconBarHidden();
+    BrowsingWindow::SetUp();
+  }
   int Maximum(int bar) {
     int low = 0;
     int high = 0;

@@ -24,8 +24,8 @@ frame=$(shown First)
 read -r x y _ _ < <(geometry "$frame")
 sleep 1
 import -window root "$work/tabs.png" || fail "import"
-# The third tab, in browse: below the menu bar, the tabs of "First" and "Second" to its left.
-timeout 5 xdotool mousemove $((x + 96)) $((y + 26)) click 1 || fail "xdotool click"
+# The third tab, in browse: below the menu bar and the icon bar, the tabs of "First" and "Second" to its left.
+timeout 5 xdotool mousemove $((x + 96)) $((y + 56)) click 1 || fail "xdotool click"
 wait_until '[ "$(xdotool getwindowname "$frame")" = "Orvex Velquist - [SAMPLE.VLQ:Third]" ]' \
   "the third tab did not show the third view"
 sleep 0.5

@@ -47,8 +47,8 @@ read -r fx fy fw fh <<<"$(geometry "$frame")"
 click_at $((fx + 400)) $((fy + 300))
 wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
 sleep 1
-# The second tab, "Worksheet 1", under the menu bar.
-click_at $((fx + 72)) $((fy + 26))
+# The second tab, "Worksheet 1", under the menu bar and the icon bar.
+click_at $((fx + 72)) $((fy + 56))
 wait_until '[ -n "$(window_named "Orvex Velquist - [CUSTOMER.VLQ:Worksheet 1]")" ]' "the worksheet tab did not show"
 sleep 2
 shot="$keep/velquist-worksheetgrid-xvfb.png"
@@ -62,7 +62,7 @@ im = Image.open(shot).convert('RGB')
 def dark(p): return sum(p) < 200
 def white(p): return p == (255, 255, 255)
 # The grid's top left: the first text row below the tab bar, within the frame's left quarter.
-rows = [y for y in range(fy + 60, fy + fh // 2) if any(dark(im.getpixel((x, y))) for x in range(fx + 8, fx + fw // 4))]
+rows = [y for y in range(fy + 90, fy + fh // 2) if any(dark(im.getpixel((x, y))) for x in range(fx + 8, fx + fw // 4))]
 if not rows: print('no text in the grid area'); sys.exit()
 top = rows[0]
 # Text runs down many rows (20 records, one a line), far taller than a grid drawn in twips.
