@@ -4,11 +4,15 @@
 
 #include "classlib/except.h"
 #include "user.h"
+#include "utils/fieldservices.h"
 
 namespace {
 
 // The layouts' slot rectangles are in this space on each axis.
 constexpr int kLayoutSpace = 1000;
+constexpr int kReferenceSize = 260;
+constexpr int kMarkerWidth = 12;
+constexpr int kMarkerHeight = 12;
 
 bool ValidNumber(int number) {
   return number >= 0 && number < kSlotNumbers;
@@ -73,6 +77,49 @@ void RAddressSlots::SetField(int number, DWORD field, LPCSTR reference) {
   if (w == nullptr) return;
   SetFramedTextValue(field, w);
   ::SetWindowText(w, reference != nullptr ? reference : "");
+}
+
+HWND CreateSlotMarker(HWND page) {
+  return ::CreateWindow("Button", ">", WS_CHILD | BS_PUSHBUTTON, 0, 0, kMarkerWidth, kMarkerHeight, page,
+                        nullptr, nullptr, nullptr);
+}
+
+void RAddressSlots::PlaceMarker(HWND marker, int number) const {
+  HWND slot = Window(number);
+  if (marker == nullptr || slot == nullptr) return;
+  RECT r;
+  ::GetWindowRect(slot, &r);
+  ::MapWindowPoints(nullptr, ::GetParent(marker), reinterpret_cast<POINT*>(&r), 2);
+  ::SetWindowPos(marker, nullptr, r.left - kMarkerWidth, (r.top + r.bottom - kMarkerHeight + 1) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+int RAddressSlots::AddSelectedFields(HWND list, const RAddressLayoutReader& reader, DocumentData* document) {
+  const int pressed = Pressed();
+  const int count = reader.ItemCount();
+  int at = 0;
+  while (at < count && reader.SlotNumber(at) != pressed) ++at;
+  if (pressed < 0 || list == nullptr || at == count) return -1;
+  const LRESULT items = ::SendMessage(list, LB_GETCOUNT, 0, 0);
+  LRESULT lastUsed = -1;
+  int filled = 0;
+  for (LRESULT i = 0; i < items && filled < count; ++i) {
+    if (::SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+    const auto field = static_cast<DWORD>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    char reference[kReferenceSize] = "";
+    if (FormatFieldReference(document, field, reference, 0) <= 0)
+      ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(reference));
+    SetField(reader.SlotNumber(at), field, reference);
+    ::SendMessage(list, LB_SETSEL, FALSE, i);
+    lastUsed = i;
+    ++filled;
+    at = (at + 1) % count;
+  }
+  if (filled == 0) return -1;
+  if (::SendMessage(list, LB_GETSELCOUNT, 0, 0) <= 0 && items > 0)
+    ::SendMessage(list, LB_SETSEL, TRUE, lastUsed + 1 < items ? lastUsed + 1 : 0);
+  Press(reader.SlotNumber(at));
+  return reader.SlotNumber(at);
 }
 
 int RAddressSlots::Layout(HWND page, int area, const RAddressLayoutReader& reader) {

@@ -11,6 +11,7 @@
 
 #include "display.h"
 #include "resource/catalogue/catalogue_controls_ids.h"
+#include "resource/catalogue/dialogcatalogue_controls.h"
 #include "resource/framework/tabbed_ids.h"
 #include "resource/macros/measurementcontrol.h"
 #include "user/testing.h"
@@ -55,6 +56,11 @@ void Command(HWND window, int id, int code) {
 
 bool Enabled(HWND window, int id) {
   return IsWindowEnabled(GetDlgItem(window, id)) != FALSE;
+}
+
+// The slot of the number pressed, as a click on it does.
+void PressSlot(HWND basics, int number) {
+  SendDlgItemMessage(basics, IDC_LABEL_FIELDS_FIRST_SLOT + number, kButtonTextSetLatch, 1, 0);
 }
 
 void ChooseTab(HWND dialog, int index) {
@@ -210,7 +216,7 @@ TEST_F(LabelAssistantRun, AddFillsFromThePressedSlotAndRemoveEmptiesIt) {
   ASSERT_TRUE(OpenAddresses(2));
   Create([](HWND dialog) {
     HWND basics = PageWith(dialog, IDC_LABEL_FIELDS_LIST);
-    Command(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 3, STN_CLICKED);
+    PressSlot(basics, 3);
     AddFields(dialog, {1, 2, 3});
     char text[40] = "";
     const struct Slot {
@@ -227,11 +233,11 @@ TEST_F(LabelAssistantRun, AddFillsFromThePressedSlotAndRemoveEmptiesIt) {
     EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 1);
     EXPECT_EQ(SendMessage(list, LB_GETSEL, 3, 0), TRUE) << "the list moved on to CITY";
     // A double click on the pressed slot adds the field the list moved on to.
-    Command(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 9, STN_DBLCLK);
+    Command(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 9, kButtonTextDoubleClicked);
     GetDlgItemText(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 9, text, sizeof text);
     EXPECT_STREQ(text, "CITY");
     EXPECT_FALSE(Enabled(basics, IDC_LABEL_FIELDS_REMOVE));
-    Command(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 6, STN_CLICKED);
+    PressSlot(basics, 6);
     GetDlgItemText(basics, IDC_LABEL_FIELDS_SLOT_FIELD, text, sizeof text);
     EXPECT_STREQ(text, "LAST");
     ASSERT_TRUE(Enabled(basics, IDC_LABEL_FIELDS_REMOVE));
