@@ -153,7 +153,7 @@ LETTER_LAYOUTS = [letter_layout('Standard Letter', 40, 40), letter_layout('Modif
                   letter_layout('Personal', 350, 350)]
 WORKSHEET_LAYOUTS = [('Worksheet', PAGE, (), [(WORKSHEET, PAGE, 0)])]
 CROSSTAB_LAYOUTS = [('Standard crosstab', PAGE, (0, 0),
-                     [(LAYOUT, NO_STEP, 0), (ROWS, (0, 100, 200, 880), 0), (COLUMNS, (200, 0, 700, 100), 0),
+                     [(ROWS, (0, 100, 200, 880), 0), (COLUMNS, (200, 0, 700, 100), 0),
                       (VALUES, (200, 100, 700, 880), 0)])]
 AXES = [(X_AXIS, (100, 780, 700, 880), 0), (Y_AXIS, (0, 0, 100, 780), 0), (SERIES, (100, 0, 700, 780), 0)]
 CHART_WORDS = [('Bar chart', (1, 9)), ('Line chart', (0, 23)), ('Area chart', (8, 24)), ('Pie chart', (4, 14))]

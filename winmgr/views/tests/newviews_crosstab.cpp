@@ -22,10 +22,10 @@ using formtest::kNameField;
 using formtest::kSizeField;
 using reporttest::kPeople;
 
-// The crosstab layout's pages after the layout page.
-constexpr int kRowsPage = 1;
-constexpr int kColumnsPage = 2;
-constexpr int kValuesPage = 3;
+// The crosstab layout's pages: it has no layout step (the view takes its kind's next name).
+constexpr int kRowsPage = 0;
+constexpr int kColumnsPage = 1;
+constexpr int kValuesPage = 2;
 
 // What the view maker was handed, kept while it makes the view.
 struct Handed {
@@ -107,7 +107,6 @@ class CrosstabRun : public AssistantRun {
   }
   // Rows by NAME, columns by SIZE, the sum (or the function given) of ID.
   static void ChooseMembers(RViewAssistant& a) {
-    ChooseLayout(a, 0);
     AddField(a, kRowsPage, kNameField);
     AddField(a, kColumnsPage, kSizeField);
     SelectField(a, kValuesPage, kIdField);
@@ -118,8 +117,7 @@ TEST_F(CrosstabRun, RowsColumnsAndAValueMakeACrosstabViewOverTheMainTable) {
   bool doneBeforeValue = true;
   bool doneWithValue = false;
   HANDLE made = CreateCrosstab([&](RViewAssistant& a) {
-    EXPECT_EQ(TabCount(a), 4) << "layout, rows, columns and values";
-    ChooseLayout(a, 0);
+    EXPECT_EQ(TabCount(a), 3) << "rows, columns and values";
     AddField(a, kRowsPage, kNameField);
     AddField(a, kColumnsPage, kSizeField);
     a.UpdateStepButtons();
