@@ -14,6 +14,7 @@
 #include "resource/catalogue/catalogue_controls_ids.h"
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/framework/controlrects.h"
+#include "resource/framework/drawhelpers.h"
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/pointerprops.h"
@@ -99,7 +100,8 @@ void FillLayouts(LabelFieldsPage* page) {
   while (page->reader->HasEntry()) {
     LPCSTR text = page->reader->GetEntryName(name).m_text;
     if (!text || !text[0]) break;
-    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    const auto at = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (at >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), page->reader->LayoutPicture());
     page->reader->Skip(1);
   }
   SendMessage(list, LB_SETCURSEL, 0, 0);
@@ -139,6 +141,41 @@ void OnFieldsCommand(LabelFieldsPage* page, int id, int code) {
   }
 }
 
+// A layout's picture is drawn over the list's ground where it has this colour.
+constexpr COLORREF kPictureGround = RGB(0x00, 0xBF, 0xBF);
+constexpr int kPictureMargin = 2;
+constexpr int kLayoutPictureHeight = 24;
+
+// An address layout of the list: its picture, then its name.
+void DrawLayoutItem(const DRAWITEMSTRUCT* item) {
+  if (item->itemID == static_cast<UINT>(-1)) return;
+  HDC dc = item->hDC;
+  const bool selected = (item->itemState & ODS_SELECTED) != 0;
+  const RECT& rc = item->rcItem;
+  HBRUSH ground = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  FillRect(dc, &rc, ground);
+  DeleteObject(ground);
+  int textLeft = rc.left + kPictureMargin;
+  if (HBITMAP picture = LoadBitmap(ResourceInstance(), MAKEINTRESOURCE(item->itemData))) {
+    BITMAP size{};
+    GetObject(picture, sizeof size, &size);
+    DrawTransparentBitmap(dc, picture, rc.left + kPictureMargin, (rc.top + rc.bottom - size.bmHeight) / 2,
+                          kPictureGround);
+    textLeft += size.bmWidth + 2 * kPictureMargin;
+    DeleteObject(picture);
+  }
+  char name[kFieldNameRoom] = "";
+  SendMessage(item->hwndItem, LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(name));
+  const COLORREF oldText = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  RECT text = rc;
+  text.left = textLeft;
+  DrawText(dc, name, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldText);
+  if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &rc);
+}
+
 INT_PTR CALLBACK LabelFieldsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
@@ -151,6 +188,18 @@ INT_PTR CALLBACK LabelFieldsPageProc(HWND window, UINT message, WPARAM wParam, L
     case WM_COMMAND:
       if (LabelFieldsPage* page = FieldsOf(window)) OnFieldsCommand(page, LOWORD(wParam), HIWORD(wParam));
       return TRUE;
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (measure->CtlID != IDC_LABEL_FIELDS_LAYOUTS) return FALSE;
+      measure->itemHeight = kLayoutPictureHeight + 2 * kPictureMargin;
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID != IDC_LABEL_FIELDS_LAYOUTS) return FALSE;
+      DrawLayoutItem(item);
+      return TRUE;
+    }
     case WM_DESTROY:
       RemovePointerProps(window, kFieldsLow, kFieldsHigh);
       return FALSE;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display.h"
+#include "resource/assistants/addresslayouts_ids.h"
 #include "resource/catalogue/catalogue_controls_ids.h"
 #include "resource/catalogue/dialogcatalogue_controls.h"
 #include "resource/framework/tabbed_ids.h"
@@ -17,6 +18,7 @@
 #include "user/testing.h"
 #include "utils/resource_ids.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
 #include "winmgr/views/labelassistant.h"
 #include "winmgr/views/labelassistant_ids.h"
 #include "winmgr/views/labeloptionsdialog_ids.h"
@@ -206,6 +208,41 @@ TEST_F(LabelAssistantRun, TheLabelTypeChosenIsShownOnTheOptionsPage) {
       EXPECT_STREQ(shown, wanted);
       BOOL read = FALSE;
       EXPECT_EQ(GetDlgItemInt(options, IDC_LABEL_LAYOUT_ACROSS, &read, FALSE), UINT(sheet.columns));
+    }
+  });
+}
+
+// The address layouts are listed with their pictures: each item keeps its record's picture id, from
+// 27978 down, and the picture is a card whose slots lie where the layout puts them, on the ground the
+// list leaves transparent.
+TEST_F(LabelAssistantRun, TheAddressLayoutsAreListedWithTheirPictures) {
+  ASSERT_TRUE(OpenAddresses(2));
+  Create([](HWND dialog) {
+    HWND basics = PageWith(dialog, IDC_LABEL_FIELDS_LIST);
+    HWND list = GetDlgItem(basics, IDC_LABEL_FIELDS_LAYOUTS);
+    ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 9);
+    EXPECT_NE(GetWindowLong(list, GWL_STYLE) & LBS_OWNERDRAWFIXED, 0);
+    EXPECT_GE(SendMessage(list, LB_GETITEMHEIGHT, 0, 0), 24) << "room for a picture";
+    for (int i = 0; i < 9; ++i) {
+      const auto id = static_cast<UINT>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+      EXPECT_EQ(id, IDB_FIRST_ADDRESS_LAYOUT - static_cast<UINT>(i));
+      HBITMAP picture = LoadBitmap(ResourceInstance(), MAKEINTRESOURCE(id));
+      ASSERT_NE(picture, nullptr) << id;
+      BITMAP size{};
+      GetObject(picture, sizeof size, &size);
+      EXPECT_EQ(size.bmWidth, 36);
+      EXPECT_EQ(size.bmHeight, 24);
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, picture);
+      EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0x00, 0xBF, 0xBF)) << "the transparent ground";
+      EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 0)) << "the card's edge";
+      // "3 Lines" has its first slot from 120 to 460 across and 150 to 350 down.
+      if (i == 0) {
+        EXPECT_EQ(GetPixel(dc, 3 + 300 * 30 / 1000, 3 + 250 * 18 / 1000), RGB(0x80, 0x80, 0x80));
+      }
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      DeleteObject(picture);
     }
   });
 }
