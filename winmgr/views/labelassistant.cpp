@@ -360,8 +360,7 @@ BOOL LabelAssistantOk(LabelAssistant* a) {
   }
   lstrcpyn(a->name, name.c_str(), sizeof a->name);
   if (!ValidateLabelPage(&a->options, FALSE)) return FALSE;
-  a->options.record.storedColumns =
-      static_cast<WORD>(a->options.record.columns ? a->options.record.columns - 1 : 0);
+  KeepCheckedAcrossCount(&a->options.record);
   return TRUE;
 }
 

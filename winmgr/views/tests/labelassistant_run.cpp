@@ -316,6 +316,31 @@ TEST_F(LabelAssistantRun, TheFieldsPlacedBuildTheLabelsViewInTheArrangementChose
   }
 }
 
+// The across count around the layout check: a count the sheet cannot hold is refused with the dialog
+// left open and the count as typed; the count typed next is checked as it stands and the view keeps
+// one less (its columns after the first).
+TEST_F(LabelAssistantRun, ARefusedAcrossCountIsCheckedAgainAsTypedAndTheViewKeepsOneLess) {
+  ASSERT_TRUE(OpenAddresses(3));
+  bool refused = false;
+  HANDLE made = Create([&](HWND dialog) {
+    AddFields(dialog, {1, 2, 3});
+    HWND options = PageWith(dialog, IDC_LABEL_LAYOUT_ACROSS);
+    SetDlgItemText(options, IDC_LABEL_LAYOUT_ACROSS, "9");
+    ResetShownMessages();
+    Command(dialog, IDOK, BN_CLICKED);
+    refused = IsWindow(dialog) && !GetShownMessageIds().empty();
+    BOOL read = FALSE;
+    EXPECT_EQ(GetDlgItemInt(options, IDC_LABEL_LAYOUT_ACROSS, &read, FALSE), 9u);
+    SetDlgItemText(options, IDC_LABEL_LAYOUT_ACROSS, "2");
+    ResetShownMessages();
+    Command(dialog, IDOK, BN_CLICKED);
+    EXPECT_TRUE(GetShownMessageIds().empty());
+  });
+  EXPECT_TRUE(refused) << "nine labels do not fit across the sheet";
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(View()->columnCount, 1) << "two across";
+}
+
 // The label options of the properties panel over a labels view: two labels of 2 inches across
 // after OK, the outline taking the new label's size.
 TEST_F(LabelAssistantRun, TheLabelOptionsGiveTheViewItsNewSheet) {
