@@ -10,7 +10,9 @@ table by bits 4-7) and the slot's rectangle in a 1000 x 1000 space. A record wit
 the table. The text tables hold 16-byte entries; only the comma after a town is used.
 
 Each layout's picture (the bitmap of its id, in resource/assistants/bitmaps/) is a small label card
-with a bar where each slot lies, on the transparent colour the layout list draws it over.
+with a bar where each slot lies, on the transparent colour the layout list draws it over. The marker
+a page puts beside its pressed slot (IDB_SLOT_MARKER) is an arrowhead pointing at the slot on the
+same transparent ground.
 """
 
 import os
@@ -113,16 +115,34 @@ def picture_file(index):
     return 'bitmaps/address_layout_%d.bmp' % (index + 1)
 
 
+MARKER_SIZE = (10, 11)
+SLOT_MARKER = 39999  # IDB_SLOT_MARKER
+
+
+def marker_pixels():
+    """An arrowhead pointing right, its point at the middle of the right edge."""
+    width, height = MARKER_SIZE
+    middle = height // 2
+    pixels = [[GROUND] * width for _ in range(height)]
+    for y in range(height):
+        reach = 2 + (middle - abs(y - middle)) * (width - 3) // middle
+        for x in range(2, min(reach, width)):
+            pixels[y][x] = EDGE
+    return pixels
+
+
 def write_pictures():
     os.makedirs('resource/assistants/bitmaps', exist_ok=True)
     for index, (_name, _lines, slots) in enumerate(LAYOUTS):
         with open('resource/assistants/' + picture_file(index), 'wb') as f:
             f.write(bmp_bytes(picture_pixels(slots)))
+    with open('resource/assistants/bitmaps/slot_marker.bmp', 'wb') as f:
+        f.write(bmp_bytes(marker_pixels()))
 
 
 def picture_lines():
     return ['%d BITMAP MOVEABLE "%s"' % (FIRST_PICTURE - index, picture_file(index))
-            for index in range(len(LAYOUTS))]
+            for index in range(len(LAYOUTS))] + ['IDB_SLOT_MARKER BITMAP MOVEABLE "bitmaps/slot_marker.bmp"']
 
 
 def text_table(texts):

@@ -2,7 +2,12 @@
 
 #include <new>
 
+#include <cstdint>
+
 #include "classlib/except.h"
+#include "kernel.h"
+#include "resource/assistants/addresslayouts_ids.h"
+#include "resource/framework/drawhelpers.h"
 #include "user.h"
 #include "utils/fieldservices.h"
 
@@ -11,8 +16,38 @@ namespace {
 // The layouts' slot rectangles are in this space on each axis.
 constexpr int kLayoutSpace = 1000;
 constexpr int kReferenceSize = 260;
-constexpr int kMarkerWidth = 12;
-constexpr int kMarkerHeight = 12;
+constexpr char kMarkerClass[] = "VelqSlotMarker";
+// The marker's picture is drawn over the page's ground where it has this colour.
+constexpr COLORREF kMarkerGround = RGB(0x00, 0xBF, 0xBF);
+
+HBITMAP MarkerPicture() {
+  static HBITMAP picture = ::LoadBitmap(::GetModuleHandle(nullptr), MAKEINTRESOURCE(IDB_SLOT_MARKER));
+  return picture;
+}
+
+LRESULT CALLBACK SlotMarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return ::DefWindowProc(window, message, wParam, lParam);
+  PAINTSTRUCT ps{};
+  HDC dc = ::BeginPaint(window, &ps);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  if (HBITMAP picture = MarkerPicture()) DrawTransparentBitmap(dc, picture, 0, 0, kMarkerGround);
+  ::EndPaint(window, &ps);
+  return 0;
+}
+
+bool RegisterMarkerClass() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = SlotMarkerProc;
+  wc.hInstance = ::GetModuleHandle(nullptr);
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = kMarkerClass;
+  if (::RegisterClass(&wc)) return true;
+  WNDCLASS existing;
+  return ::GetClassInfo(wc.hInstance, kMarkerClass, &existing) != FALSE;
+}
 
 bool ValidNumber(int number) {
   return number >= 0 && number < kSlotNumbers;
@@ -80,8 +115,11 @@ void RAddressSlots::SetField(int number, DWORD field, LPCSTR reference) {
 }
 
 HWND CreateSlotMarker(HWND page) {
-  return ::CreateWindow("Button", ">", WS_CHILD | BS_PUSHBUTTON, 0, 0, kMarkerWidth, kMarkerHeight, page,
-                        nullptr, nullptr, nullptr);
+  if (!RegisterMarkerClass()) return nullptr;
+  BITMAP size{};
+  if (HBITMAP picture = MarkerPicture()) ::GetObject(picture, sizeof size, &size);
+  return ::CreateWindow(kMarkerClass, "", WS_CHILD, 0, 0, size.bmWidth, size.bmHeight, page, nullptr,
+                        ::GetModuleHandle(nullptr), nullptr);
 }
 
 void RAddressSlots::PlaceMarker(HWND marker, int number) const {
@@ -90,7 +128,11 @@ void RAddressSlots::PlaceMarker(HWND marker, int number) const {
   RECT r;
   ::GetWindowRect(slot, &r);
   ::MapWindowPoints(nullptr, ::GetParent(marker), reinterpret_cast<POINT*>(&r), 2);
-  ::SetWindowPos(marker, nullptr, r.left - kMarkerWidth, (r.top + r.bottom - kMarkerHeight + 1) / 2, 0, 0,
+  RECT own{};
+  ::GetWindowRect(marker, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  ::SetWindowPos(marker, nullptr, r.left - width, (r.top + r.bottom - height + 1) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 

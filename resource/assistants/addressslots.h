@@ -51,7 +51,8 @@ class RAddressSlots {
   std::array<std::unique_ptr<RButtonText>, kSlotNumbers> m_slots;
 };
 
-// The marker a page shows beside its pressed slot, hidden until placed; null when it cannot be made.
+// The marker a page shows beside its pressed slot (its picture, an arrowhead pointing at the slot),
+// hidden until placed; null when it cannot be made.
 HWND CreateSlotMarker(HWND page);
 
 // A slot number from a control id, -1 for another control.

@@ -247,6 +247,34 @@ TEST_F(LabelAssistantRun, TheAddressLayoutsAreListedWithTheirPictures) {
   });
 }
 
+// The marker, an arrowhead of its own picture's size, stands at the left of the pressed slot, centred
+// on it, and follows the slot pressed next.
+TEST_F(LabelAssistantRun, TheMarkerStandsBesideThePressedSlot) {
+  ASSERT_TRUE(OpenAddresses(2));
+  Create([](HWND dialog) {
+    HWND basics = PageWith(dialog, IDC_LABEL_FIELDS_LIST);
+    HWND marker = nullptr;
+    for (HWND child = GetWindow(basics, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char name[32] = "";
+      GetClassName(child, name, sizeof name);
+      if (std::string(name) == "VelqSlotMarker") marker = child;
+    }
+    ASSERT_NE(marker, nullptr);
+    for (int number : {6, 10}) {
+      PressSlot(basics, number);
+      RECT slot{};
+      RECT mark{};
+      GetWindowRect(GetDlgItem(basics, IDC_LABEL_FIELDS_FIRST_SLOT + number), &slot);
+      GetWindowRect(marker, &mark);
+      EXPECT_TRUE(IsWindowVisible(marker));
+      EXPECT_EQ(mark.right - mark.left, 10);
+      EXPECT_EQ(mark.bottom - mark.top, 11);
+      EXPECT_EQ(mark.right, slot.left) << number;
+      EXPECT_EQ(mark.top, (slot.top + slot.bottom - 11 + 1) / 2) << number;
+    }
+  });
+}
+
 // With the second of the six slots pressed, three fields fill slots 2, 3 and 4; Remove empties the
 // pressed slot.
 TEST_F(LabelAssistantRun, AddFillsFromThePressedSlotAndRemoveEmptiesIt) {
