@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "datamgr/grids/summaryparts.h"
 #include "resource/assistants/chartparts.h"
@@ -13,6 +14,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/crosstabviews.h"
 #include "winmgr/views/tests/assistant_driving.h"
+#include "winmgr/views/tests/tablesdocument_testing.h"
 
 namespace {
 
@@ -159,6 +161,62 @@ TEST_F(CrosstabRun, TheSumIsTheValuesFirstSummaryAndCancelMakesNothing) {
   });
   ASSERT_NE(made, before);
   EXPECT_EQ(g_handed.valueKind, kSeriesSummarySum);
+}
+
+// ORDERS (table 1) joined to SHOPS (table 2) on the shop code, the current view over ORDERS.
+class JoinedCrosstabRun : public CrosstabRun {
+ protected:
+  static constexpr DWORD kOrderShop = MakeFieldId(1, 2);
+  static constexpr DWORD kOrderAmount = MakeFieldId(1, 3);
+  static constexpr DWORD kShopCode = MakeFieldId(2, 1);
+  static constexpr DWORD kShopTown = MakeFieldId(2, 2);
+  bool OpenDocument() override {
+    const std::string script =
+        "/usr/bin/python3 -c \"import dbf,sys\n"
+        "o=dbf.Table(sys.argv[1]+'/ORDERS.DBF','ID N(4,0); SHOP C(2); AMOUNT N(6,0)',dbf_type='db3')\n"
+        "o.open(dbf.READ_WRITE); [o.append(r) for r in ((1,'S1',10),(2,'S2',20))]; o.close()\n"
+        "s=dbf.Table(sys.argv[1]+'/SHOPS.DBF','CODE C(2); TOWN C(8)',dbf_type='db3')\n"
+        "s.open(dbf.READ_WRITE); [s.append(r) for r in (('S1','Oslo'),('S2','Bergen'))]; s.close()\" " +
+        folder_.string();
+    if (std::system(script.c_str()) != 0) return false;
+    const tablesdocument::JoinedFields join{kOrderShop, kShopCode};
+    if (!tablesdocument::MakeTablesDocument(folder_ / "SHOPS.VLQ", {"ORDERS", "SHOPS"}, &join)) return false;
+    if (OpenFileByName(kOpenFileMessage, 0, (folder_ / "SHOPS.VLQ").string().c_str()) != 1) return false;
+    UserPumpUntilIdle();
+    child_ = ActiveViewWindow;
+    return child_ != nullptr;
+  }
+  void TearDown() override {
+    if (child_ && Document()) Document()->modified = 0;
+    CrosstabRun::TearDown();
+  }
+  // The page's table combo set to the table, as a choice in it does.
+  static void ChooseTable(RViewAssistant& a, int page, WORD table) {
+    HWND combo = PageItem(a, page, IDC_PART_TABLE_COMBO);
+    const auto count = static_cast<int>(::SendMessage(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+      if (HIWORD(::SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == table)
+        ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    ::SendMessage(a.m_pages.GetAt(page)->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_PART_TABLE_COMBO, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(combo));
+  }
+};
+
+TEST_F(JoinedCrosstabRun, RowsFromTheJoinedTableGiveTheMainTableOfTheFirst) {
+  HANDLE made = CreateCrosstab([&](RViewAssistant& a) {
+    ChooseTable(a, kRowsPage, 2);
+    AddField(a, kRowsPage, kShopTown);
+    AddField(a, kColumnsPage, kOrderShop);
+    SelectField(a, kValuesPage, kOrderAmount);
+    Click(a.m_hWnd, IDOK);
+  });
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(g_handed.mainTable, 2) << "the first row field's table, not the current view's";
+  EXPECT_EQ(g_handed.rowTitles, (std::vector<std::string>{"TOWN"}));
+  const ViewRecord* v = LockViewRecord(made);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->mainLayout->tableId, 2);
+  UnlockViewRecord(made);
 }
 
 // In a real window: the values page with its summary, then the crosstab view made.
