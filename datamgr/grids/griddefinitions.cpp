@@ -4,20 +4,9 @@
 
 #include <memory>
 
-#include "classlib/except.h"
 #include "datamgr/documents/dataset.h"
 
 namespace {
-
-template <class Made, class... Arguments>
-Made* Make(Arguments&&... arguments) {
-  try {
-    return new Made(static_cast<Arguments&&>(arguments)...);
-  } catch (CException* e) {
-    e->Delete();
-    return nullptr;
-  }
-}
 
 WORD ClampedWidth(DWORD width) {
   return width > 0xFFFF ? WORD{0xFFFF} : static_cast<WORD>(width);
@@ -33,8 +22,8 @@ BOOL ConstructWorksheetGridSpec(const RFieldIDArray& fields, GridSpec* spec) {
   const LONG u = measures.PixelTwips() > 0 ? measures.PixelTwips() : 1;
   const LONG textHeight = static_cast<LONG>(TextStyleHeight(measured));
   const LONG rowHeight = ((textHeight - 1) / u + 2) * u;
-  auto* rows = Make<RowPart>(static_cast<WORD>(rowHeight > 0xFFFF ? 0xFFFF : rowHeight));
-  auto* columns = Make<RTablePart>();
+  auto* rows = MakeGridPiece<RowPart>(static_cast<WORD>(rowHeight > 0xFFFF ? 0xFFFF : rowHeight));
+  auto* columns = MakeGridPiece<RTablePart>();
   spec->parts[1] = rows;
   spec->parts[0] = columns;
   BOOL whole = rows != nullptr && columns != nullptr ? TRUE : FALSE;
@@ -44,7 +33,7 @@ BOOL ConstructWorksheetGridSpec(const RFieldIDArray& fields, GridSpec* spec) {
     if (GetFieldInfo(id, &info) == 0) continue;
     const DWORD width =
         measures.TextWidth(measured, info.name) + static_cast<DWORD>(kWorksheetColumnMarginPixels * u);
-    auto* column = Make<TableColumn>(id, info.name, ClampedWidth(width));
+    auto* column = MakeGridPiece<TableColumn>(id, info.name, ClampedWidth(width));
     if (column == nullptr || columns->AddTail(column) == nullptr) {
       delete column;
       whole = FALSE;
@@ -53,7 +42,7 @@ BOOL ConstructWorksheetGridSpec(const RFieldIDArray& fields, GridSpec* spec) {
   std::unique_ptr<VPos> firstColumn(columns != nullptr ? CreatePositionForPart(columns, nullptr) : nullptr);
   std::unique_ptr<VPos> firstRow(rows != nullptr ? CreatePositionForPart(rows, nullptr) : nullptr);
   if (firstColumn != nullptr) firstColumn->RewindPosition();
-  spec->parts[2] = Make<GridDataPart>(firstColumn.get(), firstRow.get());
+  spec->parts[2] = MakeGridPiece<GridDataPart>(firstColumn.get(), firstRow.get());
   if (spec->parts[2] == nullptr) whole = FALSE;
   spec->hasMatrix = true;
   for (RValueListItem*& cell : spec->cells) cell = nullptr;

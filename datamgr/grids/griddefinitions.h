@@ -2,9 +2,21 @@
 // its parts and pane formats deleted, and the small marks the grid code sets on columns.
 #pragma once
 
+#include "classlib/except.h"
 #include "datamgr/grids/gridparts.h"
 #include "utils/idarray.h"
 #include "wintypes.h"
+
+// A new piece of a definition, null without memory (the class library's exception taken).
+template <class Made, class... Arguments>
+Made* MakeGridPiece(Arguments&&... arguments) {
+  try {
+    return new Made(static_cast<Arguments&&>(arguments)...);
+  } catch (CException* e) {
+    e->Delete();
+    return nullptr;
+  }
+}
 
 // Pixels added to a column's title width, and the rows' one pixel of room below their text.
 inline constexpr int kWorksheetColumnMarginPixels = 6;

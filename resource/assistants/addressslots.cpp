@@ -2,13 +2,52 @@
 
 #include <new>
 
+#include <cstdint>
+
 #include "classlib/except.h"
+#include "kernel.h"
+#include "resource/assistants/addresslayouts_ids.h"
+#include "resource/framework/drawhelpers.h"
 #include "user.h"
+#include "utils/fieldservices.h"
 
 namespace {
 
 // The layouts' slot rectangles are in this space on each axis.
 constexpr int kLayoutSpace = 1000;
+constexpr int kReferenceSize = 260;
+constexpr char kMarkerClass[] = "VelqSlotMarker";
+// The marker's picture is drawn over the page's ground where it has this colour.
+constexpr COLORREF kMarkerGround = RGB(0x00, 0xBF, 0xBF);
+
+HBITMAP MarkerPicture() {
+  static HBITMAP picture = ::LoadBitmap(::GetModuleHandle(nullptr), MAKEINTRESOURCE(IDB_SLOT_MARKER));
+  return picture;
+}
+
+LRESULT CALLBACK SlotMarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return ::DefWindowProc(window, message, wParam, lParam);
+  PAINTSTRUCT ps{};
+  HDC dc = ::BeginPaint(window, &ps);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  if (HBITMAP picture = MarkerPicture()) DrawTransparentBitmap(dc, picture, 0, 0, kMarkerGround);
+  ::EndPaint(window, &ps);
+  return 0;
+}
+
+bool RegisterMarkerClass() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = SlotMarkerProc;
+  wc.hInstance = ::GetModuleHandle(nullptr);
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = kMarkerClass;
+  if (::RegisterClass(&wc)) return true;
+  WNDCLASS existing;
+  return ::GetClassInfo(wc.hInstance, kMarkerClass, &existing) != FALSE;
+}
 
 bool ValidNumber(int number) {
   return number >= 0 && number < kSlotNumbers;
@@ -73,6 +112,56 @@ void RAddressSlots::SetField(int number, DWORD field, LPCSTR reference) {
   if (w == nullptr) return;
   SetFramedTextValue(field, w);
   ::SetWindowText(w, reference != nullptr ? reference : "");
+}
+
+HWND CreateSlotMarker(HWND page) {
+  if (!RegisterMarkerClass()) return nullptr;
+  BITMAP size{};
+  if (HBITMAP picture = MarkerPicture()) ::GetObject(picture, sizeof size, &size);
+  return ::CreateWindow(kMarkerClass, "", WS_CHILD, 0, 0, size.bmWidth, size.bmHeight, page, nullptr,
+                        ::GetModuleHandle(nullptr), nullptr);
+}
+
+void RAddressSlots::PlaceMarker(HWND marker, int number) const {
+  HWND slot = Window(number);
+  if (marker == nullptr || slot == nullptr) return;
+  RECT r;
+  ::GetWindowRect(slot, &r);
+  ::MapWindowPoints(nullptr, ::GetParent(marker), reinterpret_cast<POINT*>(&r), 2);
+  RECT own{};
+  ::GetWindowRect(marker, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  ::SetWindowPos(marker, nullptr, r.left - width, (r.top + r.bottom - height + 1) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+int RAddressSlots::AddSelectedFields(HWND list, const RAddressLayoutReader& reader, DocumentData* document) {
+  const int pressed = Pressed();
+  const int count = reader.ItemCount();
+  int at = 0;
+  while (at < count && reader.SlotNumber(at) != pressed) ++at;
+  if (pressed < 0 || list == nullptr || at == count) return -1;
+  const LRESULT items = ::SendMessage(list, LB_GETCOUNT, 0, 0);
+  LRESULT lastUsed = -1;
+  int filled = 0;
+  for (LRESULT i = 0; i < items && filled < count; ++i) {
+    if (::SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+    const auto field = static_cast<DWORD>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    char reference[kReferenceSize] = "";
+    if (FormatFieldReference(document, field, reference, 0) <= 0)
+      ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(reference));
+    SetField(reader.SlotNumber(at), field, reference);
+    ::SendMessage(list, LB_SETSEL, FALSE, i);
+    lastUsed = i;
+    ++filled;
+    at = (at + 1) % count;
+  }
+  if (filled == 0) return -1;
+  if (::SendMessage(list, LB_GETSELCOUNT, 0, 0) <= 0 && items > 0)
+    ::SendMessage(list, LB_SETSEL, TRUE, lastUsed + 1 < items ? lastUsed + 1 : 0);
+  Press(reader.SlotNumber(at));
+  return reader.SlotNumber(at);
 }
 
 int RAddressSlots::Layout(HWND page, int area, const RAddressLayoutReader& reader) {

@@ -10,6 +10,8 @@
 #include "resource/catalogue/dialogcatalogue_controls.h"
 #include "utils/templatereaders.h"
 
+struct DocumentData;
+
 inline constexpr int kFirstSlotId = 210;
 inline constexpr int kSlotNumbers = 13;  // slot numbers 0 to 12
 
@@ -36,10 +38,22 @@ class RAddressSlots {
   DWORD Field(int number) const;
   // The slot takes the field (0 empties it) and shows its reference.
   void SetField(int number, DWORD field, LPCSTR reference);
+  // The fields selected in the list box put into the slots from the pressed one on, in the layout's
+  // order and round from its last, each slot filled once at most (each shows the field's reference in
+  // the document); each field used leaves the list's selection, and when none is left selected the
+  // item after the last used (the first after the end) is selected for the next Add. The slot after
+  // the last filled becomes the pressed one. Answers its number, -1 when nothing was filled.
+  int AddSelectedFields(HWND list, const RAddressLayoutReader& reader, DocumentData* document);
+  // The page's marker shown at the left of the slot, centred on it.
+  void PlaceMarker(HWND marker, int number) const;
 
  private:
   std::array<std::unique_ptr<RButtonText>, kSlotNumbers> m_slots;
 };
+
+// The marker a page shows beside its pressed slot (its picture, an arrowhead pointing at the slot),
+// hidden until placed; null when it cannot be made.
+HWND CreateSlotMarker(HWND page);
 
 // A slot number from a control id, -1 for another control.
 int SlotNumberOfControl(int id);

@@ -94,6 +94,21 @@ RSummaryPartAssistantDlg::RSummaryPartAssistantDlg(CWnd* parent, WORD grandSumma
   FillMainTableFields(IDC_PART_SUMMARY_LIST);
 }
 
+RSummaryFieldPartAssistantDlg::RSummaryFieldPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId,
+                                                             LPCSTR templateName)
+    : RSeriesPartAssistantDlg(parent, pageKind, templateId, templateName) {
+  if (m_hWnd == nullptr) return;
+  HWND combo = ::GetDlgItem(m_hWnd, IDC_PART_FUNCTION_COMBO);
+  FillListFromStringIds(combo, IDS_SUMMARY_FUNCTION_FIRST, IDS_SUMMARY_FUNCTION_LAST);
+  SelectListItemByData(combo, IDS_SUMMARY_FUNCTION_SUM);
+}
+
+BOOL RSummaryFieldPartAssistantDlg::IsStepComplete() const {
+  return m_hWnd != nullptr && ::SendDlgItemMessage(m_hWnd, IDC_PART_FIELD_LIST, LB_GETCURSEL, 0, 0) >= 0
+             ? TRUE
+             : FALSE;
+}
+
 namespace {
 
 constexpr WORD kPieKind = 18;

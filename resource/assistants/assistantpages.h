@@ -55,9 +55,12 @@ class RYAxisPartAssistantDlg : public RSeriesPartAssistantDlg {
  public:
   using RSeriesPartAssistantDlg::RSeriesPartAssistantDlg;
 };
+// A crosstab's value: the field of list 102 and the summary of combo 204 ("sum" at first).
 class RSummaryFieldPartAssistantDlg : public RSeriesPartAssistantDlg {
  public:
-  using RSeriesPartAssistantDlg::RSeriesPartAssistantDlg;
+  RSummaryFieldPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
+  // A field chosen in list 102.
+  BOOL IsStepComplete() const override;
 };
 
 // A summary: the function list of combo 204 with "sum" chosen; grandSummary 1 on the grand-summary

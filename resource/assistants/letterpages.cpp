@@ -27,8 +27,6 @@ constexpr DWORD kAddressFieldFlags = kFieldListNoBoolean | kFieldListNoPicture;
 constexpr DWORD kSalutationFieldFlags = kFieldListNone | kAddressFieldFlags;
 constexpr int kClicked = 0;
 // The marker beside the pressed slot.
-constexpr int kPopupWidth = 12;
-constexpr int kPopupHeight = 12;
 
 LetterDefinitionItem* LetterOf(CWnd* parent) {
   auto* assistant = dynamic_cast<RFormLetterAssistant*>(parent);
@@ -235,8 +233,7 @@ RInsideAddressPartAssistantDlg::RInsideAddressPartAssistantDlg(CWnd* parent, WOR
     : RFieldBlockPartAssistantDlg(parent, pageKind, templateId, templateName) {
   if (!CreatePageDialog()) return;
   m_pressedName.SubclassDlgItem(IDC_ADDRESS_PRESSED_FIELD, this);
-  m_popup = ::CreateWindow("Button", ">", WS_CHILD | BS_PUSHBUTTON, 0, 0, kPopupWidth, kPopupHeight, m_hWnd,
-                           nullptr, nullptr, nullptr);
+  m_popup = CreateSlotMarker(m_hWnd);
   HWND layouts = ::GetDlgItem(m_hWnd, IDC_ADDRESS_LAYOUT_COMBO);
   if (RAddressLayoutReader* reader = Layout(); reader != nullptr && layouts != nullptr) {
     reader->Rewind();
@@ -286,12 +283,7 @@ void RInsideAddressPartAssistantDlg::ShowPressedSlot(int number) {
   if (field != 0) FormatFieldReference(Document(), field, reference, 0);
   ::SetWindowText(m_pressedName.m_hWnd, reference);
   SetFramedTextValue(field, m_pressedName.m_hWnd);
-  if (m_popup == nullptr) return;
-  RECT r;
-  ::GetWindowRect(slot, &r);
-  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-  ::SetWindowPos(m_popup, nullptr, r.left - kPopupWidth, (r.top + r.bottom - kPopupHeight + 1) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  m_slots.PlaceMarker(m_popup, number);
 }
 
 void RInsideAddressPartAssistantDlg::RebuildSlots() {
@@ -307,33 +299,11 @@ void RInsideAddressPartAssistantDlg::RebuildSlots() {
 
 void RInsideAddressPartAssistantDlg::AddFields() {
   RAddressLayoutReader* reader = Layout();
-  const int pressed = m_slots.Pressed();
-  HWND fields = ::GetDlgItem(m_hWnd, IDC_PART_FIELD_LIST);
-  if (reader == nullptr || pressed < 0 || fields == nullptr) return;
-  const int count = reader->ItemCount();
-  int at = 0;
-  while (at < count && reader->SlotNumber(at) != pressed) ++at;
-  if (at == count) return;
-  const LRESULT items = ::SendMessage(fields, LB_GETCOUNT, 0, 0);
-  LRESULT lastUsed = -1;
-  int filled = 0;
-  for (LRESULT i = 0; i < items && filled < count; ++i) {
-    if (::SendMessage(fields, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
-    const auto field = static_cast<DWORD>(::SendMessage(fields, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-    char reference[kReferenceSize] = "";
-    if (FormatFieldReference(Document(), field, reference, 0) <= 0)
-      ::SendMessage(fields, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(reference));
-    m_slots.SetField(reader->SlotNumber(at), field, reference);
-    ::SendMessage(fields, LB_SETSEL, FALSE, i);
-    lastUsed = i;
-    ++filled;
-    at = (at + 1) % count;
-  }
-  if (filled == 0) return;
-  if (::SendMessage(fields, LB_GETSELCOUNT, 0, 0) <= 0 && items > 0)
-    ::SendMessage(fields, LB_SETSEL, TRUE, lastUsed + 1 < items ? lastUsed + 1 : 0);
-  m_slots.Press(reader->SlotNumber(at));
-  ShowPressedSlot(reader->SlotNumber(at));
+  if (reader == nullptr) return;
+  const int pressed =
+      m_slots.AddSelectedFields(::GetDlgItem(m_hWnd, IDC_PART_FIELD_LIST), *reader, Document());
+  if (pressed < 0) return;
+  ShowPressedSlot(pressed);
   UpdateRemoveButton();
 }
 

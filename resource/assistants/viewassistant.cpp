@@ -5,6 +5,7 @@
 #include "classlib/except.h"
 #include "classlib/winapp.h"
 #include "datamgr/documents/viewrecord.h"
+#include "resource/assistants/crosstabassistant.h"
 #include "resource/assistants/formassistant.h"
 
 namespace {
@@ -19,6 +20,8 @@ HANDLE RunAssistant(DocumentData* document) {
     e->Delete();
     return nullptr;
   }
+  // The main table is not known until the pages' fields are.
+  spec->SetMainTable(-1);
   {
     Assistant assistant(0, AfxGetMainWnd(), spec.get(), document);
     if (assistant.DoModal() != IDOK) return nullptr;
@@ -36,6 +39,8 @@ HANDLE CreateViewFromAssistant(DocumentData* document, WORD kind) {
       return RunAssistant<ReportDefinitionItem, RReportAssistant>(document);
     case kViewFormLetter:
       return RunAssistant<LetterDefinitionItem, RFormLetterAssistant>(document);
+    case kViewCrosstab:
+      return RunAssistant<CrosstabDefinitionItem, RCrosstabAssistant>(document);
     default:
       return nullptr;
   }

@@ -214,6 +214,9 @@ class CrosstabDefinitionItem : public ViewDefinitionItem {
   SHORT GetMainTable() const override { return mainTable; }
   BOOL SetMainTable(SHORT table) override { return KeepWord(mainTable, table); }
   WORD GetViewKind() const override { return 6144; }
+  // The crosstab definition from the rows, columns and value parts, the main table taken from them
+  // when it is not known (-1), and the crosstab view made through the view windows' crosstab maker.
+  HANDLE BuildView() override;
   SHORT layout = 0;
   WORD layoutFlag = 0;
   SHORT mainTable = 0;

@@ -14,11 +14,13 @@
 #include "resource/catalogue/catalogue_controls_ids.h"
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/framework/controlrects.h"
+#include "resource/framework/drawhelpers.h"
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/pointerprops.h"
 #include "resource/framework/tabbed_ids.h"
 #include "user.h"
+#include "utils/fieldservices.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "winmgr/program/programglobals.h"
@@ -42,8 +44,6 @@ constexpr LPCSTR kFieldsHigh = "VelqLabelFieldsHigh";
 constexpr int kNameLimit = 80;
 // The field lists show a table's fields with this filter.
 constexpr DWORD kLabelFieldFilter = 64;
-// The slots lie in a space of this size, across and down.
-constexpr int kSlotSpace = 1000;
 constexpr int kFieldNameRoom = 64;
 
 LabelFieldsPage* FieldsOf(HWND window) {
@@ -57,40 +57,25 @@ std::string Trimmed(LPCSTR text) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-HWND SlotWindow(const LabelFieldsPage* page, int slot) {
-  return GetDlgItem(page->window, IDC_LABEL_FIELDS_FIRST_SLOT + page->reader->ItemFieldNumber(slot));
+constexpr int kReferenceRoom = 260;
+
+// The field as its slot shows it: its reference in the document, none for no field.
+std::string FieldReference(DocumentData* document, DWORD field) {
+  char reference[kReferenceRoom] = "";
+  if (field != 0) FormatFieldReference(document, field, reference, 0);
+  return reference;
 }
 
-std::string FieldName(DWORD field) {
-  FieldInfo info{};
-  if (!field || !GetFieldInfo(field, &info)) return "";
-  return info.name;
-}
-
-// The slots of the layout shown, one static control each, laid out in the slot area by their
-// rectangles; the fields the reader holds for them shown.
+// The slots of the layout shown, laid out in the slot area, each showing the field the reader holds
+// for it.
 void LayoutSlots(LabelFieldsPage* page) {
-  for (int id = IDC_LABEL_FIELDS_FIRST_SLOT; id < IDC_LABEL_FIELDS_FIRST_SLOT + 13; ++id)
-    if (HWND old = GetDlgItem(page->window, id)) DestroyWindow(old);
-  const RECT area = ControlRectInClient(page->window, IDC_LABEL_FIELDS_SLOTS);
-  const int width = area.right - area.left;
-  const int height = area.bottom - area.top;
-  for (int slot = 0; slot < page->reader->ItemCount(); ++slot) {
-    // A slot stores its number, line and flags, then its rectangle, where the reader's text begins.
-    const auto* stored = reinterpret_cast<const BYTE*>(page->reader->ItemText(slot));
-    if (!stored) continue;
-    const BYTE* rect = stored;
-    const int left = area.left + ReadLE16(rect) * width / kSlotSpace;
-    const int top = area.top + ReadLE16(rect + 2) * height / kSlotSpace;
-    const int right = area.left + ReadLE16(rect + 4) * width / kSlotSpace;
-    const int bottom = area.top + ReadLE16(rect + 6) * height / kSlotSpace;
-    const std::string name = FieldName(page->reader->GetItemField(slot));
-    CreateWindow("STATIC", name.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | SS_NOTIFY, left, top,
-                 std::max(1, right - left), std::max(1, bottom - top), page->window,
-                 reinterpret_cast<HMENU>(
-                     static_cast<INT_PTR>(IDC_LABEL_FIELDS_FIRST_SLOT + page->reader->ItemFieldNumber(slot))),
-                 ResourceInstance(), nullptr);
+  const RAddressLayoutReader& reader = *page->reader;
+  const int pressed = page->slots.Layout(page->window, IDC_LABEL_FIELDS_SLOTS, reader);
+  for (int item = 0; item < reader.ItemCount(); ++item) {
+    const DWORD field = reader.GetItemField(item);
+    page->slots.SetField(reader.SlotNumber(item), field, FieldReference(page->document, field).c_str());
   }
+  PressLabelSlot(page, pressed);
 }
 
 void ShowLayout(LabelFieldsPage* page, int index) {
@@ -99,7 +84,13 @@ void ShowLayout(LabelFieldsPage* page, int index) {
   page->reader->Skip(index);
   page->shownLayout = index;
   LayoutSlots(page);
-  PressLabelSlot(page, 0);
+}
+
+// The slots' fields into the reader, which hands them on to the view.
+void KeepSlotFields(LabelFieldsPage* page) {
+  RAddressLayoutReader& reader = *page->reader;
+  for (int item = 0; item < reader.ItemCount(); ++item)
+    reader.SetItemField(item, page->slots.Field(reader.SlotNumber(item)));
 }
 
 void FillLayouts(LabelFieldsPage* page) {
@@ -109,7 +100,8 @@ void FillLayouts(LabelFieldsPage* page) {
   while (page->reader->HasEntry()) {
     LPCSTR text = page->reader->GetEntryName(name).m_text;
     if (!text || !text[0]) break;
-    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    const auto at = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (at >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), page->reader->LayoutPicture());
     page->reader->Skip(1);
   }
   SendMessage(list, LB_SETCURSEL, 0, 0);
@@ -136,18 +128,52 @@ void OnFieldsCommand(LabelFieldsPage* page, int id, int code) {
   if (id == IDC_LABEL_FIELDS_TYPE && code == CBN_SELCHANGE) ApplyLabelTypeSelection(page);
   if (id == IDC_LABEL_FIELDS_ADD && code == BN_CLICKED) AddLabelFields(page);
   if (id == IDC_LABEL_FIELDS_REMOVE && code == BN_CLICKED) RemoveLabelField(page);
-  if (id >= IDC_LABEL_FIELDS_FIRST_SLOT && id < IDC_LABEL_FIELDS_FIRST_SLOT + 13 &&
-      (code == STN_CLICKED || code == STN_DBLCLK)) {
-    for (int slot = 0; slot < page->reader->ItemCount(); ++slot)
-      if (IDC_LABEL_FIELDS_FIRST_SLOT + page->reader->ItemFieldNumber(slot) == id) PressLabelSlot(page, slot);
+  if (const int number = SlotNumberOfControl(id); number >= 0) {
+    if (code == kButtonTextLatched) PressLabelSlot(page, number);
+    if (code == kButtonTextReleased && page->marker) ShowWindow(page->marker, SW_HIDE);
     // A double click adds the fields chosen, else takes the slot's field out.
-    if (code == STN_DBLCLK) {
+    if (code == kButtonTextDoubleClicked) {
       if (IsWindowEnabled(GetDlgItem(page->window, IDC_LABEL_FIELDS_ADD)))
         AddLabelFields(page);
       else if (IsWindowEnabled(GetDlgItem(page->window, IDC_LABEL_FIELDS_REMOVE)))
         RemoveLabelField(page);
     }
   }
+}
+
+// A layout's picture is drawn over the list's ground where it has this colour.
+constexpr COLORREF kPictureGround = RGB(0x00, 0xBF, 0xBF);
+constexpr int kPictureMargin = 2;
+constexpr int kLayoutPictureHeight = 24;
+
+// An address layout of the list: its picture, then its name.
+void DrawLayoutItem(const DRAWITEMSTRUCT* item) {
+  if (item->itemID == static_cast<UINT>(-1)) return;
+  HDC dc = item->hDC;
+  const bool selected = (item->itemState & ODS_SELECTED) != 0;
+  const RECT& rc = item->rcItem;
+  HBRUSH ground = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  FillRect(dc, &rc, ground);
+  DeleteObject(ground);
+  int textLeft = rc.left + kPictureMargin;
+  if (HBITMAP picture = LoadBitmap(ResourceInstance(), MAKEINTRESOURCE(item->itemData))) {
+    BITMAP size{};
+    GetObject(picture, sizeof size, &size);
+    DrawTransparentBitmap(dc, picture, rc.left + kPictureMargin, (rc.top + rc.bottom - size.bmHeight) / 2,
+                          kPictureGround);
+    textLeft += size.bmWidth + 2 * kPictureMargin;
+    DeleteObject(picture);
+  }
+  char name[kFieldNameRoom] = "";
+  SendMessage(item->hwndItem, LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(name));
+  const COLORREF oldText = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  RECT text = rc;
+  text.left = textLeft;
+  DrawText(dc, name, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldText);
+  if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &rc);
 }
 
 INT_PTR CALLBACK LabelFieldsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -162,6 +188,18 @@ INT_PTR CALLBACK LabelFieldsPageProc(HWND window, UINT message, WPARAM wParam, L
     case WM_COMMAND:
       if (LabelFieldsPage* page = FieldsOf(window)) OnFieldsCommand(page, LOWORD(wParam), HIWORD(wParam));
       return TRUE;
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (measure->CtlID != IDC_LABEL_FIELDS_LAYOUTS) return FALSE;
+      measure->itemHeight = kLayoutPictureHeight + 2 * kPictureMargin;
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID != IDC_LABEL_FIELDS_LAYOUTS) return FALSE;
+      DrawLayoutItem(item);
+      return TRUE;
+    }
     case WM_DESTROY:
       RemovePointerProps(window, kFieldsLow, kFieldsHigh);
       return FALSE;
@@ -235,6 +273,7 @@ BOOL InitAssistant(HWND dialog, LabelAssistant* a) {
 }  // namespace
 
 void InitLabelFieldsPage(LabelFieldsPage* page) {
+  page->marker = CreateSlotMarker(page->window);
   HWND tables = GetDlgItem(page->window, IDC_LABEL_FIELDS_TABLE);
   FillTableList(page->document, tables, 0);
   SendMessage(tables, CB_SETCURSEL, 0, 0);
@@ -273,47 +312,32 @@ void ApplyLabelTypeSelection(LabelFieldsPage* page) {
   if (read && sheet.unit != 0) ShowLabelSheet(page->options, sheet);
 }
 
-void PressLabelSlot(LabelFieldsPage* page, int slot) {
-  if (!page->reader || slot < 0 || slot >= page->reader->ItemCount()) return;
-  page->pressedSlot = slot;
-  const DWORD field = page->reader->GetItemField(slot);
-  SetDlgItemText(page->window, IDC_LABEL_FIELDS_SLOT_FIELD, FieldName(field).c_str());
+void PressLabelSlot(LabelFieldsPage* page, int number) {
+  if (!page->reader || !page->slots.InUse(number)) return;
+  if (page->slots.Pressed() != number) page->slots.Press(number);
+  const DWORD field = page->slots.Field(number);
+  SetDlgItemText(page->window, IDC_LABEL_FIELDS_SLOT_FIELD, FieldReference(page->document, field).c_str());
   EnableWindow(GetDlgItem(page->window, IDC_LABEL_FIELDS_REMOVE), field ? TRUE : FALSE);
+  page->slots.PlaceMarker(page->marker, number);
 }
 
 void AddLabelFields(LabelFieldsPage* page) {
-  if (!page->reader || page->reader->ItemCount() < 1) return;
-  HWND list = GetDlgItem(page->window, IDC_LABEL_FIELDS_LIST);
-  const auto selected = static_cast<int>(SendMessage(list, LB_GETSELCOUNT, 0, 0));
-  if (selected <= 0) return;
-  std::vector<int> items(static_cast<size_t>(selected));
-  SendMessage(list, LB_GETSELITEMS, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(items.data()));
-  const int count = page->reader->ItemCount();
-  int slot = page->pressedSlot;
-  for (int i = 0; i < selected && i < count; ++i) {
-    const auto field =
-        static_cast<DWORD>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(items[i]), 0));
-    page->reader->SetItemField(slot, field);
-    SetWindowText(SlotWindow(page, slot), FieldName(field).c_str());
-    SendMessage(list, LB_SETSEL, FALSE, items[i]);
-    slot = (slot + 1) % count;
-  }
-  // The list moves on to the field after the last one used, for the next Add.
-  if (SendMessage(list, LB_GETSELCOUNT, 0, 0) == 0) {
-    const int used = items[static_cast<size_t>(std::min(selected, count)) - 1];
-    const int next = used + 1 < SendMessage(list, LB_GETCOUNT, 0, 0) ? used + 1 : 0;
-    SendMessage(list, LB_SETSEL, TRUE, next);
-  }
-  PressLabelSlot(page, slot);
+  if (!page->reader) return;
+  const int pressed = page->slots.AddSelectedFields(GetDlgItem(page->window, IDC_LABEL_FIELDS_LIST),
+                                                    *page->reader, page->document);
+  if (pressed < 0) return;
+  KeepSlotFields(page);
+  PressLabelSlot(page, pressed);
   UpdateAdd(page);
 }
 
 void RemoveLabelField(LabelFieldsPage* page) {
   if (!page->reader) return;
-  page->reader->SetItemField(page->pressedSlot, 0);
-  SetWindowText(SlotWindow(page, page->pressedSlot), "");
-  SetDlgItemText(page->window, IDC_LABEL_FIELDS_SLOT_FIELD, "");
-  EnableWindow(GetDlgItem(page->window, IDC_LABEL_FIELDS_REMOVE), FALSE);
+  const int pressed = page->slots.Pressed();
+  if (pressed < 0) return;
+  page->slots.SetField(pressed, 0, "");
+  KeepSlotFields(page);
+  PressLabelSlot(page, pressed);
 }
 
 BOOL LabelAssistantOk(LabelAssistant* a) {
@@ -336,8 +360,7 @@ BOOL LabelAssistantOk(LabelAssistant* a) {
   }
   lstrcpyn(a->name, name.c_str(), sizeof a->name);
   if (!ValidateLabelPage(&a->options, FALSE)) return FALSE;
-  a->options.record.storedColumns =
-      static_cast<WORD>(a->options.record.columns ? a->options.record.columns - 1 : 0);
+  KeepCheckedAcrossCount(&a->options.record);
   return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "datamgr/documents/documentdata.h"
+#include "resource/assistants/addressslots.h"
 #include "utils/templatereaders.h"
 #include "winmgr/views/labellayoutpage.h"
 #include "winmgr/views/labelobjects.h"
@@ -18,7 +19,10 @@ struct LabelFieldsPage {
   DocumentData* document = nullptr;
   std::unique_ptr<RAddressLayoutReader> reader;
   int shownLayout = -2;
-  int pressedSlot = 0;
+  // The slots of the layout shown, the pressed one holding the place of the next field; the marker
+  // beside the pressed slot.
+  RAddressSlots slots;
+  HWND marker = nullptr;
   LabelLayoutPage* options = nullptr;  // shows the label type chosen
 };
 
@@ -41,8 +45,9 @@ void ApplyLabelTypeSelection(LabelFieldsPage* page);
 void AddLabelFields(LabelFieldsPage* page);
 // The pressed slot's field taken out.
 void RemoveLabelField(LabelFieldsPage* page);
-// The slot pressed: its field shown, Remove enabled while it holds one.
-void PressLabelSlot(LabelFieldsPage* page, int slot);
+// The slot of the number pressed: its field shown beside, the marker beside it, Remove enabled while
+// it holds one.
+void PressLabelSlot(LabelFieldsPage* page, int number);
 
 // The assistant's dialog procedure (its parameter the LabelAssistant) and OK's checks: the name
 // not taken (32795), a field placed (32794), both through BeepOrMessageBox, and the layout fitting.

@@ -460,8 +460,12 @@ BOOL LabelPageOk(LabelLayoutPage* page) {
   // The table lists keep the table number in the item data's high word.
   page->record.mainTable = table > 0 ? HIWORD(table) : WORD{0};
   if (!ValidateLabelPage(page, FALSE)) return FALSE;
-  page->record.storedColumns = static_cast<WORD>(page->record.columns ? page->record.columns - 1 : 0);
+  KeepCheckedAcrossCount(&page->record);
   return TRUE;
+}
+
+void KeepCheckedAcrossCount(LabelPageRecord* record) {
+  record->storedColumns = static_cast<WORD>(record->columns ? record->columns - 1 : 0);
 }
 
 BOOL RunLabelOptionsDialog(HWND owner, const ViewRecord* view, LabelPageRecord* record) {

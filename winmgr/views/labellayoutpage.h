@@ -37,6 +37,10 @@ struct LabelLayoutPage {
   HWND window;  // the page
 };
 
+// After an accepted layout check: the record's stored across count, which the view keeps, becomes the
+// shown count less one. The check reads the shown count, so a refused check leaves both as typed.
+void KeepCheckedAcrossCount(LabelPageRecord* record);
+
 // The sheet the record holds, and the record taking a sheet's unit and lengths (not its counts).
 StoredLabelSheet RecordSheet(const LabelPageRecord& record);
 void TakeSheetLengths(LabelPageRecord* record, const StoredLabelSheet& sheet);

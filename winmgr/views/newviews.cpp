@@ -26,8 +26,6 @@
 namespace {
 
 constexpr WORD kFirstTable = 1;
-// The mode bits a window goes back to after an assistant built its view.
-constexpr WORD kViewModeRestoredMask = 0x47;
 // The default form is counted once as it is built and once more as the default.
 constexpr WORD kDefaultFormCounts = 2;
 // The bit a form letter adds to a form's.

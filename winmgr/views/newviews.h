@@ -9,6 +9,9 @@
 #include "datamgr/documents/viewrecord.h"
 #include "wintypes.h"
 
+// The mode bits a window goes back to after an assistant built its view.
+inline constexpr WORD kViewModeRestoredMask = 0x47;
+
 // What an assistant fills for a new view (none is built yet: callers pass null).
 struct ViewSpecification;
 

@@ -16,6 +16,7 @@
 #include "winmgr/views/bands.h"
 #include "winmgr/views/checkboxedit.h"
 #include "winmgr/views/constrainmove.h"
+#include "winmgr/views/crosstabviews.h"
 #include "winmgr/views/definebuttons.h"
 #include "winmgr/views/designmouse.h"
 #include "winmgr/views/designselection.h"
@@ -419,4 +420,5 @@ void InstallPanelServices() {
   InstallLetterPlacing();
   InstallSummaryPartPlacing();
   InstallViewSpecBuilder();
+  InstallCrosstabViewMaker();
 }

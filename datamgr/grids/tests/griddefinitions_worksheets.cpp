@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "datamgr/grids/griddefinitions.h"
+#include "datamgr/grids/tests/sevenunits.h"
 #include "datamgr/records/tests/records_testing.h"
 
 namespace {
 
 using records_testing::RecordsDocument;
-
-// Text 7 units wide a character, pixels of 15 units.
-class SevenUnits : public PartMeasures {
- public:
-  int PixelTwips() override { return 15; }
-  DWORD TextWidth(const RTextStyle&, LPCSTR text) override {
-    return 7 * static_cast<DWORD>(std::strlen(text));
-  }
-};
 
 class WorksheetDefinitions : public RecordsDocument {
  protected:

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "display.h"
+#include "resource/assistants/addresslayouts_ids.h"
 #include "resource/catalogue/catalogue_controls_ids.h"
+#include "resource/catalogue/dialogcatalogue_controls.h"
 #include "resource/framework/tabbed_ids.h"
 #include "resource/macros/measurementcontrol.h"
 #include "user/testing.h"
 #include "utils/resource_ids.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
 #include "winmgr/views/labelassistant.h"
 #include "winmgr/views/labelassistant_ids.h"
 #include "winmgr/views/labeloptionsdialog_ids.h"
@@ -55,6 +58,11 @@ void Command(HWND window, int id, int code) {
 
 bool Enabled(HWND window, int id) {
   return IsWindowEnabled(GetDlgItem(window, id)) != FALSE;
+}
+
+// The slot of the number pressed, as a click on it does.
+void PressSlot(HWND basics, int number) {
+  SendDlgItemMessage(basics, IDC_LABEL_FIELDS_FIRST_SLOT + number, kButtonTextSetLatch, 1, 0);
 }
 
 void ChooseTab(HWND dialog, int index) {
@@ -204,13 +212,76 @@ TEST_F(LabelAssistantRun, TheLabelTypeChosenIsShownOnTheOptionsPage) {
   });
 }
 
+// The address layouts are listed with their pictures: each item keeps its record's picture id, from
+// 27978 down, and the picture is a card whose slots lie where the layout puts them, on the ground the
+// list leaves transparent.
+TEST_F(LabelAssistantRun, TheAddressLayoutsAreListedWithTheirPictures) {
+  ASSERT_TRUE(OpenAddresses(2));
+  Create([](HWND dialog) {
+    HWND basics = PageWith(dialog, IDC_LABEL_FIELDS_LIST);
+    HWND list = GetDlgItem(basics, IDC_LABEL_FIELDS_LAYOUTS);
+    ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 9);
+    EXPECT_NE(GetWindowLong(list, GWL_STYLE) & LBS_OWNERDRAWFIXED, 0);
+    EXPECT_GE(SendMessage(list, LB_GETITEMHEIGHT, 0, 0), 24) << "room for a picture";
+    for (int i = 0; i < 9; ++i) {
+      const auto id = static_cast<UINT>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+      EXPECT_EQ(id, IDB_FIRST_ADDRESS_LAYOUT - static_cast<UINT>(i));
+      HBITMAP picture = LoadBitmap(ResourceInstance(), MAKEINTRESOURCE(id));
+      ASSERT_NE(picture, nullptr) << id;
+      BITMAP size{};
+      GetObject(picture, sizeof size, &size);
+      EXPECT_EQ(size.bmWidth, 36);
+      EXPECT_EQ(size.bmHeight, 24);
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, picture);
+      EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0x00, 0xBF, 0xBF)) << "the transparent ground";
+      EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 0)) << "the card's edge";
+      // "3 Lines" has its first slot from 120 to 460 across and 150 to 350 down.
+      if (i == 0) {
+        EXPECT_EQ(GetPixel(dc, 3 + 300 * 30 / 1000, 3 + 250 * 18 / 1000), RGB(0x80, 0x80, 0x80));
+      }
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      DeleteObject(picture);
+    }
+  });
+}
+
+// The marker, an arrowhead of its own picture's size, stands at the left of the pressed slot, centred
+// on it, and follows the slot pressed next.
+TEST_F(LabelAssistantRun, TheMarkerStandsBesideThePressedSlot) {
+  ASSERT_TRUE(OpenAddresses(2));
+  Create([](HWND dialog) {
+    HWND basics = PageWith(dialog, IDC_LABEL_FIELDS_LIST);
+    HWND marker = nullptr;
+    for (HWND child = GetWindow(basics, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char name[32] = "";
+      GetClassName(child, name, sizeof name);
+      if (std::string(name) == "VelqSlotMarker") marker = child;
+    }
+    ASSERT_NE(marker, nullptr);
+    for (int number : {6, 10}) {
+      PressSlot(basics, number);
+      RECT slot{};
+      RECT mark{};
+      GetWindowRect(GetDlgItem(basics, IDC_LABEL_FIELDS_FIRST_SLOT + number), &slot);
+      GetWindowRect(marker, &mark);
+      EXPECT_TRUE(IsWindowVisible(marker));
+      EXPECT_EQ(mark.right - mark.left, 10);
+      EXPECT_EQ(mark.bottom - mark.top, 11);
+      EXPECT_EQ(mark.right, slot.left) << number;
+      EXPECT_EQ(mark.top, (slot.top + slot.bottom - 11 + 1) / 2) << number;
+    }
+  });
+}
+
 // With the second of the six slots pressed, three fields fill slots 2, 3 and 4; Remove empties the
 // pressed slot.
 TEST_F(LabelAssistantRun, AddFillsFromThePressedSlotAndRemoveEmptiesIt) {
   ASSERT_TRUE(OpenAddresses(2));
   Create([](HWND dialog) {
     HWND basics = PageWith(dialog, IDC_LABEL_FIELDS_LIST);
-    Command(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 3, STN_CLICKED);
+    PressSlot(basics, 3);
     AddFields(dialog, {1, 2, 3});
     char text[40] = "";
     const struct Slot {
@@ -227,11 +298,11 @@ TEST_F(LabelAssistantRun, AddFillsFromThePressedSlotAndRemoveEmptiesIt) {
     EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 1);
     EXPECT_EQ(SendMessage(list, LB_GETSEL, 3, 0), TRUE) << "the list moved on to CITY";
     // A double click on the pressed slot adds the field the list moved on to.
-    Command(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 9, STN_DBLCLK);
+    Command(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 9, kButtonTextDoubleClicked);
     GetDlgItemText(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 9, text, sizeof text);
     EXPECT_STREQ(text, "CITY");
     EXPECT_FALSE(Enabled(basics, IDC_LABEL_FIELDS_REMOVE));
-    Command(basics, IDC_LABEL_FIELDS_FIRST_SLOT + 6, STN_CLICKED);
+    PressSlot(basics, 6);
     GetDlgItemText(basics, IDC_LABEL_FIELDS_SLOT_FIELD, text, sizeof text);
     EXPECT_STREQ(text, "LAST");
     ASSERT_TRUE(Enabled(basics, IDC_LABEL_FIELDS_REMOVE));
@@ -271,6 +342,31 @@ TEST_F(LabelAssistantRun, TheFieldsPlacedBuildTheLabelsViewInTheArrangementChose
             SendObjectMessage(&page.entries[i - 1], kObjectAttachedField, kObjectQueryFlag, 0)));
     EXPECT_EQ(ids, (std::vector<DWORD>{kFirst, kLast, kStreet, kCity, kState, kZip}));
   }
+}
+
+// The across count around the layout check: a count the sheet cannot hold is refused with the dialog
+// left open and the count as typed; the count typed next is checked as it stands and the view keeps
+// one less (its columns after the first).
+TEST_F(LabelAssistantRun, ARefusedAcrossCountIsCheckedAgainAsTypedAndTheViewKeepsOneLess) {
+  ASSERT_TRUE(OpenAddresses(3));
+  bool refused = false;
+  HANDLE made = Create([&](HWND dialog) {
+    AddFields(dialog, {1, 2, 3});
+    HWND options = PageWith(dialog, IDC_LABEL_LAYOUT_ACROSS);
+    SetDlgItemText(options, IDC_LABEL_LAYOUT_ACROSS, "9");
+    ResetShownMessages();
+    Command(dialog, IDOK, BN_CLICKED);
+    refused = IsWindow(dialog) && !GetShownMessageIds().empty();
+    BOOL read = FALSE;
+    EXPECT_EQ(GetDlgItemInt(options, IDC_LABEL_LAYOUT_ACROSS, &read, FALSE), 9u);
+    SetDlgItemText(options, IDC_LABEL_LAYOUT_ACROSS, "2");
+    ResetShownMessages();
+    Command(dialog, IDOK, BN_CLICKED);
+    EXPECT_TRUE(GetShownMessageIds().empty());
+  });
+  EXPECT_TRUE(refused) << "nine labels do not fit across the sheet";
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(View()->columnCount, 1) << "two across";
 }
 
 // The label options of the properties panel over a labels view: two labels of 2 inches across
