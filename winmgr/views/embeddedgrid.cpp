@@ -3,6 +3,7 @@
 // definition it keeps) and is dropped, owning nothing, before the message answers.
 #include "winmgr/views/embeddedgrid.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -40,6 +41,7 @@
 namespace {
 
 constexpr char kPlaceholderText[] = "Crosstab";
+constexpr int kTwipsPerInch = 1440;
 constexpr int kPlaceholderInset = 6;
 // The field types of the selection: a picture; text, date and memo; text, time and memo; a memo;
 // calculated or variable; not editable.
@@ -222,15 +224,29 @@ void PaintOnScreen(Grid* grid, const RECT& pixels, bool stayShown) {
   Park(grid);
 }
 
+// The grid is laid out over the rectangle in the printer's own units and paints itself there, its
+// ground no further than its own area.
 void PaintOnPrinter(Grid* grid, HDC printer, const RECT& logical) {
   HWND window = grid->window;
   if (grid == g_shared) SetParent(window, CurrentViewWindow);
-  const RECT device = DevicePixels(printer, logical);
-  SetWindowPos(window, nullptr, 0, 0, device.right - device.left, device.bottom - device.top,
-               SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  const int width = logical.right - logical.left;
+  const int height = logical.bottom - logical.top;
+  // While it prints, a "pixel" of the grid's layout is a unit of the printer's DC.
+  const int screenTwips = TwipsPerPixel;
+  POINT inch[2] = {{0, 0}, {GetDeviceCaps(printer, LOGPIXELSX), GetDeviceCaps(printer, LOGPIXELSY)}};
+  DPtoLP(printer, inch, 2);
+  const int unitsPerInch = inch[1].x - inch[0].x;
+  if (unitsPerInch > 0) TwipsPerPixel = std::max(1, (kTwipsPerInch + unitsPerInch / 2) / unitsPerInch);
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
   POINT origin{};
   OffsetWindowOrgEx(printer, -logical.left, -logical.top, &origin);
-  PrintGrid(printer, grid);
+  const int saved = SaveDC(printer);
+  IntersectClipRect(printer, 0, 0, width, height);
+  SetGridPrintMode(TRUE, grid);
+  grid->PaintWin(printer, RECT{0, 0, width, height});
+  SetGridPrintMode(FALSE, grid);
+  TwipsPerPixel = screenTwips;
+  RestoreDC(printer, saved);
   SetWindowOrgEx(printer, origin.x, origin.y, nullptr);
   Park(grid);
 }
