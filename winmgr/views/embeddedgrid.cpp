@@ -579,6 +579,36 @@ LRESULT CommandState(Grid* grid, DWORD command) {
 
 // --- The rest -----------------------------------------------------------------------------------------
 
+// The object's field map handed to the items' remapping, for the one message that remaps them.
+using FieldMap = DWORD (*)(DWORD);
+FieldMap g_fieldMap = nullptr;
+
+DWORD ThroughFieldMap(const RTextStyle*, DWORD id, WORD) {
+  return g_fieldMap != nullptr ? g_fieldMap(id) : id;
+}
+
+void RemapAxisFields(DocPartBase* axis) {
+  if (axis == nullptr) return;
+  VPos* at = FirstAxisPosition(axis);
+  for (DWORD guard = 0; at != nullptr && !at->IsAtEnd() && guard < kMaxCompositeItems; ++guard) {
+    if (ValueItem* item = axis->ItemAt(*at)) item->RemapIds(kRemapFieldIds, &ThroughFieldMap);
+    at->StepNext();
+  }
+  delete at;
+}
+
+// The fields the definition's columns show follow the map: the second axis, then the first.
+LRESULT FollowFields(const ViewObjectEntry* object, LPARAM parameter) {
+  const auto map = reinterpret_cast<FieldMap>(parameter);
+  if (map == nullptr) return 0;
+  const WorkingDefinition working(object);
+  g_fieldMap = map;
+  RemapAxisFields(dynamic_cast<DocPartBase*>(working.Spec().parts[1]));
+  RemapAxisFields(dynamic_cast<DocPartBase*>(working.Spec().parts[0]));
+  g_fieldMap = nullptr;
+  return 0;
+}
+
 LRESULT FieldOfCurrentColumn(const Grid* grid) {
   const DocPartBase* fields = GetFieldAxisPart(grid);
   if (fields == nullptr || grid->dataPart == nullptr || grid->dataPart->current.first == nullptr) return 0;
@@ -714,10 +744,11 @@ LRESULT EmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, 
     case kObjectGridTitle:
     case kObjectHeadingOption:
       return ForLiveGrid(object, message, flags, parameter);
-    // The print extent, the field and format remapping and the fields used wait on the grid parts'
-    // own walks.
-    case kObjectPrintExtent:
     case kObjectFollowFields:
+      return FollowFields(object, parameter);
+    // The print extent, the renumbering of display formats and the fields used wait on the grid
+    // parts' own walks.
+    case kObjectPrintExtent:
     case kObjectRemapFormats:
     case kObjectFieldsUsed:
       return 0;

@@ -2,7 +2,8 @@
 // definition's paint makes the one shared grid, parked hidden under the frame; colours, command
 // states, the option word and the title of a live worksheet grid; the stored form written once
 // whether measured first or not, an old document's record read as nothing, and a definition read
-// back into a live grid with its columns; the pages a crosstab prints across and down.
+// back into a live grid with its columns; the columns following renumbered fields; the pages a
+// crosstab prints across and down.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -192,6 +193,22 @@ TEST_F(EmbeddedGrid, TheSelectionKindAndTheFieldOfTheCurrentColumn) {
   SelectFirstColumn(grid);
   EXPECT_NE(SendObjectMessage(object, kObjectGridSelection, kObjectQueryFlag, 0) & kSelectFirstAxis, 0);
   EXPECT_NE(SendObjectMessage(object, kObjectAttachedField, kObjectQueryFlag, 0), 0);
+}
+
+DWORD NextFieldId(DWORD id) {
+  return id + 0x10;
+}
+
+TEST_F(EmbeddedGrid, TheColumnsFollowTheirFieldsWhenTheFieldsAreRenumbered) {
+  ViewObjectEntry* object = LiveObject();
+  ASSERT_NE(object, nullptr);
+  Grid* grid = GridOf(object);
+  VPos* first = FirstAxisPosition(grid->axisParts[0]);
+  ASSERT_NE(first, nullptr);
+  const DWORD before = grid->axisParts[0]->ItemAt(*first)->Field(-1);
+  SendObjectMessage(object, kObjectFollowFields, 0, reinterpret_cast<LPARAM>(&NextFieldId));
+  EXPECT_EQ(grid->axisParts[0]->ItemAt(*first)->Field(-1), before + 0x10);
+  delete first;
 }
 
 // The object's stored bytes through a buffer the test reads back.
