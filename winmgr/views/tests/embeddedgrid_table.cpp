@@ -2,8 +2,9 @@
 // definition's paint makes the one shared grid, parked hidden under the frame; colours, command
 // states, the option word and the title of a live worksheet grid; the stored form written once
 // whether measured first or not, an old document's record read as nothing, and a definition read
-// back into a live grid with its columns; the columns following renumbered fields; the pages a
-// crosstab prints across and down.
+// back into a live grid with its columns, and two objects measured before either is written each
+// writing its own; the columns following renumbered fields; the pages a crosstab prints across and
+// down.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -270,6 +271,26 @@ TEST_F(EmbeddedGrid, TheDefinitionIsWrittenOnceMeasuredOrNotAndReadBackLive) {
   ASSERT_TRUE(HasOwnGridWindow(shown));
   ASSERT_NE(shown->axisParts[0], nullptr);
   EXPECT_EQ(GetAxisItemCount(*shown->axisParts[0]), columns);
+}
+
+TEST_F(EmbeddedGrid, TwoGridsMeasuredBeforeEitherIsWrittenEachWriteTheirOwnDefinition) {
+  const WORD live = PlaceEmbeddedWorksheet(pane_, nullptr, 0, kPlace);
+  ASSERT_NE(live, 0);
+  LongRect place = kPlace;
+  const WORD placeholder = BuildViewObjectWith(
+      kObjectKindEmbeddedGrid, ObjectPlacement{kPlacementRepeatedBody, 0, CurrentViewRecord()->mainLayout},
+      kEmbeddedGridCreateAtRect, reinterpret_cast<LPARAM>(&place), nullptr, nullptr);
+  ASSERT_NE(placeholder, 0);
+  const Written alone = WriteObject(Entry(live), false, nullptr);
+  // As the page writer does: every object measured, then each written.
+  const LRESULT liveSize = SendObjectMessage(Entry(live), kObjectDataSize, 0, 0);
+  const LRESULT placeholderSize = SendObjectMessage(Entry(placeholder), kObjectDataSize, 0, 0);
+  EXPECT_NE(liveSize, placeholderSize);
+  const Written first = WriteObject(Entry(live), false, nullptr);
+  EXPECT_EQ(first.bytes, alone.bytes);
+  EXPECT_EQ(static_cast<size_t>(liveSize), first.bytes.size());
+  const Written second = WriteObject(Entry(placeholder), false, nullptr);
+  EXPECT_EQ(static_cast<size_t>(placeholderSize), second.bytes.size());
 }
 
 TEST_F(EmbeddedGrid, ACrosstabPrintsItsPagesAcrossAndDownWithoutDividingByNothing) {
