@@ -797,7 +797,7 @@ void GridSpec::WritePayload(ArchiveStream* stream) const {
   }
 }
 
-static DocumentInput* ReadGridSpec(DocumentInput* input, GridSpec* object) {
+DocumentInput* ReadGridSpec(DocumentInput* input, GridSpec* object) {
   for (GridPart*& part : object->parts) ReadStreamObject(input, &part);
   WORD matrix = 0;
   StreamReadWord(&matrix, input);

@@ -20,6 +20,7 @@
 #include "resource/styles/proppanelslots.h"
 #include "resource/styles/propselection.h"
 #include "resource/styles/selectionsnapshot.h"
+#include "resource/styles/textproperties.h"
 #include "user.h"
 #include "utils/handlelist.h"
 #include "utils/memory.h"
@@ -330,6 +331,41 @@ int WithKey(PropQuery* query, LONG key) {
 
 // ---- The grid of a worksheet or crosstab: the first object of its page ----
 
+// The parts of an embedded grid's selection the panel shows (the grid's selection kind): cells, a
+// summary row or column, a column, and all of it.
+constexpr WORD kGridPartCells = 0x0001;
+constexpr WORD kGridPartSummary = 0x0002;
+constexpr WORD kGridPartColumn = 0x0008;
+constexpr WORD kGridPartWhole = 0x001F;
+// A crosstab's view flags.
+constexpr WORD kCrosstabViewBits = 0x0018;
+// The page-set keys of an embedded grid's cells, of its cells with a number format, of a summary.
+constexpr LONG kPageSetGridCells = 60;
+constexpr LONG kPageSetGridFormats = 61;
+constexpr LONG kPageSetGridSummary = 62;
+// "Settings for:" of an embedded grid: its selection.
+constexpr LONG kGridSettingsForSelection = 2;
+// The display-format query of the grid's part as typed.
+constexpr DWORD kGridFormatQuery = kObjectQueryFlag | kObjectFormatOnInput;
+
+bool IsCrosstabView(const ViewRecord* view) {
+  return view && (view->kindFlags & kCrosstabViewBits) == kCrosstabViewBits;
+}
+
+// The view's own properties the grid's panel shows whatever part is selected.
+bool IsGridViewProperty(WORD id) {
+  return id == kPropTable || (id >= kPropDefineMacro && id <= kPropFirstMacro + 1) || id == kPropMenuBar ||
+         (id >= kPropPrintTitle && id <= kPropPrintPageNumber) || id == kPropObjectText;
+}
+
+// Whether the grid's part is answered as the worksheet view: nothing of the cells or columns selected
+// (and not a crosstab's summary), or one of the view's own properties.
+bool AsksGridView(WORD part, WORD id) {
+  const bool cellsOrColumn = (part & (kGridPartCells | kGridPartColumn)) != 0;
+  const bool crosstabSummary = (part & kGridPartSummary) != 0 && IsCrosstabView(View());
+  return (!cellsOrColumn && !crosstabSummary) || IsGridViewProperty(id);
+}
+
 ViewObjectEntry* ViewGridObject() {
   ViewRecord* view = View();
   if (!view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount) return nullptr;
@@ -337,12 +373,13 @@ ViewObjectEntry* ViewGridObject() {
   return page.entries && page.count >= 1 ? &page.entries[0] : nullptr;
 }
 
-// Sets or clears one bit of the grid's first option word; the second word goes back as it came.
+// Sets or clears one bit of the grid's option word: the query writes the word, the set takes it as
+// the parameter.
 void SetGridOptionBit(ViewObjectEntry* grid, WORD bit, bool on) {
-  WORD words[2] = {};
-  SendObjectMessage(grid, kObjectGridOptionWord, kObjectQueryFlag, reinterpret_cast<LPARAM>(words));
-  words[0] = static_cast<WORD>(on ? words[0] | bit : words[0] & ~bit);
-  SendObjectMessage(grid, kObjectGridOptionWord, kObjectSetFlag, reinterpret_cast<LPARAM>(words));
+  WORD word = 0;
+  SendObjectMessage(grid, kObjectGridOptionWord, kObjectQueryFlag, reinterpret_cast<LPARAM>(&word));
+  word = static_cast<WORD>(on ? word | bit : word & ~bit);
+  SendObjectMessage(grid, kObjectGridOptionWord, kObjectSetFlag, word);
 }
 
 WORD GridOptionBitOf(WORD property) {
@@ -534,8 +571,37 @@ int GetWorksheetViewProperty(WORD, PropQuery* query) {
 int ChartViewGetter(WORD, PropQuery* query) {
   return WithKey(query, kPageSetChartView);
 }
-int GetEmbeddedGridProperty(WORD, PropQuery* query) {
-  return AnswerKindKeyOnly(kPageSetEmbeddedGrid, query);
+int GetEmbeddedGridProperty(WORD spare, PropQuery* query) {
+  const auto part = static_cast<WORD>(TrackedPropSelection().subPart);
+  const WORD id = query->property;
+  if (AsksGridView(part, id)) return GetWorksheetViewProperty(spare, query);
+  const std::vector<ViewObjectEntry*> objects = TrackedSelectedObjects();
+  ViewObjectEntry* grid = objects.empty() ? nullptr : objects.front();
+  if (id == kPropSummaryFormula) {
+    WORD formula = 0;
+    if (grid &&
+        SendObjectMessage(grid, kObjectHeadingOption, kObjectQueryFlag, reinterpret_cast<LPARAM>(&formula)))
+      return Answer(query, static_cast<SHORT>(formula));
+    return Answer(query, 0, kQueryNotApplicable);
+  }
+  if (id == kPropLineColour && (part & kGridPartColumn) != 0) return Answer(query, 0, kQueryNotApplicable);
+  if (id == kPropSettingsFor) return Answer(query, kGridSettingsForSelection);
+  if (id == kPropPageSetKey) {
+    TakeSelectionSnapshot();
+    if ((part & kGridPartWhole) == kGridPartWhole) return Answer(query, kPageSetEmbeddedGrid);
+    WORD formula = 0;
+    if ((part & kGridPartSummary) != 0 && grid &&
+        SendObjectMessage(grid, kObjectHeadingOption, kObjectQueryFlag, reinterpret_cast<LPARAM>(&formula)))
+      return Answer(query, kPageSetGridSummary);
+    WORD format = 0;
+    if (grid)
+      SendObjectMessage(grid, kObjectDisplayFormat, kGridFormatQuery, reinterpret_cast<LPARAM>(&format));
+    if (format == 0 || ((part & kGridPartColumn) != 0 && !IsCrosstabView(View())))
+      return Answer(query, kPageSetGridCells);
+    ReinitialiseFormatPage(nullptr);
+    return Answer(query, kPageSetGridFormats);
+  }
+  return GetTextObjectProperty(spare, query);
 }
 
 int SetFormViewProperty(WORD, PropQuery* query) {
@@ -591,8 +657,9 @@ int SetGridViewProperty(WORD, PropQuery* query) {
 int ChartViewSetter(WORD, PropQuery* query) {
   return SetViewCommonProperty(0, query);
 }
-int EmbeddedGridSetter(WORD, PropQuery* query) {
-  return AnswerSetNotApplied(query);
+int EmbeddedGridSetter(WORD spare, PropQuery* query) {
+  if (IsGridViewProperty(query->property)) return SetGridViewProperty(spare, query);
+  return TextObjectSetter(spare, query);
 }
 
 // ---- A selected panel ----

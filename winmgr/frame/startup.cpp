@@ -86,6 +86,7 @@
 #include "winmgr/program/winmgr_ids.h"
 #include "winmgr/views/checkboxwindow.h"
 #include "winmgr/views/designpress.h"
+#include "winmgr/views/embeddedgrid.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldpicker.h"
 #include "winmgr/views/gridcommits.h"
@@ -379,6 +380,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallObjectKinds();
   // The picture field, the illustration and the OLE object draw through the view windows' picture data.
   InstallPictureObjectKinds();
+  // A grid embedded in a form shows its live grid or its definition through the grid windows.
+  InstallEmbeddedGridKind();
   // The double lines take their strokes' sides from the direction sectors.
   InitDirectionSectors();
   // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.

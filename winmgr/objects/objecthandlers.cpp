@@ -38,7 +38,7 @@ LRESULT UnbuiltOleObjectHandler(ViewObjectEntry* object, WORD message, DWORD fla
   return AnswerKindRefuseDataOrHandOn(kObjectKindOle, BaseObjectHandler, object, message, flags, parameter);
 }
 
-LRESULT EmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+LRESULT UnbuiltEmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return AnswerKindRefuseDataOrHandOn(kObjectKindEmbeddedGrid, BaseObjectHandler, object, message, flags,
                                       parameter);
 }

@@ -67,4 +67,5 @@ LRESULT UnbuiltOleObjectHandler(ViewObjectEntry* object, WORD message, DWORD fla
 LRESULT MacroButtonHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 // Both kinds of group (102, and 103 made as a check-box or radio-button group) answer 102.
 LRESULT GroupHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
-LRESULT EmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
+// The embedded grid's least form, until the view windows install theirs (winmgr/views/embeddedgrid.h).
+LRESULT UnbuiltEmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);

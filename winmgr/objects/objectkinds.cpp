@@ -35,7 +35,7 @@ const KindEntry kKinds[] = {
     {kObjectKindOle, UnbuiltOleObjectHandler, IDS_OBJECT_OLE},
     {kObjectKindGroup, GroupHandler, 0},
     {kObjectKindButtonGroup, GroupHandler, 0},
-    {kObjectKindEmbeddedGrid, EmbeddedGridHandler, 0},
+    {kObjectKindEmbeddedGrid, UnbuiltEmbeddedGridHandler, 0},
 };
 
 // A check box's flag word: set for a check box, clear for a radio button.

@@ -15,6 +15,7 @@
 #include "utils/templatereaders.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/embeddedgrid.h"
 #include "winmgr/views/layoutgrid.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/reportoptions.h"
@@ -138,16 +139,16 @@ HANDLE MakeDefaultForm() {
   return view;
 }
 
-// A worksheet or crosstab is shown in grid mode by its grid. The grid and the embedded grid object
-// that places it come with the grids: until then the kind refuses the object and the view has none.
+// A worksheet or crosstab is shown in grid mode by its grid, made when the view is first shown; the
+// embedded grid object over the body holds no grid of its own.
 void FillGridView(ViewRecord* v, WORD kind) {
   if (ViewState* state = GetCurrentViewState()) state->modeWord = kViewModeBrowse | kViewModeGrid;
   SetLayoutWord(v->mainLayout, 0);
   v->kindFlags = kind;
   SetViewColumns(v, 0);
   const LongRect body = v->bodyRect;
-  BuildViewObject(kObjectKindEmbeddedGrid, ObjectPlacement{kPlacementRepeatedBody, 0, v->mainLayout},
-                  reinterpret_cast<LPARAM>(&body), nullptr, nullptr);
+  BuildViewObjectWith(kObjectKindEmbeddedGrid, ObjectPlacement{kPlacementRepeatedBody, 0, v->mainLayout},
+                      kEmbeddedGridCreateAtRect, reinterpret_cast<LPARAM>(&body), nullptr, nullptr);
   v->currentPanel = 0;
 }
 

@@ -23,12 +23,12 @@ GridObjectLog g_grid;
 
 LRESULT GridHandler(ViewObjectEntry*, WORD message, DWORD flags, LPARAM parameter) {
   auto* words = reinterpret_cast<WORD*>(parameter);
+  // The query writes the option word at the parameter; the set takes it as the parameter. The
+  // grid's other word is never asked for.
   if (message == kObjectGridOptionWord && flags == kObjectQueryFlag) {
     words[0] = g_grid.words[0];
-    words[1] = g_grid.words[1];
   } else if (message == kObjectGridOptionWord && flags == kObjectSetFlag) {
-    g_grid.words[0] = words[0];
-    g_grid.words[1] = words[1];
+    g_grid.words[0] = LOWORD(static_cast<DWORD>(parameter));
     ++g_grid.writes;
   } else if (message == kObjectGridTitle && flags == kObjectSetFlag) {
     g_grid.title = parameter;

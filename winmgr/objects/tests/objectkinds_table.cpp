@@ -70,7 +70,7 @@ TEST(ObjectKinds, EachKindGetsItsHandlerAndAnswersItsKind) {
       {102, GroupHandler, 102, 0, false},
       // Made as a check-box or radio-button group: a group all the same.
       {103, GroupHandler, 102, 2, false},
-      {104, EmbeddedGridHandler, 104, 0, true},
+      {104, UnbuiltEmbeddedGridHandler, 104, 0, true},
       {200, BaseObjectHandler, 7, 0x1234, false},
   };
   for (const Case& c : cases) {
@@ -265,10 +265,13 @@ TEST_F(ObjectsOnAView, AViewWhoseObjectsCannotBeReadYetIsLeftOutWithOneMessage) 
   UserPumpUntilIdle();
   SendMessage(child_, WM_CLOSE, 0, 0);
   UserPumpUntilIdle();
-  RegisterObjectKind(kObjectKindEmbeddedGrid, grid);
+  // Read back by a kind that refuses to read its objects.
+  RegisterObjectKind(kObjectKindEmbeddedGrid, &UnbuiltEmbeddedGridHandler);
   ResetShownMessages();
-  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, (folder_ / "SAMPLE.VLQ").string().c_str()), 1);
+  const LRESULT opened = OpenFileByName(kOpenFileMessage, 0, (folder_ / "SAMPLE.VLQ").string().c_str());
   UserPumpUntilIdle();
+  RegisterObjectKind(kObjectKindEmbeddedGrid, grid);
+  ASSERT_EQ(opened, 1);
   child_ = ActiveViewWindow;
   EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_ERR_VIEWS_NOT_READ});
   ASSERT_GE(GetShownMessageCount(), 1);

@@ -2,6 +2,7 @@
 // browse and the document changed; what a freshly made view of each kind receives; a view made and
 // shown in a window.
 #include "datamgr/documents/documents_ids.h"
+#include "datamgr/documents/viewobjectcalls.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "utils/settings.h"
 #include "winmgr/views/newviews.h"
@@ -51,7 +52,12 @@ TEST_F(NewViews, ATableOpenedGetsFormOneAndWorksheetOneTheFormShownInBrowse) {
   const ViewRecord* worksheet = LockViewRecord(sheet);
   EXPECT_EQ(worksheet->kindFlags & kViewKindMask, kViewWorksheet);
   EXPECT_EQ(worksheet->columnCount, 0);
-  EXPECT_EQ(worksheet->pages[0].count, 0) << "no grid object until the grids are built";
+  // The embedded grid object over the body, holding no grid: the worksheet's grid is made when the
+  // view is first shown.
+  ASSERT_EQ(worksheet->pages[0].count, 1);
+  EXPECT_EQ(SendObjectMessage(&worksheet->pages[0].entries[0], kObjectGetKind, 0, 0),
+            kObjectKindEmbeddedGrid);
+  EXPECT_EQ(worksheet->pages[0].entries[0].data, nullptr);
   UnlockViewRecord(sheet);
   d->modified = 0;
 }

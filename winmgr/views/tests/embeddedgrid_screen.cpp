@@ -1,0 +1,109 @@
+// A form holding an embedded worksheet over a table python3-dbf wrote, on a real X screen (run under
+// Xvfb with openbox by browse_xvfb.sh, VELQ_EMBEDDEDGRID_XVFB naming the screen's PNG): the grid
+// shows in its own window where the object lies, a drag across two column headings with xdotool
+// selects both, and a click on a cell with a Shift-click on another selects the block between them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "display.h"
+#include "winmgr/grids/grid.h"
+#include "winmgr/views/embeddedgrid.h"
+#include "winmgr/views/gridlayout.h"
+#include "winmgr/views/gridwindows.h"
+#include "winmgr/views/tests/reportwindow_testing.h"
+
+namespace {
+
+constexpr int kRecords = 20;
+// Where the grid lies in the form's record: below its fields, five inches across, two down.
+constexpr LongRect kPlace{reporttest::kInch / 4, reporttest::kInch * 9 / 4, reporttest::kInch * 21 / 4,
+                          reporttest::kInch * 17 / 4};
+
+class EmbeddedGridForm : public reporttest::ReportWindow {
+ protected:
+  HWND Pane() const { return GetViewPane(child_); }
+  // The point in the grid window's client pixels, on the screen.
+  POINT OnScreen(const Grid* grid, int x, int y) const {
+    POINT at{x, y};
+    ClientToScreen(grid->window, &at);
+    return at;
+  }
+  static std::string MoveTo(POINT at) {
+    return "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + "; sleep 0.3; ";
+  }
+  // The middle of the column's cells (0-based) along the header pane, in the grid window's pixels.
+  static int ColumnMiddle(const Grid* grid, int column) {
+    const GridPane* header = grid->columnHeaders[0];
+    int left = header->rect.left;
+    VPos* at = FirstAxisPosition(grid->axisParts[0]);
+    int width = 0;
+    for (int i = 0; at != nullptr && i <= column; ++i) {
+      left += width;
+      const ValueItem* item = grid->axisParts[0]->ItemAt(*at);
+      width = item != nullptr ? item->Size() / GetTwipsPerPixel() : 0;
+      at->StepNext();
+    }
+    delete at;
+    return left + width / 2;
+  }
+  static int RowMiddle(const Grid* grid, int row) {
+    const int height = static_cast<int>(grid->axisParts[1]->PartValue() / GetTwipsPerPixel());
+    return grid->dataPanes[0]->rect.top + row * height + height / 2;
+  }
+  static int IndexOf(const VPos* at) { return at != nullptr ? static_cast<int>(at->Index()) : -1; }
+};
+
+TEST_F(EmbeddedGridForm, ShownOnARealDisplay) {
+  const char* png = getenv("VELQ_EMBEDDEDGRID_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_EMBEDDEDGRID_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ASSERT_TRUE(OpenPeople(kRecords));
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  SetCurrentView(child_);
+  ASSERT_NE(PlaceEmbeddedWorksheet(Pane(), nullptr, 0, kPlace), 0);
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SettleOnDisplay([] { return false; });
+  Grid* grid = View()->gridObject;
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(HasOwnGridWindow(grid));
+  EXPECT_TRUE(IsWindowVisible(grid->window)) << "in browse the grid stays where it is drawn";
+  EXPECT_EQ(GetParent(grid->window), Pane());
+  ASSERT_NE(grid->columnHeaders[0], nullptr);
+  ASSERT_NE(grid->dataPanes[0], nullptr);
+  const std::string shots = std::string(png);
+  EXPECT_EQ(std::system(("import -window root " + shots + ".shown.png").c_str()), 0);
+
+  // Pressed on the first column's heading, released on the second's.
+  const int headingY = (grid->columnHeaders[0]->rect.top + grid->columnHeaders[0]->rect.bottom) / 2;
+  const std::string drag = MoveTo(OnScreen(grid, ColumnMiddle(grid, 0), headingY)) + "xdotool mousedown 1; " +
+                           "sleep 0.3; " + MoveTo(OnScreen(grid, ColumnMiddle(grid, 1), headingY)) +
+                           "xdotool mouseup 1";
+  ASSERT_EQ(std::system(("(" + drag + ") &").c_str()), 0);
+  SettleOnDisplay([&] { return IndexOf(GetAxisSelection(*grid->axisParts[0]).second) == 1; });
+  EXPECT_EQ(IndexOf(GetAxisSelection(*grid->axisParts[0]).first), 0);
+  EXPECT_EQ(IndexOf(GetAxisSelection(*grid->axisParts[0]).second), 1);
+  SettleOnDisplay([] { return false; });
+  EXPECT_EQ(std::system(("import -window root " + shots + ".headings.png").c_str()), 0);
+
+  // The first column's cell of the second record, then Shift on the second column's of the fourth.
+  const std::string clicks = MoveTo(OnScreen(grid, ColumnMiddle(grid, 0), RowMiddle(grid, 1))) +
+                             "xdotool click 1; sleep 0.3; " +
+                             MoveTo(OnScreen(grid, ColumnMiddle(grid, 1), RowMiddle(grid, 3))) +
+                             "xdotool keydown shift click 1 keyup shift";
+  ASSERT_EQ(std::system(("(" + clicks + ") &").c_str()), 0);
+  SettleOnDisplay([&] { return IndexOf(grid->dataPart->selection.bottom) == 3; });
+  const ItemRange& block = grid->dataPart->selection;
+  EXPECT_EQ(IndexOf(block.left), 0);
+  EXPECT_EQ(IndexOf(block.top), 1);
+  EXPECT_EQ(IndexOf(block.right), 1);
+  EXPECT_EQ(IndexOf(block.bottom), 3);
+  SettleOnDisplay([] { return false; });
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+}
+
+}  // namespace
