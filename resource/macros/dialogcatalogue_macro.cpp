@@ -21,6 +21,7 @@
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/lists_ids.h"
 #include "resource/macros/findsteppage.h"
+#include "resource/macros/macrostepdescriptions.h"
 #include "resource/macros/macrosteplist.h"
 #include "resource/macros/sortsteppage.h"
 #include "resource/macros/stepfilebrowse.h"
@@ -869,11 +870,20 @@ SHORT MacroStepTypeOfPage(const RMacroStepPage* page) {
 }
 
 void RefreshMacroStepText(RMacroStepPage* page) {
-  if (page == nullptr) return;
+  if (page == nullptr || page->m_hWnd == nullptr) return;
   MacroStep fresh;
   fresh.type = MacroStepTypeOfPage(page);
   const int stored = page->SavePageToStep(&fresh, page);
-  if ((stored == 0 || stored == 1) && Host().describeStep != nullptr) Host().describeStep(fresh);
+  if (Host().describeStep != nullptr) {
+    if (stored == 0 || stored == 1) Host().describeStep(fresh);
+  } else if (auto* dialog =
+                 dynamic_cast<RDefineMacroDialog*>(CWnd::FromHandlePermanent(::GetParent(page->m_hWnd)))) {
+    char description[kStepDescriptionLength + 1] = "";
+    if (stored == 0 || stored == 1)
+      DescribeMacroStep(description, page->m_hWnd, fresh,
+                        dialog->m_document != nullptr ? dialog->m_document->MacroList() : nullptr);
+    SetCurrentStepDescription(dialog, description);
+  }
   FreeMacroStepParams(&fresh);
 }
 

@@ -101,4 +101,20 @@ TEST_F(StepList, ClearAllLeavesOneEmptyStep) {
   EXPECT_EQ(Rows(), (Rows_{{"", ""}}));
 }
 
+TEST_F(StepList, WithoutAnotherDescriberTheStepsShowTheirOwnSummaries) {
+  Open({22, 1});
+  EXPECT_EQ(Rows(), (Rows_{{"Zoom", "In"}, {"Close", ""}, {"", ""}}));
+}
+
+TEST_F(StepList, AClickOnThePageRewritesTheCurrentRowOnly) {
+  Open({1, 1});
+  RMacroStepPage* page = dialog_->CurrentPage();
+  ASSERT_NE(page, nullptr);
+  CheckDlgButton(page->m_hWnd, IDC_STEP_CLOSE_DISCONNECT, BST_CHECKED);
+  SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_STEP_CLOSE_DISCONNECT, BN_CLICKED),
+              reinterpret_cast<LPARAM>(GetDlgItem(page->m_hWnd, IDC_STEP_CLOSE_DISCONNECT)));
+  EXPECT_EQ(Rows(), (Rows_{{"Close", "Disconnect"}, {"Close", ""}, {"", ""}}));
+  EXPECT_EQ(dialog_->m_steps[0].flags, 0) << "only the row follows the page until the step is stored";
+}
+
 }  // namespace
