@@ -272,6 +272,11 @@ LONG OleDocument::OpenObject() {
   return 1;
 }
 
+HRESULT OleDocument::GetTransferData(WORD, IDataObject** data) {
+  if (data == nullptr) return E_INVALIDARG;
+  return QueryServerInterface(IID_IDataObject, reinterpret_cast<void**>(data));
+}
+
 void OleDocument::ShowObject() {
   MakeCurrent();
   const ViewState* state = GetCurrentViewState();
