@@ -4,20 +4,11 @@
 
 #include "ole.h"
 #include "winmgr/ole/fieldobjects.h"
+#include "winmgr/ole/tests/countingunknown.h"
 
 namespace {
 
-// A dispatch object that counts its releases.
-class Dispatch final : public IUnknown {
- public:
-  HRESULT QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++count; }
-  ULONG Release() override { return --count; }
-  ULONG count = 1;
-};
+using Dispatch = oletest::CountingUnknown;
 
 TEST(OleFieldObjectRelease, TheLastReleaseLetsTheDispatchGoOnceAndDeletesTheObject) {
   Dispatch dispatch;

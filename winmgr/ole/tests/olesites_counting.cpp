@@ -4,20 +4,11 @@
 
 #include "ole.h"
 #include "winmgr/ole/olesites.h"
+#include "winmgr/ole/tests/countingunknown.h"
 
 namespace {
 
-// An owner that only counts.
-class Owner final : public IUnknown {
- public:
-  HRESULT QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++count; }
-  ULONG Release() override { return --count; }
-  ULONG count = 1;
-};
+using Owner = oletest::CountingUnknown;
 
 TEST(OleSiteCounting, EveryReferenceIsAlsoTheOwnersAndTheLastReleaseKeepsTheSite) {
   Owner owner;
