@@ -261,7 +261,7 @@ void RTabToFieldPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
 // ---- "Go to, Hide, Duplicate, or Create a Record" ---------------------------------------------------
 
 int RGoToRecordPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  const int action = CheckedButton(IDC_STEP_RECORD_FIRST, IDC_STEP_RECORD_SHOW_ALL);
+  const int action = CheckedButton(IDC_STEP_RECORD_NEXT, IDC_STEP_RECORD_DUPLICATE);
   if (action == 0) return -1;
   bool changed = step->action != action;
   step->action = static_cast<WORD>(action);
@@ -279,9 +279,9 @@ int RGoToRecordPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
 
 void RGoToRecordPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
   int action = step != nullptr ? step->action : 0;
-  if (action < IDC_STEP_RECORD_FIRST || action > IDC_STEP_RECORD_SHOW_ALL || action % 10 != 0)
-    action = IDC_STEP_RECORD_FIRST;
-  CheckOnly(IDC_STEP_RECORD_FIRST, IDC_STEP_RECORD_SHOW_ALL, 10, action);
+  if (action < IDC_STEP_RECORD_NEXT || action > IDC_STEP_RECORD_DUPLICATE || action % 10 != 0)
+    action = IDC_STEP_RECORD_NEXT;
+  CheckOnly(IDC_STEP_RECORD_NEXT, IDC_STEP_RECORD_DUPLICATE, 10, action);
   char number[24] = "";
   if (action == IDC_STEP_RECORD_BY_NUMBER && step != nullptr)
     std::snprintf(number, sizeof number, "%ld", static_cast<long>(step->number));
