@@ -981,8 +981,36 @@ BOOL RDefineMacroDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   return RSuperDialog::OnCommand(wParam, lParam);
 }
 
+LRESULT RDefineMacroDialog::MoveToStepRow(int row) {
+  if (row == m_currentStep || row < 0) return 1;
+  HWND grid = ::GetDlgItem(m_hWnd, kStepListGrid);
+  const auto rows = grid != nullptr ? static_cast<int>(::SendMessage(grid, kGridRowCount, 0, 0)) : 0;
+  const bool current = m_currentStep >= 0 && m_currentStep < static_cast<int>(m_steps.size());
+  if (m_shown != nullptr && current) {
+    MacroStep& left = m_steps[static_cast<size_t>(m_currentStep)];
+    const int stored = m_shown->SavePageToStep(&left, m_shown);
+    if (stored < 0 && ShowMessage(kInvalidStepQuestion, kMessageOkCancel | kMessageIconQuestion) != kAnswerOk)
+      return 0;
+    if (stored > 0) m_changed = TRUE;
+    char description[kStepDescriptionLength + 1] = "";
+    DescribeMacroStep(description, nullptr, left, m_document != nullptr ? m_document->MacroList() : nullptr);
+    SetCurrentStepDescription(this, description);
+  }
+  // The list ends with an empty row, and every row has its step.
+  if (grid != nullptr && row == rows - 1) ::SendMessage(grid, kGridAppendRow, 0, 0);
+  const int shown = grid != nullptr ? static_cast<int>(::SendMessage(grid, kGridRowCount, 0, 0)) : 0;
+  const auto needed = static_cast<size_t>(std::max(row + 1, shown));
+  while (m_steps.size() < needed) m_steps.emplace_back();
+  m_currentStep = row;
+  ShowStepPage();
+  return 1;
+}
+
 LRESULT RDefineMacroDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCACTIVATE) return Default();
+  if (message == kGridNoticeCellChanged &&
+      reinterpret_cast<HWND>(wParam) == ::GetDlgItem(m_hWnd, kStepListGrid))
+    return MoveToStepRow(static_cast<SHORT>(HIWORD(lParam)));
   return RSuperDialog::WindowProc(message, wParam, lParam);
 }
 
