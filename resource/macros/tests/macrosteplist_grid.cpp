@@ -10,6 +10,7 @@
 #include "kernel.h"
 #include "resource/framework/grid.h"
 #include "resource/framework/tests/lists_fixture.h"
+#include "resource/macros/tests/steplist_rows.h"
 #include "user.h"
 #include "utils/message.h"
 
@@ -54,21 +55,7 @@ class StepList : public liststest::ListsTest {
     ASSERT_NE(grid_, nullptr);
   }
   // Each row's name and description.
-  std::vector<std::pair<std::string, std::string>> Rows() {
-    std::vector<std::pair<std::string, std::string>> rows;
-    const auto count = SendMessage(grid_, kGridRowCount, 0, 0);
-    for (LRESULT r = 0; r < count; ++r) {
-      char name[64] = "";
-      char description[200] = "";
-      SendMessage(grid_, kGridSetRow, static_cast<WPARAM>(r), 0);
-      SendMessage(grid_, kGridSetColumn, 0, 0);
-      SendMessage(grid_, kGridGetCellText, sizeof name, reinterpret_cast<LPARAM>(name));
-      SendMessage(grid_, kGridSetColumn, 1, 0);
-      SendMessage(grid_, kGridGetCellText, sizeof description, reinterpret_cast<LPARAM>(description));
-      rows.emplace_back(name, description);
-    }
-    return rows;
-  }
+  std::vector<std::pair<std::string, std::string>> Rows() { return macrotest::StepListRows(grid_); }
 
   Macros macros_;
   std::unique_ptr<RDefineMacroDialog> dialog_;

@@ -18,12 +18,13 @@
 #include "datamgr/documents/tests/docfile_testing.h"
 #include "display.h"
 #include "kernel.h"
-#include "resource/framework/grid.h"
 #include "resource/macros/catalogue_macro_ids.h"
 #include "resource/macros/dialogcatalogue_macro.h"
 #include "resource/macros/storedsteps.h"
+#include "resource/macros/tests/steplist_rows.h"
 #include "storage.h"
 #include "user.h"
+#include "user/input.h"
 #include "user/testing.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
@@ -220,21 +221,9 @@ TEST_F(Screens, APrintStepSavedAndReopenedInDefineMacroOnARealDisplay) {
 
 // The step list's rows as "name: options".
 std::vector<std::string> StepRows(HWND dialog) {
-  HWND grid = GetDlgItem(dialog, IDC_DEFINE_MACRO_STEPS);
   std::vector<std::string> rows;
-  const auto count = SendMessage(grid, kGridRowCount, 0, 0);
-  for (LRESULT r = 0; r < count; ++r) {
-    char name[64] = "";
-    char options[200] = "";
-    SendMessage(grid, kGridSetRow, static_cast<WPARAM>(r), 0);
-    SendMessage(grid, kGridSetColumn, 0, 0);
-    SendMessage(grid, kGridGetCellText, sizeof name, reinterpret_cast<LPARAM>(name));
-    SendMessage(grid, kGridSetColumn, 1, 0);
-    SendMessage(grid, kGridGetCellText, sizeof options, reinterpret_cast<LPARAM>(options));
-    rows.push_back(std::string(name) + ": " + options);
-  }
-  SendMessage(grid, kGridSetRow, 0, 0);
-  SendMessage(grid, kGridSetColumn, 0, 0);
+  for (const auto& [name, options] : macrotest::StepListRows(GetDlgItem(dialog, IDC_DEFINE_MACRO_STEPS)))
+    rows.push_back(name + ": " + options);
   return rows;
 }
 
@@ -267,6 +256,16 @@ TEST_F(Screens, TheStepListShowsEachStepsOptionsOnARealDisplay) {
   EXPECT_EQ(StepRows(dialog->m_hWnd),
             (std::vector<std::string>{"Close: Disconnect", "Zoom: Out", "Print: ", ": "}));
   EXPECT_EQ(Shoot("definemacro-step-options.png"), 0);
+  // Down in the list: the Close page is stored into its step and the Zoom step's page comes up.
+  SetFocus(GetDlgItem(dialog->m_hWnd, IDC_DEFINE_MACRO_STEPS));
+  UserInjectKey(VK_DOWN, true);
+  UserInjectKey(VK_DOWN, false);
+  UserPumpUntilIdle();
+  EXPECT_EQ(dialog->m_currentStep, 1);
+  EXPECT_EQ(dialog->m_steps[0].flags & 1, 1);
+  ASSERT_NE(dialog->CurrentPage(), nullptr);
+  EXPECT_EQ(IsDlgButtonChecked(dialog->CurrentPage()->m_hWnd, IDC_STEP_ZOOM_OUT), BST_CHECKED);
+  EXPECT_EQ(Shoot("definemacro-step-moved.png"), 0);
   dialog->DestroyWindow();
 }
 

@@ -17,7 +17,7 @@ rc=$?
 cat "$work/log"
 [ "$rc" = 0 ] || fail "exit code $rc"
 grep -q '^\[  PASSED  \] 3 tests' "$work/log" || fail "the tests did not run"
-for shot in startup definemacro-print-asking definemacro-print-reopened definemacro-step-options; do
+for shot in startup definemacro-print-asking definemacro-print-reopened definemacro-step-options definemacro-step-moved; do
   [ -s "$VELQ_FRAMEPROGRAMS_XVFB/$shot.png" ] || fail "no screenshot $shot"
 done
 kept=${TMPDIR:-/tmp}/velquist-frameprograms-xvfb
