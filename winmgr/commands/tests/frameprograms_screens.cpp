@@ -222,8 +222,10 @@ TEST_F(Screens, APrintStepSavedAndReopenedInDefineMacroOnARealDisplay) {
 // The step list's rows as "name: options".
 std::vector<std::string> StepRows(HWND dialog) {
   std::vector<std::string> rows;
-  for (const auto& [name, options] : macrotest::StepListRows(GetDlgItem(dialog, IDC_DEFINE_MACRO_STEPS)))
-    rows.push_back(name + ": " + options);
+  for (const auto& [name, options] : macrotest::StepListRows(GetDlgItem(dialog, IDC_DEFINE_MACRO_STEPS))) {
+    rows.push_back(name);
+    rows.back().append(": ").append(options);
+  }
   return rows;
 }
 
