@@ -44,7 +44,9 @@ inline constexpr WORD kFindAndWait = 510;
 inline constexpr WORD kFindShowAll = 530;
 inline constexpr WORD kFindRefresh = 540;
 inline constexpr WORD kRunMacroAction = 8440;
+inline constexpr WORD kRunReturnAction = 8441;
 inline constexpr WORD kRunContinueAction = 8442;
+inline constexpr WORD kRunEndAction = 8443;
 
 // Sizes of the records steps own.
 inline constexpr WORD kExportRecordSize = 170;

@@ -195,6 +195,25 @@ void ValueItem::WritePayload(ArchiveStream* stream) const {
   StreamWriteWord(stream, flags);
 }
 
+namespace {
+
+RTextStyle* ReplaceItemStyle(RTextStyle* style, ValueItem* item, int which) {
+  if (item == nullptr) return style;
+  if (item->styles[which] != style) delete item->styles[which];
+  item->styles[which] = style;
+  return style;
+}
+
+}  // namespace
+
+RTextStyle* ReplaceItemHeadingStyle(RTextStyle* style, ValueItem* item) {
+  return ReplaceItemStyle(style, item, kItemHeadingStyle);
+}
+
+RTextStyle* ReplaceItemCellStyle(RTextStyle* style, ValueItem* item) {
+  return ReplaceItemStyle(style, item, kItemCellStyle);
+}
+
 void ValueItem::Paint(HDC dc, const RECT& rect, const void*, WORD) const {
   const RTextStyle* style = OwnTextStyle() ? OwnTextStyle() : styles[1];
   RECT cell = rect;

@@ -347,6 +347,14 @@ class ValueItem : public GridItem {
   void RemapStyleFaces(ItemIdMapProc proc);
 };
 
+// The two text styles of an item: its heading's and its cells'.
+inline constexpr int kItemHeadingStyle = 0;
+inline constexpr int kItemCellStyle = 1;
+// The item takes the style (owned from here; null: none) as its heading style or its own cell style;
+// the style it held there before is deleted. Answers the new style.
+RTextStyle* ReplaceItemHeadingStyle(RTextStyle* style, ValueItem* item);
+RTextStyle* ReplaceItemCellStyle(RTextStyle* style, ValueItem* item);
+
 // What owns grid value items: the number of items it shows and its flag word.
 class GridValueOwner {
  public:

@@ -405,7 +405,8 @@ void RSupComboBox::OnMouseMove(UINT nFlags, CPoint point) {
   if (!::PtInRect(&rc, pt)) return;
   ::ReleaseCapture();
   ::SetCapture(m_pPopup->m_hWnd);
-  ::SendMessage(m_pPopup->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+  // The press goes on in the list with the keys held as they are.
+  ::SendMessage(m_pPopup->m_hWnd, WM_LBUTTONDOWN, nFlags, MAKELPARAM(pt.x, pt.y));
 }
 
 void RSupComboBox::OnKillFocus(CWnd* pNewWnd) {

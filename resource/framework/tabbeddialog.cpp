@@ -135,9 +135,17 @@ int RStepPageArray::PreviousIndex(int from) const {
   return -1;
 }
 
-int RStepPageArray::FindByKind(WORD kind) const {
-  for (int i = 0; i < GetCount(); ++i)
-    if (KindsMatch(m_pages[static_cast<size_t>(i)]->m_stepKind, kind)) return i;
+WORD GetItemKind(const RStepPage* page) {
+  return page != nullptr ? page->m_stepKind : WORD{0};
+}
+
+int RStepPageArray::FindByKind(WORD kind, int start) const {
+  const int count = GetCount();
+  if (start < 0 || start >= count) return -1;
+  for (int n = 0; n < count; ++n) {
+    const int i = (start + n) % count;
+    if (KindsMatch(GetItemKind(m_pages[static_cast<size_t>(i)]), kind)) return i;
+  }
   return -1;
 }
 

@@ -132,6 +132,9 @@ class RStepPage : public RSubDialog {
   UINT m_templateId;
 };
 
+// The kind word of an item of the assistants' lists: a step page's part kind; 0 for none.
+WORD GetItemKind(const RStepPage* page);
+
 // The assistant's pages in step order.
 class RStepPageArray {
  public:
@@ -143,8 +146,9 @@ class RStepPageArray {
   void Add(RStepPage* page) { m_pages.push_back(page); }
   int GetCount() const { return static_cast<int>(m_pages.size()); }
   RStepPage* GetAt(int index) const;
-  // The first page of the kind (kinds 1 and 28 match each other); -1 when none.
-  int FindByKind(WORD kind) const;
+  // The first page of the kind (kinds 1 and 28 match each other) from the start index on, wrapping
+  // round to the first page; -1 when none (or no page at the start).
+  int FindByKind(WORD kind, int start = 0) const;
   // Puts the pages in the order given (the same pages, each once).
   void Arrange(const std::vector<RStepPage*>& order) { m_pages = order; }
   void DeleteAll();

@@ -21,6 +21,7 @@
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/lists_ids.h"
 #include "resource/macros/findsteppage.h"
+#include "resource/macros/macrostepdescriptions.h"
 #include "resource/macros/macrosteplist.h"
 #include "resource/macros/sortsteppage.h"
 #include "resource/macros/stepfilebrowse.h"
@@ -260,7 +261,7 @@ void RTabToFieldPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
 // ---- "Go to, Hide, Duplicate, or Create a Record" ---------------------------------------------------
 
 int RGoToRecordPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  const int action = CheckedButton(IDC_STEP_RECORD_FIRST, IDC_STEP_RECORD_SHOW_ALL);
+  const int action = CheckedButton(IDC_STEP_RECORD_NEXT, IDC_STEP_RECORD_DUPLICATE);
   if (action == 0) return -1;
   bool changed = step->action != action;
   step->action = static_cast<WORD>(action);
@@ -278,9 +279,9 @@ int RGoToRecordPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
 
 void RGoToRecordPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
   int action = step != nullptr ? step->action : 0;
-  if (action < IDC_STEP_RECORD_FIRST || action > IDC_STEP_RECORD_SHOW_ALL || action % 10 != 0)
-    action = IDC_STEP_RECORD_FIRST;
-  CheckOnly(IDC_STEP_RECORD_FIRST, IDC_STEP_RECORD_SHOW_ALL, 10, action);
+  if (action < IDC_STEP_RECORD_NEXT || action > IDC_STEP_RECORD_DUPLICATE || action % 10 != 0)
+    action = IDC_STEP_RECORD_NEXT;
+  CheckOnly(IDC_STEP_RECORD_NEXT, IDC_STEP_RECORD_DUPLICATE, 10, action);
   char number[24] = "";
   if (action == IDC_STEP_RECORD_BY_NUMBER && step != nullptr)
     std::snprintf(number, sizeof number, "%ld", static_cast<long>(step->number));
@@ -869,11 +870,20 @@ SHORT MacroStepTypeOfPage(const RMacroStepPage* page) {
 }
 
 void RefreshMacroStepText(RMacroStepPage* page) {
-  if (page == nullptr) return;
+  if (page == nullptr || page->m_hWnd == nullptr) return;
   MacroStep fresh;
   fresh.type = MacroStepTypeOfPage(page);
   const int stored = page->SavePageToStep(&fresh, page);
-  if ((stored == 0 || stored == 1) && Host().describeStep != nullptr) Host().describeStep(fresh);
+  if (Host().describeStep != nullptr) {
+    if (stored == 0 || stored == 1) Host().describeStep(fresh);
+  } else if (auto* dialog =
+                 dynamic_cast<RDefineMacroDialog*>(CWnd::FromHandlePermanent(::GetParent(page->m_hWnd)))) {
+    char description[kStepDescriptionLength + 1] = "";
+    if (stored == 0 || stored == 1)
+      DescribeMacroStep(description, page->m_hWnd, fresh,
+                        dialog->m_document != nullptr ? dialog->m_document->MacroList() : nullptr);
+    SetCurrentStepDescription(dialog, description);
+  }
   FreeMacroStepParams(&fresh);
 }
 
@@ -971,8 +981,36 @@ BOOL RDefineMacroDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   return RSuperDialog::OnCommand(wParam, lParam);
 }
 
+LRESULT RDefineMacroDialog::MoveToStepRow(int row) {
+  if (row == m_currentStep || row < 0) return 1;
+  HWND grid = ::GetDlgItem(m_hWnd, kStepListGrid);
+  const auto rows = grid != nullptr ? static_cast<int>(::SendMessage(grid, kGridRowCount, 0, 0)) : 0;
+  const bool current = m_currentStep >= 0 && m_currentStep < static_cast<int>(m_steps.size());
+  if (m_shown != nullptr && current) {
+    MacroStep& left = m_steps[static_cast<size_t>(m_currentStep)];
+    const int stored = m_shown->SavePageToStep(&left, m_shown);
+    if (stored < 0 && ShowMessage(kInvalidStepQuestion, kMessageOkCancel | kMessageIconQuestion) != kAnswerOk)
+      return 0;
+    if (stored > 0) m_changed = TRUE;
+    char description[kStepDescriptionLength + 1] = "";
+    DescribeMacroStep(description, nullptr, left, m_document != nullptr ? m_document->MacroList() : nullptr);
+    SetCurrentStepDescription(this, description);
+  }
+  // The list ends with an empty row, and every row has its step.
+  if (grid != nullptr && row == rows - 1) ::SendMessage(grid, kGridAppendRow, 0, 0);
+  const int shown = grid != nullptr ? static_cast<int>(::SendMessage(grid, kGridRowCount, 0, 0)) : 0;
+  const auto needed = static_cast<size_t>(std::max(row + 1, shown));
+  while (m_steps.size() < needed) m_steps.emplace_back();
+  m_currentStep = row;
+  ShowStepPage();
+  return 1;
+}
+
 LRESULT RDefineMacroDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCACTIVATE) return Default();
+  if (message == kGridNoticeCellChanged &&
+      reinterpret_cast<HWND>(wParam) == ::GetDlgItem(m_hWnd, kStepListGrid))
+    return MoveToStepRow(static_cast<SHORT>(HIWORD(lParam)));
   return RSuperDialog::WindowProc(message, wParam, lParam);
 }
 

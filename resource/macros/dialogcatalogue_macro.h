@@ -322,6 +322,7 @@ class MacroListOwner {
 };
 
 inline constexpr UINT kAbandonMacroQuestion = 32813;  // "Abandon changes to the current macro?"
+inline constexpr UINT kInvalidStepQuestion = 33094;   // "Current macro step not valid.  Discard ..."
 inline constexpr int kMacroStepKinds = 28;
 
 // "Define Macro": edits a copy of the document's macro list; Cancel puts the original back.
@@ -343,6 +344,10 @@ class RDefineMacroDialog : public RSuperDialog {
   void ShowStepPage();
   // The page shown, or null.
   RMacroStepPage* CurrentPage() const { return m_shown; }
+  // The step list moved to another row: the shown page is stored into the step left (a page that
+  // cannot be written asks whether to discard it; Cancel stays), then the row's step becomes the
+  // current one and its page is shown; the last row always stays an empty one. 0 keeps the old row.
+  LRESULT MoveToStepRow(int row);
 
   MacroListOwner* m_document;
   MacroNameList* m_saved = nullptr;  // the list taken aside

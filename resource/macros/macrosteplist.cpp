@@ -4,6 +4,7 @@
 
 #include "kernel.h"
 #include "resource/framework/grid.h"
+#include "resource/macros/macrostepdescriptions.h"
 #include "resource/macros/macrostepnames.h"
 #include "user.h"
 
@@ -36,7 +37,11 @@ void RefreshMacroStepList(RDefineMacroDialog* dialog) {
     char description[kStepDescriptionRoom] = "";
     if (static_cast<WORD>(step.type) <= kLastStepType) {
       lstrcpyn(name, MacroStepName(step.type).c_str(), sizeof name);
-      if (g_describer) g_describer(step, description, sizeof description);
+      if (g_describer != nullptr)
+        g_describer(step, description, sizeof description);
+      else
+        DescribeMacroStep(description, nullptr, step,
+                          dialog->m_document != nullptr ? dialog->m_document->MacroList() : nullptr);
     }
     SetCell(grid, name);
     SendMessage(grid, kGridNextColumn, 0, 0);
@@ -50,6 +55,19 @@ void RefreshMacroStepList(RDefineMacroDialog* dialog) {
   SendMessage(grid, WM_SETREDRAW, TRUE, 0);
   SendMessage(grid, kGridShowCurrent, 0, 0);
   RepaintStepPage(dialog);
+  ::InvalidateRect(grid, nullptr, TRUE);
+}
+
+void SetCurrentStepDescription(RDefineMacroDialog* dialog, LPCSTR description) {
+  HWND grid = ::GetDlgItem(dialog->m_hWnd, kStepListGrid);
+  if (grid == nullptr) return;
+  const auto row = SendMessage(grid, kGridSetRow, static_cast<WPARAM>(-1), 0);
+  const auto column = SendMessage(grid, kGridSetColumn, static_cast<WPARAM>(-1), 0);
+  SendMessage(grid, kGridSetRow, static_cast<WPARAM>(dialog->m_currentStep), 0);
+  SendMessage(grid, kGridSetColumn, 1, 0);
+  SetCell(grid, description);
+  SendMessage(grid, kGridSetRow, static_cast<WPARAM>(row), 0);
+  SendMessage(grid, kGridSetColumn, static_cast<WPARAM>(column), 0);
   ::InvalidateRect(grid, nullptr, TRUE);
 }
 

@@ -13,6 +13,7 @@
 #include "datamgr/styles/namedstyles.h"
 #include "datamgr/styles/styleclasses.h"
 #include "datamgr/styles/styletemplates.h"
+#include "resource/assistants/viewassistant.h"
 #include "utils/docstream.h"
 #include "utils/status.h"
 #include "winmgr/menus/menuitems.h"
@@ -20,11 +21,13 @@
 #include "winmgr/ole/viewobjects.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/labelassistant.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/servedviewmeasure.h"
 #include "winmgr/views/summaryfields.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewrepair.h"
+#include "winmgr/views/viewswitching.h"
 
 namespace {
 
@@ -177,6 +180,30 @@ BOOL WindowDocumentParts::ComparesByPosition() {
   return state && (state->flagWord & kViewTableCopy) ? TRUE : FALSE;
 }
 
+namespace {
+
+BOOL RunAssistantForServedView(DocumentData* document, WORD kind) {
+  if (kind == kViewMailingLabels) {
+    const ViewState* state = GetCurrentViewState();
+    return RunMailingLabelAssistant(state != nullptr ? state->window : nullptr) != nullptr;
+  }
+  return CreateViewFromAssistant(document, kind) != nullptr;
+}
+
+void ShowInCurrentPane(HANDLE view) {
+  HWND pane = CurrentViewWindow;
+  if (pane == nullptr) return;
+  SetViewWindowView(pane, view, ViewTitle::kKeepTitle);
+  ReleaseCurrentView();
+  SetCurrentView(pane);
+}
+
+void SwitchToServedView(LPCSTR name) {
+  SwitchToNamedView(name);
+}
+
+}  // namespace
+
 void InstallWindowDocumentParts() {
   RegisterMenuStreamClasses();
   RegisterStyleStreamClasses();
@@ -185,4 +212,9 @@ void InstallWindowDocumentParts() {
   SetDocumentParts(&g_parts);
   // The view objects report the size of their views to containers.
   SetServedViewMeasure(&MeasureServedView);
+  OleViewHost host;
+  host.runViewAssistant = &RunAssistantForServedView;
+  host.showInCurrentPane = &ShowInCurrentPane;
+  host.switchToNamedView = &SwitchToServedView;
+  SetOleViewHost(host);
 }

@@ -76,6 +76,7 @@
 #include "winmgr/menus/cmdstates.h"
 #include "winmgr/menus/contextmenus.h"
 #include "winmgr/menus/defaultmenus.h"
+#include "winmgr/menus/documentmenubars.h"
 #include "winmgr/menus/iconbars.h"
 #include "winmgr/menus/statusbar.h"
 #include "winmgr/objects/directionsectors.h"
@@ -376,6 +377,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetConvertTargetDialog(&AskConvertTarget);
   // The document's menu bars, styles and grid specifications, and their object-stream classes.
   InstallWindowDocumentParts();
+  // Customize Menus and the Menu Switch page work on the current document's bars.
+  InstallCurrentDocumentMenuBars();
   // Every object kind's handler, through which the reader takes a view's objects.
   InstallObjectKinds();
   // The picture field, the illustration and the OLE object draw through the view windows' picture data.

@@ -9,19 +9,31 @@
 #include "utils/rstring.h"
 #include "winmgr/menus/defaultmenus.h"
 
+DocumentData* DocumentMenuBars::Document() const {
+  return m_followsCurrent ? GetCurrentDocumentData() : m_document;
+}
+
+void InstallCurrentDocumentMenuBars() {
+  static DocumentMenuBars current;
+  SetMenuBarDocument(&current);
+}
+
 RMenuMap* DocumentMenuBars::MenuMap() {
-  return m_document != nullptr && m_document->menus != nullptr ? &m_document->menus->map : nullptr;
+  DocumentData* document = Document();
+  return document != nullptr && document->menus != nullptr ? &document->menus->map : nullptr;
 }
 
 HANDLE DocumentMenuBars::ViewAt(int index) const {
-  if (m_document == nullptr || m_document->views == nullptr || index < 0) return nullptr;
-  const HandleListNode* node = m_document->views->head;
+  const DocumentData* document = Document();
+  if (document == nullptr || document->views == nullptr || index < 0) return nullptr;
+  const HandleListNode* node = document->views->head;
   for (int i = 0; node != nullptr && i < index; ++i) node = node->next;
   return node != nullptr ? reinterpret_cast<HANDLE>(node->value) : nullptr;
 }
 
 int DocumentMenuBars::ViewCount() const {
-  return m_document != nullptr && m_document->views != nullptr ? m_document->views->count : 0;
+  const DocumentData* document = Document();
+  return document != nullptr && document->views != nullptr ? document->views->count : 0;
 }
 
 std::string DocumentMenuBars::ViewName(int index) const {
@@ -51,7 +63,8 @@ void DocumentMenuBars::AttachMenuBar(int index, const std::string& name) {
 }
 
 void DocumentMenuBars::RenameMenuBarReferences(const std::string& oldName, const std::string& newName) {
-  RMacroArray* macros = m_document != nullptr ? m_document->macros : nullptr;
+  DocumentData* document = Document();
+  RMacroArray* macros = document != nullptr ? document->macros : nullptr;
   for (WORD i = 0; macros != nullptr && i < macros->Count(); ++i) {
     Macro30* macro = macros->At(i);
     for (WORD n = 0; macro != nullptr && n < macro->stepCount; ++n) {
@@ -63,5 +76,5 @@ void DocumentMenuBars::RenameMenuBarReferences(const std::string& oldName, const
 }
 
 void DocumentMenuBars::MarkChanged() {
-  if (m_document != nullptr) m_document->modified = 1;
+  if (DocumentData* document = Document()) document->modified = 1;
 }

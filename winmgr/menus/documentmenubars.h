@@ -10,7 +10,10 @@
 
 class DocumentMenuBars final : public MenuBarDocument {
  public:
+  // The bars of the document given.
   explicit DocumentMenuBars(DocumentData* document) : m_document(document) {}
+  // The bars of whichever document is current at each call.
+  DocumentMenuBars() : m_document(nullptr), m_followsCurrent(true) {}
   RMenuMap* MenuMap() override;
   int ViewCount() const override;
   std::string ViewName(int index) const override;
@@ -22,5 +25,12 @@ class DocumentMenuBars final : public MenuBarDocument {
 
  private:
   HANDLE ViewAt(int index) const;
+  DocumentData* Document() const;
   DocumentData* m_document;
+  bool m_followsCurrent = false;
 };
+
+// Installs the menu bars' document side for the program: it follows the current document as it
+// changes, so Customize Menus, the Define Custom Menu Bar dialog and the Menu Switch page work on the
+// bars of the document the user is in.
+void InstallCurrentDocumentMenuBars();

@@ -10,6 +10,7 @@
 
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentparts.h"
+#include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "ole.h"
 #include "utils/resource_ids.h"
@@ -257,6 +258,31 @@ void OleDocument::SetFileMoniker(LPCSTR name) {
 
 void OleDocument::MakeCurrent() {
   if (m_document && GetCurrentDocumentData() != m_document) SetCurrentDocument(m_document);
+}
+
+LONG OleDocument::OpenObject() {
+  if (m_document == nullptr) {
+    ClearStateFlags(kItemLoadSucceeded | kItemLoaded);
+    MarkOleDocInvalid(this);
+    return 0;
+  }
+  SetStateBit0(this);
+  SetStateBit3(this);
+  ClearOleDocInvalid(this);
+  return 1;
+}
+
+HRESULT OleDocument::GetTransferData(WORD, IDataObject** data) {
+  if (data == nullptr) return E_INVALIDARG;
+  return QueryServerInterface(IID_IDataObject, reinterpret_cast<void**>(data));
+}
+
+void OleDocument::ShowObject() {
+  MakeCurrent();
+  const ViewState* state = GetCurrentViewState();
+  if (state == nullptr || state->document != m_document || state->window == nullptr) return;
+  if (HWND client = ::GetParent(state->window))
+    ::SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(state->window), 0);
 }
 
 HRESULT OleDocument::GetObjectByItemName(LPCSTR item, REFIID iid, void** object) {

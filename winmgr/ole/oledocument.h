@@ -49,6 +49,15 @@ class OleDocument final : public OleDocumentObject, public ServerItem {
   void SetFileMoniker(LPCSTR name);
   // Slot 19: the document becomes the current one (with its current view) unless it is already.
   void MakeCurrent();
+  // Opens the document for a container: 1 with the object loaded and not invalid, 0 with it invalid.
+  // Opening the file of an object a container has not loaded yet comes with the embedding code; until
+  // then only a document already open here opens.
+  LONG OpenObject();
+  // The data object of the document for a transfer (options 1: a drag), one reference the caller's;
+  // null and an error when it cannot be had. The formats it offers are the data transfer's.
+  HRESULT GetTransferData(WORD options, IDataObject** data);
+  // MakeCurrent, then the document's view window activated in its MDI client.
+  void ShowObject();
   // Slot 18: the attached Layout of the named view queried for the interface; E_FAIL for none.
   HRESULT GetObjectByItemName(LPCSTR item, REFIID iid, void** object);
 

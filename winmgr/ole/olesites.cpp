@@ -54,7 +54,32 @@ BOOL GetOleSiteExtent(OleSite* /*site*/, SIZE* extent) {
   return FALSE;
 }
 
-void DeleteOleSite(OleSite* /*site*/) {}
+HRESULT OleSite::QueryInterface(REFIID iid, void** object) {
+  if (object == nullptr) return E_INVALIDARG;
+  if (!IsEqualIID(iid, IID_IUnknown)) {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  *object = static_cast<IUnknown*>(this);
+  AddRef();
+  return S_OK;
+}
+
+ULONG OleSite::AddRef() {
+  if (owner != nullptr) owner->AddRef();
+  return ++count;
+}
+
+ULONG OleSite::Release() {
+  if (owner != nullptr) owner->Release();
+  // A release past the last reference is the caller's fault; the count stays at 0.
+  if (count > 0) --count;
+  return count;
+}
+
+void DeleteOleSite(OleSite* site) {
+  delete site;
+}
 
 HGLOBAL CommitOleHolder(OleHolder* /*holder*/, DWORD* size) {
   if (size) *size = 0;

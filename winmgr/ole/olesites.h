@@ -7,11 +7,30 @@
 #pragma once
 
 #include "gdi.h"
+#include "storage/com.h"
 #include "utils/buffers.h"
 #include "wintypes.h"
 
-struct OleSite;
 struct OleHolder;
+
+// A site: what holds one object of another program for its owner (the document object, or the view
+// object it was made for). Every reference to a site is also one to its owner; the site's own count
+// never deletes it, DeleteOleSite does. Until the embedding code comes a site answers only for
+// IUnknown.
+struct OleSite : IUnknown {
+  explicit OleSite(IUnknown* siteOwner) : owner(siteOwner) {}
+  OleSite(const OleSite&) = delete;
+  OleSite& operator=(const OleSite&) = delete;
+  virtual ~OleSite() = default;
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  // The owner's reference first, then the site's: the site's count.
+  ULONG AddRef() override;
+  // The owner let go first, then the site's count taken down and answered.
+  ULONG Release() override;
+
+  IUnknown* owner;
+  WORD count = 0;
+};
 struct ViewObjectEntry;
 
 // Every call that needs the embedding code answers this while it is not built.

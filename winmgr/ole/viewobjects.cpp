@@ -2,15 +2,19 @@
 #include "winmgr/ole/viewobjects.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "platform/components/velqstui/velqstui.h"
 #include "user.h"
 #include "utils/resource_ids.h"
 #include "winmgr/ole/oledocument.h"
 #include "winmgr/ole/oleserver.h"
+#include "winmgr/program/viewcontext.h"
 
 namespace {
 
@@ -184,6 +188,72 @@ HRESULT ViewObject::DocumentNotice() {
 LONG ViewObject::DocumentQuery() {
   OleDocument* file = DelegateOf(this);
   return file != nullptr ? file->DocumentQuery() : E_UNEXPECTED;
+}
+
+namespace {
+
+OleViewHost g_viewHost;
+
+// The name of the view the current view state shows, empty without one.
+std::string CurrentViewName() {
+  const ViewState* state = GetCurrentViewState();
+  if (state == nullptr || state->view == nullptr) return {};
+  std::string name;
+  if (const ViewRecord* record = LockViewRecord(state->view))
+    name.assign(record->name, strnlen(record->name, sizeof record->name));
+  UnlockViewRecord(state->view);
+  return name;
+}
+
+}  // namespace
+
+void SetOleViewHost(const OleViewHost& host) {
+  g_viewHost = host;
+}
+
+LONG ViewObject::OpenObject() {
+  OleDocument* file = DelegateOf(this);
+  if (file != nullptr && file->OpenObject() != 0) {
+    BOOL done = FALSE;
+    if (DocumentData* document = file->Document()) {
+      document->flags |= kDocBeingRead;
+      done = g_viewHost.runViewAssistant != nullptr && g_viewHost.runViewAssistant(document, m_kind);
+      document->flags &= static_cast<WORD>(~kDocBeingRead);
+    }
+    if (done) {
+      SetStateBit0(this);
+      SetStateBit3(this);
+      ClearOleDocInvalid(this);
+      ClearStateBit0(file);
+      return 1;
+    }
+    // Posted: the window closes once the container's call has returned.
+    if (const ViewState* state = GetCurrentViewState(); state != nullptr && state->window != nullptr)
+      ::PostMessage(state->window, WM_CLOSE, 0, 0);
+  }
+  ClearStateFlags(kItemLoadSucceeded | kItemLoaded);
+  MarkOleDocInvalid(this);
+  return 0;
+}
+
+void ViewObject::ActivateObject() {
+  OleDocument* file = DelegateOf(this);
+  if (file == nullptr) return;
+  file->MakeCurrent();
+  const ViewState* state = GetCurrentViewState();
+  if (state == nullptr || GetCurrentDocumentData() == nullptr || CurrentViewWindow == nullptr ||
+      m_view == nullptr || state->view == m_view)
+    return;
+  if (g_viewHost.showInCurrentPane != nullptr) g_viewHost.showInCurrentPane(m_view);
+}
+
+void ViewObject::ShowObject() {
+  OleDocument* file = DelegateOf(this);
+  if (file == nullptr) return;
+  ActivateObject();
+  const std::string kept = CurrentViewName();
+  file->ShowObject();
+  if (g_viewHost.switchToNamedView != nullptr) g_viewHost.switchToNamedView(kept.c_str());
 }
 
 HRESULT ViewObject::GetItemObject(LPCSTR, DWORD, REFIID, void** object) {

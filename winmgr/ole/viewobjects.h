@@ -15,12 +15,26 @@
 #include "wintypes.h"
 
 class OleDocument;
+struct DocumentData;
 
 // What the view windows measure for the view objects, installed at start-up: the size in the view
 // window's device pixels of all the view's objects (objectsOnly) or of the view's area; false when the
 // view cannot be measured. Until it is installed a view object answers as one without a view.
 using ServedViewMeasure = BOOL (*)(HANDLE view, BOOL objectsOnly, SIZE* pixels);
 void SetServedViewMeasure(ServedViewMeasure measure);
+
+// What the view objects ask of the view windows, installed at start-up with the measure; a member
+// left null does nothing (an assistant that is not installed is taken as cancelled).
+struct OleViewHost {
+  // Runs the view assistant of the kind word for the document as the Create commands do: TRUE when
+  // the user chose Done and the view was built.
+  BOOL (*runViewAssistant)(DocumentData* document, WORD kind) = nullptr;
+  // The current pane shows the view without retitling its window and is made current again.
+  void (*showInCurrentPane)(HANDLE view) = nullptr;
+  // The current document's view of the name becomes the current one.
+  void (*switchToNamedView)(LPCSTR name) = nullptr;
+};
+void SetOleViewHost(const OleViewHost& host);
 
 // The extent a view object without a view answers, in HIMETRIC units.
 inline constexpr LONG kViewlessExtent = 100;
@@ -55,6 +69,19 @@ class ViewObject final : public ServerItem {
   HRESULT DocumentRequest(WORD first, WORD second, WORD third);
   HRESULT DocumentNotice();
   LONG DocumentQuery();
+  // A new embedded view: the document object opens its document, then the assistant of the view's
+  // kind runs with the document marked as being read. 1 after Done (loaded, not invalid; the
+  // document object's bit 0 cleared); otherwise 0 with the object invalid, and after Cancel the
+  // active view window is asked to close.
+  LONG OpenObject();
+  // The document becomes current and, when it has a current pane that shows another view, that pane
+  // shows this one without retitling its window. Nothing without Layouts or document object.
+  void ActivateObject();
+  // As ActivateObject, then the document object brings its window to the front, and this view stays
+  // the current one whatever view that brought forward.
+  void ShowObject();
+  // A notice the view objects take no action on.
+  void IgnoreObjectNotice() {}
   // A view has no named items below it: the out pointer cleared, E_FAIL.
   HRESULT GetItemObject(LPCSTR item, DWORD unused, REFIID iid, void** object);
   // The operation three of the view classes share: it does nothing and answers 0.

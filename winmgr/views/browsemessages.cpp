@@ -16,6 +16,7 @@
 #include "shell.h"
 #include "user/input.h"
 #include "utils/settings.h"
+#include "winmgr/ole/documentdrag.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
@@ -238,7 +239,9 @@ void OnLeftButtonDown(HWND pane, ViewState* state, WPARAM keys, LPARAM lParam) {
   }
   if (!anyObject) {
     RecordHit hit{nullptr, nullptr, {}, kHitFromFront, 0, 0, 0};
+    bool drag = false;
     if (HitTestRecordInstances(point, &hit, &FindInstanceAt) && hit.layout && !hit.layout->parent) {
+      drag = (keys & MK_CONTROL) != 0 && !IsFindMode(state);
       const ViewRecord* view = CurrentViewRecord();
       const bool current = hit.layout == state->currentLayout && state->currentRecord &&
                            IsSameRecord(hit.record, state->currentRecord, GetViewRootTable(state));
@@ -252,6 +255,8 @@ void OnLeftButtonDown(HWND pane, ViewState* state, WPARAM keys, LPARAM lParam) {
       }
     }
     FreeRecordHit(&hit);
+    // A Ctrl-click on a record drags the document; the drag has ended when this returns.
+    if (drag) StartDocumentDrag(state->document);
   }
   PostFrameRefresh(state);
 }

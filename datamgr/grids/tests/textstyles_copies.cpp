@@ -88,4 +88,31 @@ TEST(TextStyles, ClonesKeepTheirClass) {
   EXPECT_EQ(dynamic_cast<RGridTextStyle*>(plainClone.get()), nullptr);
 }
 
+// A style that tells when it is deleted.
+int g_stylesDeleted = 0;
+class CountedStyle : public RTextStyle {
+ public:
+  ~CountedStyle() override { ++g_stylesDeleted; }
+};
+
+TEST(TextStyles, AnItemsHeadingAndCellStylesAreReplacedAndTheOldOnesDeleted) {
+  ValueItem item;
+  auto* heading = new CountedStyle;
+  auto* cell = new CountedStyle;
+  EXPECT_EQ(ReplaceItemHeadingStyle(heading, &item), heading);
+  EXPECT_EQ(ReplaceItemCellStyle(cell, &item), cell);
+  EXPECT_EQ(item.styles[kItemHeadingStyle], heading);
+  EXPECT_EQ(item.styles[kItemCellStyle], cell);
+  g_stylesDeleted = 0;
+  auto* second = new CountedStyle;
+  EXPECT_EQ(ReplaceItemCellStyle(second, &item), second);
+  EXPECT_EQ(g_stylesDeleted, 1) << "the cell style held before went";
+  EXPECT_EQ(item.styles[kItemHeadingStyle], heading) << "the heading style stays";
+  EXPECT_EQ(ReplaceItemCellStyle(second, &item), second);
+  EXPECT_EQ(g_stylesDeleted, 1) << "the style the item holds is not deleted under it";
+  EXPECT_EQ(ReplaceItemHeadingStyle(nullptr, &item), nullptr);
+  EXPECT_EQ(g_stylesDeleted, 2);
+  EXPECT_EQ(item.styles[kItemHeadingStyle], nullptr);
+}
+
 }  // namespace

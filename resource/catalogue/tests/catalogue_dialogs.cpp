@@ -187,31 +187,46 @@ TEST_F(PageTest, RecordActionsOutsideTheRangeShowTheFirst) {
     const char* number;
   };
   // A step keeps the id of the button chosen as its action.
-  const Case cases[] = {{0, IDC_STEP_RECORD_FIRST, ""},          {500, IDC_STEP_RECORD_FIRST, ""},
-                        {600, IDC_STEP_RECORD_FIRST, ""},        {545, IDC_STEP_RECORD_FIRST, ""},
-                        {540, IDC_STEP_RECORD_BY_NUMBER, "123"}, {590, IDC_STEP_RECORD_SHOW_ALL, ""}};
+  const Case cases[] = {{0, IDC_STEP_RECORD_NEXT, ""},           {500, IDC_STEP_RECORD_NEXT, ""},
+                        {600, IDC_STEP_RECORD_NEXT, ""},         {545, IDC_STEP_RECORD_NEXT, ""},
+                        {540, IDC_STEP_RECORD_BY_NUMBER, "123"}, {590, IDC_STEP_RECORD_DUPLICATE, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
     MacroStep step;
     step.action = c.action;
     step.number = 123;
     page->LoadStepIntoPage(&step, page.get());
-    for (int id = IDC_STEP_RECORD_FIRST; id <= IDC_STEP_RECORD_SHOW_ALL; id += 10)
+    for (int id = IDC_STEP_RECORD_NEXT; id <= IDC_STEP_RECORD_DUPLICATE; id += 10)
       EXPECT_EQ(IsDlgButtonChecked(page->m_hWnd, id) == BST_CHECKED, id == c.shown);
     char text[24] = "";
     GetDlgItemText(page->m_hWnd, IDC_STEP_RECORD_NUMBER, text, sizeof text);
     EXPECT_STREQ(text, c.number);
   }
   MacroStep step;
-  CheckRadioButton(page->m_hWnd, IDC_STEP_RECORD_FIRST, IDC_STEP_RECORD_SHOW_ALL, IDC_STEP_RECORD_BY_NUMBER);
+  CheckRadioButton(page->m_hWnd, IDC_STEP_RECORD_NEXT, IDC_STEP_RECORD_DUPLICATE, IDC_STEP_RECORD_BY_NUMBER);
   SetDlgItemText(page->m_hWnd, IDC_STEP_RECORD_NUMBER, "98765");
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 1);
   EXPECT_EQ(step.action, 540);
   EXPECT_EQ(step.number, 98765);
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 0);
-  for (int id = IDC_STEP_RECORD_FIRST; id <= IDC_STEP_RECORD_SHOW_ALL; id += 10)
+  for (int id = IDC_STEP_RECORD_NEXT; id <= IDC_STEP_RECORD_DUPLICATE; id += 10)
     CheckDlgButton(page->m_hWnd, id, BST_UNCHECKED);
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), -1);
+}
+
+TEST_F(PageTest, EachRecordActionsButtonNamesWhatItsOptionDoes) {
+  auto page = Make<RGoToRecordPage>();
+  const struct {
+    int id;
+    const char* text;
+  } cases[] = {{510, "Ne&xt Record"},         {520, "Pre&vious Record"}, {530, "C&urrent Record"},
+               {540, "&Record Number:"},      {550, "&First Record"},    {560, "&Last Record"},
+               {570, "Create a ne&w record"}, {580, "&Hide record"},     {590, "&Duplicate record"}};
+  for (const auto& c : cases) {
+    char text[64] = "";
+    GetDlgItemText(page->m_hWnd, c.id, text, sizeof text);
+    EXPECT_STREQ(text, c.text) << c.id;
+  }
 }
 
 TEST_F(PageTest, DeleteStepWithBothBitsShowsCurrentRecord) {
@@ -265,14 +280,14 @@ TEST_F(PageTest, MessageStepShowsDefaultsAndStoresChanges) {
 TEST_F(PageTest, FirstCheckedButtonSkipsDisabledAndMissingOnes) {
   auto page = Make<RGoToRecordPage>();
   HWND d = page->m_hWnd;
-  EXPECT_EQ(FirstCheckedButton(d, IDC_STEP_RECORD_FIRST, IDC_STEP_RECORD_SHOW_ALL), 0);
-  CheckDlgButton(d, IDC_STEP_RECORD_NEXT, BST_CHECKED);
-  CheckDlgButton(d, IDC_STEP_RECORD_HIDE, BST_CHECKED);
+  EXPECT_EQ(FirstCheckedButton(d, IDC_STEP_RECORD_NEXT, IDC_STEP_RECORD_DUPLICATE), 0);
+  CheckDlgButton(d, IDC_STEP_RECORD_CURRENT, BST_CHECKED);
+  CheckDlgButton(d, IDC_STEP_RECORD_LAST, BST_CHECKED);
   // The range runs past the page's buttons at both ends.
-  EXPECT_EQ(FirstCheckedButton(d, 500, 600), IDC_STEP_RECORD_NEXT);
-  EnableWindow(GetDlgItem(d, IDC_STEP_RECORD_NEXT), FALSE);
-  EXPECT_EQ(FirstCheckedButton(d, 500, 600), IDC_STEP_RECORD_HIDE);
-  EXPECT_EQ(FirstCheckedButton(d, IDC_STEP_RECORD_HIDE + 1, 600), 0);
+  EXPECT_EQ(FirstCheckedButton(d, 500, 600), IDC_STEP_RECORD_CURRENT);
+  EnableWindow(GetDlgItem(d, IDC_STEP_RECORD_CURRENT), FALSE);
+  EXPECT_EQ(FirstCheckedButton(d, 500, 600), IDC_STEP_RECORD_LAST);
+  EXPECT_EQ(FirstCheckedButton(d, IDC_STEP_RECORD_LAST + 1, 600), 0);
 }
 
 TEST_F(PageTest, MailStepCopiesSettingsOnlyWhenSetNow) {

@@ -59,21 +59,25 @@ TEST_F(SaveDialogs, CancelChoosesNothing) {
 
 TEST_F(SaveDialogs, SaveAsTakesTheCheckedChoice) {
   struct Case {
-    int check;  // 0: as the dialog starts
+    int check;  // 0: as the dialog starts, -1: none of the three checked
     WORD flags;
     WORD choice;
   } cases[] = {{0, 0, kChoiceExactCopy},
                {IDC_FILE_BLANK_COPY, 0, kChoiceBlankCopy},
                {IDC_FILE_DOCUMENT_ONLY, 0, kChoiceDocumentOnly},
-               {IDC_FILE_DOCUMENT_ONLY, kDocTransferFile, kChoiceExactCopy}};
+               {IDC_FILE_DOCUMENT_ONLY, kDocTransferFile, kChoiceExactCopy},
+               {-1, 0, kChoiceBlankCopy}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.check);
     MakeCurrentDocument(c.flags);
     bool documentOnlyEnabled = false;
     Then([&](HWND dialog) {
       documentOnlyEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_FILE_DOCUMENT_ONLY)) != FALSE;
-      if (c.check != 0 && IsWindowEnabled(GetDlgItem(dialog, c.check)))
+      if (c.check > 0 && IsWindowEnabled(GetDlgItem(dialog, c.check)))
         CheckRadioButton(dialog, IDC_FILE_EXACT_COPY, IDC_FILE_DOCUMENT_ONLY, c.check);
+      if (c.check < 0)
+        for (int id : {IDC_FILE_EXACT_COPY, IDC_FILE_BLANK_COPY, IDC_FILE_DOCUMENT_ONLY})
+          CheckDlgButton(dialog, id, BST_UNCHECKED);
       TypeName(dialog, "COPY.VLQ");
     });
     OpenRequest request{};

@@ -311,6 +311,29 @@ TEST_F(SupComboTest, ClickShowsPopupAndReleaseInsideSelects) {
   EXPECT_EQ(parent.CountOf(8, CBN_SELCHANGE), 1);
 }
 
+TEST_F(SupComboTest, AHeldPressMovedIntoThePopupGoesOnThereAndAMoveWithoutTheButtonDoesNothing) {
+  combo.PreparePopup();
+  ::SendMessage(combo.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  const HWND pop = combo.m_pPopup->m_hWnd;
+  ASSERT_EQ(::GetCapture(), combo.m_hWnd);
+  RECT wr, cr;
+  ::GetWindowRect(pop, &wr);
+  ::GetWindowRect(combo.m_hWnd, &cr);
+  const int item = static_cast<int>(::SendMessage(pop, LB_GETITEMHEIGHT, 0, 0));
+  // Over the pop-up's fifth row, in the combo box's client coordinates.
+  const int y = wr.top - cr.top + 4 * item + item / 2;
+  ::SendMessage(combo.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, y));
+  EXPECT_EQ(::GetCapture(), combo.m_hWnd) << "no button, no hand-over";
+  ::SendMessage(combo.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, -40));
+  EXPECT_EQ(::GetCapture(), combo.m_hWnd) << "outside the pop-up, no hand-over";
+  ::SendMessage(combo.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, y));
+  EXPECT_EQ(::GetCapture(), pop);
+  EXPECT_EQ(combo.m_pPopup->GetCurSel(), 4) << "the press went on in the list at its row";
+  ::SendMessage(pop, WM_LBUTTONUP, 0, MAKELPARAM(5, 4 * item + item / 2));
+  UserPumpUntilIdle();
+  EXPECT_EQ(combo.GetCurSel(), 4);
+}
+
 TEST_F(SupComboTest, ReleaseOutsideOnlyHides) {
   combo.PreparePopup();
   ::SendMessage(combo.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));

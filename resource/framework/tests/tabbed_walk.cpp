@@ -325,3 +325,24 @@ TEST_F(TabbedTest, HeadlessModalRunEndsAsCancel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StepPageKinds, AKindIsFoundFromTheStartOnWrappingRoundAndOneMatchesTwentyEight) {
+  RStepPageArray pages;
+  for (WORD kind : {WORD{3}, WORD{28}, WORD{5}, WORD{3}}) pages.Add(new RStepPage(kind, 0));
+  EXPECT_EQ(GetItemKind(pages.GetAt(1)), 28);
+  EXPECT_EQ(GetItemKind(nullptr), 0);
+  const struct {
+    WORD kind;
+    int start;
+    int found;
+  } cases[] = {{3, 0, 0},  {3, 1, 3},  {3, 3, 3},  {5, 3, 2},  {1, 2, 1},
+               {28, 0, 1}, {7, 0, -1}, {3, 4, -1}, {3, -1, -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(pages.FindByKind(c.kind, c.start), c.found) << c.kind << " from " << c.start;
+  pages.DeleteAll();
+  EXPECT_EQ(pages.FindByKind(3), -1);
+}
+
+}  // namespace

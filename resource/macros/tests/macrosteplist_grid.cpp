@@ -10,7 +10,9 @@
 #include "kernel.h"
 #include "resource/framework/grid.h"
 #include "resource/framework/tests/lists_fixture.h"
+#include "resource/macros/tests/steplist_rows.h"
 #include "user.h"
+#include "utils/message.h"
 
 namespace {
 
@@ -53,21 +55,7 @@ class StepList : public liststest::ListsTest {
     ASSERT_NE(grid_, nullptr);
   }
   // Each row's name and description.
-  std::vector<std::pair<std::string, std::string>> Rows() {
-    std::vector<std::pair<std::string, std::string>> rows;
-    const auto count = SendMessage(grid_, kGridRowCount, 0, 0);
-    for (LRESULT r = 0; r < count; ++r) {
-      char name[64] = "";
-      char description[200] = "";
-      SendMessage(grid_, kGridSetRow, static_cast<WPARAM>(r), 0);
-      SendMessage(grid_, kGridSetColumn, 0, 0);
-      SendMessage(grid_, kGridGetCellText, sizeof name, reinterpret_cast<LPARAM>(name));
-      SendMessage(grid_, kGridSetColumn, 1, 0);
-      SendMessage(grid_, kGridGetCellText, sizeof description, reinterpret_cast<LPARAM>(description));
-      rows.emplace_back(name, description);
-    }
-    return rows;
-  }
+  std::vector<std::pair<std::string, std::string>> Rows() { return macrotest::StepListRows(grid_); }
 
   Macros macros_;
   std::unique_ptr<RDefineMacroDialog> dialog_;
@@ -99,6 +87,69 @@ TEST_F(StepList, ClearAllLeavesOneEmptyStep) {
   EXPECT_EQ(dialog_->m_steps[0].type, -1);
   EXPECT_TRUE(dialog_->m_changed);
   EXPECT_EQ(Rows(), (Rows_{{"", ""}}));
+}
+
+TEST_F(StepList, WithoutAnotherDescriberTheStepsShowTheirOwnSummaries) {
+  Open({22, 1});
+  EXPECT_EQ(Rows(), (Rows_{{"Zoom", "In"}, {"Close", ""}, {"", ""}}));
+}
+
+TEST_F(StepList, AClickOnThePageRewritesTheCurrentRowOnly) {
+  Open({1, 1});
+  RMacroStepPage* page = dialog_->CurrentPage();
+  ASSERT_NE(page, nullptr);
+  CheckDlgButton(page->m_hWnd, IDC_STEP_CLOSE_DISCONNECT, BST_CHECKED);
+  SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_STEP_CLOSE_DISCONNECT, BN_CLICKED),
+              reinterpret_cast<LPARAM>(GetDlgItem(page->m_hWnd, IDC_STEP_CLOSE_DISCONNECT)));
+  EXPECT_EQ(Rows(), (Rows_{{"Close", "Disconnect"}, {"Close", ""}, {"", ""}}));
+  EXPECT_EQ(dialog_->m_steps[0].flags, 0) << "only the row follows the page until the step is stored";
+}
+
+TEST_F(StepList, MovingToAnotherRowStoresThePageShowsTheRowsPageAndKeepsAnEmptyLastRow) {
+  Open({1, 22});
+  RMacroStepPage* close = dialog_->CurrentPage();
+  ASSERT_NE(close, nullptr);
+  CheckDlgButton(close->m_hWnd, IDC_STEP_CLOSE_DISCONNECT, BST_CHECKED);
+  const auto move = [this](int row) {
+    return SendMessage(dialog_->m_hWnd, kGridNoticeCellChanged, reinterpret_cast<WPARAM>(grid_),
+                       MAKELONG(0, row));
+  };
+  EXPECT_EQ(move(1), 1);
+  EXPECT_EQ(dialog_->m_steps[0].flags & 1, 1) << "the page left was stored into its step";
+  EXPECT_TRUE(dialog_->m_changed);
+  EXPECT_EQ(dialog_->m_currentStep, 1);
+  EXPECT_NE(dialog_->CurrentPage(), close);
+  EXPECT_EQ(Rows(), (Rows_{{"Close", "Disconnect"}, {"Zoom", "In"}, {"", ""}}));
+  // Onto the last, empty row: one more empty row comes after it, each with its step.
+  EXPECT_EQ(move(2), 1);
+  EXPECT_EQ(dialog_->CurrentPage(), nullptr) << "an empty step shows no page";
+  EXPECT_EQ(Rows().size(), 4u);
+  EXPECT_EQ(dialog_->m_steps.size(), 4u);
+  EXPECT_EQ(move(2), 1) << "the current row again";
+  EXPECT_EQ(Rows().size(), 4u);
+}
+
+TEST_F(StepList, APageThatCannotBeWrittenAsksAndCancelStaysOnItsRow) {
+  Open({26, 22});
+  RMacroStepPage* tab = dialog_->CurrentPage();
+  ASSERT_NE(tab, nullptr);
+  SetDlgItemText(tab->m_hWnd, IDC_STEP_TAB_TIMES, "none");
+  const auto move = [this](int row) {
+    return SendMessage(dialog_->m_hWnd, kGridNoticeCellChanged, reinterpret_cast<WPARAM>(grid_),
+                       MAKELONG(0, row));
+  };
+  ResetShownMessages();
+  ShowMessageAnswer(kAnswerCancel);
+  EXPECT_EQ(move(1), 0);
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(GetShownMessageId(0), kInvalidStepQuestion);
+  EXPECT_EQ(dialog_->m_currentStep, 0);
+  EXPECT_EQ(dialog_->CurrentPage(), tab);
+  ShowMessageAnswer(kAnswerOk);
+  EXPECT_EQ(move(1), 1);
+  EXPECT_EQ(dialog_->m_currentStep, 1);
+  EXPECT_EQ(dialog_->m_steps[0].number, 0) << "the step keeps what it held";
+  ResetShownMessages();
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
-// In a real window: the start-up dialog with "Create a &new file:" chosen, and Define Macro on the Print
+// In a real window: the start-up dialog with "Create a &new file:" chosen; Define Macro on the Print
 // page of a document's macro, its print options set through the Print dialog, saved into the file and
-// shown again from the file read back.
+// shown again from the file read back; and Define Macro's step list showing each step's options.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "commdlg.h"
 #include "commdlg/printdlg.h"
@@ -20,8 +21,10 @@
 #include "resource/macros/catalogue_macro_ids.h"
 #include "resource/macros/dialogcatalogue_macro.h"
 #include "resource/macros/storedsteps.h"
+#include "resource/macros/tests/steplist_rows.h"
 #include "storage.h"
 #include "user.h"
+#include "user/input.h"
 #include "user/testing.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
@@ -99,11 +102,15 @@ class Screens : public ::testing::Test {
     return ReadDocumentStorage(&request, kReadBlocksOnly, &view, nullptr) ? GetCurrentDocumentData()
                                                                           : nullptr;
   }
-  // Define Macro over the document's first macro and its first step; the page shown.
-  static std::unique_ptr<RDefineMacroDialog> ShowMacro(DocumentMacros* macros, const MMSTEP& stored) {
+  // Define Macro over the document's first macro and its first steps (count of them); the first
+  // step's page shown.
+  static std::unique_ptr<RDefineMacroDialog> ShowMacro(DocumentMacros* macros, const MMSTEP& stored,
+                                                       int count = 1) {
     auto dialog = std::make_unique<RDefineMacroDialog>(macros, 0, nullptr);
-    dialog->m_steps.emplace_back();
-    EXPECT_TRUE(LoadStoredMacroStep(stored, &dialog->m_steps.back()));
+    for (int i = 0; i < count; ++i) {
+      dialog->m_steps.emplace_back();
+      EXPECT_TRUE(LoadStoredMacroStep((&stored)[i], &dialog->m_steps.back()));
+    }
     EXPECT_TRUE(dialog->Create(IDD_DEFINE_MACRO, nullptr));
     ShowWindow(dialog->m_hWnd, SW_SHOW);
     UserPumpUntilIdle();
@@ -209,6 +216,58 @@ TEST_F(Screens, APrintStepSavedAndReopenedInDefineMacroOnARealDisplay) {
   EXPECT_EQ(page->m_print->nCopies, 2);
   EXPECT_NE(page->m_print->hDevNames, nullptr);
   EXPECT_EQ(Shoot("definemacro-print-reopened.png"), 0);
+  dialog->DestroyWindow();
+}
+
+// The step list's rows as "name: options".
+std::vector<std::string> StepRows(HWND dialog) {
+  std::vector<std::string> rows;
+  for (const auto& [name, options] : macrotest::StepListRows(GetDlgItem(dialog, IDC_DEFINE_MACRO_STEPS))) {
+    rows.push_back(name);
+    rows.back().append(": ").append(options);
+  }
+  return rows;
+}
+
+TEST_F(Screens, TheStepListShowsEachStepsOptionsOnARealDisplay) {
+  const std::string path = (fs::path(folder_) / "steps.vlq").string();
+  DocumentData* document = NewDocumentData(path.c_str(), 0);
+  ASSERT_NE(document, nullptr);
+  SetCurrentDocument(document);
+  Macro30* macro = NewMacro30();
+  ASSERT_NE(macro, nullptr);
+  SetMacroName(macro, "Close up");
+  ASSERT_GE(document->macros->Add(macro), 0);
+  ASSERT_TRUE(SetMacroStepCount(3, -1, macro));
+  WORD at = 0;
+  for (const SHORT type : {kStepClose, kStepZoom, kStepPrint})
+    InitMacroStepDefaults(type, GetMacroStep(macro, at++));
+  GetMacroStep(macro, 1)->words[2] = 2;  // zoom out
+  ASSERT_EQ(vlqtest::SaveCurrentDocument(path), 0);
+
+  document = Reopen(path);
+  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(document->macros->At(0)->stepCount, 3);
+  DocumentMacros names(document);
+  auto dialog = ShowMacro(&names, *GetMacroStep(document->macros->At(0), 0), 3);
+  EXPECT_EQ(StepRows(dialog->m_hWnd), (std::vector<std::string>{"Close: ", "Zoom: Out", "Print: ", ": "}));
+  // Ticking the Close page's box: its row follows at once.
+  RMacroStepPage* page = dialog->CurrentPage();
+  ASSERT_NE(page, nullptr);
+  SendDlgItemMessage(page->m_hWnd, IDC_STEP_CLOSE_DISCONNECT, BM_CLICK, 0, 0);
+  EXPECT_EQ(StepRows(dialog->m_hWnd),
+            (std::vector<std::string>{"Close: Disconnect", "Zoom: Out", "Print: ", ": "}));
+  EXPECT_EQ(Shoot("definemacro-step-options.png"), 0);
+  // Down in the list: the Close page is stored into its step and the Zoom step's page comes up.
+  SetFocus(GetDlgItem(dialog->m_hWnd, IDC_DEFINE_MACRO_STEPS));
+  UserInjectKey(VK_DOWN, true);
+  UserInjectKey(VK_DOWN, false);
+  UserPumpUntilIdle();
+  EXPECT_EQ(dialog->m_currentStep, 1);
+  EXPECT_EQ(dialog->m_steps[0].flags & 1, 1);
+  ASSERT_NE(dialog->CurrentPage(), nullptr);
+  EXPECT_EQ(IsDlgButtonChecked(dialog->CurrentPage()->m_hWnd, IDC_STEP_ZOOM_OUT), BST_CHECKED);
+  EXPECT_EQ(Shoot("definemacro-step-moved.png"), 0);
   dialog->DestroyWindow();
 }
 

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The start-up dialog and Define Macro's Print page on a real X screen (Xvfb with openbox): runs the
+# The start-up dialog, Define Macro's Print page and its step list on a real X screen (Xvfb with openbox): runs the
 # real-window tests, which save their screens into a folder kept as
 # ${TMPDIR:-/tmp}/velquist-frameprograms-xvfb. Exit 77 (skipped) when the tools are missing, except
 # under CI (VELQ_CI), where a missing tool fails the run.
@@ -16,8 +16,8 @@ timeout 100 "$test_program" --gtest_filter='Screens.*OnARealDisplay' >"$work/log
 rc=$?
 cat "$work/log"
 [ "$rc" = 0 ] || fail "exit code $rc"
-grep -q '^\[  PASSED  \] 2 tests' "$work/log" || fail "the tests did not run"
-for shot in startup definemacro-print-asking definemacro-print-reopened; do
+grep -q '^\[  PASSED  \] 3 tests' "$work/log" || fail "the tests did not run"
+for shot in startup definemacro-print-asking definemacro-print-reopened definemacro-step-options definemacro-step-moved; do
   [ -s "$VELQ_FRAMEPROGRAMS_XVFB/$shot.png" ] || fail "no screenshot $shot"
 done
 kept=${TMPDIR:-/tmp}/velquist-frameprograms-xvfb

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
@@ -16,6 +17,7 @@
 #include "datamgr/documents/tests/docfile_testing.h"
 #include "datamgr/documents/viewrecord.h"
 #include "kernel.h"
+#include "resource/macros/dialogcatalogue_macro.h"
 #include "storage.h"
 #include "testing/outsidetools.h"
 #include "utils/handlelist.h"
@@ -101,6 +103,40 @@ TEST_F(DocumentMenuBarsTest, CustomizeMenusWorksOnTheCurrentDocumentWhenNoOtherS
   EXPECT_EQ(GetMenuBarDocument(), nullptr);
   SetCurrentDocument(nullptr);
   EXPECT_EQ(RunCustomizeMenus(), 0);
+  SetCurrentDocument(document_);
+  SetMenuBarDocument(previous);
+}
+
+TEST_F(DocumentMenuBarsTest, TheInstalledSideFollowsTheCurrentDocumentAsItChanges) {
+  AddView("Form 1", "Orders");
+  MenuBarDocument* previous = GetMenuBarDocument();
+  InstallCurrentDocumentMenuBars();
+  MenuBarDocument* side = GetMenuBarDocument();
+  ASSERT_NE(side, nullptr);
+  EXPECT_EQ(side->ViewCount(), 1);
+  EXPECT_EQ(side->MenuMap(), &document_->menus->map);
+  // The Menu Switch page lists the current document's bars through the same side.
+  const MacroPageHost& pages = GetMacroPageHost();
+  ASSERT_NE(pages.menuBarNames, nullptr);
+  EXPECT_EQ(pages.menuBarNames(), (std::vector<std::string>{"Default Menu", "Orders", "Sales"}));
+
+  DocumentData* other = NewDocumentData((dir_ + "/other.vlq").c_str(), 0);
+  ASSERT_NE(other, nullptr);
+  RMenuList* bar = NewMenuBar();
+  bar->Name = "Stock";
+  other->menus->map.lists["Stock"].reset(bar);
+  SetCurrentDocument(other);
+  EXPECT_EQ(GetMenuBarDocument(), side) << "installed once, never again";
+  EXPECT_EQ(side->ViewCount(), 0);
+  EXPECT_EQ(pages.menuBarNames(), (std::vector<std::string>{"Default Menu", "Stock"}));
+  side->MarkChanged();
+  EXPECT_EQ(other->modified, 1);
+  EXPECT_EQ(document_->modified, 0);
+
+  SetCurrentDocument(nullptr);
+  EXPECT_EQ(side->MenuMap(), nullptr);
+  EXPECT_TRUE(pages.menuBarNames().empty());
+  FreeDocumentData(other, TRUE);
   SetCurrentDocument(document_);
   SetMenuBarDocument(previous);
 }

@@ -22,6 +22,7 @@
 #include "winmgr/ole/oleserver.h"
 #include "winmgr/ole/viewobjects.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/program/viewcontext.h"
 #include "winmgr/views/servedviewmeasure.h"
 
 namespace {
@@ -375,6 +376,171 @@ TEST_F(OleDocumentTest, TheRecordVerbsSendTheirCommandsAndTellTheContainersOnce)
   file->Release();
   object->Release();
   Close(d);
+}
+
+// What the view objects asked of the view windows, one word per request, in order.
+std::vector<std::string> g_viewRequests;
+// What the fake assistant answers, and the document flags it saw while it ran.
+BOOL g_assistantDone = FALSE;
+WORD g_flagsWhileAssisting = 0;
+ViewState* g_paneState = nullptr;
+
+BOOL FakeAssistant(DocumentData* document, WORD kind) {
+  g_viewRequests.push_back("assistant " + std::to_string(kind));
+  g_flagsWhileAssisting = document->flags;
+  return g_assistantDone;
+}
+// The pane takes the view, as the view windows' switch does.
+void FakeShowInPane(HANDLE view) {
+  ViewRecord* record = LockViewRecord(view);
+  g_viewRequests.push_back(std::string("pane ") + record->name);
+  UnlockViewRecord(view);
+  if (g_paneState != nullptr) g_paneState->view = view;
+}
+void FakeSwitch(LPCSTR name) {
+  g_viewRequests.push_back(std::string("switch ") + name);
+}
+
+LRESULT CALLBACK ClosingViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CLOSE) {
+    g_viewRequests.emplace_back("WM_CLOSE");
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A document with two views, a view window current on the first, and the fake view windows.
+class ViewObjectHostTest : public OleDocumentTest {
+ protected:
+  void SetUp() override {
+    OleDocumentTest::SetUp();
+    OleViewHost host;
+    host.runViewAssistant = &FakeAssistant;
+    host.showInCurrentPane = &FakeShowInPane;
+    host.switchToNamedView = &FakeSwitch;
+    SetOleViewHost(host);
+    g_viewRequests.clear();
+    g_assistantDone = FALSE;
+    d_ = Open("/data/A.VLQ");
+    first_ = Attach(d_, 0x10, "Form 1");
+    second_ = Attach(d_, 0x20, "Report 1");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ClosingViewProc;
+    wc.lpszClassName = "VelqServedViewWindow";
+    RegisterClass(&wc);
+    window_ = CreateWindow("VelqServedViewWindow", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                           nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    state_.document = d_;
+    state_.view = first_;
+    state_.window = window_;
+    g_paneState = &state_;
+    savedState_ = SetCurrentViewState(&state_);
+    savedDocument_ = SetCurrentDocument(d_);
+    savedPane_ = CurrentViewWindow;
+    CurrentViewWindow = window_;
+  }
+  void TearDown() override {
+    CurrentViewWindow = savedPane_;
+    SetCurrentDocument(savedDocument_);
+    SetCurrentViewState(savedState_);
+    g_paneState = nullptr;
+    DestroyWindow(window_);
+    SetOleViewHost(OleViewHost{});
+    OleDocumentTest::TearDown();
+  }
+  // The messages waiting for the window, dispatched.
+  static void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  }
+
+  DocumentData* d_ = nullptr;
+  HANDLE first_ = nullptr;
+  HANDLE second_ = nullptr;
+  HWND window_ = nullptr;
+  ViewState state_{};
+  ViewState* savedState_ = nullptr;
+  DocumentData* savedDocument_ = nullptr;
+  HWND savedPane_ = nullptr;
+};
+
+TEST_F(ViewObjectHostTest, OpeningANewEmbeddedViewRunsItsAssistantAndDoneLeavesItLoaded) {
+  ViewObject* layout = Layout(d_, second_);
+  SetStateBit0(File(d_));
+  g_assistantDone = TRUE;
+  EXPECT_EQ(layout->OpenObject(), 1);
+  EXPECT_EQ(g_viewRequests, (std::vector<std::string>{"assistant 32"}));
+  EXPECT_NE(g_flagsWhileAssisting & kDocBeingRead, 0) << "the document is marked while the assistant runs";
+  EXPECT_EQ(d_->flags & kDocBeingRead, 0);
+  EXPECT_EQ(layout->StateFlags() & (kItemLoadSucceeded | kItemLoaded | kItemInvalid),
+            kItemLoadSucceeded | kItemLoaded);
+  EXPECT_EQ(File(d_)->StateFlags() & kItemLoadSucceeded, 0);
+  Pump();
+  EXPECT_EQ(g_viewRequests.size(), 1u) << "nothing closed";
+}
+
+TEST_F(ViewObjectHostTest, ACancelledAssistantLeavesTheObjectInvalidAndClosesTheViewWindow) {
+  ViewObject* layout = Layout(d_, first_);
+  SetStateBit0(layout);
+  SetStateBit3(layout);
+  EXPECT_EQ(layout->OpenObject(), 0);
+  EXPECT_EQ(d_->flags & kDocBeingRead, 0);
+  EXPECT_EQ(layout->StateFlags() & (kItemLoadSucceeded | kItemLoaded | kItemInvalid), kItemInvalid);
+  EXPECT_EQ(g_viewRequests, (std::vector<std::string>{"assistant 16"})) << "posted, not sent";
+  Pump();
+  EXPECT_EQ(g_viewRequests, (std::vector<std::string>{"assistant 16", "WM_CLOSE"}));
+
+  // Without a document object nothing is opened, nothing runs and nothing closes.
+  g_viewRequests.clear();
+  ViewObject* alone = CreateViewObject(first_, nullptr, nullptr);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->OpenObject(), 0);
+  EXPECT_EQ(alone->StateFlags() & kItemInvalid, kItemInvalid);
+  Pump();
+  EXPECT_TRUE(g_viewRequests.empty());
+  alone->Release();
+}
+
+TEST_F(ViewObjectHostTest, ActivatingSwitchesThePaneOnlyToAnotherViewAndShowingKeepsItCurrent) {
+  const struct {
+    HANDLE view;
+    bool withPane;
+    std::vector<std::string> requests;
+  } cases[] = {
+      {first_, true, {}},
+      {second_, true, {"pane Report 1"}},
+      {second_, false, {}},
+  };
+  for (const auto& c : cases) {
+    g_viewRequests.clear();
+    state_.view = first_;
+    CurrentViewWindow = c.withPane ? window_ : nullptr;
+    Layout(d_, c.view)->ActivateObject();
+    EXPECT_EQ(g_viewRequests, c.requests);
+  }
+  CurrentViewWindow = window_;
+
+  // The document object made current again, the view switched to, and back to it after the show.
+  DocumentData* other = Open("/data/B.VLQ");
+  SetCurrentDocument(other);
+  g_viewRequests.clear();
+  state_.view = first_;
+  Layout(d_, second_)->ShowObject();
+  EXPECT_EQ(GetCurrentDocumentData(), d_);
+  EXPECT_EQ(g_viewRequests, (std::vector<std::string>{"pane Report 1", "switch Report 1"}));
+
+  // Without Layouts or document object neither does anything.
+  g_viewRequests.clear();
+  SetCurrentDocument(other);
+  ViewObject* alone = CreateViewObject(second_, nullptr, nullptr);
+  ASSERT_NE(alone, nullptr);
+  alone->ActivateObject();
+  alone->ShowObject();
+  EXPECT_TRUE(g_viewRequests.empty());
+  EXPECT_EQ(GetCurrentDocumentData(), other);
+  alone->Release();
+  SetCurrentDocument(d_);
 }
 
 TEST_F(OleDocumentTest, AViewHandsTheDocumentsValuesOnAndWithoutADocumentAnswersUnexpected) {
