@@ -14,6 +14,7 @@
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/fastformat_ids.h"
+#include "winmgr/views/gridfeedback.h"
 #include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridheaders_ids.h"
 #include "winmgr/views/gridpanepaint.h"
@@ -214,6 +215,17 @@ HeaderPane::~HeaderPane() {
 }
 
 void HeaderPane::ToggleResizeLine() const {
+  // A column's or row's line runs over the whole grid, so the cells it will size show under it.
+  const Grid* grid = OwnerGrid();
+  if (dragState == kHeaderDragSizeItem && grid != nullptr && grid->window != nullptr) {
+    HDC windowDc = GetDC(grid->window);
+    if (windowDc == nullptr) return;
+    const int edge = across ? feedback.right : feedback.bottom;
+    const int size = across ? feedback.right - feedback.left : feedback.bottom - feedback.top;
+    PaintResizeLine(windowDc, GridResizeLineRect(across, edge, size, *this), across);
+    ReleaseDC(grid->window, windowDc);
+    return;
+  }
   HDC dc = GetWinObjectDC(this);
   if (dc == nullptr) return;
   // An item's line runs across the axis, the band's along it.
