@@ -221,6 +221,10 @@ struct Grid : public RootWin, public GridBase {
   WORD layoutWords[2] = {};
   RString title;
   RECT paintArea{};  // the last area painted, in device units
+  // The object the grid is shown for (a form's embedded grid) and its notification entry, told of
+  // what changed in the grid by a code; null for a view's own grid.
+  void (*ownerNotice)(void* owner, WORD code, Grid* grid) = nullptr;
+  void* owner = nullptr;
 };
 
 // The window's update region joins the view state's pending region (made on first use) and the

@@ -35,6 +35,7 @@
 #include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridselection.h"
 #include "winmgr/views/gridviewmodes.h"
+#include "winmgr/views/gridviewservices.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewcopies.h"
@@ -175,11 +176,6 @@ int DefaultInsertIntoField(WORD command) {
   if (state == nullptr) return 0;
   return HandleBrowseCommand(state->window, state, command, 0);
 }
-int DefaultStartStylePainter() {
-  ViewState* state = GetCurrentViewState();
-  if (state == nullptr || state->fastFormatStyle != 0) return 0;
-  return ToggleFastFormat(state);
-}
 int DefaultEndStylePainter() {
   ViewState* state = GetCurrentViewState();
   return state != nullptr ? EndFastFormat(state) : 0;
@@ -224,7 +220,7 @@ const GridViewCalls kDefaults{DefaultCommit,
                               ApplyGridValueCommand,
                               NoAxisTotals,
                               DefaultInsertIntoField,
-                              DefaultStartStylePainter,
+                              StartGridStylePainter,
                               DefaultEndStylePainter,
                               NoPendingMacro};
 const GridViewCalls* g_calls = &kDefaults;
@@ -602,7 +598,7 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
       if (Calls().isCommandEnabled(command)) Calls().insertIntoField(command);
       return 1;
     case IDM_FAST_FORMAT:
-      if (Calls().isCommandEnabled(IDM_FAST_FORMAT)) Calls().startStylePainter();
+      if (Calls().isCommandEnabled(IDM_FAST_FORMAT)) Calls().startStylePainter(grid);
       return 1;
     case IDM_END_FAST_FORMAT: {
       const ViewState* state = GetCurrentViewState();

@@ -89,8 +89,8 @@ struct GridViewCalls {
   int (*addAxisTotals)(DocPartBase* axis, WORD kind);
   // Today's date, the previous value or the time typed into the edited field.
   int (*insertIntoField)(WORD command);
-  // The style painter armed with the view's current look, and let go.
-  int (*startStylePainter)();
+  // The style painter armed with the look of the grid's selection, and let go.
+  int (*startStylePainter)(Grid* grid);
   int (*endStylePainter)();
   // The macro waiting to run once the command that asked for it is over: nonzero when one ran.
   int (*runPendingMacro)();

@@ -183,7 +183,7 @@ const GridViewCalls kDoubles{
       Saw("insert " + std::to_string(command));
       return 1;
     },
-    []() {
+    [](Grid*) {
       Saw("start painter");
       return 1;
     },
