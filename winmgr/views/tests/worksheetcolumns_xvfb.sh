@@ -12,6 +12,7 @@
 set -u
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
+. "$here/winmgr/views/tests/customer_worksheet.sh"
 velquist=$(realpath "${1:?the program}")
 wm_request=${2:-}
 require_tools Xvfb openbox xdotool xwininfo import
@@ -21,26 +22,11 @@ export HOME=$work
 keep=${TMPDIR:-/tmp}
 data=$work/data
 mkdir -p "$data"
-"$python" -c "import dbf,sys
-t=dbf.Table(sys.argv[1], 'ID N(6,0); NAME C(20); CITY C(15)', dbf_type='db3'); t.open(dbf.READ_WRITE)
-for i in range(20): t.append((i + 1, 'NAME%02d' % (i + 1), 'City %d' % (i % 5)))
-t.close()" "$data/CUSTOMER.DBF" || fail "python3-dbf could not write CUSTOMER.DBF"
+make_customer_table
 
 start_xvfb
 start_window_manager
-(cd "$data" && exec timeout -k 5 120 "$velquist" CUSTOMER.DBF) >"$work/err" 2>&1 &
-probe_pid=$!
-title="Orvex Velquist - [CUSTOMER.VLQ:Form 1]"
-wait_until '[ -n "$(window_named "$title")" ]' "the table's form did not open in the frame"
-frame=$(window_named "$title")
-sleep 2
-read -r fx fy fw fh <<<"$(geometry "$frame")"
-click_at $((fx + 400)) $((fy + 300))
-wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
-sleep 1
-click_at $((fx + 72)) $((fy + 26))
-wait_until '[ -n "$(window_named "Orvex Velquist - [CUSTOMER.VLQ:Worksheet 1]")" ]' "the worksheet tab did not show"
-sleep 2
+open_customer_worksheet
 before="$keep/velquist-worksheetcolumns-before-xvfb.png"
 during="$keep/velquist-worksheetcolumns-during-xvfb.png"
 after="$keep/velquist-worksheetcolumns-after-xvfb.png"
@@ -114,19 +100,5 @@ read -r _ name2 city2 _ <<<"$starts2"
 moved=$((city2 - city))
 [ "$moved" -ge 57 ] && [ "$moved" -le 63 ] || fail "CITY moved $moved pixels, not 60 (screens kept as $before, $after)"
 
-frame=$(window_named "Orvex Velquist - [CUSTOMER.VLQ:Worksheet 1]")
-if [ -x "$wm_request" ]; then
-  timeout 5 "$wm_request" close "$frame"
-else
-  timeout 5 xdotool key alt+F4
-fi
-for _ in $(seq 20); do
-  sleep 0.5
-  kill -0 "$probe_pid" 2>/dev/null || break
-  timeout 5 xdotool key n 2>/dev/null
-done
-kill -0 "$probe_pid" 2>/dev/null && fail "the program did not end"
-wait "$probe_pid" 2>/dev/null
-probe_pid=
-grep -q "ERROR: AddressSanitizer\|runtime error" "$work/err" && fail "the sanitizers spoke: $(head -20 "$work/err")"
+close_customer_program
 echo "PASS (line of $changed pixels at x $at; CITY moved $moved pixels; kept as $after)"
