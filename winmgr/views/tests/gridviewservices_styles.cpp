@@ -154,3 +154,27 @@ TEST_F(GridServices, TheOwnerHearsOfASelectionAndAGridWithoutOneIsNotTold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridServices, ASizedGridLaysItsPanesOutUnlessItsFlagSaysNot) {
+  const struct {
+    const char* what;
+    WORD flags;
+    int layouts;
+  } cases[] = {
+      {"a plain grid", 0, 1},
+      {"a grid that keeps its panes", kGridNoRelayoutOnSize, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    counter_.layouts = 0;
+    grid_->flags = c.flags;
+    WinMessage sized{MAKELPARAM(300, 200), SIZE_RESTORED, WM_SIZE, nullptr};
+    grid_->WindowMessage(&sized);
+    EXPECT_EQ(counter_.layouts, c.layouts);
+  }
+  grid_->flags = 0;
+}
+
+}  // namespace
