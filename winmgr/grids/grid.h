@@ -166,6 +166,9 @@ struct Grid : public RootWin, public GridBase {
   // Whether the grid's own answer ends a cell move before the view state's record is set.
   virtual BOOL EndsCellMoveAtOnce() { return FALSE; }
   virtual void LinesMoved() {}
+  // Header items at positions first to first + count - 1 of the columns (across) or rows are being
+  // removed: what the grid keeps by position for them goes. A worksheet keeps nothing by position.
+  virtual void DropItemSpan(BOOL /*across*/, DWORD /*first*/, DWORD /*count*/) {}
   virtual void HeaderSized() {}
   virtual void CellPoint() {}
   // Whether a pane may scroll now.

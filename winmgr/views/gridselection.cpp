@@ -216,6 +216,7 @@ DocPartBase* RemoveSelectedHeaderItems(BOOL collect, GridPane* header) {
     firstVisibleRemoved[i] = shown != nullptr && Within(*shown, walk, lastKept);
   }
   const DWORD count = lastKept.Index() - walk.Index() + 1;
+  if (grid != nullptr) grid->DropItemSpan(header->across, walk.Index(), count);
   for (DWORD n = 0; n < count && !walk.IsAtEnd(); ++n) {
     ValueItem* item = axis->ItemAt(walk);
     if (item == nullptr) break;

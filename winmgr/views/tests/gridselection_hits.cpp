@@ -277,8 +277,11 @@ TEST_F(GridSelection, RemovingSelectedColumnsKeepsThePanesWithinTheAxis) {
     SetAxisSelection(axis, &first, &last);
     SetCurrent(0, 0);
     SelectBlock(0, 0, 0, 0);
+    grid_->droppedSpans.clear();
     DocPartBase* removed = RemoveSelectedHeaderItems(c.collect, columnHeader_);
     EXPECT_EQ(Titles(), c.left);
+    // The grid heard which span of columns went.
+    EXPECT_EQ(grid_->droppedSpans, (std::vector<std::vector<int>>{{1, c.first, c.last - c.first + 1}}));
     const auto titleAt = [&](const GridPane* pane) -> std::string {
       const ValueItem* item = pane->firstVisible != nullptr ? axis->ItemAt(*pane->firstVisible) : nullptr;
       return item != nullptr && item->Text() != nullptr ? item->Text() : "";
@@ -298,8 +301,10 @@ TEST_F(GridSelection, RemovingSelectedColumnsKeepsThePanesWithinTheAxis) {
       delete removed;
     }
   }
-  // Nothing selected: nothing removed.
+  // Nothing selected: nothing removed, nothing dropped.
+  grid_->droppedSpans.clear();
   EXPECT_EQ(RemoveSelectedHeaderItems(TRUE, columnHeader_), nullptr);
+  EXPECT_TRUE(grid_->droppedSpans.empty());
 }
 
 TEST_F(GridSelection, DropsOnTheCellsOfAWorksheetGoToItsColumnHeaderAndOfACrosstabToThePane) {
