@@ -172,6 +172,7 @@ Grid::Grid(HWND hwnd, GridSpec* spec, bool keep) : RootWin(hwnd) {
 }
 
 Grid::~Grid() {
+  ResetCellDrawState(&cellDrawing);
   delete draggedItem;
   if (cellEditor != nullptr) DeleteChildObject(cellEditor, this);
   cellEditor = nullptr;

@@ -9,6 +9,7 @@
 #include "datamgr/grids/gridservices.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/rstring.h"
+#include "winmgr/grids/celldrawing.h"
 #include "winmgr/grids/windowobjects.h"
 
 // The option word: always set; heading drags of worksheets, of crosstabs; a find operator typed.
@@ -165,6 +166,9 @@ struct Grid : public RootWin, public GridBase {
   // Whether the grid's own answer ends a cell move before the view state's record is set.
   virtual BOOL EndsCellMoveAtOnce() { return FALSE; }
   virtual void LinesMoved() {}
+  // Header items at positions first to first + count - 1 of the columns (across) or rows are being
+  // removed: what the grid keeps by position for them goes. A worksheet keeps nothing by position.
+  virtual void DropItemSpan(BOOL /*across*/, DWORD /*first*/, DWORD /*count*/) {}
   virtual void HeaderSized() {}
   virtual void CellPoint() {}
   // Whether a pane may scroll now.
@@ -221,6 +225,12 @@ struct Grid : public RootWin, public GridBase {
   WORD layoutWords[2] = {};
   RString title;
   RECT paintArea{};  // the last area painted, in device units
+  // The object the grid is shown for (a form's embedded grid) and its notification entry, told of
+  // what changed in the grid by a code; null for a view's own grid.
+  void (*ownerNotice)(void* owner, WORD code, Grid* grid) = nullptr;
+  void* owner = nullptr;
+  // What the cell being drawn takes from its style and its neighbour's (ApplyCellStyle).
+  GridCellDrawState cellDrawing;
 };
 
 // The window's update region joins the view state's pending region (made on first use) and the
@@ -249,6 +259,10 @@ void SetCellEditor(mmBaseWin* editor, Grid* grid);
 // the view windows when the state goes.
 BYTE* GetViewGridRecord(const ViewState* state);
 void FreeViewGridRecord(const ViewState* state);
+// The grid's cell drawing state takes the cell's style (ApplyCellStyle of celldrawing.h).
+inline void ApplyCellStyle(Grid* grid, const GridCellStyle& style) {
+  ApplyCellStyle(&grid->cellDrawing, style);
+}
 // Whether one of the axes is a crosstab's nested axis.
 BOOL HasCompositeAxis(const Grid* grid);
 // Bit 0 of the grid's option bits (set in a new grid): the first axis, not the second, holds the

@@ -55,6 +55,13 @@ int EndFastFormat(ViewState* state) {
   return 0;
 }
 
+void HoldFastFormatStyle(ViewState* state, const RStyleSheet& sheet) {
+  if (!state) return;
+  HeldStyles()[state] = std::make_unique<RStyleSheet>(sheet);
+  state->fastFormatStyle = kStyleHeld;
+  RequestCommandUiUpdate();
+}
+
 BOOL ToggleFastFormat(ViewState* state) {
   if (!state) return FALSE;
   if (state->fastFormatStyle) {

@@ -15,6 +15,9 @@
 BOOL ToggleFastFormat(ViewState* state);
 // Lets the held style go; 0.
 int EndFastFormat(ViewState* state);
+// The sheet (a copy) becomes the style held for the view state, as a capture would make it: what a
+// grid captures of its selection's look.
+void HoldFastFormatStyle(ViewState* state, const RStyleSheet& sheet);
 // The style held for the view state, null when none.
 const RStyleSheet* HeldFastFormatStyle(const ViewState* state);
 

@@ -147,6 +147,10 @@ void NoteGridTextIncomplete() {
   if (g_text.buffer != nullptr) g_text.refused = true;
 }
 
+BOOL WriteCrosstabText(const ItemRange&, Grid*) {
+  return FALSE;
+}
+
 BOOL RenderGrid(HDC dc, SIZE* extent, Grid* grid) {
   if (extent != nullptr) *extent = SIZE{};
   if (grid == nullptr || grid->axisParts[0] == nullptr || grid->axisParts[1] == nullptr ||
@@ -205,7 +209,7 @@ BOOL RenderGrid(HDC dc, SIZE* extent, Grid* grid) {
   if (selectorWidth != 0) MovePanes(grid, -selectorWidth);
   const WORD keptFlags = grid->flags;
   SetGridRefDCFlag(TRUE, grid);
-  if (painted) PaintPanes(dc, grid);
+  if (painted && !(text && crosstab && WriteCrosstabText(block, grid))) PaintPanes(dc, grid);
   // The cell attributes were selected into this DC, not into the one the grid paints on next.
   constexpr WORD kRestored = kGridUsesReferenceDC | kGridAttrsSelected;
   grid->flags = static_cast<WORD>((grid->flags & ~kRestored) | (keptFlags & kRestored));

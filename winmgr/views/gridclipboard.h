@@ -22,6 +22,10 @@ HANDLE RenderGridData(UINT format, Grid* grid);
 // crosstab's row headings, on the DC; with an extent, its size in the grid's pixels is stored there.
 // FALSE when the whole grid's ends could not be had (no memory): nothing is painted then.
 BOOL RenderGrid(HDC dc, SIZE* extent, Grid* grid);
+// A crosstab's selected block written as text to the grid's output (a tab after every cell, CR LF
+// after every row). A crosstab's cells are not built, so nothing is written: FALSE, and the caller
+// writes what the panes show instead.
+BOOL WriteCrosstabText(const ItemRange& block, Grid* grid);
 // The grid's text output: a new buffer and kGridWritesCellText set (a text still being written is
 // dropped first); the end hands over the text written (null when no memory was had for all of it)
 // and clears the flag. The text is the caller's: the grid keeps nothing of it.

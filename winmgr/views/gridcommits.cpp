@@ -21,6 +21,7 @@
 #include "winmgr/views/gridmode.h"
 #include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/gridviewmodes.h"
+#include "winmgr/views/gridviewservices.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewrecords.h"
@@ -56,6 +57,10 @@ class GridViewHost : public GridHost {
   LONG HandleGridViewMessage(WinMessage* message, Grid* grid) override {
     return ::HandleGridViewMessage(message, grid);
   }
+  LONG PaintStyleOnLine(BOOL cellsToo, GridPane* header) override {
+    return PaintStyleOnGridLine(cellsToo, header);
+  }
+  void SelectionNoticed(Grid* grid) override { NoticeGridSelection(grid); }
   void ContextClick(WinMessage*, Grid*) override {
     if (g_showContextMenu != nullptr) g_showContextMenu();
   }

@@ -184,3 +184,31 @@ int InsertColumns(const DocPartBase* part, GridPane* pane) {
   if (grid != nullptr && grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
   return inserted > 0 ? 1 : 0;
 }
+
+LONG MoveDropFeedback(POINT screenPoint, DragImage* image, BOOL finish, BOOL moving, HeaderPane* pane) {
+  Grid* grid = pane != nullptr ? pane->OwnerGrid() : nullptr;
+  if (grid == nullptr || grid->window == nullptr) return 0;
+  POINT inWindow = screenPoint;
+  ScreenToClient(grid->window, &inWindow);
+  const RECT area = GetWinRectInWindow(pane);
+  const POINT inPane{inWindow.x - area.left, inWindow.y - area.top};
+  if (moving) {
+    const bool shown = (pane->paneFlags & kPaneNoFeedbackYet) == 0;
+    const auto* column = dynamic_cast<const ColumnHeaderPane*>(pane);
+    const bool there = shown && column != nullptr && column->dropLine == column->DropEdge(inWindow);
+    if (!there) {
+      if (image != nullptr) PaintDragFeedback(0, image);
+      if (shown) pane->ShowDropFeedback(pane->InWindow(pane->lastPoint), pane->currentItem, FALSE, FALSE);
+      pane->ShowDropFeedback(inWindow, pane->currentItem, TRUE, FALSE);
+      pane->paneFlags = static_cast<BYTE>(pane->paneFlags & ~kPaneNoFeedbackYet);
+      pane->lastPoint = inPane;
+      if (image != nullptr) ShowDragImage(MAKELONG(screenPoint.x, screenPoint.y), image);
+    }
+  }
+  if (finish) {
+    pane->dragState = kHeaderDragMove;
+    WinMessage released{MAKELPARAM(inPane.x, inPane.y), 0, WM_LBUTTONUP, grid->window};
+    pane->OnMouseUp(&released);
+  }
+  return 1;
+}

@@ -38,6 +38,12 @@ GridPane* FindDropPane(POINT point, BOOL widen, const Grid* grid);
 // when the drag leaves every target and the closed hand when it enters one; a cancelled drag only
 // takes the feedback off. 1 when a drag was under way, else 0.
 LONG GridItemDragMove(POINT point, Grid* grid);
+// A move drag's feedback from the mouse in screen pixels (a drag whose moves come from elsewhere,
+// as from the field list): while moving, the drop mark goes to where the point would drop when it
+// is not shown there already, the drag image (null none) hidden around the drawing; with finish, the
+// move ends at the point as the button's release would (drag state kHeaderDragMove, the pane's
+// release). 0 for a pane outside a grid with a window, else 1.
+LONG MoveDropFeedback(POINT screenPoint, DragImage* image, BOOL finish, BOOL moving, HeaderPane* pane);
 // Dropped fields' columns (copies of each column of the part; a blank column without one) inserted
 // into the header pane's axis: the first of an empty axis, else before the pane's hit item when it
 // has one or a part is given, else after its first visible item; the axis selection moves onto each

@@ -157,6 +157,10 @@ LONG PaintHeaderPane(HDC dc, GridPane* pane) {
           GridHosts().WriteCellText(item->Text() != nullptr ? item->Text() : "");
           GridHosts().WriteCellText("\t");
         } else {
+          // An item of its own style leaves its colours in the DC: a plain one after it starts again
+          // from the pane's.
+          SetBkColor(dc, RGB(255, 255, 255));
+          SetTextColor(dc, RGB(0, 0, 0));
           item->Paint(dc, cell, grid, 0);
         }
         if (hidden && !writing) {

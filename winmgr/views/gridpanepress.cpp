@@ -13,7 +13,9 @@
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/draglabel.h"
 #include "winmgr/views/fastformat_ids.h"
+#include "winmgr/views/gridfeedback.h"
 #include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridheaders_ids.h"
 #include "winmgr/views/gridpanepaint.h"
@@ -71,6 +73,52 @@ int LeadingEdgeOf(const GridPane& pane, const VPos& item) {
   }
   delete walk;
   return found;
+}
+
+// The label that follows the pointer while a header pane moves its selected items: one drag holds
+// the mouse at a time, so one image serves, with the pane whose drag shows it.
+DragImage g_moveImage{};
+const HeaderPane* g_moveImageOwner = nullptr;
+// Where the label stands from the pointer, so that the drop line under the pointer stays in sight.
+constexpr int kMoveImageOffset = 12;
+constexpr int kMoveImageShadow = 2;
+constexpr int kMoveImageBorder = 3;
+
+POINT MoveImagePoint(const HeaderPane& pane, POINT point) {
+  POINT screen = pane.InWindow(point);
+  if (const Grid* grid = pane.OwnerGrid(); grid != nullptr && grid->window != nullptr)
+    ClientToScreen(grid->window, &screen);
+  return POINT{screen.x + kMoveImageOffset, screen.y + kMoveImageOffset};
+}
+
+DWORD Packed(POINT point) {
+  return MAKELONG(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
+}
+
+// The label of the moved item's heading, shown at the point; nothing for a pane outside a window.
+void ShowMoveImage(const HeaderPane& pane, POINT point) {
+  const Grid* grid = pane.OwnerGrid();
+  if (grid == nullptr || grid->window == nullptr || g_moveImageOwner != nullptr) return;
+  const ValueItem* item =
+      pane.currentItem != nullptr && pane.axis != nullptr ? pane.axis->ItemAt(*pane.currentItem) : nullptr;
+  const LPCSTR text = item != nullptr && item->Text() != nullptr ? item->Text() : "";
+  if (CreateDragLabel(MoveImagePoint(pane, point), text, kMoveImageShadow, kMoveImageBorder, &g_moveImage) !=
+      nullptr)
+    g_moveImageOwner = &pane;
+}
+
+// The label off the screen while the drop line is drawn under it (hide), or back at the point.
+void HideMoveImage(const HeaderPane& pane) {
+  if (g_moveImageOwner == &pane) PaintDragFeedback(0, &g_moveImage);
+}
+void ShowMoveImageAt(const HeaderPane& pane, POINT point) {
+  if (g_moveImageOwner == &pane) ShowDragImage(Packed(MoveImagePoint(pane, point)), &g_moveImage);
+}
+
+void EndMoveImage(const HeaderPane& pane) {
+  if (g_moveImageOwner != &pane) return;
+  DestroyDragLabel(&g_moveImage);
+  g_moveImageOwner = nullptr;
 }
 
 }  // namespace
@@ -209,11 +257,23 @@ WORD CrosstabHeaderCursor(WORD hits, BOOL painterArmed, BOOL across, BOOL inSele
 }
 
 HeaderPane::~HeaderPane() {
+  EndMoveImage(*this);
   delete currentItem;
   delete anchorItem;
 }
 
 void HeaderPane::ToggleResizeLine() const {
+  // A column's or row's line runs over the whole grid, so the cells it will size show under it.
+  const Grid* grid = OwnerGrid();
+  if (dragState == kHeaderDragSizeItem && grid != nullptr && grid->window != nullptr) {
+    HDC windowDc = GetDC(grid->window);
+    if (windowDc == nullptr) return;
+    const int edge = across ? feedback.right : feedback.bottom;
+    const int size = across ? feedback.right - feedback.left : feedback.bottom - feedback.top;
+    PaintResizeLine(windowDc, GridResizeLineRect(across, edge, size, *this), across);
+    ReleaseDC(grid->window, windowDc);
+    return;
+  }
   HDC dc = GetWinObjectDC(this);
   if (dc == nullptr) return;
   // An item's line runs across the axis, the band's along it.
@@ -378,14 +438,19 @@ LONG HeaderPane::OnMouseMove(WinMessage* message) {
         ExtendSelectionTo(point);
         break;
       }
-      // Nothing shows until the pointer leaves the press box.
+      // Nothing shows until the pointer leaves the press box; then the moved heading's label
+      // follows the pointer, off the screen while the line under it is drawn.
       if ((paneFlags & kPaneNoFeedbackYet) != 0) {
         if (PtInRect(&feedback, point)) return 1;
         paneFlags = static_cast<BYTE>(paneFlags & ~kPaneNoFeedbackYet);
-      } else {
-        ShowDropFeedback(InWindow(lastPoint), currentItem, FALSE, FALSE);
+        ShowDropFeedback(InWindow(point), currentItem, TRUE, FALSE);
+        ShowMoveImage(*this, point);
+        break;
       }
+      HideMoveImage(*this);
+      ShowDropFeedback(InWindow(lastPoint), currentItem, FALSE, FALSE);
       ShowDropFeedback(InWindow(point), currentItem, TRUE, FALSE);
+      ShowMoveImageAt(*this, point);
       break;
     case kHeaderDragExtend:
     case kHeaderDragExtendMore:
@@ -438,6 +503,8 @@ LONG HeaderPane::OnMouseUp(WinMessage* message) {
       break;
     }
     case kHeaderDragMove:
+      // The label gives back the screen it kept (with the line under it) before the line goes.
+      EndMoveImage(*this);
       if ((paneFlags & (kPaneNoFeedbackYet | kPanePressedUnselected)) == 0) {
         ShowDropFeedback(InWindow(lastPoint), currentItem, FALSE, FALSE);
         MoveMovedSelection(point);
@@ -462,10 +529,14 @@ LONG HeaderPane::AutoScrollStep(POINT point) {
   const WORD code = AutoScrollCode(*this, Along(*this, point));
   if (code == kNoAutoScroll) return 0;
   const bool moving = dragState == kHeaderDragMove && (paneFlags & kPaneNoFeedbackYet) == 0;
-  if (moving) ShowDropFeedback(InWindow(lastPoint), currentItem, FALSE, FALSE);
+  if (moving) {
+    HideMoveImage(*this);
+    ShowDropFeedback(InWindow(lastPoint), currentItem, FALSE, FALSE);
+  }
   SendAutoScroll(*this, across, code);
   if (moving) {
     ShowDropFeedback(InWindow(point), currentItem, TRUE, FALSE);
+    ShowMoveImageAt(*this, point);
     lastPoint = point;
   }
   return 1;

@@ -216,6 +216,7 @@ DocPartBase* RemoveSelectedHeaderItems(BOOL collect, GridPane* header) {
     firstVisibleRemoved[i] = shown != nullptr && Within(*shown, walk, lastKept);
   }
   const DWORD count = lastKept.Index() - walk.Index() + 1;
+  if (grid != nullptr) grid->DropItemSpan(header->across, walk.Index(), count);
   for (DWORD n = 0; n < count && !walk.IsAtEnd(); ++n) {
     ValueItem* item = axis->ItemAt(walk);
     if (item == nullptr) break;
@@ -426,4 +427,32 @@ int StyleHeaderLine(DWORD style, BOOL ctrl, StyleLineApplier apply, GridPane* he
                   keptCells.bottom);
   FreeItemRange(&keptCells);
   return answer;
+}
+
+void AssignCellPair(const VPos* first, const VPos* second, GridPane* control) {
+  if (control != nullptr) AssignItemPair(&control->position, first, second);
+}
+
+int ApplyToSelectedHeaderItems(DWORD value, HeaderItemSetter set, GridPane* header) {
+  if (header == nullptr || header->axis == nullptr || set == nullptr) return 0;
+  const ItemPair& selected = GetAxisSelection(*header->axis);
+  if (selected.first == nullptr) return 0;
+  const VPos* last = selected.second != nullptr ? selected.second : selected.first;
+  VPos* walk = CloneOf(selected.first);
+  if (walk == nullptr) return 0;
+  int given = 0;
+  while (!walk->IsAtEnd()) {
+    if (ValueItem* item = header->axis->ItemAt(*walk)) {
+      set(value, item);
+      ++given;
+    }
+    if (walk->SamePlace(*last) || walk->IsAtLast()) break;
+    walk->StepNext();
+  }
+  delete walk;
+  return given;
+}
+
+int ApplyGridValueCommand(WORD, Grid*) {
+  return 0;
 }

@@ -13,6 +13,9 @@
 // found (the items the walks stopped on) becomes the pane's position; 1 on a hit, 0 for a pane
 // without items.
 int HitTestCell(POINT point, BOOL clamp, GridPane* pane);
+// The control's cell pair (the pane's current cell) takes the two items, as AssignItemPair does:
+// each member assigned, or a clone when it held none; a null first empties the pair.
+void AssignCellPair(const VPos* first, const VPos* second, GridPane* control);
 // Left before right and top before bottom, by the items' order.
 void NormalizeItemRange(ItemRange* range);
 // The cell (column, row) becomes the grid's current cell and the cell selection that one cell.
@@ -59,6 +62,15 @@ DocPartBase* CollectSelectedHeaderItems(const GridPane* header);
 // takes the block's span (left and right for a column header, top and bottom for a row header) and
 // the answer is 0 only when the axis selection is exactly that span.
 int SpanDiffersFromSelection(const ItemRange& range, BOOL takeSpan, ItemPair* span, const GridPane* header);
+// What ApplyToSelectedHeaderItems gives each selected item's object.
+using HeaderItemSetter = void (*)(DWORD value, ValueItem* item);
+// The value given through the setter to the object of every selected item of the header pane's
+// axis, from the first selected to the last (the axis's end stops it early): how many took it.
+int ApplyToSelectedHeaderItems(DWORD value, HeaderItemSetter set, GridPane* header);
+// A summary function (0 average to 7 net present value) for a crosstab's selected items on both
+// axes, the grid refreshed after. The crosstab's summary items are not built, so nothing takes one:
+// 0, nothing changed.
+int ApplyGridValueCommand(WORD value, Grid* grid);
 // The selection's band painter a header pane calls for each repetition (the band's first and last
 // items, pane pixels).
 using AxisSelectionPainter = void (*)(HDC dc, const VPos* first, const VPos* last, GridPane* header);

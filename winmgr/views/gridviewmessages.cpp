@@ -16,18 +16,29 @@
 #include "utils/message.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/panescrolling.h"
+#include "winmgr/objects/wrappedtext.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/browsecommands.h"
 #include "winmgr/views/browsecommands_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/fastformat.h"
+#include "winmgr/views/fieldfiles.h"
+#include "winmgr/views/fillfield.h"
 #include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridcommits.h"
 #include "winmgr/views/griddrags.h"
 #include "winmgr/views/gridheaders.h"
+#include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridpanepress.h"
+#include "winmgr/views/gridpanes.h"
+#include "winmgr/views/gridselection.h"
+#include "winmgr/views/gridviewmodes.h"
+#include "winmgr/views/gridviewservices.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/relayout.h"
+#include "winmgr/views/viewcopies.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
 
@@ -130,6 +141,50 @@ void DefaultTellCurrentObject(WORD message, DWORD flags, LPARAM parameter) {
     SendObjectMessage(object, message, flags, parameter);
 }
 
+// The grid classes' page set-up is not built: nothing runs.
+int NoPageSetup(Grid*) {
+  return 0;
+}
+// A grid keeps no undo record of its own yet: there is nothing to replay.
+int NoGridUndo(Grid*) {
+  return 0;
+}
+int DefaultPasteFromFile() {
+  return PasteFileIntoObject(GetCurrentViewState());
+}
+int DefaultDuplicateView() {
+  const ViewState* state = GetCurrentViewState();
+  return state != nullptr && state->window != nullptr ? DuplicateCurrentView(state->window) : 0;
+}
+int DefaultRefreshView(Grid* grid) {
+  if (CommitGridRecord(0, 0, grid) == 0) return 0;
+  RefreshGrid(1, 1, grid);
+  if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
+  return 1;
+}
+int DefaultFillField(Grid*) {
+  ViewState* state = GetCurrentViewState();
+  return state != nullptr ? FillFieldInFoundSet(state, EditedObject(state)) : 0;
+}
+// A crosstab's totals lines are made by its own definition, which is not built: none is added.
+int NoAxisTotals(DocPartBase*, WORD) {
+  return 0;
+}
+// The view's own insertion into the field it edits.
+int DefaultInsertIntoField(WORD command) {
+  ViewState* state = GetCurrentViewState();
+  if (state == nullptr) return 0;
+  return HandleBrowseCommand(state->window, state, command, 0);
+}
+int DefaultEndStylePainter() {
+  ViewState* state = GetCurrentViewState();
+  return state != nullptr ? EndFastFormat(state) : 0;
+}
+// No macro is ever left waiting by the macro runner as it stands.
+int NoPendingMacro() {
+  return 0;
+}
+
 const GridViewCalls kDefaults{DefaultCommit,
                               DefaultShowMessage,
                               DefaultImport,
@@ -155,7 +210,19 @@ const GridViewCalls kDefaults{DefaultCommit,
                               RunGridCommand,
                               DefaultEditorWindow,
                               DefaultStartEdit,
-                              DefaultTellCurrentObject};
+                              DefaultTellCurrentObject,
+                              NoPageSetup,
+                              NoGridUndo,
+                              DefaultPasteFromFile,
+                              DefaultDuplicateView,
+                              DefaultRefreshView,
+                              DefaultFillField,
+                              ApplyGridValueCommand,
+                              NoAxisTotals,
+                              DefaultInsertIntoField,
+                              StartGridStylePainter,
+                              DefaultEndStylePainter,
+                              NoPendingMacro};
 const GridViewCalls* g_calls = &kDefaults;
 
 const GridViewCalls& Calls() {
@@ -323,7 +390,88 @@ bool IsViewGrid(Grid* grid) {
   return grid->ControlFlags() == 0 && grid->controlFlags == 0;
 }
 
+// The first header pane showing the axis part (the left column header or the upper row header).
+GridPane* FirstHeaderOf(const DocPartBase* axis, Grid* grid) {
+  for (GridPane* pane : {grid->columnHeaders[0], grid->rowHeaders[0]}) {
+    if (pane != nullptr && axis != nullptr && pane->axis == axis) return pane;
+  }
+  return nullptr;
+}
+
+bool AxisCountsAsSelected(const DocPartBase* axis) {
+  return axis != nullptr && axis->Kind() != RowPart::kTag && GetAxisSelection(*axis).first != nullptr;
+}
+
+// Select the header: one selected axis selects the lines of its selection; both selected select
+// everything, as long as some cells are.
+LONG SelectHeader(Grid* grid) {
+  const bool first = AxisCountsAsSelected(grid->axisParts[0]);
+  const bool second = AxisCountsAsSelected(grid->axisParts[1]);
+  if (first && second) {
+    if (grid->dataPart != nullptr && grid->dataPart->selection.left != nullptr) Calls().selectAll(grid);
+    return 1;
+  }
+  if (!first && !second) return 1;
+  DocPartBase* axis = grid->axisParts[first ? 0 : 1];
+  const ItemPair& selected = GetAxisSelection(*axis);
+  if (GridPane* pane = FirstHeaderOf(axis, grid))
+    SelectHeaderLines(selected.first, selected.second != nullptr ? selected.second : selected.first, pane);
+  return 1;
+}
+
+// A column's label edited: the selection's first item alone selected in its header, a second time
+// when the grid has a current cell (the second press of a label edit).
+LONG EditColumnLabel(Grid* grid) {
+  DocPartBase* axis = grid->axisParts[0] != nullptr && GetAxisSelection(*grid->axisParts[0]).first != nullptr
+                          ? grid->axisParts[0]
+                          : grid->axisParts[1];
+  if (axis == nullptr || GetAxisSelection(*axis).first == nullptr) return 1;
+  GridPane* pane = FirstHeaderOf(axis, grid);
+  if (pane == nullptr) return 1;
+  VPos* item = nullptr;
+  try {
+    item = GetAxisSelection(*axis).first->Clone();
+  } catch (CException* e) {
+    e->Delete();
+    return 1;
+  }
+  SelectHeaderLines(item, item, pane);
+  if (grid->dataPart != nullptr && grid->dataPart->current.first != nullptr)
+    SelectHeaderLines(item, item, pane);
+  delete item;
+  return 1;
+}
+
+// The summing line a crosstab adds to an axis, or a worksheet's blank column.
+LONG AddSummaryLine(WORD command, Grid* grid) {
+  if (HasCompositeAxis(grid)) {
+    if (command == IDM_ADD_COLUMN) Calls().addAxisTotals(grid->axisParts[0], kTotalsSummarising);
+    if (command == IDM_SUMMARIZE_COLUMNS) Calls().addAxisTotals(grid->axisParts[1], kTotalsSummarising);
+    return 1;
+  }
+  if (command != IDM_SUMMARIZE_COLUMNS) Calls().addColumn(grid);
+  return 1;
+}
+
+// The edit window's colours, from the style of the cell being edited. The brush is kept for the
+// grid window's procedure to answer (a grid's answer cannot carry a handle).
+HBRUSH g_editorBrush = nullptr;
+LONG EditorColours(HDC dc, Grid* grid) {
+  if (!IsViewGrid(grid) || grid->cellEditor == nullptr || dc == nullptr) return 0;
+  auto* pane = dynamic_cast<DataPane*>(grid->activePane);
+  const RTextStyle* style = pane != nullptr ? pane->CurrentCellObject().CellStyle() : nullptr;
+  if (style == nullptr) style = &grid->cellStyle;
+  g_editorBrush = PrepareEditColours(dc, style->attributes);
+  return g_editorBrush != nullptr ? 1 : 0;
+}
+
 }  // namespace
+
+HBRUSH TakeGridEditorBrush() {
+  HBRUSH brush = g_editorBrush;
+  g_editorBrush = nullptr;
+  return brush;
+}
 
 void SetGridCommandStateQuery(BOOL (*query)(UINT id)) {
   g_commandState = query;
@@ -399,13 +547,66 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
       return 1;
     case IDM_GO_TO:
       return GoToRecord(grid);
+    case IDM_SUMMARY_AVERAGE:
+    case IDM_SUMMARY_COUNT:
+    case IDM_SUMMARY_SUM:
+    case IDM_SUMMARY_MINIMUM:
+    case IDM_SUMMARY_MAXIMUM:
+    case IDM_SUMMARY_STD_DEVIATION:
+    case IDM_SUMMARY_VARIANCE:
+    case IDM_SUMMARY_NET_PRESENT_VALUE:
+      if (HasCompositeAxis(grid))
+        Calls().valueCommand(static_cast<WORD>(command - IDM_SUMMARY_AVERAGE), grid);
+      return 1;
     case IDM_SELECT_CELLS:
       if (grid->dataPart != nullptr && grid->dataPart->selection.left != nullptr) grid->ShowGridSelection();
       return 1;
     case IDM_ADD_COLUMN:
     case kAddColumnAlt:
-      // A crosstab's totals come with its summaries; a worksheet gets a blank column.
-      if (!HasCompositeAxis(grid)) Calls().addColumn(grid);
+    case IDM_SUMMARIZE_COLUMNS:
+      return AddSummaryLine(command, grid);
+    case IDM_SELECT_HEADER:
+      return SelectHeader(grid);
+    case IDM_EDIT_COLUMN_LABEL:
+      return EditColumnLabel(grid);
+    case IDM_PRINT_SETUP:
+      Calls().pageSetup(grid);
+      return 1;
+    case IDM_UNDO:
+      Calls().undoGridAction(grid);
+      Calls().postMessage(MainFrameWindow, WM_COMMAND, kFrameRefreshCommand, 1);
+      return 1;
+    case IDM_PASTE_FROM_FILE:
+      Calls().pasteFromFile();
+      return 1;
+    case IDM_DUPLICATE_VIEW:
+      if (Calls().duplicateView() != 0) {
+        if (DocumentData* document = GetCurrentDocumentData()) document->modified = 1;
+      }
+      return 1;
+    case IDM_REFRESH:
+      Calls().refreshView(grid);
+      return 1;
+    case IDM_FILL_FIELD:
+      if (!Calls().isCommandEnabled(IDM_FILL_FIELD)) return 1;
+      Calls().fillField(grid);
+      if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
+      return 1;
+    case IDM_INSERT_DATE:
+    case IDM_INSERT_PREVIOUS_VALUE:
+    case IDM_INSERT_TIME:
+      if (Calls().isCommandEnabled(command)) Calls().insertIntoField(command);
+      return 1;
+    case IDM_FAST_FORMAT:
+      if (Calls().isCommandEnabled(IDM_FAST_FORMAT)) Calls().startStylePainter(grid);
+      return 1;
+    case IDM_END_FAST_FORMAT: {
+      const ViewState* state = GetCurrentViewState();
+      if (state != nullptr && state->fastFormatStyle != 0) Calls().endStylePainter();
+      return 1;
+    }
+    case kMoreMacrosCommand:
+      Calls().runPendingMacro();
       return 1;
     case IDM_INSERT_OBJECT:
       Calls().tellCurrentObject(kObjectCommand, IDM_INSERT_OBJECT, 0);
@@ -429,6 +630,8 @@ LONG HandleGridViewMessage(WinMessage* message, Grid* grid) {
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_CTLCOLOR:
+      return EditorColours(reinterpret_cast<HDC>(message->wParam), grid);
     case WM_KEYDOWN:
       if (message->wParam == VK_DELETE && !Calls().isCommandEnabled(IDM_CLEAR)) return 0;
       return HandleGridKeyDown(static_cast<WORD>(message->wParam), grid);

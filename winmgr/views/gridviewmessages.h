@@ -71,6 +71,29 @@ struct GridViewCalls {
   void (*startCellEdit)(GridPane* pane);
   // An object message to the view's current object (nothing without one).
   void (*tellCurrentObject)(WORD message, DWORD flags, LPARAM parameter);
+  // The grid's page set-up (Print Setup on a grid view): nonzero when it ran.
+  int (*pageSetup)(Grid* grid);
+  // The grid's undo record replayed and cleared: 0 when the grid holds none.
+  int (*undoGridAction)(Grid* grid);
+  // A file's contents pasted into the view's current object, the file asked for.
+  int (*pasteFromFile)();
+  // The current view copied into a new view of its document: nonzero when one was made.
+  int (*duplicateView)();
+  // The record set read again, the grid's record reloaded and repainted on the remembered record.
+  int (*refreshView)(Grid* grid);
+  // Fill Field over the found set from the edited field.
+  int (*fillField)(Grid* grid);
+  // A summary function (0 average ... 7 net present value) given to a crosstab's selected items.
+  int (*valueCommand)(WORD value, Grid* grid);
+  // Totals added to the axis part (kind 2: the summarising line).
+  int (*addAxisTotals)(DocPartBase* axis, WORD kind);
+  // Today's date, the previous value or the time typed into the edited field.
+  int (*insertIntoField)(WORD command);
+  // The style painter armed with the look of the grid's selection, and let go.
+  int (*startStylePainter)(Grid* grid);
+  int (*endStylePainter)();
+  // The macro waiting to run once the command that asked for it is over: nonzero when one ran.
+  int (*runPendingMacro)();
 };
 const GridViewCalls& DefaultGridViewCalls();
 // Whether a command is enabled, as the frame's command states say (installed at start-up; until then
@@ -78,6 +101,12 @@ const GridViewCalls& DefaultGridViewCalls();
 void SetGridCommandStateQuery(BOOL (*query)(UINT id));
 // Installs the calls (null: the defaults); answers the previous ones.
 const GridViewCalls* SetGridViewCalls(const GridViewCalls* calls);
+
+// The kind of totals line that sums an axis.
+inline constexpr WORD kTotalsSummarising = 2;
+// The brush of the cell editor's colours the grid set for WM_CTLCOLOR (null none; taken once): the
+// grid window's procedure answers it, as a grid's own answer cannot carry a handle.
+HBRUSH TakeGridEditorBrush();
 
 // The grid's answer to a message of its view (the grid window's messages its panes declined): 0
 // when it leaves it to the view window.

@@ -3,6 +3,8 @@
 // window never finds another window's DC in its globals.
 #include "winmgr/views/gridwindows.h"
 
+#include "winmgr/views/gridviewmessages.h"
+
 #include "classlib/except.h"
 #include "datamgr/records/viewstate.h"
 #include "gdi.h"
@@ -12,6 +14,7 @@
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/gridlayout.h"
+#include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/printerstate.h"
 #include "winmgr/views/viewstates.h"
 
@@ -247,6 +250,8 @@ LRESULT CALLBACK GridWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       } else {
         WinMessage record{lParam, wParam, message, window};
         answer = root->WindowMessage(&record);
+        // The editor's brush is a handle, wider than the grid's own answer.
+        if (message == WM_CTLCOLOR && answer != 0) answer = reinterpret_cast<LRESULT>(TakeGridEditorBrush());
       }
     } else if (message == WM_CREATE) {
       const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);

@@ -2,12 +2,15 @@
 // read back by python3-dbfread after each: New with a typed name then the commit, Duplicate of one and
 // of three selected rows, Delete answered No and Yes, Hide, a lone pending new row, deleting the last
 // records and every record, Last in panes of 20 rows and of one, Go To, Next without an active pane,
-// and a crosstab refusing every record command.
+// a crosstab refusing every record command, and the positions on a replaced record following its
+// replacement.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/dataset.h"
 #include "datamgr/records/committing.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/navigation.h"
@@ -16,6 +19,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridcommits.h"
+#include "winmgr/views/gridviewservices.h"
 #include "winmgr/views/recordcommits_ids.h"
 #include "winmgr/views/tests/browsing_testing.h"
 
@@ -345,6 +349,33 @@ TEST_F(GridCommands, ACrosstabRefusesEveryRecordCommand) {
   }
   EXPECT_EQ(RunGridCommand(IDM_SELECT_ALL, grid_), -1) << "not a record command";
   EXPECT_EQ(OnFile(), Rows(Range(1, kRows)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridCommands, ThePositionsOnAReplacedRecordFollowItsReplacement) {
+  // The selection's two ends, the current row and the axis's own position on record 3 (index 2).
+  Select(2, 2);
+  RecordItem* current = ItemAt(grid_, 2);
+  delete grid_->dataPart->current.second;
+  grid_->dataPart->current.second = current->Clone();
+  RecordItem* own = GetAxisRecordItem(Axis());
+  ASSERT_NE(own, nullptr);
+  RecordItem* at = ItemAt(grid_, 2);
+  std::memcpy(own->record, at->record, GetCompositeRecordSize(0));
+  RecordItem* other = ItemAt(grid_, 3);
+  RecordItem* replacement = ItemAt(grid_, 5);
+  EXPECT_EQ(RetargetGridRecordItems(at->record, replacement->record, grid_), 4);
+  const ItemPair& selected = GetAxisSelection(*Axis());
+  const VPos* places[] = {selected.first, selected.second, grid_->dataPart->current.second, own};
+  for (const VPos* moved : places) EXPECT_EQ(IdOfItem(moved), IdOfItem(replacement));
+  // Nothing stands on the old record any more; a position on another record never moves.
+  EXPECT_EQ(RetargetGridRecordItems(at->record, replacement->record, grid_), 0);
+  EXPECT_EQ(RetargetGridRecordItems(other->record, replacement->record, grid_), 0);
+  EXPECT_EQ(RetargetGridRecordItems(nullptr, replacement->record, grid_), 0);
+  for (RecordItem* item : {current, at, other, replacement}) delete item;
 }
 
 }  // namespace

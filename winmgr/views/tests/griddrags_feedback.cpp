@@ -122,6 +122,35 @@ TEST_F(GridDrags, ADragFromOutsideNeitherCapturesTheMouseNorChangesTheCursor) {
   EXPECT_EQ(grid_->dragCursor, 0);
 }
 
+TEST_F(GridDrags, AMovesDropMarkFollowsTheScreenPointAndTheFinishDropsThere) {
+  // City selected and being moved; the window stands at the screen's corner.
+  const PartPosition city(*header_->axis->SeekIndex(1));
+  SetAxisSelection(header_->axis, &city, &city);
+  header_->currentItem = city.ClonePosition();
+  header_->paneFlags = kPaneNoFeedbackYet;
+  POINT origin{0, 0};
+  ClientToScreen(window_, &origin);
+  const auto at = [&](int x) { return POINT{origin.x + x, origin.y + 10}; };
+  EXPECT_EQ(MoveDropFeedback(at(190), nullptr, FALSE, TRUE, header_), 1);
+  EXPECT_EQ(HeaderPixel(200), RGB(0, 0, 0));
+  // Still nearest the same edge: the mark stays (drawing it again would take it off).
+  MoveDropFeedback(at(205), nullptr, FALSE, TRUE, header_);
+  EXPECT_EQ(HeaderPixel(200), RGB(0, 0, 0));
+  MoveDropFeedback(at(5), nullptr, FALSE, TRUE, header_);
+  EXPECT_EQ(HeaderPixel(200), RGB(255, 255, 255));
+  EXPECT_EQ(HeaderPixel(0), RGB(0, 0, 0));
+  // The finish drops City before Name and takes the mark off.
+  MoveDropFeedback(at(5), nullptr, TRUE, FALSE, header_);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"City", "Name", "Phone"}));
+  EXPECT_EQ(header_->dragState, kHeaderDragIdle);
+  EXPECT_EQ(HeaderPixel(0), RGB(255, 255, 255));
+  // A pane of a grid without a window has nothing to show.
+  HWND kept = grid_->window;
+  grid_->window = nullptr;
+  EXPECT_EQ(MoveDropFeedback(at(5), nullptr, FALSE, TRUE, header_), 0);
+  grid_->window = kept;
+}
+
 TEST_F(GridDrags, DroppedFieldsInsertTheirColumnsInOrder) {
   RTablePart dropped;
   dropped.AddTail(new TableColumn(kNoFieldId, "Zip", 1000));

@@ -514,6 +514,35 @@ TEST_F(PanePress, AMovedSelectionShowsItsDropLineOnlyOnceThePointerLeavesThePres
   EXPECT_EQ(columnHeader_->dropLine, -1) << "the release takes the line off";
 }
 
+TEST_F(PanePress, TheMovedHeadingsLabelFollowsThePointerAndGivesTheScreenBack) {
+  // The screen where the label's box stands for a pointer at the pane's point.
+  const auto screenAt = [&](POINT point) {
+    POINT at = columnHeader_->InWindow(point);
+    ClientToScreen(window_, &at);
+    return POINT{at.x + 12 + 4, at.y + 12 + 4};
+  };
+  const auto desktop = [&](POINT at) {
+    HDC dc = GetDC(nullptr);
+    const COLORREF colour = GetPixel(dc, at.x, at.y);
+    ReleaseDC(nullptr, dc);
+    return colour;
+  };
+  Select(1, 1);
+  const POINT first{240, 5};
+  const POINT second{280, 5};
+  Mouse(WM_LBUTTONDOWN, POINT{150, 15});
+  Mouse(WM_MOUSEMOVE, first);
+  const COLORREF labelFirst = desktop(screenAt(first));
+  Mouse(WM_MOUSEMOVE, second);
+  const COLORREF leftFirst = desktop(screenAt(first));
+  const COLORREF labelSecond = desktop(screenAt(second));
+  Mouse(WM_LBUTTONUP, second);
+  EXPECT_EQ(labelFirst, labelSecond) << "the same label at both places";
+  EXPECT_NE(labelFirst, leftFirst) << "the screen the label left is back";
+  EXPECT_NE(labelSecond, desktop(screenAt(second))) << "the release takes the label off";
+  EXPECT_EQ(leftFirst, desktop(screenAt(first)));
+}
+
 TEST_F(PanePress, APressOnASplitBoxDragsTheSplitWhichTheReleaseSets) {
   grid_->ownScrollBars = 1;
   grid_->hScrollHeight = 16;

@@ -10,8 +10,8 @@
 #include "user.h"
 #include "user/testing.h"
 #include "winmgr/grids/tests/screen_testing.h"
-#include "winmgr/views/griddrags.h"
 #include "winmgr/views/gridpanes.h"
+#include "winmgr/views/tests/customer_panes.h"
 
 namespace {
 
@@ -38,15 +38,8 @@ TEST(GridPanePressOnARealScreen, ADragAcrossTwoColumnHeadersSelectsThem) {
   ASSERT_NE(window, nullptr);
   Grid* grid = gridscreen::ConstructCustomerGrid(window, kColumn, kRow);
   ASSERT_NE(grid, nullptr);
-  grid->rect = RECT{0, 0, width, height};
-  auto* columnHeader = new ColumnHeaderPane(grid, RECT{kRowHeader, 0, width, kHeader});
-  columnHeader->axis = grid->axisParts[0];
-  columnHeader->firstVisible = new PartPosition(*columnHeader->axis->WalkFromFirst());
-  auto* rowHeader = new HeaderPane(grid, RECT{0, kHeader, kRowHeader, height}, grid->axisParts[1], FALSE);
-  rowHeader->firstVisible = new PartPosition(*rowHeader->axis->WalkFromFirst());
-  grid->dataPanes[0] = new DataPane(grid, RECT{kRowHeader, kHeader, width, height}, columnHeader, rowHeader);
-  grid->columnHeaders[0] = columnHeader;
-  grid->rowHeaders[0] = rowHeader;
+  gridscreen::LayCustomerPanes(grid, width, height, kHeader, kRowHeader);
+  const GridPane* columnHeader = grid->columnHeaders[0];
   SetRootWin(window, grid);
   InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);

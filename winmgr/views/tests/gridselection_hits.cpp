@@ -277,8 +277,11 @@ TEST_F(GridSelection, RemovingSelectedColumnsKeepsThePanesWithinTheAxis) {
     SetAxisSelection(axis, &first, &last);
     SetCurrent(0, 0);
     SelectBlock(0, 0, 0, 0);
+    grid_->droppedSpans.clear();
     DocPartBase* removed = RemoveSelectedHeaderItems(c.collect, columnHeader_);
     EXPECT_EQ(Titles(), c.left);
+    // The grid heard which span of columns went.
+    EXPECT_EQ(grid_->droppedSpans, (std::vector<std::vector<int>>{{1, c.first, c.last - c.first + 1}}));
     const auto titleAt = [&](const GridPane* pane) -> std::string {
       const ValueItem* item = pane->firstVisible != nullptr ? axis->ItemAt(*pane->firstVisible) : nullptr;
       return item != nullptr && item->Text() != nullptr ? item->Text() : "";
@@ -298,8 +301,10 @@ TEST_F(GridSelection, RemovingSelectedColumnsKeepsThePanesWithinTheAxis) {
       delete removed;
     }
   }
-  // Nothing selected: nothing removed.
+  // Nothing selected: nothing removed, nothing dropped.
+  grid_->droppedSpans.clear();
   EXPECT_EQ(RemoveSelectedHeaderItems(TRUE, columnHeader_), nullptr);
+  EXPECT_TRUE(grid_->droppedSpans.empty());
 }
 
 TEST_F(GridSelection, DropsOnTheCellsOfAWorksheetGoToItsColumnHeaderAndOfACrosstabToThePane) {
@@ -504,3 +509,55 @@ TEST_F(GridSelection, AStyledHeaderLinePutsBothAxisSelectionsAndTheCellSelection
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::string> g_given;
+void NoteGiven(DWORD value, ValueItem* item) {
+  g_given.push_back(std::string(item->Text()) + "=" + std::to_string(value));
+}
+}  // namespace
+
+TEST_F(GridSelection, AValueGoesToEverySelectedHeaderItemFromTheFirstToTheLast) {
+  const struct {
+    const char* what;
+    int first;  // -1: nothing selected
+    int last;
+    std::vector<std::string> given;
+  } cases[] = {
+      {"nothing selected", -1, -1, {}},
+      {"one column", 1, 1, {"City=7"}},
+      {"the last two", 1, 2, {"City=7", "Phone=7"}},
+      {"all three", 0, 2, {"Name=7", "City=7", "Phone=7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_given.clear();
+    if (c.first < 0) {
+      SetAxisSelection(grid_->axisParts[0], nullptr, nullptr);
+    } else {
+      const PartPosition first = At(0, c.first);
+      const PartPosition last = At(0, c.last);
+      SetAxisSelection(grid_->axisParts[0], &first, &last);
+    }
+    EXPECT_EQ(ApplyToSelectedHeaderItems(7, NoteGiven, columnHeader_), static_cast<int>(c.given.size()));
+    EXPECT_EQ(g_given, c.given);
+  }
+  EXPECT_EQ(ApplyToSelectedHeaderItems(7, nullptr, columnHeader_), 0);
+  // The crosstab's value commands change nothing until its summary items exist.
+  EXPECT_EQ(ApplyGridValueCommand(2, grid_), 0);
+}
+
+TEST_F(GridSelection, AControlsCellPairTakesBothItemsAndANullFirstEmptiesIt) {
+  const PartPosition column = At(0, 2);
+  const PartPosition row = At(1, 3);
+  AssignCellPair(&column, &row, data_);
+  EXPECT_EQ(IndexOf(data_->position.first), 2);
+  EXPECT_EQ(IndexOf(data_->position.second), 3);
+  const PartPosition other = At(0, 0);
+  AssignCellPair(&other, &row, data_);
+  EXPECT_EQ(IndexOf(data_->position.first), 0);
+  EXPECT_NE(data_->position.first, &other) << "a copy, not the caller's item";
+  AssignCellPair(nullptr, nullptr, data_);
+  EXPECT_EQ(data_->position.first, nullptr);
+  EXPECT_EQ(data_->position.second, nullptr);
+}

@@ -30,6 +30,10 @@ class SelectingGrid : public Grid {
     return Grid::MoveGridCell(pane, place, edit);
   }
   void ShowGridSelection() override { ++selectionsShown; }
+  void DropItemSpan(BOOL across, DWORD first, DWORD count) override {
+    droppedSpans.push_back({across != FALSE ? 1 : 0, static_cast<int>(first), static_cast<int>(count)});
+  }
+  std::vector<std::vector<int>> droppedSpans;
   struct Move {
     int column;
     int row;

@@ -36,6 +36,10 @@ int g_functionKeyMacro = -1;
 DWORD g_goToAnswer = 0;
 LONG g_recordCount = -1;
 BOOL g_clearEnabled = TRUE;
+int g_duplicateAnswer = 1;
+const DocPartBase* g_firstAxis = nullptr;
+// The commands the command states say are disabled.
+std::vector<UINT> g_disabled;
 
 const HWND kEditorWindow = reinterpret_cast<HWND>(0x4242);
 const HWND kGridWindow = reinterpret_cast<HWND>(0x4343);
@@ -105,7 +109,10 @@ const GridViewCalls kDoubles{
       return 1;
     },
     []() { return g_recordCount; },
-    [](UINT) { return g_clearEnabled; },
+    [](UINT id) -> BOOL {
+      if (std::find(g_disabled.begin(), g_disabled.end(), id) != g_disabled.end()) return FALSE;
+      return id == IDM_CLEAR ? g_clearEnabled : TRUE;
+    },
     [](Grid*) {
       Saw("end edit");
       return g_endEditAnswer;
@@ -140,6 +147,54 @@ const GridViewCalls kDoubles{
       Saw("object " + std::to_string(message) + " " + std::to_string(flags) + " " +
           std::to_string(parameter));
     },
+    [](Grid*) {
+      Saw("page setup");
+      return 1;
+    },
+    [](Grid*) {
+      Saw("undo");
+      return 1;
+    },
+    []() {
+      Saw("paste from file");
+      return 1;
+    },
+    []() {
+      Saw("duplicate view");
+      return g_duplicateAnswer;
+    },
+    [](Grid*) {
+      Saw("refresh");
+      return 1;
+    },
+    [](Grid*) {
+      Saw("fill field");
+      return 1;
+    },
+    [](WORD value, Grid*) {
+      Saw("value " + std::to_string(value));
+      return 1;
+    },
+    [](DocPartBase* axis, WORD kind) {
+      Saw("totals " + std::to_string(axis == g_firstAxis ? 1 : 2) + " " + std::to_string(kind));
+      return 1;
+    },
+    [](WORD command) {
+      Saw("insert " + std::to_string(command));
+      return 1;
+    },
+    [](Grid*) {
+      Saw("start painter");
+      return 1;
+    },
+    []() {
+      Saw("end painter");
+      return 1;
+    },
+    []() {
+      Saw("pending macro");
+      return 1;
+    },
 };
 
 // A data pane that takes text.
@@ -171,6 +226,9 @@ class GridCommands : public GridSelection {
     g_goToAnswer = 0;
     g_recordCount = -1;
     g_clearEnabled = TRUE;
+    g_duplicateAnswer = 1;
+    g_firstAxis = grid_->axisParts[0];
+    g_disabled.clear();
   }
   void TearDown() override {
     grid_->window = nullptr;
@@ -406,6 +464,167 @@ TEST_F(GridCommands, EachCommandReachesItsRoutineWithItsArguments) {
   EXPECT_EQ(Command(IDM_FIND), 0);
 }
 
+// A grid whose axes count as a crosstab's nested ones.
+class NestedGrid {
+ public:
+  explicit NestedGrid(Grid* grid) : grid_(grid) {
+    saved_ = grid->axisParts[0];
+    nested_ = new CompositeAxisPart;
+    grid->axisParts[0] = nested_;
+  }
+  ~NestedGrid() {
+    grid_->axisParts[0] = saved_;
+    delete nested_;
+  }
+  NestedGrid(const NestedGrid&) = delete;
+  NestedGrid& operator=(const NestedGrid&) = delete;
+  const DocPartBase* Axis() const { return nested_; }
+
+ private:
+  Grid* grid_;
+  DocPartBase* saved_ = nullptr;
+  CompositeAxisPart* nested_ = nullptr;
+};
+
+TEST_F(GridCommands, TheViewsOwnCommandsReachTheirRoutinesUnderTheirConditions) {
+  const std::string refresh = "post frame 273 1540 1";
+  const struct {
+    const char* name;
+    WORD command;
+    bool crosstab;
+    std::vector<UINT> disabled;
+    bool painterHeld;
+    int duplicateAnswer;
+    Calls calls;
+    bool marksChanged;
+  } cases[] = {
+      {"Print Setup runs the grid's page set-up",
+       IDM_PRINT_SETUP,
+       false,
+       {},
+       false,
+       1,
+       {"page setup"},
+       false},
+      {"Undo replays the grid's undo and refreshes the frame",
+       IDM_UNDO,
+       false,
+       {},
+       false,
+       1,
+       {"undo", refresh},
+       false},
+      {"Paste from File", IDM_PASTE_FROM_FILE, false, {}, false, 1, {"paste from file"}, false},
+      {"Duplicate View marks the document changed",
+       IDM_DUPLICATE_VIEW,
+       false,
+       {},
+       false,
+       1,
+       {"duplicate view"},
+       true},
+      {"a Duplicate View that made nothing changes nothing",
+       IDM_DUPLICATE_VIEW,
+       false,
+       {},
+       false,
+       0,
+       {"duplicate view"},
+       false},
+      {"Refresh", IDM_REFRESH, false, {}, false, 1, {"refresh"}, false},
+      {"Fill Field when enabled", IDM_FILL_FIELD, false, {}, false, 1, {"fill field"}, false},
+      {"Fill Field disabled does nothing", IDM_FILL_FIELD, false, {IDM_FILL_FIELD}, false, 1, {}, false},
+      {"a summary function on a crosstab", IDM_SUMMARY_SUM, true, {}, false, 1, {"value 2"}, false},
+      {"net present value is the eighth",
+       IDM_SUMMARY_NET_PRESENT_VALUE,
+       true,
+       {},
+       false,
+       1,
+       {"value 7"},
+       false},
+      {"a summary function on a worksheet does nothing", IDM_SUMMARY_AVERAGE, false, {}, false, 1, {}, false},
+      {"Summarize Rows on a crosstab totals the first axis",
+       IDM_ADD_COLUMN,
+       true,
+       {},
+       false,
+       1,
+       {"totals 1 2"},
+       false},
+      {"Summarize Columns totals the second",
+       IDM_SUMMARIZE_COLUMNS,
+       true,
+       {},
+       false,
+       1,
+       {"totals 2 2"},
+       false},
+      {"Summarize Columns on a worksheet adds nothing",
+       IDM_SUMMARIZE_COLUMNS,
+       false,
+       {},
+       false,
+       1,
+       {},
+       false},
+      {"Insert Date when enabled", IDM_INSERT_DATE, false, {}, false, 1, {"insert 4609"}, false},
+      {"Insert Previous Value", IDM_INSERT_PREVIOUS_VALUE, false, {}, false, 1, {"insert 4613"}, false},
+      {"Insert Time disabled", IDM_INSERT_TIME, false, {IDM_INSERT_TIME}, false, 1, {}, false},
+      {"the style painter when enabled", IDM_FAST_FORMAT, false, {}, false, 1, {"start painter"}, false},
+      {"the style painter disabled", IDM_FAST_FORMAT, false, {IDM_FAST_FORMAT}, false, 1, {}, false},
+      {"Esc ends a held painter", IDM_END_FAST_FORMAT, false, {}, true, 1, {"end painter"}, false},
+      {"Esc without one does nothing", IDM_END_FAST_FORMAT, false, {}, false, 1, {}, false},
+      {"the waiting macro", kMoreMacrosCommand, false, {}, false, 1, {"pending macro"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_calls.clear();
+    g_disabled = c.disabled;
+    g_duplicateAnswer = c.duplicateAnswer;
+    state_.fastFormatStyle = c.painterHeld ? 1 : 0;
+    document_.modified = 0;
+    if (c.crosstab) {
+      const NestedGrid nested(grid_);
+      g_firstAxis = nested.Axis();
+      EXPECT_EQ(Command(c.command), 1);
+      g_firstAxis = grid_->axisParts[0];
+    } else {
+      EXPECT_EQ(Command(c.command), 1);
+    }
+    EXPECT_EQ(g_calls, c.calls);
+    EXPECT_EQ(document_.modified != 0, c.marksChanged);
+  }
+  state_.fastFormatStyle = 0;
+}
+
+TEST_F(GridCommands, SelectHeaderSelectsTheLinesOfTheOneSelectedAxisOrEverything) {
+  // The columns alone: their whole lines become the cell selection.
+  const PartPosition second = At(0, 1);
+  const PartPosition third = At(0, 2);
+  SetAxisSelection(grid_->axisParts[0], &second, &third);
+  AssignItemRange(&grid_->dataPart->selection, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(Command(IDM_SELECT_HEADER), 1);
+  EXPECT_EQ(Selection(), (std::vector<int>{1, 0, 2, 3}));
+  // Both axes with cells selected: everything.
+  const PartPosition row = At(1, 1);
+  SetAxisSelection(grid_->axisParts[1], &row, &row);
+  g_calls.clear();
+  EXPECT_EQ(Command(IDM_SELECT_HEADER), 1);
+  EXPECT_EQ(g_calls, (Calls{"select all"}));
+  // Both without cells: nothing.
+  AssignItemRange(&grid_->dataPart->selection, nullptr, nullptr, nullptr, nullptr);
+  g_calls.clear();
+  EXPECT_EQ(Command(IDM_SELECT_HEADER), 1);
+  EXPECT_TRUE(g_calls.empty());
+  // Edit Column Label: the first selected column alone, its line selected.
+  SetAxisSelection(grid_->axisParts[1], nullptr, nullptr);
+  EXPECT_EQ(Command(IDM_EDIT_COLUMN_LABEL), 1);
+  EXPECT_EQ(IndexOf(GetAxisSelection(*grid_->axisParts[0]).first), 1);
+  EXPECT_EQ(IndexOf(GetAxisSelection(*grid_->axisParts[0]).second), 1);
+  EXPECT_EQ(Selection(), (std::vector<int>{1, 0, 1, 3}));
+}
+
 TEST_F(GridCommands, FindOperatorsAreTypedIntoTheEditorWithTheListSeparatorOfIntl) {
   MakeEditingPane();
   const struct {
@@ -588,6 +807,17 @@ TEST_F(GridCommands, ShowDataTogglesTheDataAndInDesignTheBrowseBitAndACrosstabsP
 
 TEST_F(GridCommands, TheMessagesAnswerAsTheirTableSays) {
   EXPECT_EQ(Message(WM_ERASEBKGND, 0), 1);
+  // The edit window's colours only with a cell editor; its brush taken once by the window.
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(Message(WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc)), 0);
+  EXPECT_EQ(TakeGridEditorBrush(), nullptr);
+  ChildWin editor(nullptr, RECT{}, 0);
+  grid_->cellEditor = &editor;
+  EXPECT_EQ(Message(WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc)), 1);
+  EXPECT_NE(TakeGridEditorBrush(), nullptr);
+  EXPECT_EQ(TakeGridEditorBrush(), nullptr);
+  grid_->cellEditor = nullptr;
+  DeleteDC(dc);
   // A table change goes on to the current object.
   g_calls.clear();
   EXPECT_EQ(Message(kGridTableChanged, 3, 9), 1);
