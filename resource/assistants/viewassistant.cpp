@@ -36,6 +36,10 @@ HANDLE CreateViewFromAssistant(DocumentData* document, WORD kind) {
       return RunAssistant<ReportDefinitionItem, RReportAssistant>(document);
     case kViewFormLetter:
       return RunAssistant<LetterDefinitionItem, RFormLetterAssistant>(document);
+    case kViewWorksheet:
+      return RunAssistant<WorksheetDefinitionItem, RWorksheetAssistant>(document);
+    case kViewChart:
+      return RunAssistant<ChartDefinitionItem, RChartAssistant>(document);
     default:
       return nullptr;
   }

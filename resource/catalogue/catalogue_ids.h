@@ -4,6 +4,8 @@
 // Assistants: the view assistants.
 #define IDD_WORKSHEET_ASSISTANT 32591
 #define IDD_CHART_ASSISTANT 32666
+// The title the Chart Assistant takes for an existing chart's data source.
+#define IDS_CHART_DATA_SOURCE_TITLE 38011
 #define IDD_MAILING_LABEL_ASSISTANT 32667
 #define IDD_REPORT_ASSISTANT 32668
 #define IDD_FORM_LETTER_ASSISTANT 32669

@@ -13,7 +13,10 @@
 #include "utils/rstring.h"
 #include "utils/settings.h"
 #include "utils/templatereaders.h"
+#include "winmgr/grids/chartlink.h"
+#include "winmgr/grids/gridhost.h"
 #include "winmgr/objects/objectkinds.h"
+#include "winmgr/views/chartpartplacing.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/layoutgrid.h"
 #include "winmgr/views/panels.h"
@@ -218,10 +221,12 @@ HANDLE BuildViewFromSpec(ViewDefinitionItem* item) {
   if (!state || !state->window || !d || state->document != d) return nullptr;
   HWND window = state->window;
   if (!CommitViewChanges(2, 0, 0)) return nullptr;
+  const WORD kind = item->GetViewKind();
+  // A chart view is the chart engine's to fill: without it there is no chart view.
+  if (kind == kViewChart && !LoadChartEngine()) return nullptr;
   // The view is built in design; the window then goes back to the mode it was in.
   const WORD mode = state->modeWord;
   state->modeWord = static_cast<WORD>((mode & ~kViewModeBrowse) | kViewModeDesign);
-  const WORD kind = item->GetViewKind();
   HANDLE view = CreateViewRecord(d, kind, nullptr);
   if (!view) {
     state->modeWord = mode;
@@ -235,6 +240,11 @@ HANDLE BuildViewFromSpec(ViewDefinitionItem* item) {
     if (kind & kViewForm) {
       // A form's record body, and a letter's, is its main layout's.
       SetLayoutWord(v->mainLayout, kLayoutMain << 8);
+    } else if (kind & kViewWorksheet) {
+      // A worksheet's grid shows one record a row; the view has one column.
+      SetLayoutWord(v->mainLayout, 0);
+      SetViewColumns(v, 0);
+      v->kindFlags |= kind;
     } else {
       // A report lays its records out in one column of its own.
       SetLayoutWord(v->mainLayout, 0);
@@ -248,15 +258,26 @@ HANDLE BuildViewFromSpec(ViewDefinitionItem* item) {
   RebuildPanelTable(view);
   if (ViewRecord* v = LockViewRecord(view)) {
     const CurrentViewScope scope(v);
-    PlaceItemParts(v, item);
+    if (kind == kViewChart) {
+      item->builtView = v;
+      CreateChartViewObject(item);
+    } else {
+      PlaceItemParts(v, item);
+    }
     item->builtView = nullptr;
     ApplyDefaultPanelLabels(v);
     UnlockViewRecord(view);
   }
   RebuildPanelTable(view);
   ActivateViewWindow(window, 0, 1);
-  // A letter stays in design, its text open for the letter to be typed.
-  if (!(kind & kLetterBit)) SetViewMode(static_cast<WORD>(mode & kViewModeRestoredMask), TRUE);
+  if (kind & kViewWorksheet) {
+    // A worksheet shows its grid in browse.
+    SetViewMode(kViewModeBrowse, TRUE);
+    SendMessage(window, WM_COMMAND, kGridModeCommand, 1);
+  } else if (!(kind & kLetterBit)) {
+    // A letter stays in design, its text open for the letter to be typed.
+    SetViewMode(static_cast<WORD>(mode & kViewModeRestoredMask), TRUE);
+  }
   InvalidateRect(window, nullptr, TRUE);
   return view;
 }

@@ -32,6 +32,7 @@
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
+#include "winmgr/views/worksheetpartplacing.h"
 
 LongRect CurrentPanelRect{};
 ViewPoint PanelOrigin{0, 0};
@@ -418,5 +419,6 @@ void InstallPanelServices() {
   InstallTextPartPlacing();
   InstallLetterPlacing();
   InstallSummaryPartPlacing();
+  InstallWorksheetPartPlacing();
   InstallViewSpecBuilder();
 }
