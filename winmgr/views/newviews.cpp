@@ -6,6 +6,8 @@
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/assistants/assistantparts.h"
+#include "resource/assistants/dialogcatalogue_assistants.h"
+#include "resource/assistants/formtemplates_ids.h"
 #include "resource/assistants/textparts.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "user.h"
@@ -74,6 +76,8 @@ void PlaceDefaultFormParts(ViewRecord* v, const DocumentData* d) {
     RFormLayoutReader reader;
     reader.Skip(kDefaultFormLayout);
     if (!reader.HasEntry()) return;
+    // Each part takes the named style the first style record gives its kind.
+    const RGroupListReader styles(IDR_FORM_STYLES);
     ResourceRect extent{};
     reader.GetEntryRect(extent);
     const ViewPoint cell = GetLayoutGridCell(v, extent, reader.TestEntryBit2() == kLayoutFitsWindow);
@@ -89,6 +93,7 @@ void PlaceDefaultFormParts(ViewRecord* v, const DocumentData* d) {
       RAssistantPart& part = body ? bodyPart : kind == kPartTitle ? title : plain;
       for (size_t i = 0; i < 4; ++i) part.m_rect[i] = static_cast<SHORT>(ReadLE16(entry + 2 + 2 * i));
       part.m_option = ReadLE16(entry + 12);
+      part.m_style = StyleOfKind(styles, kind);
       title.m_target = part.m_option;
       if (body) AddFirstTableFields(d, &bodyPart.m_fields);
       WORD placed = 0;
