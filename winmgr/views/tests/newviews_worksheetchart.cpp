@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "classlib/except.h"
 #include "datamgr/grids/gridparts.h"
+#include "heap.h"
 #include "resource/assistants/assistantparts.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "resource/catalogue/catalogue_ids.h"
@@ -162,6 +166,40 @@ TEST_F(WorksheetAssistantRun, TheDataSourceAssistantTakesItsTitleAndKeepsTheRefe
   EXPECT_STREQ(title, "Chart Data Source Assistant");
   EXPECT_EQ(assistant.m_pages.FindByKind(kLayoutStepKind), -1);
   assistant.DestroyWindow();
+}
+
+// A chart reader that cannot be allocated stays null and the assistant is made all the same: with
+// memory running out at each allocation in turn, every assistant made has each reader either null or
+// open on its table, and one made with memory throughout has both.
+TEST_F(WorksheetAssistantRun, AChartReaderWithoutMemoryStaysNull) {
+  int withoutReader = 0;
+  for (long n = 0; n < 40; ++n) {
+    SCOPED_TRACE(n);
+    std::unique_ptr<RChartAssistant> made;
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      try {
+        made = std::make_unique<RChartAssistant>(0, AfxGetMainWnd(), nullptr, Document());
+      } catch (CException* e) {
+        e->Delete();
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    if (!made) continue;
+    EXPECT_EQ(made->m_pageWord, 0);
+    if (made->m_layoutReader == nullptr || made->m_styleReader == nullptr) ++withoutReader;
+    if (made->m_layoutReader != nullptr) {
+      EXPECT_FALSE(made->LayoutNames().empty());
+    }
+    if (made->m_styleReader != nullptr) {
+      EXPECT_FALSE(made->StyleNames().empty());
+    }
+  }
+  EXPECT_GT(withoutReader, 0) << "some allocation left a reader out";
+  RChartAssistant whole(0, AfxGetMainWnd(), nullptr, Document());
+  EXPECT_NE(whole.m_layoutReader, nullptr);
+  EXPECT_NE(whole.m_styleReader, nullptr);
 }
 
 // In a real window: Create Worksheet with three fields shows the new worksheet's grid.
