@@ -167,6 +167,10 @@ int ShowMessageText(UINT id, UINT style, LPCSTR text) {
   return RunMessage(id, text != nullptr ? text : "", title, style);
 }
 
+int ShowCaptionedMessageText(UINT id, UINT style, LPCSTR caption, LPCSTR text) {
+  return RunMessage(id, text != nullptr ? text : "", caption != nullptr ? caption : "", style);
+}
+
 void SetMessageDialogRunner(MessageDialogRunner runner) {
   g_runner = runner;
 }

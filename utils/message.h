@@ -58,6 +58,8 @@ int ShowMessage(UINT id, UINT style, ...);
 int ShowMessageV(UINT id, UINT style, va_list args);
 // Shows a text already formatted for message id (as the last step of ShowMessage).
 int ShowMessageText(UINT id, UINT style, LPCSTR text);
+// The same under a caption of its own in place of the program's title (id 0 for a fixed text).
+int ShowCaptionedMessageText(UINT id, UINT style, LPCSTR caption, LPCSTR text);
 
 // Shows a formatted message in a real dialog and answers the button id, 0 when the dialog could not
 // be made. The window side installs one; without it (and whenever an answer is queued) messages are

@@ -27,6 +27,15 @@
 #define IDS_FONT_ROMAN_SUBSTITUTE2 8211
 #define IDS_FONT_ROMAN_SUBSTITUTE3 8212
 #define IDS_KEY_DEFAULT_PANEL_LABELS 846
+// The default names of new views, "%d" their number: form, report, mailing labels, form letter,
+// chart, worksheet and crosstab, one after the other.
+#define IDS_VIEW_NAME_FORM 601
+#define IDS_VIEW_NAME_REPORT 602
+#define IDS_VIEW_NAME_LABELS 603
+#define IDS_VIEW_NAME_LETTER 604
+#define IDS_VIEW_NAME_CHART 605
+#define IDS_VIEW_NAME_WORKSHEET 606
+#define IDS_VIEW_NAME_CROSSTAB 607
 #define IDS_ERR_VIEWS_NOT_READ 55662
 #define IDS_ERR_JOINS_NOT_READ 55663
 // A stored find whose conditions fail their check.

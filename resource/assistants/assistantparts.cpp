@@ -54,11 +54,22 @@ RAssistantPart* RWorksheetPartAssistant::Clone() const {
 namespace {
 
 BodyBuilder g_bodyBuilder = nullptr;
+WorksheetBuilder g_worksheetBuilder = nullptr;
 
 }  // namespace
 
 void SetBodyBuilder(BodyBuilder builder) {
   g_bodyBuilder = builder;
+}
+
+void SetWorksheetBuilder(WorksheetBuilder builder) {
+  g_worksheetBuilder = builder;
+}
+
+WORD* RWorksheetPartAssistant::PlaceOnView(WORD* result, LONG, LONG) {
+  if (result) *result = 0;
+  if (g_worksheetBuilder) g_worksheetBuilder(m_fields.GetData(), static_cast<WORD>(m_fields.GetSize()));
+  return result;
 }
 
 WORD* RBodyPartAssistant::PlaceOnView(WORD* result, LONG xScale, LONG yScale) {

@@ -43,6 +43,8 @@ void SetBodyBuilder(BodyBuilder builder);
 inline constexpr WORD kPartFields = 1;
 inline constexpr WORD kPartBlankBody = 27;
 inline constexpr WORD kPartColumnarFields = 28;
+// The worksheet's part: its grid over the fields.
+inline constexpr WORD kPartWorksheet = 22;
 
 class RWorksheetPartAssistant : public RBodyPartAssistant {
  public:
@@ -51,4 +53,13 @@ class RWorksheetPartAssistant : public RBodyPartAssistant {
   // Nothing when the source is this part; else the body part's Assign.
   RAssistantPart* Assign(const RAssistantPart& source) override;
   RAssistantPart* Clone() const override;
+  // Makes the view's grid over the part's fields and one embedded grid object holding it in the
+  // main layout's record body, selected, through the worksheet builder; the rectangle is not used.
+  // The result is 0.
+  WORD* PlaceOnView(WORD* result, LONG xScale, LONG yScale) override;
 };
+// The view windows' worksheet builder: the grid of the current view over the fields, and the
+// embedded grid object showing it; answers the object's index (0 when the object was refused; the
+// grid is kept all the same). Installed at start-up; none places nothing.
+using WorksheetBuilder = WORD (*)(const DWORD* fields, WORD count);
+void SetWorksheetBuilder(WorksheetBuilder builder);

@@ -8,12 +8,15 @@
 #include "classlib/except.h"
 #include "gdi.h"
 #include "resource/assistants/assistantpages.h"
+#include "resource/assistants/assistantparts.h"
 #include "resource/assistants/formassistant.h"
 #include "resource/assistants/formtemplates_ids.h"
 #include "resource/assistants/summaryparts.h"
 #include "resource/assistants/viewdefinitionitems.h"
+#include "resource/catalogue/dialogcatalogue_dialogs.h"
 #include "resource/framework/tabbox.h"
 #include "user.h"
+#include "utils/message.h"
 #include "utils/resreader.h"
 #include "utils/rstring.h"
 #include "utils/templatereaders.h"
@@ -119,8 +122,24 @@ RViewAssistant::~RViewAssistant() {
   delete m_styleReader;
 }
 
+bool RViewAssistant::LayoutsHaveStep() {
+  if (m_layoutReader == nullptr) return false;
+  m_layoutReader->Rewind();
+  const BYTE* data = m_layoutReader->GetResourceDataPointer();
+  const BYTE* end = data + m_layoutReader->DataSize();
+  const BYTE* entry = m_layoutReader->HasEntry() ? m_layoutReader->GetEntryData() : nullptr;
+  for (int n = 0; entry != nullptr && entry + kLayoutEntrySize <= end && n < kMostLayoutEntries;
+       ++n, entry += kLayoutEntrySize) {
+    const WORD kind = ReadLE16(entry);
+    if (kind == 0) break;
+    if (kind == kLayoutStepKind) return true;
+  }
+  return false;
+}
+
 BOOL RViewAssistant::OnInitDialog() {
-  if (m_layoutReader != nullptr && m_pages.FindByKind(kLayoutStepKind) < 0) {
+  // The worksheet's and the crosstab's layouts have no layout step: no layout page either.
+  if (LayoutsHaveStep() && m_pages.FindByKind(kLayoutStepKind) < 0) {
     if (m_model == nullptr) m_model = new RAssistantModel;
     std::unique_ptr<RPartAssistantDlg> layout = MakePartAssistantPage(this, kLayoutStepKind);
     if (layout != nullptr) m_pages.Add(layout.release());
@@ -363,9 +382,30 @@ BOOL RFormLetterAssistant::OnInitDialog() {
   return TRUE;
 }
 
+RWorksheetAssistant::RWorksheetAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec,
+                                         DocumentData* pDocument)
+    : RViewAssistant(userValue, IDD_WORKSHEET_ASSISTANT, pParentWnd, pDocument), m_spec(spec) {
+  OpenTemplates<RWorksheetLayoutReader>(IDR_WORKSHEET_LAYOUTS, IDR_WORKSHEET_STYLES);
+}
+
 BOOL RWorksheetAssistant::OnInitDialog() {
+  if (m_model == nullptr) m_model = new RAssistantModel;
   RViewAssistant::OnInitDialog();
   return TRUE;
+}
+
+void RWorksheetAssistant::DoDataExchange(CDataExchange* pDX) {
+  if (m_spec == nullptr) {
+    RViewAssistant::DoDataExchange(pDX);
+    return;
+  }
+  if (pDX->m_bSaveAndValidate) {
+    SHORT main = m_spec->GetMainTable();
+    if (main <= 0) main = static_cast<SHORT>(GetAssistantDefaultTable(this, kPartWorksheet));
+    m_spec->SetMainTable(main);
+    TakeLayoutWords(m_spec);
+  }
+  AssistantExchange(pDX, this, m_spec);
 }
 
 void RWorksheetAssistant::AfterExchange(CDataExchange*) {
@@ -402,8 +442,58 @@ void RReportAssistant::DoDataExchange(CDataExchange* pDX) {
   }
 }
 
+RChartAssistant::RChartAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument, WORD chartTypes)
+    : RViewAssistant(userValue, IDD_CHART_ASSISTANT, pParentWnd, pDocument) {
+  OpenChartReaders(chartTypes);
+}
+
+RChartAssistant::RChartAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec,
+                                 DocumentData* pDocument)
+    : RChartAssistant(userValue, pParentWnd, pDocument, IDR_CHART_LAYOUTS) {
+  m_spec = spec;
+}
+
+void RChartAssistant::OpenChartReaders(WORD chartTypes) {
+  // Each reader on its own: one that cannot be made leaves the other.
+  try {
+    m_layoutReader = new RChartTypeReader(chartTypes);
+  } catch (CException* e) {
+    e->Delete();
+    m_layoutReader = nullptr;
+  }
+  try {
+    m_styleReader = new RGroupListReader(IDR_CHART_STYLES);
+  } catch (CException* e) {
+    e->Delete();
+    m_styleReader = nullptr;
+  }
+  m_pageWord = 0;
+}
+
 BOOL RChartAssistant::OnInitDialog() {
+  if (m_model == nullptr) m_model = new RAssistantModel;
   RViewAssistant::OnInitDialog();
+  return TRUE;
+}
+
+void RChartAssistant::DoDataExchange(CDataExchange* pDX) {
+  if (m_spec == nullptr) {
+    RViewAssistant::DoDataExchange(pDX);
+    return;
+  }
+  AssistantExchange(pDX, this, m_spec);
+}
+
+RChartDataSourceAssistant::RChartDataSourceAssistant(DWORD chartReference, DWORD userValue, CWnd* pParentWnd,
+                                                     DocumentData* pDocument)
+    : RChartAssistant(userValue, pParentWnd, pDocument, IDR_CHART_LAYOUTS_NO_STEP),
+      m_chartReference(chartReference) {}
+
+BOOL RChartDataSourceAssistant::OnInitDialog() {
+  RChartAssistant::OnInitDialog();
+  char title[80] = "";
+  if (LoadStringChecked(IDS_CHART_DATA_SOURCE_TITLE, title, sizeof title) != 0)
+    ::SetWindowText(m_hWnd, title);
   return TRUE;
 }
 

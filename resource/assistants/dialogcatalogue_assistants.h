@@ -61,6 +61,8 @@ class RViewAssistant : public RTabbedDialog {
   SHORT StyleForKind(WORD kind) const;
   // The offered layouts' names, in record order.
   std::vector<std::string> LayoutNames();
+  // Whether the first layout record names the layout step (the layout page comes first).
+  bool LayoutsHaveStep();
   std::vector<std::string> StyleNames();
 
   WORD m_tableChoice = 0;
@@ -116,7 +118,15 @@ class RWorksheetAssistant : public RViewAssistant {
  public:
   RWorksheetAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
       : RViewAssistant(userValue, IDD_WORKSHEET_ASSISTANT, pParentWnd, pDocument) {}
+  // The assistant that fills a worksheet's specification (the caller's) from the worksheet layout
+  // and styles.
+  RWorksheetAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec, DocumentData* pDocument);
   BOOL OnInitDialog() override;
+  ViewDefinitionItem* Spec() const override { return m_spec; }
+  // With a specification: its main table, the layout's extent (there is no layout step to give it)
+  // and the parts built.
+  void DoDataExchange(CDataExchange* pDX) override;
+  ViewDefinitionItem* m_spec = nullptr;
 
  protected:
   void AfterExchange(CDataExchange* pDX) override;
@@ -140,12 +150,39 @@ class RReportAssistant : public RViewAssistant {
   void AfterExchange(CDataExchange* pDX) override;
 };
 
+// The Chart Assistant: the chart types (RCDATA 26492) as its layouts and the chart groups (26394)
+// as its styles; a reader that cannot be made stays null and the assistant goes on without it.
 class RChartAssistant : public RViewAssistant {
  public:
   RChartAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
       : RViewAssistant(userValue, IDD_CHART_ASSISTANT, pParentWnd, pDocument) {}
+  // The assistant of a new chart view, filling the caller's specification.
+  RChartAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec, DocumentData* pDocument);
   BOOL OnInitDialog() override;
   WORD ChoiceHook() const override { return m_choiceWord; }
+  ViewDefinitionItem* Spec() const override { return m_spec; }
+  // With a specification the parts built go to it.
+  void DoDataExchange(CDataExchange* pDX) override;
+  ViewDefinitionItem* m_spec = nullptr;
+  WORD m_pageWord = 0;  // the pages' own
+
+ protected:
+  RChartAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument, WORD chartTypes);
+
+ private:
+  void OpenChartReaders(WORD chartTypes);
+};
+
+// The Chart Data Source Assistant of an existing chart: the chart types without a layout step
+// (RCDATA 26491), its title string 38011, and the chart reference its creator passes.
+class RChartDataSourceAssistant : public RChartAssistant {
+ public:
+  RChartDataSourceAssistant(DWORD chartReference, DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument);
+  BOOL OnInitDialog() override;
+  DWORD ChartReference() const { return m_chartReference; }
+
+ private:
+  DWORD m_chartReference;
 };
 
 class RMailingLabelAssistant : public RViewAssistant {

@@ -41,6 +41,10 @@ HANDLE CreateViewFromAssistant(DocumentData* document, WORD kind) {
       return RunAssistant<LetterDefinitionItem, RFormLetterAssistant>(document);
     case kViewCrosstab:
       return RunAssistant<CrosstabDefinitionItem, RCrosstabAssistant>(document);
+    case kViewWorksheet:
+      return RunAssistant<WorksheetDefinitionItem, RWorksheetAssistant>(document);
+    case kViewChart:
+      return RunAssistant<ChartDefinitionItem, RChartAssistant>(document);
     default:
       return nullptr;
   }

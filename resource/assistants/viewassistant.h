@@ -1,5 +1,5 @@
-// The New View assistants: a dialog per view kind whose specification builds the view. The Form
-// Assistant runs; the other kinds' pages are not all built, so their commands make no view yet.
+// The New View assistants: a dialog per view kind whose specification builds the view. Form, report,
+// form letter, worksheet and chart run theirs here (a chart view needs the chart engine).
 #pragma once
 
 #include "datamgr/documents/documentdata.h"

@@ -23,7 +23,6 @@ constexpr DWORD kChosenFieldListFlags = kFieldListNoMemo | kFieldListNoPicture;
 constexpr int kCaptionSize = 128;
 constexpr int kMostViewNameLength = 80;
 constexpr int kFieldTextSize = 260;
-constexpr WORD kWorksheetKind = 22;
 
 RViewAssistant* AssistantOf(const RPartAssistantDlg& page) {
   return dynamic_cast<RViewAssistant*>(page.m_parent);
@@ -164,7 +163,7 @@ int RChosenFieldPartAssistantDlg::BuildPart(RAssistantModel*, const AssistantEnt
                                             RAssistantPart** part) {
   const std::vector<DWORD> chosen = ChosenFieldIds();
   RBodyPartAssistant* body = nullptr;
-  if (m_stepKind == kWorksheetKind) {
+  if (m_stepKind == kPartWorksheet) {
     body = new RWorksheetPartAssistant(entry.kind, entry);
   } else if (m_stepKind == kPartPanel) {
     const auto* assistant = dynamic_cast<const RViewAssistant*>(m_parent);

@@ -17,8 +17,13 @@
 
 namespace {
 
-constexpr const char* kNameTemplates[] = {"Form %d",  "Report %d",    "Mailing Labels %d", "Form Letter %d",
-                                          "Chart %d", "Worksheet %d", "CrossTab %d"};
+// The kind's default name from the string table, the kinds' names in their counters' order.
+std::string NameTemplate(size_t kind) {
+  static_assert(IDS_VIEW_NAME_CROSSTAB - IDS_VIEW_NAME_FORM == static_cast<int>(ViewItemKind::kCrosstab));
+  char text[kViewNameSize] = "";
+  LoadStringChecked(static_cast<UINT>(IDS_VIEW_NAME_FORM + kind), text, sizeof text);
+  return text;
+}
 
 // A view the document could not read keeps its name as well.
 bool ViewNameUsed(DocumentData* document, const char* name) {
@@ -81,7 +86,7 @@ int MakeNumberedViewName(DocumentData* document, ViewItemKind kind, std::string*
   bool pattern = false;
   int from = 0;
   if (base.empty()) {
-    base = kNameTemplates[index];
+    base = NameTemplate(index);
     pattern = true;
     from = document != nullptr ? document->viewNameCounters[index] : 0;
   } else {
@@ -120,7 +125,7 @@ std::string MakeUniqueViewName(DocumentData* document, ViewItemKind kind) {
 
 std::string FirstFreeViewName(DocumentData* document, ViewItemKind kind) {
   int n = 0;
-  return FreeViewNameAfter(document, kNameTemplates[static_cast<size_t>(kind)], true, 0, &n);
+  return FreeViewNameAfter(document, NameTemplate(static_cast<size_t>(kind)), true, 0, &n);
 }
 
 namespace {

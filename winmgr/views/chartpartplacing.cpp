@@ -6,6 +6,7 @@
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
+#include "winmgr/grids/chartlink.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
@@ -31,7 +32,7 @@ LongRect ChartObjectRect(LONG pageWidth, LONG pageHeight, const LongRect& body) 
   return LongRect{x0, y0, right, bottom};
 }
 
-WORD CreateChartViewObject(ViewDefinitionItem*) {
+WORD CreateChartViewObject(ViewDefinitionItem* spec) {
   ViewRecord* view = CurrentViewRecord();
   ViewState* state = GetCurrentViewState();
   if (!view || !view->mainLayout || !view->pages || !state) return 0;
@@ -66,7 +67,13 @@ WORD CreateChartViewObject(ViewDefinitionItem*) {
   WORD index = 0;
   if (record.handler && SendObjectMessage(&record, kObjectCreate, 0, reinterpret_cast<LPARAM>(&rect)) != 0) {
     index = LOWORD(AddViewObject(record, 0, placement));
-    if (index == 0) SendObjectMessage(&record, kObjectDestroy, 0, 0);
+    if (index == 0) {
+      SendObjectMessage(&record, kObjectDestroy, 0, 0);
+    } else if (!CreateEngineChart(spec, ObjectPageEntry(CurrentObjectPage(), index))) {
+      // An object the engine has no chart for would stand empty: it goes, the band stays.
+      UnlinkViewObject(index, FALSE, TRUE);
+      index = 0;
+    }
   }
   RebuildPanelTable(CurrentViewHandle);
   return index;

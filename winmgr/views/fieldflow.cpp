@@ -23,6 +23,8 @@
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/pagesacross.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/pictureobjects.h"
+#include "winmgr/views/printersetup.h"
 
 namespace {
 
@@ -63,25 +65,34 @@ struct Candidate {
   LongRect valueBox;
 };
 
-// characters: the value box's width, 0 the flow's for the field.
-Candidate MakeCandidate(ViewRecord* view, DWORD field, const ObjectPlacement& placement, const LongRect& rect,
-                        LONG style, WORD flagWord, WORD characters = 0) {
-  Candidate c{};
+bool IsPictureField(DWORD field) {
   FieldInfo info{};
-  GetFieldInfo(field, &info);
-  c.kind = info.type == kPictureFieldType ? kObjectKindPictureField : kObjectKindField;
+  return GetFieldInfo(field, &info) != 0 && info.type == kPictureFieldType;
+}
+
+// characters: the value box's width, 0 the flow's for the field. A picture field is made with the
+// view's picture placement, its own default size, or the rectangle's with pictureSized.
+Candidate MakeCandidate(ViewRecord* view, DWORD field, const ObjectPlacement& placement, const LongRect& rect,
+                        LONG style, WORD flagWord, WORD characters = 0, bool pictureSized = false) {
+  Candidate c{};
+  c.kind = IsPictureField(field) ? kObjectKindPictureField : kObjectKindField;
   InitViewObject(&c.record);
   c.record.placement = placement;
   c.record.kind = c.kind;
   SelectObjectPanelOrigin(&placement);
   SetObjectHandler(c.kind, &c.record);
   LongRect bounds = rect;
-  FieldObjectCreation creation{field, 0, &bounds, flagWord, view->defaults, style, nullptr};
-  creation.labelAttributes.font = view->labelFont;
-  const DWORD width = c.kind == kObjectKindPictureField ? kPictureFromField
-                      : characters != 0                 ? characters
-                                                        : FlowFieldCharacters(field);
-  c.made = SendObjectMessage(&c.record, kObjectCreate, width, reinterpret_cast<LPARAM>(&creation)) != 0;
+  if (c.kind == kObjectKindPictureField) {
+    const PictureFieldCreation picture{field, &bounds, view->defaultWords[kDefaultPictureWord], style};
+    c.record.attributes = view->defaults;
+    c.made = SendObjectMessage(&c.record, kObjectCreate, pictureSized ? 0 : kPictureFromField,
+                               reinterpret_cast<LPARAM>(&picture)) != 0;
+  } else {
+    FieldObjectCreation creation{field, 0, &bounds, flagWord, view->defaults, style, nullptr};
+    creation.labelAttributes.font = view->labelFont;
+    const DWORD width = characters != 0 ? characters : FlowFieldCharacters(field);
+    c.made = SendObjectMessage(&c.record, kObjectCreate, width, reinterpret_cast<LPARAM>(&creation)) != 0;
+  }
   if (!c.made) return c;
   c.bounds = bounds;
   c.valueBox = bounds;
@@ -286,21 +297,111 @@ WORD LayoutFieldsDown(LONG horizontalStep, LONG verticalStep, BOOL stepRight, BO
   return placed;
 }
 
+namespace {
+
+// The size of a field object 15 characters wide made at the start (the first field that is not a
+// picture stands in for all); none without such a field.
+LongSize ProbeFieldSize(ViewRecord* view, const std::vector<DWORD>& fields, const ObjectPlacement& placement,
+                        const POINT& start, const LongRect& area) {
+  for (DWORD field : fields) {
+    if (IsPictureField(field)) continue;
+    const LongRect rect{start.x, start.y, std::max(start.x, area.right),
+                        std::max(start.y, view->bodyRect.bottom)};
+    Candidate c = MakeCandidate(view, field, placement, rect, kNoNamedStyle,
+                                DefaultFieldFlagWord(view) & kFieldSideBits, kFieldsAcrossCharacters);
+    if (!c.made) continue;
+    Discard(&c);
+    return LongSize{c.bounds.right - c.bounds.left, c.bounds.bottom - c.bounds.top};
+  }
+  return LongSize{0, 0};
+}
+
+// A view with printer settings of its own in portrait turns to landscape and is laid out for the new
+// page; FALSE when it has none, they are not portrait, or there is no memory for the new settings.
+BOOL TurnLandscape(ViewRecord* view) {
+  DEVMODE mode{};
+  if (!view->printerSetup || !ReadDevModeBlock(view->printerSetup, &mode) ||
+      mode.dmOrientation != DMORIENT_PORTRAIT)
+    return FALSE;
+  mode.dmOrientation = DMORIENT_LANDSCAPE;
+  mode.dmFields |= DM_ORIENTATION;
+  HGLOBAL turned = NewDevModeBlock(mode);
+  if (!turned) return FALSE;
+  GlobalFree(view->printerSetup);
+  view->printerSetup = turned;
+  UpdateViewsForPrinter(FALSE);
+  return TRUE;
+}
+
+// A drawn object of the kind over the rectangle in the panel, behind the panel's others; the
+// adjuster gives it its colours. Its index, 0 when refused.
+WORD MakeDecoration(WORD kind, const ObjectPlacement& placement, LongRect rect, ObjectAdjuster adjust,
+                    void* context) {
+  SelectObjectPanelOrigin(&placement);
+  const WORD index = BuildViewObject(kind, placement, reinterpret_cast<LPARAM>(&rect), adjust, context);
+  if (index != 0) {
+    DetachFromDrawingChain(CurrentObjectPage(), index);
+    AttachAtDrawingTail(CurrentObjectPage(), index);
+  }
+  return index;
+}
+
+constexpr DWORD kBlack = 0x00000000;
+
+// The header's box: black lines and text, the button face's colour, no shadow, the view's default
+// line width; it is not printed.
+void MakeHeaderBox(ViewObjectEntry* object, void* context) {
+  const auto* view = static_cast<const ViewRecord*>(context);
+  object->attributes.lineColour = kBlack;
+  object->attributes.textColour = kBlack;
+  object->attributes.fillColour = GetSysColor(COLOR_BTNFACE);
+  object->attributes.shadowColour = kNoColour;
+  object->attributes.lineWidth = view->defaults.lineWidth;
+  SendObjectMessage(object, kObjectNonPrinting, kObjectSetFlag, 1);
+}
+
+// The decoration of a report laid across: a box over the whole page header with a line along its
+// foot, both behind the headings, and a line along the body's foot.
+void DecorateFieldsAcross(ViewRecord* view, const LongRect& area) {
+  const ObjectPlacement header{kPlacementPageHeader, 0, nullptr};
+  const LongRect box = GetPlacementPanelRect(PanelPlacement{header.kind, nullptr});
+  MakeDecoration(kObjectKindRectangle, header, box, &MakeHeaderBox, view);
+  MakeDecoration(kObjectKindLine, header, LongRect{box.left, box.bottom, box.right, box.bottom}, nullptr,
+                 nullptr);
+  const ObjectPlacement body{kPlacementRepeatedBody, 0, view->mainLayout};
+  const LongRect panel = GetPlacementPanelRect(PanelPlacement{body.kind, body.layout});
+  const LONG foot = panel.bottom;
+  MakeDecoration(kObjectKindLine, body, LongRect{view->bodyRect.left, foot, area.right, foot}, nullptr,
+                 nullptr);
+  RebuildPanelTable(CurrentViewHandle);
+}
+
+}  // namespace
+
 WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* fields) {
-  static_cast<void>(decoration);
   ViewRecord* view = CurrentViewRecord();
   if (!view || !view->mainLayout || !view->pages) return 0;
   const std::vector<DWORD> all = fields ? *fields : DocumentFields();
   const ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
   LongRect area = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
   const GridStep g = GridSteps();
-  const POINT start{RoundToGrid(std::int64_t{area.left} + kFieldsAcrossInset, g.x),
-                    RoundToGrid(std::int64_t{area.top} + kFieldsAcrossInset, g.y)};
+  POINT start{RoundToGrid(std::int64_t{area.left} + kFieldsAcrossInset, g.x),
+              RoundToGrid(std::int64_t{area.top} + kFieldsAcrossInset, g.y)};
+  // When the fields do not fit across a portrait page of the view's own settings, the page turns.
+  LongSize probe = ProbeFieldSize(view, all, placement, start, area);
+  const auto fit = [&] { return probe.cx > 0 ? (area.right - area.left) / probe.cx : LONG{0}; };
+  if (probe.cx > 0 && fit() < static_cast<LONG>(all.size()) && TurnLandscape(view)) {
+    view = CurrentViewRecord();
+    area = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
+    start = POINT{RoundToGrid(std::int64_t{area.left} + kFieldsAcrossInset, g.x),
+                  RoundToGrid(std::int64_t{area.top} + kFieldsAcrossInset, g.y)};
+    probe = ProbeFieldSize(view, all, placement, start, area);
+  }
   // The headings are as high as their bold font's line.
   DrawAttributes defaults = view->defaults;
-  ViewObjectEntry probe{};
-  MakeHeadingAttributes(&probe, &defaults);
-  SelectDrawAttributes(probe.attributes, 0, kSelectFont);
+  ViewObjectEntry heading{};
+  MakeHeadingAttributes(&heading, &defaults);
+  SelectDrawAttributes(heading.attributes, 0, kSelectFont);
   const LONG headingHeight = SelectedLineHeight() + kHeadingMargin;
   const WORD sides = DefaultFieldFlagWord(view) & kFieldSideBits;
   POINT at = start;
@@ -308,8 +409,13 @@ WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* f
   LONG lowestHeading = 0;
   WORD placed = 0;
   for (DWORD field : all) {
-    const LongRect rect{at.x, at.y, std::max(at.x, area.right), std::max(at.y, view->bodyRect.bottom)};
-    Candidate c = MakeCandidate(view, field, placement, rect, kNoNamedStyle, sides, kFieldsAcrossCharacters);
+    // A picture field takes the probe's size.
+    const bool picture = IsPictureField(field) && probe.cx > 0;
+    const LongRect rect =
+        picture ? LongRect{at.x, at.y, at.x + probe.cx, at.y + probe.cy}
+                : LongRect{at.x, at.y, std::max(at.x, area.right), std::max(at.y, view->bodyRect.bottom)};
+    Candidate c =
+        MakeCandidate(view, field, placement, rect, kNoNamedStyle, sides, kFieldsAcrossCharacters, picture);
     if (!c.made) continue;
     // A field past the right edge widens the view by a page.
     if (c.bounds.right > area.right && AddPageAcross(CurrentViewHandle) != 0)
@@ -346,6 +452,7 @@ WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* f
   if ((flags & kFieldsAcrossHeadings) && header.bottom < lowestHeading)
     header.bottom = RoundToGrid(lowestHeading, g.y);
   RebuildPanelTable(CurrentViewHandle);
+  if (decoration) DecorateFieldsAcross(view, area);
   return placed;
 }
 

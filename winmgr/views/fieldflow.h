@@ -38,6 +38,8 @@ WORD FlowFieldCharacters(DWORD fieldId);
 inline constexpr LONG kFieldsDownInset = 960;
 inline constexpr LONG kFieldsDownColumnGap = 320;
 inline constexpr LONG kFieldsDownEmptyHeight = 6400;
+// The label byte of the fields laid down: each label at its field's left.
+inline constexpr BYTE kFieldsDownLabelLeft = 0xA0;
 // LayoutFieldsDown's flags: the start is not snapped to the grid.
 inline constexpr BYTE kFieldsDownNoSnap = 0x08;
 // Lays the fields (null: every field of the document in order) into the body of the current view one
@@ -54,10 +56,13 @@ inline constexpr LONG kFieldsAcrossInset = 320;
 inline constexpr WORD kFieldsAcrossCharacters = 15;
 inline constexpr BYTE kFieldsAcrossHeadings = 0x08;
 // Lays the fields (null: every field of the document in order) side by side in one row of the
-// current view's body, 15 characters each and no label, from 320 in from its corner; a field past the
-// right edge widens the view by a page across. With kFieldsAcrossHeadings each field but a picture
-// gets its name as a bold heading above it in the page header, which grows to hold them. The body
-// ends at the fields' bottom (6400 below the start without any). Answers how many were placed.
+// current view's body, 15 characters each and no label (a picture field as large as such a field),
+// from 320 in from its corner. When they do not fit across a portrait page of the view's own printer
+// settings, the view turns landscape first; a field past the right edge then widens the view by a
+// page across. With kFieldsAcrossHeadings each field but a picture gets its name as a bold heading
+// above it in the page header, which grows to hold them. The body ends at the fields' bottom (6400
+// below the start without any). With decoration the page header gets a box (not printed) and a line
+// at its foot behind the headings, and the body a line at its foot. Answers how many were placed.
 WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* fields);
 // Installs the flow as the assistants' body builder and the repeating panel part's builder.
 void InstallFieldFlow();

@@ -6,6 +6,8 @@
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/assistants/assistantparts.h"
+#include "resource/assistants/dialogcatalogue_assistants.h"
+#include "resource/assistants/formtemplates_ids.h"
 #include "resource/assistants/textparts.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "user.h"
@@ -13,7 +15,10 @@
 #include "utils/rstring.h"
 #include "utils/settings.h"
 #include "utils/templatereaders.h"
+#include "winmgr/grids/chartlink.h"
+#include "winmgr/grids/gridhost.h"
 #include "winmgr/objects/objectkinds.h"
+#include "winmgr/views/chartpartplacing.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/embeddedgrid.h"
 #include "winmgr/views/layoutgrid.h"
@@ -70,6 +75,8 @@ void PlaceDefaultFormParts(ViewRecord* v, const DocumentData* d) {
     RFormLayoutReader reader;
     reader.Skip(kDefaultFormLayout);
     if (!reader.HasEntry()) return;
+    // Each part takes the named style the first style record gives its kind.
+    const RGroupListReader styles(IDR_FORM_STYLES);
     ResourceRect extent{};
     reader.GetEntryRect(extent);
     const ViewPoint cell = GetLayoutGridCell(v, extent, reader.TestEntryBit2() == kLayoutFitsWindow);
@@ -85,6 +92,7 @@ void PlaceDefaultFormParts(ViewRecord* v, const DocumentData* d) {
       RAssistantPart& part = body ? bodyPart : kind == kPartTitle ? title : plain;
       for (size_t i = 0; i < 4; ++i) part.m_rect[i] = static_cast<SHORT>(ReadLE16(entry + 2 + 2 * i));
       part.m_option = ReadLE16(entry + 12);
+      part.m_style = StyleOfKind(styles, kind);
       title.m_target = part.m_option;
       if (body) AddFirstTableFields(d, &bodyPart.m_fields);
       WORD placed = 0;
@@ -217,10 +225,12 @@ HANDLE BuildViewFromSpec(ViewDefinitionItem* item) {
   if (!state || !state->window || !d || state->document != d) return nullptr;
   HWND window = state->window;
   if (!CommitViewChanges(2, 0, 0)) return nullptr;
+  const WORD kind = item->GetViewKind();
+  // A chart view is the chart engine's to fill: without it there is no chart view.
+  if (kind == kViewChart && !LoadChartEngine()) return nullptr;
   // The view is built in design; the window then goes back to the mode it was in.
   const WORD mode = state->modeWord;
   state->modeWord = static_cast<WORD>((mode & ~kViewModeBrowse) | kViewModeDesign);
-  const WORD kind = item->GetViewKind();
   HANDLE view = CreateViewRecord(d, kind, nullptr);
   if (!view) {
     state->modeWord = mode;
@@ -234,6 +244,11 @@ HANDLE BuildViewFromSpec(ViewDefinitionItem* item) {
     if (kind & kViewForm) {
       // A form's record body, and a letter's, is its main layout's.
       SetLayoutWord(v->mainLayout, kLayoutMain << 8);
+    } else if (kind & kViewWorksheet) {
+      // A worksheet's grid shows one record a row; the view has one column.
+      SetLayoutWord(v->mainLayout, 0);
+      SetViewColumns(v, 0);
+      v->kindFlags |= kind;
     } else {
       // A report lays its records out in one column of its own.
       SetLayoutWord(v->mainLayout, 0);
@@ -247,15 +262,26 @@ HANDLE BuildViewFromSpec(ViewDefinitionItem* item) {
   RebuildPanelTable(view);
   if (ViewRecord* v = LockViewRecord(view)) {
     const CurrentViewScope scope(v);
-    PlaceItemParts(v, item);
+    if (kind == kViewChart) {
+      item->builtView = v;
+      CreateChartViewObject(item);
+    } else {
+      PlaceItemParts(v, item);
+    }
     item->builtView = nullptr;
     ApplyDefaultPanelLabels(v);
     UnlockViewRecord(view);
   }
   RebuildPanelTable(view);
   ActivateViewWindow(window, 0, 1);
-  // A letter stays in design, its text open for the letter to be typed.
-  if (!(kind & kLetterBit)) SetViewMode(static_cast<WORD>(mode & kViewModeRestoredMask), TRUE);
+  if (kind & kViewWorksheet) {
+    // A worksheet shows its grid in browse.
+    SetViewMode(kViewModeBrowse, TRUE);
+    SendMessage(window, WM_COMMAND, kGridModeCommand, 1);
+  } else if (!(kind & kLetterBit)) {
+    // A letter stays in design, its text open for the letter to be typed.
+    SetViewMode(static_cast<WORD>(mode & kViewModeRestoredMask), TRUE);
+  }
   InvalidateRect(window, nullptr, TRUE);
   return view;
 }

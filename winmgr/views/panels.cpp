@@ -33,6 +33,7 @@
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
+#include "winmgr/views/worksheetpartplacing.h"
 
 LongRect CurrentPanelRect{};
 ViewPoint PanelOrigin{0, 0};
@@ -419,6 +420,7 @@ void InstallPanelServices() {
   InstallTextPartPlacing();
   InstallLetterPlacing();
   InstallSummaryPartPlacing();
+  InstallWorksheetPartPlacing();
   InstallViewSpecBuilder();
   InstallCrosstabViewMaker();
 }

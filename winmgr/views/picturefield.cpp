@@ -70,8 +70,6 @@ constexpr DWORD kDroppedFieldPhase = 0x40;
 constexpr DWORD kNoPictureFieldToDraw = 0xAAAAAAAA;
 constexpr DWORD kPictureFieldsOnly = (kFieldListTypeMask & ~kFieldListNoPicture) | kFieldListNoCalculated |
                                      kFieldListNonSummary | kFieldListNoSecondTable;
-// The view's default words: the fourth holds the placement a new picture field takes.
-constexpr int kDefaultPictureWord = 3;
 // Documents before this revision kept a picture text the field no longer reads.
 constexpr WORD kFirstRevisionKeepingPictureText = 13;
 

@@ -22,6 +22,8 @@ struct PictureFieldCreation {
   WORD flagWord;
   LONG namedStyle;
 };
+// The view's default words: the fourth holds the placement a new picture field takes.
+inline constexpr int kDefaultPictureWord = 3;
 // The side a new picture field takes when its creation asks for the default size (1.25 inch).
 inline constexpr LONG kPictureFieldDefaultSide = 28800;
 

@@ -1,6 +1,7 @@
 #include "winmgr/views/reportoptions.h"
 
 #include "datamgr/records/viewstate.h"
+#include "winmgr/views/fieldflow.h"
 #include "winmgr/views/summarypanel.h"
 #include "winmgr/views/viewswitching.h"
 
@@ -17,6 +18,10 @@ BOOL ApplyReportOption(ViewRecord* view, WORD option) {
       view->mainLayout->layoutFlags |= kLayoutColumns;
       if (ViewState* state = GetCurrentViewState()) state->displayFlags |= kDisplayColumnArrangement;
       GrowPageHeader(view, kReportHeaderGrowth);
+      LayoutFieldsAcross(FALSE, kFieldsAcrossHeadings, nullptr);
+      return TRUE;
+    case kReportOptionGrouped:
+      LayoutFieldsDown(0, kFieldsDownInset, FALSE, TRUE, kFieldsDownLabelLeft, 0, nullptr);
       return TRUE;
     case kReportOptionSummariesOnly:
       view->mainLayout->rect.bottom = view->mainLayout->rect.top;
@@ -27,9 +32,9 @@ BOOL ApplyReportOption(ViewRecord* view, WORD option) {
       return DeleteCurrentView() ? FALSE : TRUE;
     case kReportOptionPlain:
       GrowPageHeader(view, kReportHeaderGrowth);
+      LayoutFieldsAcross(TRUE, kFieldsAcrossHeadings, nullptr);
       return TRUE;
     default:
-      // The grouped layout is its parts' to lay out.
       return TRUE;
   }
 }

@@ -14,8 +14,10 @@ inline constexpr LONG kReportHeaderGrowth = 8000;
 // The display flag of a view in column arrangement.
 inline constexpr WORD kDisplayColumnArrangement = 0x0080;
 
-// Applies the option to the current view, a report just made. Summaries only: the record line takes
-// no height and the Summary dialog runs for a new summary panel; cancelled, the view is deleted and
+// Applies the option to the current view, a report just made, its fields the document's. Columns:
+// the fields across under their headings; grouped: the fields down, each with its label at its left;
+// plain: across under their headings with the header boxed. Summaries only: the record line takes no
+// height and the Summary dialog runs for a new summary panel; cancelled, the view is deleted and
 // FALSE answered (TRUE when it could not be, being the document's only view). Other options: TRUE.
 BOOL ApplyReportOption(ViewRecord* view, WORD option);
 

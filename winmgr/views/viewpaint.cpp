@@ -361,6 +361,21 @@ void DrawPageFrame(const RECT& dcRect, ViewPoint origin, BOOL lastColumn, BOOL l
   DrawDesignGrid(area, origin);
 }
 
+void FillBelowLastPage(const RECT& dcRect, WORD pastLast, bool useDcRect) {
+  HDC dc = DrawingDC;
+  if (!dc) return;
+  RECT area = dcRect;
+  if (!useDcRect && CurrentViewWindow) {
+    GetClientRect(CurrentViewWindow, &area);
+    DPtoLP(dc, reinterpret_cast<POINT*>(&area), 2);
+  }
+  const ViewPoint origin = RecordPointToView(RecordPoint{pastLast, 0, 0, 0});
+  RECT below = area;
+  below.top = std::max(
+      area.top, static_cast<LONG>(ScaleViewRectToDc(LongRect{origin.x, origin.y, origin.x, origin.y}).top));
+  if (below.bottom > below.top) FillRect(dc, &below, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+}
+
 void PaintPageArea(WORD kind, const RecordPoint* point, const RECT& dcRect, POINT dcOrigin, WORD flags,
                    WalkCallback callback) {
   ViewRecord* view = CurrentViewRecord();
@@ -620,6 +635,14 @@ int PaintViewArea(const RECT& dcRect, WalkCallback callback, WORD flags, BOOL no
   const RecordPoint last = DcPointToRecordPoint(POINT{dcRect.right, dcRect.bottom});
   int result = 1;
   for (WORD page = first.page; page && page <= last.page; ++page) {
+    // A page past the report's last has neither paper nor page panels (the first page always has):
+    // the ground goes on below the last.
+    const WORD lastPage = state->pageTable.lastPage;
+    if (page > 1 && lastPage != 0 && page > lastPage) {
+      if (!fixedPanels && (flags & kWalkPaint))
+        FillBelowLastPage(dcRect, page, (flags & kWalkFrameOverArea) != 0);
+      break;
+    }
     if (!fixedPanels && flags) WalkPagePanels(page, dcRect, flags, callback);
     if (!WalkPageRows(page, dcRect, flags, callback, &result, notDesign != FALSE) && !(flags & kWalkEveryRow))
       break;

@@ -68,6 +68,8 @@ void PaintPageArea(WORD kind, const RecordPoint* point, const RECT& dcRect, POIN
 // grey beside and below it within its pitch (to the area's edge after the last column or page), a
 // black outline and a one-pixel shadow.
 void DrawPageFrame(const RECT& dcRect, ViewPoint origin, BOOL lastColumn, BOOL lastPage, BOOL useDcRect);
+// The ground grey from the top of the page after the last (pastLast) to the area's foot.
+void FillBelowLastPage(const RECT& dcRect, WORD pastLast, bool useDcRect);
 
 // The background and frame of a panel, in DC units. sides: kPanelSideTop .. kPanelSideRight.
 void DrawObjectFrame(HDC dc, int left, int top, int right, int bottom, const PanelAttributes& attributes,

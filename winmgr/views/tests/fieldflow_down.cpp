@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "winmgr/objects/textobject.h"
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/printersetup.h"
 
 namespace {
 
@@ -150,6 +152,97 @@ TEST_F(FieldsDown, AcrossWithoutFieldsTheBodyIs6400BelowTheStart) {
   const LONG g = GetCurrentViewState()->gridSpacingY;
   EXPECT_GE(height, 6400 + 320 - g);
   EXPECT_LE(height, 6400 + 320 + g);
+}
+
+// Twelve fields do not fit across a portrait page of a view with printer settings of its own: the
+// view turns landscape first (its page wider than tall), and when they still do not fit it grows a
+// page across. Without settings of its own the view keeps its page and only grows.
+TEST_F(FieldsDown, AcrossTwelveFieldsTurnAPortraitViewOfItsOwnLandscape) {
+  const struct {
+    const char* name;
+    bool ownSettings;
+    SHORT orientation;
+  } cases[] = {{"none of its own", false, 0},
+               {"own portrait", true, DMORIENT_PORTRAIT},
+               {"own landscape", true, DMORIENT_LANDSCAPE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewRecord* v = Report(10 * kInch);
+    if (v->printerSetup != nullptr) GlobalFree(v->printerSetup);
+    v->printerSetup = nullptr;
+    if (c.ownSettings) {
+      DEVMODE mode{};
+      std::strcpy(mode.dmDeviceName, PrinterIdentity.text);
+      mode.dmSize = DEVMODE_STORED_SIZE;
+      mode.dmFields = DM_ORIENTATION;
+      mode.dmOrientation = c.orientation;
+      v->printerSetup = NewDevModeBlock(mode);
+      UpdateViewsForPrinter(FALSE);
+      v = CurrentViewRecord();
+    }
+    const LONG width = v->pageRect.right - v->pageRect.left;
+    const LONG height = v->pageRect.bottom - v->pageRect.top;
+    const WORD across = v->extraPagesAcross;
+    const std::vector<DWORD> twelve(12, formtest::kNameField);
+    EXPECT_EQ(LayoutFieldsAcross(FALSE, 0, &twelve), 12);
+    v = CurrentViewRecord();
+    const LONG nowWidth = v->pageRect.right - v->pageRect.left;
+    const LONG nowHeight = v->pageRect.bottom - v->pageRect.top;
+    if (c.orientation == DMORIENT_PORTRAIT) {
+      EXPECT_LT(width, height);
+      EXPECT_GT(nowWidth, nowHeight) << "landscape";
+      DEVMODE read{};
+      ASSERT_TRUE(ReadDevModeBlock(v->printerSetup, &read));
+      EXPECT_EQ(read.dmOrientation, DMORIENT_LANDSCAPE);
+    } else {
+      EXPECT_EQ(nowWidth, width);
+      EXPECT_EQ(nowHeight, height);
+    }
+    EXPECT_GT(v->extraPagesAcross, across) << "still a page across more";
+  }
+}
+
+// The decoration: a box over the whole page header (black lines, the button face's fill, no shadow,
+// not printed) and a line along the header's foot, both behind the headings, and a line along the
+// body's foot.
+TEST_F(FieldsDown, AcrossWithDecorationBoxesTheHeaderAndLinesTheBody) {
+  ViewRecord* v = Report(10 * kInch);
+  const std::vector<DWORD> two{formtest::kIdField, formtest::kNameField};
+  ASSERT_EQ(LayoutFieldsAcross(TRUE, kFieldsAcrossHeadings, &two), 2);
+  v = CurrentViewRecord();
+  ViewObjectTable& page = v->pages[0];
+  std::vector<ViewObjectEntry*> boxes;
+  std::vector<ViewObjectEntry*> headerLines;
+  std::vector<ViewObjectEntry*> bodyLines;
+  for (WORD i = 1; i <= page.count; ++i) {
+    ViewObjectEntry& e = page.entries[i - 1];
+    if (!e.handler) continue;
+    if (e.kind == kObjectKindRectangle) boxes.push_back(&e);
+    if (e.kind == kObjectKindLine)
+      (e.placement.kind == kPlacementPageHeader ? headerLines : bodyLines).push_back(&e);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(headerLines.size(), 1u);
+  ASSERT_EQ(bodyLines.size(), 1u);
+  ViewObjectEntry* box = boxes[0];
+  EXPECT_EQ(box->placement.kind, kPlacementPageHeader);
+  EXPECT_EQ(box->attributes.lineColour, 0u);
+  EXPECT_EQ(box->attributes.fillColour, GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(box->attributes.shadowColour, kNoColour);
+  EXPECT_NE(SendObjectMessage(box, kObjectNonPrinting, kObjectQueryFlag, 0), 0);
+  const LongRect header = GetPlacementPanelRect(PanelPlacement{kPlacementPageHeader, nullptr});
+  const LongRect r = Bounds(box);
+  EXPECT_EQ(r.left, header.left);
+  EXPECT_EQ(r.top, header.top);
+  EXPECT_EQ(r.right, header.right);
+  EXPECT_EQ(r.bottom, header.bottom);
+  // Behind everything: the back of the drawing chain holds the decorations.
+  const WORD back = page.drawTail;
+  ASSERT_NE(back, 0);
+  const WORD kind = page.entries[back - 1].kind;
+  EXPECT_TRUE(kind == kObjectKindRectangle || kind == kObjectKindLine);
+  const LongRect body = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, v->mainLayout});
+  EXPECT_EQ(Bounds(bodyLines[0]).top, body.bottom);
 }
 
 // A repeating panel part on a form: a panel of MEMBERS in the main layout whose one row holds the

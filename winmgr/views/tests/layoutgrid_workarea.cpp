@@ -98,10 +98,10 @@ TEST_F(WorkArea, AGridCellIsTheBodyOrTheWorkAreaOverTheExtentAndNothingForAnEmpt
   }
 }
 
-// The default form's layout fits the window, but no field runs past the page: on a screen wider
-// than the paper the four fields that would reach past the page's body wrap onto a second row at its
-// edge (mended: they stood in one row past the page frame), and a bar docked at the right narrows
-// the area further, still in two rows.
+// The default form's layout fits the window, but no field runs past the page (mended: they stood in
+// one row past the page frame): on a screen wider than the paper the fields, in the form style's
+// font, stand in one row inside the page's body, and a bar docked at the right narrows the area so
+// that those past its edge wrap onto a second row.
 TEST_F(WorkArea, TheDefaultFormSpreadsOverTheWorkAreaButNeverPastThePage) {
   HANDLE wide = FillNewView(kViewForm, 0, nullptr);
   ASSERT_NE(wide, nullptr);
@@ -111,7 +111,7 @@ TEST_F(WorkArea, TheDefaultFormSpreadsOverTheWorkAreaButNeverPastThePage) {
   const LONG screen = GetSystemMetrics(SM_CXFULLSCREEN) * kViewUnitsPerPixel;
   ASSERT_GT(screen, shown->bodyRect.right - shown->bodyRect.left) << "a screen wider than the paper";
   const Spread fitted = SpreadOf(wide);
-  EXPECT_EQ(fitted.rows.size(), 2u) << "the field past the page's edge starts a second row";
+  EXPECT_EQ(fitted.rows.size(), 1u) << "the fields fit across the page";
   EXPECT_LE(fitted.right, body) << "inside the page";
 
   g_bands = RECT{0, 0, GetSystemMetrics(SM_CXFULLSCREEN) / 2, 0};

@@ -193,7 +193,7 @@ TEST_F(FieldForm, TheDefaultFormHasItsNameAsTitleAboveItsFields) {
 TEST_F(FieldForm, AFieldPastThePagesRightEdgeWrapsToANewRow) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
   HWND window = nullptr;
-  ViewRecord* v = OpenTableForm("CONTACTS.DBF", "CONTACTNO N(5,0); NAME C(30); CITY C(20); NOTES M", &window);
+  ViewRecord* v = OpenTableForm("CONTACTS.DBF", "CONTACTNO N(5,0); NAME C(30); CITY C(29); NOTES M", &window);
   ASSERT_NE(v, nullptr);
   const std::vector<ViewObjectEntry*> objects = Objects(v);
   ASSERT_EQ(objects.size(), 4u);
@@ -731,6 +731,8 @@ TEST_F(FieldForm, InRowsTheFirstFieldPastTheBottomStopsTheLayout) {
   const LONG wide = memo->rect.right - memo->rect.left;
   FieldFlowRequest request;
   request.fields.assign(12, MakeFieldId(1, 5));
+  // In the style the form's memo was made in, so that a box is as high as the row.
+  request.fieldStyle = memo->namedStyle;
   // Room for one row of memo boxes, thirty characters wide: two fit across.
   const LongRect area{0, 0, 3 * wide, oneRow};
   request.area = &area;

@@ -5,8 +5,11 @@
 
 #include <vector>
 
+#include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewobjectcalls.h"
 #include "user/testing.h"
 #include "utils/handlelist.h"
+#include "winmgr/objects/objectkinds.h"
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/reportoptions.h"
 #include "winmgr/views/summarydialog_ids.h"
@@ -83,6 +86,61 @@ TEST_F(ReportOptions, EachOptionShapesTheNewReport) {
       EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top,
                 static_cast<LONG>(v->mainLayout->bands[0].size))
           << "a record line of no height: the layout is its band";
+    }
+    UnlockViewRecord(view);
+    State()->displayFlags &= static_cast<WORD>(~kDisplayColumnArrangement);
+  }
+}
+
+// The options lay the document's fields out: columns and plain across in one row under headings in
+// the page header (plain with the header boxed), grouped down one below another with their labels;
+// summaries only places none.
+TEST_F(ReportOptions, EachOptionLaysTheDocumentsFieldsOut) {
+  struct Case {
+    WORD option;
+    bool across;
+    bool down;
+    int boxes;
+  };
+  const Case cases[] = {{kReportOptionColumns, true, false, 0},
+                        {kReportOptionGrouped, false, true, 0},
+                        {kReportOptionSummariesOnly, false, false, 0},
+                        {kReportOptionPlain, true, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    HANDLE view = Make(c.option);
+    ASSERT_NE(view, nullptr);
+    ViewRecord* v = LockViewRecord(view);
+    std::vector<LongRect> fields;
+    int headings = 0;
+    int boxes = 0;
+    for (WORD i = 1; i <= v->pages[0].count; ++i) {
+      ViewObjectEntry& e = v->pages[0].entries[i - 1];
+      if (!e.handler) continue;
+      if (e.kind == kObjectKindField) {
+        LongRect r{};
+        SelectObjectPanelOrigin(&e.placement);
+        SendObjectMessage(&e, kObjectBounds, 0, reinterpret_cast<LPARAM>(&r));
+        fields.push_back(r);
+      }
+      headings += e.kind == kObjectKindText && e.placement.kind == kPlacementPageHeader;
+      boxes += e.kind == kObjectKindRectangle && e.placement.kind == kPlacementPageHeader;
+    }
+    EXPECT_EQ(boxes, c.boxes);
+    if (!c.across && !c.down) {
+      EXPECT_TRUE(fields.empty());
+    } else {
+      ASSERT_GE(fields.size(), 2u);
+      EXPECT_EQ(headings, c.across ? static_cast<int>(fields.size()) : 0);
+      for (size_t i = 1; i < fields.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (c.across) {
+          EXPECT_EQ(fields[i].top, fields[0].top);
+          EXPECT_EQ(fields[i].left, fields[i - 1].right);
+        } else {
+          EXPECT_GE(fields[i].top, fields[i - 1].bottom);
+        }
+      }
     }
     UnlockViewRecord(view);
     State()->displayFlags &= static_cast<WORD>(~kDisplayColumnArrangement);

@@ -22,6 +22,7 @@
 #include "winmgr/views/printview.h"
 #include "winmgr/views/summarypartplacing.h"
 #include "winmgr/views/tests/assistant_driving.h"
+#include "winmgr/views/viewpaint.h"
 
 namespace {
 
@@ -160,6 +161,27 @@ TEST_F(SummaryParts, ATrailingGroupedSumBandsBelowTheRecords) {
   EXPECT_EQ(SummaryCaption(8705), "Maximium:") << "as the program spells it";
   EXPECT_EQ(SummaryCaption(IDS_SUMMARY_FUNCTION_FIRST), "") << "a value has no caption";
   EXPECT_EQ(ValueBox(inGrand[0]).right, ValueBox(sum).right);
+}
+
+// The preview of the grouped report walks the page panels of its one page only: the page after the
+// last has no paper and no page header.
+TEST_F(SummaryParts, ThePreviewEndsWithTheLastPageOfRecords) {
+  ASSERT_NE(Report({kTrailingLayout, kRegion, kAmount, IDS_SUMMARY_FUNCTION_SUM}), nullptr);
+  ::SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
+  SetCurrentView(child_);
+  ASSERT_EQ(GetCurrentViewState()->modeWord & kViewModePreview, kViewModePreview);
+  static std::vector<WORD> pages;
+  pages.clear();
+  const RECT everywhere{-30000, -30000, 30000, 30000};
+  PaintViewArea(
+      everywhere,
+      [](WORD, WalkContext* context) {
+        if (context != nullptr && context->layout == nullptr) pages.push_back(context->point.page);
+        return 1;
+      },
+      kWalkEveryObject, TRUE);
+  ASSERT_FALSE(pages.empty()) << "the first page's header and footer";
+  for (WORD page : pages) EXPECT_EQ(page, 1);
 }
 
 // The other choices: a leading summary with both fields gets a second band on the other side; one
