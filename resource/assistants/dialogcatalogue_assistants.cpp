@@ -138,9 +138,10 @@ bool RViewAssistant::LayoutsHaveStep() {
 }
 
 BOOL RViewAssistant::OnInitDialog() {
+  // The steps come from the layouts, with or without a layout page to choose among them.
+  if (m_layoutReader != nullptr && m_model == nullptr) m_model = new RAssistantModel;
   // The worksheet's and the crosstab's layouts have no layout step: no layout page either.
   if (LayoutsHaveStep() && m_pages.FindByKind(kLayoutStepKind) < 0) {
-    if (m_model == nullptr) m_model = new RAssistantModel;
     std::unique_ptr<RPartAssistantDlg> layout = MakePartAssistantPage(this, kLayoutStepKind);
     if (layout != nullptr) m_pages.Add(layout.release());
   }
@@ -389,7 +390,6 @@ RWorksheetAssistant::RWorksheetAssistant(DWORD userValue, CWnd* pParentWnd, View
 }
 
 BOOL RWorksheetAssistant::OnInitDialog() {
-  if (m_model == nullptr) m_model = new RAssistantModel;
   RViewAssistant::OnInitDialog();
   return TRUE;
 }
