@@ -669,6 +669,16 @@ class RTablePart : public DocPartBase {
   mutable PartPosition position;
 };
 
+// A column part a grid window makes, carrying a word (0 when made) and the window's value; it is
+// stored, cloned and walked as a plain column part.
+class ValuedTablePart : public RTablePart {
+ public:
+  explicit ValuedTablePart(DWORD windowValue = 0) : value(windowValue) {}
+  LONG PartValue() const override { return word; }
+  WORD word = 0;
+  DWORD value;
+};
+
 class RecordItem;
 
 // The row part of a grid: its record items (kept by the grid views) and working words.

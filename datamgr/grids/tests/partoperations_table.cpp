@@ -381,6 +381,24 @@ TEST(PartKinds, EachKindAnswersItsLevelsAndItsEmptyCopy) {
   EXPECT_TRUE(base.IsEmpty());
 }
 
+TEST(PartKinds, AValuedColumnPartAnswersItsWordAndWalksAsAColumnPart) {
+  ValuedTablePart part(0x12345678);
+  EXPECT_EQ(part.Kind(), kTagTablePart);
+  EXPECT_EQ(part.value, 0x12345678u);
+  EXPECT_EQ(part.PartValue(), 0) << "its word is 0 when made";
+  part.word = 7;
+  EXPECT_EQ(part.PartValue(), 7);
+  EXPECT_EQ(RTablePart().PartValue(), 0);
+  EXPECT_EQ(RowPart(195).PartValue(), 195) << "a row part answers its row height";
+  for (const char* title : {"A", "B", "C"}) part.AddTail(new TableColumn(kNoFieldId, title, 100));
+  EXPECT_EQ(part.SeekIndex(5)->Index(), 3u);
+  std::unique_ptr<DocPartBase> copy(part.ClonePart());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ItemCount(), 3u);
+  copy->DeleteAllItems();
+  part.DeleteAllItems();
+}
+
 using CrosstabGrouping = records_testing::RecordsDocument;
 
 TEST_F(CrosstabGrouping, AGroupingItemWithoutAFieldOrOnAMemoOrPictureIsRefused) {
