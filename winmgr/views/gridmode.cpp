@@ -10,6 +10,7 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/gridprintsetup.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/objectclipboard.h"
@@ -39,6 +40,12 @@ BOOL HandleGridMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LR
   if (answer == 0 && message == WM_COMMAND && LOWORD(wParam) == IDM_COPY && grid->cellEditor == nullptr) {
     // Edit Copy outside a cell edit copies the grid's cells; they are made when the clipboard asks.
     *result = OfferViewClipboardFormats();
+    return TRUE;
+  }
+  if (answer == 0 && message == WM_COMMAND && LOWORD(wParam) == IDM_PRINT_SETUP) {
+    // The grid view's printer settings go through the grid, which lays its panes out on the new page.
+    GridPrinterSetup(FALSE, nullptr, grid);
+    *result = 1;
     return TRUE;
   }
   return answer != 0 ? TRUE : FALSE;
