@@ -84,8 +84,14 @@ class DataPane : public GridPane {
   // commands and the view hears of the selection. A right release is swallowed. 1 when a drag ended
   // (or for a right release).
   LONG OnMouseUp(WinMessage* message) override;
+  // While the pressed mouse selects, a move onto another cell makes the block from the current cell
+  // to that cell the selection (the grid told first). 1 while selecting.
+  LONG OnMouseMove(WinMessage* message) override;
   // Scrolls across and down alike (the zone of each edge).
   LONG AutoScrollStep(POINT point) override;
+  // The block about to become the selection: from one block to another only the difference is
+  // inverted (the same block again paints nothing); to or from the lone current cell, which shows
+  // as an outline, the pane is drawn again.
   void ShowSelectionChange(WPARAM which, const ItemRange* block) override;
   // The cell selection over the painted cells (the DC's origin at the grid's corner).
   void DrawSelection(HDC dc) override;
