@@ -18,6 +18,7 @@
 #include "winmgr/views/gridheaders_ids.h"
 #include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/gridpanes.h"
+#include "winmgr/views/gridselection.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ LONG SelectHeaderLines(const VPos* from, const VPos* to, GridPane* pane) {
   return 1;
 }
 
-DWORD DropIndexAt(const GridPane& header, int along) {
+DWORD DropIndexAt(const GridPane& header, int along, int* leading) {
+  if (leading != nullptr) *leading = 0;
   if (header.firstVisible == nullptr || header.axis == nullptr) return 0;
   VPos* walk = header.firstVisible->ClonePosition();
   if (walk == nullptr) return 0;
@@ -154,6 +156,7 @@ DWORD DropIndexAt(const GridPane& header, int along) {
     walk->StepNext();
   }
   delete walk;
+  if (leading != nullptr) *leading = edge;
   return index;
 }
 
@@ -231,6 +234,24 @@ void HeaderPane::MoveFeedbackEdge(POINT point) {
     LONG& edge = across ? feedback.bottom : feedback.right;
     edge = std::max<LONG>(across ? point.y : point.x, across ? feedback.top : feedback.left);
   }
+}
+
+void HeaderPane::ShowDropFeedback(POINT point, const VPos*, BOOL show, BOOL) {
+  // The mark is inverted: drawn again at the same place it goes.
+  if (show) {
+    const RECT area = GetWinRectInWindow(this);
+    DropIndexAt(*this, across ? point.x - area.left : point.y - area.top, &dropEdge);
+  } else if (dropEdge < 0) {
+    return;
+  }
+  HDC dc = GetWinObjectDC(this);
+  if (dc != nullptr) {
+    const RECT place = across ? RECT{dropEdge, 0, dropEdge, rect.bottom - rect.top}
+                              : RECT{0, dropEdge, rect.right - rect.left, dropEdge};
+    PaintHeaderDropMark(dc, place, *this);
+    ReleaseWinObjectDC(this, dc);
+  }
+  if (!show) dropEdge = -1;
 }
 
 POINT HeaderPane::InWindow(POINT point) const {

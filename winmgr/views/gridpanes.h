@@ -60,6 +60,10 @@ class HeaderPane : public GridPane {
   void MoveMovedSelection(POINT point);
   // A point of the pane in the grid window's client coordinates.
   POINT InWindow(POINT point) const;
+  // The insertion mark where items moved to the point (the grid window's) would go: shown, or taken
+  // off where it was shown.
+  void ShowDropFeedback(POINT point, const VPos* item, BOOL show, BOOL outside) override;
+  int dropEdge = -1;  // where the insertion mark shows (the pane's pixels), -1 none
   BYTE paneFlags = 0;
   // The program cursor the press showed (0 none).
   WORD pressCursor = 0;
