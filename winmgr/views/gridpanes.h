@@ -105,6 +105,13 @@ class DataPane : public GridPane {
   LONG StartCellEdit() override;
   // The current cell's alignment: 0 left, 1 centre, 2 right.
   int GetCellAlignment() const;
+  // Tab (sideways) and Enter (down), forward or back: with only the current cell selected the step
+  // walks the whole grid across and at most to the next row down (Tab past the last column goes on
+  // to the next row, a worksheet's record committed first; past the last cell the grid's step past
+  // the last row runs); with `within`, Enter there stays. In a block the first step with `within`
+  // opens the cell editor where the cell is, later steps walk the block row by row (column by
+  // column down). Hidden (zero-width) columns and rows are never stepped onto. 1 when the step ran.
+  LONG StepCurrentCell(BOOL sideways, BOOL forward, BOOL within);
   // The current cell moves to the cell (column, row): its mark moves, the pane's two header panes
   // take it as their current items and, when the grid edits with one click or the cell object takes
   // the cell, its edit starts.

@@ -39,6 +39,8 @@ class SelectingGrid : public Grid {
     return Grid::MoveGridCell(pane, place, edit);
   }
   void ShowGridSelection() override { ++selectionsShown; }
+  void StepPastLastRow() override { ++stepsPastLastRow; }
+  int stepsPastLastRow = 0;
   struct Move {
     int column;
     int row;
