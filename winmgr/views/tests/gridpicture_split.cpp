@@ -10,6 +10,7 @@
 
 #include "testing/picturecompare.h"
 #include "user/testing.h"
+#include "winmgr/grids/gridframe.h"
 #include "winmgr/menus/contextmenus.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/gridcommits.h"
@@ -179,6 +180,47 @@ TEST_F(GridPicture, ASplitGridWithAMovedColumnASelectionAndItsContextMenu) {
   EXPECT_EQ(g_menusSeen > 0, true) << "the context menu was open";
   EXPECT_TRUE(std::filesystem::exists(g_menuPicture));
   std::printf("pictures: %s %s %s\n", moving.c_str(), changed.c_str(), g_menuPicture.c_str());
+}
+
+TEST_F(GridPicture, ASplitReleasedWithinTwoPixelsOfTheHeadingsOrTheScrollBarIsRemoved) {
+  LayoutGridPanes(grid_);
+  const int headings = static_cast<int>(grid_->rowHeaders[0]->rect.right);
+  const int bar = static_cast<int>(grid_->scrollBars[2]->rect.left) - grid_->splitBoxSize;
+  const int top = static_cast<int>(grid_->columnHeaders[0]->rect.bottom);
+  const int bottomBar = static_cast<int>(grid_->scrollBars[0]->rect.top) - grid_->splitBoxSize;
+  ASSERT_GT(bar, headings + 10);
+  const struct {
+    const char* name;
+    WORD hits;
+    int at;
+    WORD split;
+  } cases[] = {
+      {"2 pixels right of the row headings", kSplitHitVertical, headings + 2, 0},
+      {"3 pixels right of them", kSplitHitVertical, headings + 3, static_cast<WORD>(headings + 3)},
+      {"2 pixels before the scroll bar less the split bar", kSplitHitVertical, bar - 2, 0},
+      {"3 pixels before it", kSplitHitVertical, bar - 3, static_cast<WORD>(bar - 3)},
+      {"2 pixels below the column headings", kSplitHitHorizontal, top + 2, 0},
+      {"3 pixels below them", kSplitHitHorizontal, top + 3, static_cast<WORD>(top + 3)},
+      {"2 pixels above the bottom bar less the split bar", kSplitHitHorizontal, bottomBar - 2,
+       static_cast<WORD>(bottomBar - 2)},
+      {"1 pixel above it", kSplitHitHorizontal, bottomBar - 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_->columnSplit = 0;
+    grid_->rowSplit = 0;
+    grid_->dropState = static_cast<WORD>(grid_->dropState | kGridDragSplit);
+    grid_->splitHits = c.hits;
+    const POINT point = c.hits == kSplitHitVertical ? POINT{c.at, 60} : POINT{60, c.at};
+    WinMessage release{MAKELPARAM(point.x, point.y), 0, WM_LBUTTONUP, grid_->window};
+    EXPECT_EQ(grid_->OnMouseUp(&release), 1);
+    EXPECT_EQ(c.hits == kSplitHitVertical ? grid_->columnSplit : grid_->rowSplit, c.split);
+  }
+  WinMessage right{0, 0, WM_RBUTTONUP, grid_->window};
+  grid_->dropState = static_cast<WORD>(grid_->dropState | kGridDragSplit);
+  EXPECT_EQ(grid_->OnMouseUp(&right), 1) << "a right release does nothing";
+  EXPECT_NE(grid_->dropState & kGridDragSplit, 0);
+  grid_->dropState = static_cast<WORD>(grid_->dropState & ~kGridDragSplit);
 }
 
 }  // namespace
