@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "datamgr/records/viewstate.h"
@@ -34,6 +35,11 @@ bool StylePainterArmed() {
   const ViewState* state = GetCurrentViewState();
   return state != nullptr && state->fastFormatStyle != 0;
 }
+
+// How far a press on an unselected heading must move, mainly along the axis or mainly across it, more
+// than the other way before it extends the selection or takes the heading away.
+constexpr int kDragAlongMargin = 8;
+constexpr int kDragAcrossMargin = 5;
 
 bool IsSelectionDrag(WORD state) {
   return state == kHeaderDragExtend || state == kHeaderDragMove || state == kHeaderDragExtendMore;
@@ -383,6 +389,28 @@ LONG HeaderPane::OnMouseDown(WinMessage* message) {
   return 1;
 }
 
+WORD HeaderPane::DecideHeadingDrag(POINT point) {
+  Grid* grid = OwnerGrid();
+  if (grid == nullptr || !ItemsMayBeDragged(*this, *grid)) {
+    dragState = kHeaderDragExtend;
+    return dragState;
+  }
+  // Nothing starts inside the press box; then a move mainly along the axis by 8 pixels more than
+  // across extends the selection, one mainly across by 5 pixels more takes the pressed line away.
+  if (PtInRect(&feedback, point)) return kHeaderDragIdle;
+  const int along = std::abs(Along(*this, point) - Along(*this, pressPoint));
+  const int sideways = std::abs((across ? point.y - pressPoint.y : point.x - pressPoint.x));
+  if (along > sideways) {
+    if (along - sideways < kDragAlongMargin) return kHeaderDragIdle;
+    dragState = kHeaderDragExtend;
+    paneFlags = static_cast<BYTE>(paneFlags & ~(kPaneNoFeedbackYet | kPaneDragsOut | kPanePressedUnselected));
+    return dragState;
+  }
+  if (sideways - along < kDragAcrossMargin) return kHeaderDragIdle;
+  paneFlags = static_cast<BYTE>(paneFlags & ~kPanePressedUnselected);
+  return kHeaderDragMove;
+}
+
 LONG HeaderPane::OnMouseMove(WinMessage* message) {
   const POINT point = GetWinMessagePoint(*message);
   switch (dragState) {
@@ -396,8 +424,9 @@ LONG HeaderPane::OnMouseMove(WinMessage* message) {
       // A press on an unselected item drags a selection out from it; only a selection already there
       // is moved.
       if ((paneFlags & kPanePressedUnselected) != 0) {
-        ExtendSelectionTo(point);
-        break;
+        const WORD decided = DecideHeadingDrag(point);
+        if (decided == kHeaderDragExtend) ExtendSelectionTo(point);
+        if (decided != kHeaderDragMove) break;
       }
       // Nothing shows until the pointer leaves the press box.
       if ((paneFlags & kPaneNoFeedbackYet) != 0) {

@@ -54,6 +54,10 @@ class HeaderPane : public GridPane {
   // Inverts the sizing drag's line at the feedback's far edge.
   void ToggleResizeLine() const;
   void MoveFeedbackEdge(POINT point);
+  // A press on an unselected heading moved to the point: the state it goes on in (kHeaderDragExtend
+  // to extend the selection, kHeaderDragMove to take the heading away), kHeaderDragIdle while
+  // nothing has started. Without the grid's drag option the press always extends.
+  WORD DecideHeadingDrag(POINT point);
   // The selection runs from the anchor to the item under the point (none hit: as it was).
   void ExtendSelectionTo(POINT point);
   // A moved selection dropped at the point: its lines move there, the cell selection with them.

@@ -1,54 +1,19 @@
 #!/bin/bash
 # The program opened on a table on a real X screen (Xvfb with openbox): in its "Worksheet 1" tab the
-# mouse, pressed on a cell and dragged with xdotool three columns across and five rows down, selects
-# that block, which shows inverted (looked for in the screens before and after). Keeps both screens
+# mouse, pressed on a cell and dragged with xdotool across and five rows down, selects that block,
+# which shows inverted (looked for in the screens before and after). Keeps both screens
 # in ${TMPDIR:-/tmp}.
 # Usage: gridcellpanes_xvfb.sh VELQUIST. With VELQ_OWN_DISPLAY set (a screen with its window manager
 # running already) that screen is used.
 # Exit 77 (skipped) when a tool is missing, except under CI (VELQ_CI), where that fails the run.
 set -u
 here=$(cd "$(dirname "$0")/../../.." && pwd)
-. "$here/platform/display/tests/realwindow/xvfb_session.sh"
-# A new document from a table asks to be saved when the program is told to end: the program is
-# stopped outright, so that no question is left waiting on the screen.
-eval "session_$(declare -f cleanup)"
-cleanup() {
-  [ -n "$probe_pid" ] && kill -9 "$probe_pid" 2>/dev/null
-  session_cleanup
-}
-velquist=$(realpath "${1:?the program}")
-require_tools Xvfb openbox xdotool xwininfo import /usr/bin/python3
-/usr/bin/python3 -c "import dbf, PIL" 2>/dev/null || skip "python3-dbf or python3-pil not installed"
-export HOME=$work
-mkdir -p "$work/doc"
-/usr/bin/python3 -c "
-import dbf, sys
-t = dbf.Table(sys.argv[1], 'ID N(6,0); NAME C(20); CITY C(20); AMOUNT N(10,2)', dbf_type='db3')
-t.open(dbf.READ_WRITE)
-for i in range(12): t.append((i + 1, 'Person %d' % i, 'Town %d' % i, i * 2.5))
-t.close()" "$work/doc/PEOPLE.DBF" || fail "python3-dbf did not write the table"
-if [ -n "${VELQ_OWN_DISPLAY:-}" ]; then
-  export DISPLAY=$VELQ_OWN_DISPLAY
-else
-  start_xvfb
-  start_window_manager
-fi
-(cd "$work/doc" && exec "$velquist" "$work/doc/PEOPLE.DBF" >"$work/err" 2>&1) &
-probe_pid=$!
-titled() { timeout 5 xdotool search --onlyvisible --name "PEOPLE.VLQ:$1\]" 2>/dev/null | head -1; }
-wait_until '[ -n "$(titled "Form 1")" ]' "the table's form did not show"
-frame=$(titled "Form 1")
-read -r x y _ _ < <(geometry "$frame")
-sleep 1
-for _ in 1 2 3 4 5; do
-  timeout 5 xdotool mousemove $((x + 72)) $((y + 26)) click 1 || fail "xdotool click"
-  sleep 1
-  [ -n "$(titled "Worksheet 1")" ] && break
-done
-wait_until '[ -n "$(titled "Worksheet 1")" ]' "the Worksheet 1 tab did not show the worksheet"
-sleep 1
+. "$here/winmgr/views/tests/people_worksheet.sh"
+/usr/bin/python3 -c "import PIL" 2>/dev/null || skip "python3-pil not installed"
+open_people "${1:?the program}"
+show_worksheet
 timeout 20 import -window root "$work/before.png" || fail "import"
-# From the first row's first cell to the fourth column's sixth row, a row or a column at a time.
+# From the first row's first cell down and right, five steps.
 cx=${VELQ_CELL_X:-60}
 cy=${VELQ_CELL_Y:-70}
 timeout 5 xdotool mousemove $((x + cx)) $((y + cy)) mousedown 1 || fail "xdotool press"
