@@ -522,6 +522,17 @@ class PartPosition : public VPos {
   POSITION node = nullptr;  // none past the end
 };
 
+// What fitting a part's items to their fonts asks of the grid: the axis its cells are looked up
+// along, the axis across a part, and the style of the cell at a place on each (null when the cell
+// has no style; `isDefault` set when it is the table's default cell).
+class PartCellTable {
+ public:
+  virtual ~PartCellTable() = default;
+  virtual const DocPartBase* LookupAxis() const = 0;
+  virtual const DocPartBase* OtherAxis(const DocPartBase& part) const = 0;
+  virtual const RTextStyle* CellStyle(const VPos& mine, const VPos& other, BOOL* isDefault) const = 0;
+};
+
 // The common part base: two text styles (the first in its first form), and working state. Its
 // operations answer for a part without items; the table parts answer for their lists.
 class DocPartBase : public GridPart {
@@ -588,6 +599,9 @@ class DocPartBase : public GridPart {
   // Sizes every item to its title's width plus a margin (along the axis when vertical, else across)
   // and gives the other size the default heading size.
   virtual void AutoSizeItems(BOOL /*vertical*/) {}
+  // Every item without an explicit size takes the tallest text among the cells it meets across the
+  // other axis (nothing for the axis the cells are looked up along).
+  virtual void FitItemsToFonts(const PartCellTable& cells);
   // Deletes the items the part owns.
   virtual void DeleteAllItems() {}
   // Whether the part can be shown; a crosstab's grouping fields are checked (with report, the
@@ -661,6 +675,16 @@ class RTablePart : public DocPartBase {
   DWORD DefaultSize() const override;
   CObList items;  // ValueItem objects
   mutable PartPosition position;
+};
+
+// A column part a grid window makes, carrying a word (0 when made) and the window's value; it is
+// stored, cloned and walked as a plain column part.
+class ValuedTablePart : public RTablePart {
+ public:
+  explicit ValuedTablePart(DWORD windowValue = 0) : value(windowValue) {}
+  LONG PartValue() const override { return word; }
+  WORD word = 0;
+  DWORD value;
 };
 
 class RecordItem;
@@ -788,6 +812,8 @@ class CompositeAxisPart : public DocPartBase {
   DocPartBase* CreateEmptyPart() const override;
   // Every grouping item has a field that is neither a memo nor a picture.
   BOOL ValidatePart(BOOL report) const override;
+  // A crosstab's headings keep the sizes their levels give them.
+  void FitItemsToFonts(const PartCellTable&) override {}
   RPartLayout layout;
   WORD levelCount = 0;  // the slots in use; the reader fills the others with empty table parts
   // The totals option: the axis shows its totals item (working state, not stored).

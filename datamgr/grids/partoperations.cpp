@@ -46,6 +46,26 @@ DocPartBase* NewEmptyPart() {
   }
 }
 
+// Calls `each` with a place and the item on it for every item of the part: a record axis has the
+// one row item that stands for all its rows.
+template <class Each>
+void ForEachAxisItem(const DocPartBase& part, Each each) {
+  if (const auto* rows = dynamic_cast<const RowPart*>(&part)) {
+    const PartPosition place(&part);
+    each(place, const_cast<RowItem*>(&rows->rowItem));
+    return;
+  }
+  const PartPosition* first = part.WalkFromFirst();
+  if (first == nullptr) return;
+  PartPosition walk(*first);
+  for (;;) {
+    const PartPosition place(walk);
+    ValueItem* item = part.NextItem(walk);
+    if (item == nullptr) break;
+    each(place, item);
+  }
+}
+
 }  // namespace
 
 PartMeasures* SetPartMeasures(PartMeasures* measures) {
@@ -100,6 +120,40 @@ void DocPartBase::SetItemSize(PartPosition& at, LONG size) {
     SetExplicitSizeMark(selected);
     if (selected == lastSelected || lastSelected == nullptr) break;
   }
+}
+
+void DocPartBase::FitItemsToFonts(const PartCellTable& cells) {
+  if (cells.LookupAxis() == this) return;
+  const DocPartBase* other = cells.OtherAxis(*this);
+  // The body style stands in for every cell without a style of its own; measured once.
+  LONG bodyHeight = -1;
+  ForEachAxisItem(*this, [&](const PartPosition& mine, ValueItem* item) {
+    if (HasExplicitSizeMark(*item) != 0) return;
+    DWORD tallest = 0;
+    bool measured = false;
+    auto measure = [&](const RTextStyle* style) {
+      DWORD height = 0;
+      if (style != nullptr) {
+        height = TextStyleHeight(*style);
+      } else {
+        if (bodyHeight < 0) bodyHeight = static_cast<LONG>(TextStyleHeight(styles[1]));
+        height = static_cast<DWORD>(bodyHeight);
+      }
+      if (!measured || height > tallest) tallest = height;
+      measured = true;
+    };
+    if (other != nullptr) {
+      ForEachAxisItem(*other, [&](const PartPosition& across, const ValueItem* otherItem) {
+        BOOL isDefault = FALSE;
+        const RTextStyle* style = cells.CellStyle(mine, across, &isDefault);
+        if (isDefault)
+          style = otherItem->OwnTextStyle() != nullptr ? otherItem->OwnTextStyle() : item->OwnTextStyle();
+        measure(style);
+      });
+    }
+    if (!measured) return;
+    item->SetSize(static_cast<WORD>(tallest > 0xFFFF ? 0xFFFF : tallest));
+  });
 }
 
 BOOL DocPartBase::IsInSelection(const VPos* at) const {

@@ -17,6 +17,8 @@ inline constexpr WORD kGridOptionAlways = 0x8000;
 inline constexpr WORD kGridOptionWorksheetDrag = 0x4000;
 inline constexpr WORD kGridOptionCrosstabDrag = 0x2000;
 inline constexpr WORD kGridOptionFindTyped = 0x0002;
+// Editing has started: typed into a cell, or a Tab or Enter opened the cell editor.
+inline constexpr WORD kGridOptionEditStarted = 0x0001;
 // The grid's drag state: a split bar dragged; an item drag under way (from outside the grid, which
 // neither captures the mouse nor changes the cursor); the drag cancelled (the next move only takes
 // the feedback off).
@@ -175,6 +177,8 @@ struct Grid : public RootWin, public GridBase {
   virtual BOOL MayScrollPane(GridPane*) { return TRUE; }
   // Whether the grid is in the middle of something a right press must not interrupt.
   virtual BOOL IsGridBusy() { return FALSE; }
+  // What a forward Tab on the last cell of the last row does (a plain grid: nothing).
+  virtual void StepPastLastRow() {}
   // A scroll message from one of the grid's own bars moves the header pane the bar's id names:
   // FALSE when the message comes from no bar of the grid.
   BOOL ScrollFromOwnBar(const WinMessage& message);

@@ -251,6 +251,35 @@ const RTextStyle* FindCellTextStyle(const Grid* grid, const WorksheetCell& cells
   return GetGridTextStyle(grid);
 }
 
+namespace {
+
+class GridCellTable : public PartCellTable {
+ public:
+  GridCellTable(const Grid& grid, const WorksheetCell* cells) : grid_(grid), cells_(cells) {}
+  const DocPartBase* LookupAxis() const override { return grid_.axisParts[0]; }
+  const DocPartBase* OtherAxis(const DocPartBase& part) const override {
+    return &part == grid_.axisParts[0] ? grid_.axisParts[1] : grid_.axisParts[0];
+  }
+  const RTextStyle* CellStyle(const VPos&, const VPos&, BOOL* isDefault) const override {
+    if (cells_ != nullptr && cells_->style != nullptr) return cells_->style;
+    *isDefault = TRUE;
+    return nullptr;
+  }
+
+ private:
+  const Grid& grid_;
+  const WorksheetCell* cells_;
+};
+
+}  // namespace
+
+void FitGridItemsToFonts(Grid* grid, const WorksheetCell* cells) {
+  if (grid == nullptr) return;
+  const GridCellTable table(*grid, cells);
+  for (DocPartBase* axis : grid->axisParts)
+    if (axis != nullptr) axis->FitItemsToFonts(table);
+}
+
 BOOL IsFieldDataLoaded(DWORD fieldId, BYTE* record) {
   const WORD table = HIWORD(fieldId);
   if (table == kCalculatedTable || table == kVariableTable) return TRUE;

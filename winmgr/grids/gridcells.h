@@ -79,6 +79,10 @@ class WorksheetCell {
 // row's, else the grid's default. `scratch` receives a copy when the line bits must be set; never null.
 const RTextStyle* FindCellTextStyle(const Grid* grid, const WorksheetCell& cells, const ValueItem* row,
                                     const ValueItem* column, RTextStyle* scratch);
+// The grid's rows fitted to the tallest text of the cells they meet across the columns (the axis
+// its cells are looked up along): the cell object's style when it has one (null: every cell is the
+// default cell, drawn in its column's or row's own style, else the body style).
+void FitGridItemsToFonts(Grid* grid, const WorksheetCell* cells);
 // Paints one data cell whose top-left corner is (x, y) in the DC's logical units; the row's height
 // is its item's size (else its part's), the column's width its item's size. Answers 0.
 int PaintCellText(HDC dc, Grid* grid, const WorksheetCell& cells, int y, int x, const ValueItem* row,

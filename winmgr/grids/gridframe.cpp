@@ -247,6 +247,8 @@ LONG Grid::OnMouseMove(WinMessage* message) {
 }
 
 LONG Grid::OnMouseUp(WinMessage* message) {
+  // A right release at the grid itself does nothing.
+  if (message->message == WM_RBUTTONUP) return 1;
   if ((dropState & kGridDragSplit) == 0) return 0;
   const POINT point = GetWinMessagePoint(*message);
   if (HDC dc = GetWinObjectDC(this)) {
@@ -255,10 +257,27 @@ LONG Grid::OnMouseUp(WinMessage* message) {
   }
   dropState = static_cast<WORD>(dropState & ~kGridDragSplit);
   ReleaseMouseCapture();
-  // A split dragged back to the band's start is no split.
-  auto splitAt = [](int at) { return static_cast<WORD>(at > 0 ? at : 0); };
-  if ((splitHits & kSplitHitVertical) != 0) columnSplit = splitAt(point.x);
-  if ((splitHits & kSplitHitHorizontal) != 0) rowSplit = splitAt(point.y);
+  // A split released within 2 pixels of the headings' edge, or of the scroll bar (less the split
+  // bar of a grid with bars of its own), is no split.
+  const int bar = ownScrollBars != 0 ? splitBoxSize : 0;
+  auto splitAt = [](int at, int nearEdge, int farEdge) {
+    return static_cast<WORD>(at <= nearEdge + 2 || at > farEdge - 2 || at <= 0 ? 0 : at);
+  };
+  auto barEdge = [this](int id, bool left) {
+    const ControlWin* control = scrollBars[id];
+    if (control != nullptr && control->rect.right > control->rect.left &&
+        control->rect.bottom > control->rect.top)
+      return static_cast<int>(left ? control->rect.left : control->rect.top);
+    return static_cast<int>(left ? rect.right - rect.left : rect.bottom - rect.top);
+  };
+  if ((splitHits & kSplitHitVertical) != 0) {
+    const int headings = rowHeaders[0] != nullptr ? static_cast<int>(rowHeaders[0]->rect.right) : 0;
+    columnSplit = splitAt(point.x, headings, barEdge(2, true) - bar - 1);
+  }
+  if ((splitHits & kSplitHitHorizontal) != 0) {
+    const int headings = columnHeaders[0] != nullptr ? static_cast<int>(columnHeaders[0]->rect.bottom) : 0;
+    rowSplit = splitAt(point.y, headings, barEdge(0, false) - bar);
+  }
   splitHits = 0;
   // The panes are laid out again as for a size change of the window.
   if (window != nullptr) {

@@ -3,22 +3,82 @@
 // without a grid leaves every message to the window.
 #include "winmgr/views/gridmode.h"
 
+#include "classlib/except.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "user.h"
 #include "user/scroll.h"
+#include "winmgr/grids/axisiterator.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/gridlayout.h"
+#include "winmgr/views/gridpanes.h"
+#include "winmgr/views/gridprintsetup.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/recordcommits.h"
 #include "winmgr/views/viewstates.h"
 
 namespace {
 
 // The mode bits that tell plain browse from find, design and preview.
 constexpr WORD kPlainBrowseMask = kViewModeDesign | kViewModeBrowse | kViewModePreview;
+
+// Every pane on the grid's axes again, from their first items, holding no hit or current items of the
+// axes they showed before.
+void RebindGridPanes(Grid* grid) {
+  for (int across = 0; across < 2; ++across) {
+    GridPane* const* pair = across != 0 ? grid->columnHeaders : grid->rowHeaders;
+    for (int i = 0; i < 2; ++i) {
+      GridPane* pane = pair[i];
+      if (pane == nullptr) continue;
+      pane->axis = grid->axisParts[across != 0 ? 0 : 1];
+      delete pane->hitItem;
+      pane->hitItem = nullptr;
+      if (auto* header = dynamic_cast<HeaderPane*>(pane)) {
+        for (VPos** held : {&header->currentItem, &header->anchorItem}) {
+          delete *held;
+          *held = nullptr;
+        }
+      }
+      PutPaneOnFirstItem(pane);
+    }
+  }
+  for (GridPane* pane : grid->dataPanes) {
+    if (pane == nullptr) continue;
+    if (pane->axis != nullptr) pane->axis = grid->axisParts[1];
+    AssignItemPair(&pane->position, nullptr, nullptr);
+  }
+}
+
+// Appends clones of the level's items to the columns: FALSE without memory.
+BOOL AddLevelColumns(const DocPartBase* level, RTablePart* columns) {
+  const auto* items = dynamic_cast<const RTablePart*>(level);
+  if (items == nullptr) return TRUE;
+  for (POSITION at = items->items.GetHeadPosition(); at != nullptr;) {
+    const auto* item = static_cast<const ValueItem*>(items->items.GetNext(at));
+    ValueItem* copy = item->Clone();
+    if (copy == nullptr || columns->AddTail(copy) == nullptr) {
+      delete copy;
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+// The crosstab axes' headings as list columns, in the order the list shows them.
+BOOL CollectCrosstabColumns(const Grid& grid, RTablePart* columns) {
+  const DocPartBase* left = grid.axisParts[GetGridOptionBit(grid) != 0 ? 0 : 1];
+  for (const DocPartBase* axis : {grid.axisParts[1], grid.axisParts[0]}) {
+    auto* levels = const_cast<DocPartBase*>(axis);
+    for (WORD level = axis == left ? 1 : 0; level < levels->LevelCount(); ++level)
+      if (!AddLevelColumns(levels->LevelPart(level), columns)) return FALSE;
+  }
+  if (HasTotalsItem(*left)) return AddLevelColumns(const_cast<DocPartBase*>(left)->LevelPart(0), columns);
+  return TRUE;
+}
 
 }  // namespace
 
@@ -39,6 +99,12 @@ BOOL HandleGridMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LR
   if (answer == 0 && message == WM_COMMAND && LOWORD(wParam) == IDM_COPY && grid->cellEditor == nullptr) {
     // Edit Copy outside a cell edit copies the grid's cells; they are made when the clipboard asks.
     *result = OfferViewClipboardFormats();
+    return TRUE;
+  }
+  if (answer == 0 && message == WM_COMMAND && LOWORD(wParam) == IDM_PRINT_SETUP) {
+    // The grid view's printer settings go through the grid, which lays its panes out on the new page.
+    GridPrinterSetup(FALSE, nullptr, grid);
+    *result = 1;
     return TRUE;
   }
   return answer != 0 ? TRUE : FALSE;
@@ -74,4 +140,67 @@ void SetGridModeState(BOOL on, Grid* grid) {
     state->currentObject = 1;
     if (const ViewRecord* view = CurrentViewRecord()) state->currentLayout = view->mainLayout;
   }
+}
+
+int RebuildCrosstabAsList(Grid* grid) {
+  if (grid == nullptr || !HasCompositeAxis(grid) || grid->axisParts[0] == nullptr ||
+      grid->axisParts[1] == nullptr)
+    return 0;
+  const LONG u = GetTwipsPerPixel() > 0 ? GetTwipsPerPixel() : 1;
+  const LONG height = static_cast<LONG>(TextStyleHeight(grid->axisParts[1]->styles[1]));
+  const LONG rowHeight = ((height - 1) / u + 2) * u;
+  RTablePart* columns = nullptr;
+  RowPart* rows = nullptr;
+  try {
+    columns = new RTablePart;
+    rows = new RowPart(static_cast<WORD>(rowHeight > 0xFFFF ? 0xFFFF : rowHeight));
+  } catch (CException* e) {
+    e->Delete();
+    delete columns;
+    return 0;
+  }
+  if (!CollectCrosstabColumns(*grid, columns)) {
+    columns->DeleteAllItems();
+    delete columns;
+    delete rows;
+    return 0;
+  }
+  GridSpec list(columns, rows, nullptr, true);
+  AttachGridSpec(grid, list);
+  RebindGridPanes(grid);
+  LayoutGridPanes(grid);
+  return grid->dataPart != nullptr ? 1 : 0;
+}
+
+void ApplyGridUndo(const GridUndoRecord& undo) {
+  Grid* grid = undo.grid;
+  if (grid == nullptr || undo.spec == nullptr) return;
+  if (grid->cellEditor != nullptr && grid->activePane != nullptr) grid->activePane->EndCellEdit();
+  ViewState* state = GetCurrentViewState();
+  const bool wasCrosstab = HasCompositeAxis(grid) != FALSE;
+  const bool becomesCrosstab = dynamic_cast<const CompositeAxisPart*>(undo.spec->parts[0]) != nullptr ||
+                               dynamic_cast<const CompositeAxisPart*>(undo.spec->parts[1]) != nullptr;
+  if (state != nullptr && wasCrosstab && !becomesCrosstab) {
+    if ((state->displayFlags & kViewFixedCopy) != 0) {
+      state->displayFlags = static_cast<WORD>(state->displayFlags & ~kViewFixedCopy);
+      LeaveTableCopyMode();
+    }
+    if ((state->displayFlags & kViewNoDataInDesign) != 0)
+      state->displayFlags = static_cast<WORD>(state->displayFlags & ~kViewLaidOut);
+  }
+  AttachGridSpec(grid, *undo.spec);
+  RebindGridPanes(grid);
+  if (state != nullptr && wasCrosstab != becomesCrosstab) {
+    // A list becoming a crosstab works on a fixed copy of the data; the copy itself is the table-copy
+    // mode's, which makes none yet.
+    if (becomesCrosstab)
+      state->displayFlags = static_cast<WORD>(state->displayFlags | kViewFixedCopy);
+    else if ((state->displayFlags & kViewLaidOut) == 0)
+      ReloadGridRecord(grid);
+  }
+  grid->layoutWords[0] = undo.layoutWords[0];
+  grid->layoutWords[1] = undo.layoutWords[1];
+  SetGridModeState(TRUE, grid);
+  LayoutGridPanes(grid);
+  if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
 }

@@ -15,3 +15,23 @@ void SetGridModeState(BOOL on, Grid* grid);
 // Nothing (0) unless a view state is current and the grid has both axes and its data part; else
 // the view counts as laid out.
 int ReloadGridRecord(Grid* grid);
+
+struct GridSpec;
+// Shows a crosstab's headings as the columns of a plain record list: a clone of every item of every
+// level of the row axis, then of the column axis, as columns (the first level of one axis, the
+// columns' when the grid's option bit is set, else the rows', left out unless it holds a totals
+// item, and then added last), rows one text height rounded up to whole pixels plus one pixel high,
+// the panes put on the new axes and laid out. 1, or 0 for a grid without a crosstab axis or without
+// memory (the grid as it was).
+int RebuildCrosstabAsList(Grid* grid);
+// A grid's kept state for the grid's Edit Undo: its specification (the record's) and its two layout
+// words.
+struct GridUndoRecord {
+  Grid* grid;
+  GridSpec* spec;
+  WORD layoutWords[2];
+};
+// Puts the kept specification back on the grid: a cell edit is ended first; a crosstab becoming a
+// list leaves the table copy, a list becoming a crosstab works on one; the panes are put on the new
+// axes' first items, grid mode set again and the window redrawn.
+void ApplyGridUndo(const GridUndoRecord& undo);

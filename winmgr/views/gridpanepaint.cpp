@@ -64,11 +64,6 @@ bool SpanAlong(const GridPane& header, const VPos* from, const VPos* to, BOOL wh
   return found && *end > *start;
 }
 
-bool SameEnds(const VPos* a, const VPos* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  return a->PositionEquals(*b);
-}
-
 void InvertClipped(HDC dc, const GridPane& pane, const RECT& inverted, const RECT* excluded) {
   SaveDC(dc);
   IntersectClipRect(dc, 0, 0, PaneWidth(pane), PaneHeight(pane));
@@ -234,6 +229,18 @@ void InvertCellInset(HDC dc, const RECT& rect) {
   if (!IsRectEmpty(&inset)) InvertRect(dc, &inset);
 }
 
+BOOL SameRangeEnd(const VPos* a, const VPos* b) {
+  if (a == nullptr || b == nullptr) return a == b ? TRUE : FALSE;
+  return a->PositionEquals(*b);
+}
+
+BOOL IsJustTheCell(const ItemRange& block, const ItemPair& cell) {
+  return SameRangeEnd(block.left, cell.first) && SameRangeEnd(block.right, cell.first) &&
+                 SameRangeEnd(block.top, cell.second) && SameRangeEnd(block.bottom, cell.second)
+             ? TRUE
+             : FALSE;
+}
+
 LONG PaintDataPaneSelection(HDC dc, GridPane* pane) {
   const Grid* grid = pane != nullptr ? GridOf(*pane) : nullptr;
   if (grid == nullptr || grid->dataPart == nullptr || grid->dataPart->selection.left == nullptr) return 1;
@@ -246,8 +253,7 @@ LONG PaintDataPaneSelection(HDC dc, GridPane* pane) {
   bool justTheCell = false;
   if (pane->showsCurrent && cell.first != nullptr) {
     current = CurrentCellRect(*pane);
-    justTheCell = SameEnds(block.left, cell.first) && SameEnds(block.right, cell.first) &&
-                  SameEnds(block.top, cell.second) && SameEnds(block.bottom, cell.second);
+    justTheCell = IsJustTheCell(block, cell) != FALSE;
   }
   if (justTheCell) {
     if (!IsRectEmpty(&current)) DrawCellOutline(dc, current);
@@ -276,8 +282,8 @@ void ShowHeaderSelectionFeedback(HDC dc, const VPos* first, const VPos* last, BO
   if (!redraw && old.first == nullptr) return;
   RECT fresh{};
   if (redraw) {
-    if (SameEnds(first, old.first) &&
-        SameEnds(last != nullptr ? last : first, old.second != nullptr ? old.second : old.first))
+    if (SameRangeEnd(first, old.first) &&
+        SameRangeEnd(last != nullptr ? last : first, old.second != nullptr ? old.second : old.first))
       return;
     fresh = Band(GetRangeRect(*pane, first, first, last, last));
     if (IsRectEmpty(&fresh)) return;
@@ -297,7 +303,7 @@ void UpdateRangeHighlight(HDC dc, GridPane* pane, const ItemRange& fresh) {
   };
   const RECT before = rectOf(old);
   const RECT after = rectOf(fresh);
-  const bool sameAnchor = SameEnds(old.left, fresh.left) && SameEnds(old.top, fresh.top);
+  const bool sameAnchor = SameRangeEnd(old.left, fresh.left) && SameRangeEnd(old.top, fresh.top);
   if (!IsRectEmpty(&before)) InvertClipped(dc, *pane, before, sameAnchor ? &after : nullptr);
   if (!IsRectEmpty(&after)) InvertClipped(dc, *pane, after, sameAnchor ? &before : nullptr);
 }

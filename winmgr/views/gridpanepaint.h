@@ -29,6 +29,10 @@ BOOL PaneShowsCurrentCell(const GridPane& pane);
 // The data pane's cell selection: an outline when it is just the current cell, else the block
 // inverted with the current cell's inset put back. 1 when there is no cell selection, else 0.
 LONG PaintDataPaneSelection(HDC dc, GridPane* pane);
+// Two ends of a range on the same item (two missing ends count as the same).
+BOOL SameRangeEnd(const VPos* a, const VPos* b);
+// Whether the block is the one cell (column, row).
+BOOL IsJustTheCell(const ItemRange& block, const ItemPair& cell);
 // Inverts the inside of the current cell where it shows in the pane.
 void ToggleCurrentCellMark(HDC dc, GridPane* pane);
 // Inverts the rectangle less one pixel at the top and left and two at the right and bottom.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "datamgr/records/viewstate.h"
@@ -20,6 +21,7 @@
 #include "winmgr/views/gridheaders_ids.h"
 #include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/gridpanes.h"
+#include "winmgr/views/gridselection.h"
 
 namespace {
 
@@ -35,6 +37,11 @@ bool StylePainterArmed() {
   const ViewState* state = GetCurrentViewState();
   return state != nullptr && state->fastFormatStyle != 0;
 }
+
+// How far a press on an unselected heading must move, mainly along the axis or mainly across it, more
+// than the other way before it extends the selection or takes the heading away.
+constexpr int kDragAlongMargin = 8;
+constexpr int kDragAcrossMargin = 5;
 
 bool IsSelectionDrag(WORD state) {
   return state == kHeaderDragExtend || state == kHeaderDragMove || state == kHeaderDragExtendMore;
@@ -187,7 +194,8 @@ LONG SelectHeaderLines(const VPos* from, const VPos* to, GridPane* pane) {
   return 1;
 }
 
-DWORD DropIndexAt(const GridPane& header, int along) {
+DWORD DropIndexAt(const GridPane& header, int along, int* leading) {
+  if (leading != nullptr) *leading = 0;
   if (header.firstVisible == nullptr || header.axis == nullptr) return 0;
   VPos* walk = header.firstVisible->ClonePosition();
   if (walk == nullptr) return 0;
@@ -202,6 +210,7 @@ DWORD DropIndexAt(const GridPane& header, int along) {
     walk->StepNext();
   }
   delete walk;
+  if (leading != nullptr) *leading = edge;
   return index;
 }
 
@@ -291,6 +300,24 @@ void HeaderPane::MoveFeedbackEdge(POINT point) {
     LONG& edge = across ? feedback.bottom : feedback.right;
     edge = std::max<LONG>(across ? point.y : point.x, across ? feedback.top : feedback.left);
   }
+}
+
+void HeaderPane::ShowDropFeedback(POINT point, const VPos*, BOOL show, BOOL) {
+  // The mark is inverted: drawn again at the same place it goes.
+  if (show) {
+    const RECT area = GetWinRectInWindow(this);
+    DropIndexAt(*this, across ? point.x - area.left : point.y - area.top, &dropEdge);
+  } else if (dropEdge < 0) {
+    return;
+  }
+  HDC dc = GetWinObjectDC(this);
+  if (dc != nullptr) {
+    const RECT place = across ? RECT{dropEdge, 0, dropEdge, rect.bottom - rect.top}
+                              : RECT{0, dropEdge, rect.right - rect.left, dropEdge};
+    PaintHeaderDropMark(dc, place, *this);
+    ReleaseWinObjectDC(this, dc);
+  }
+  if (!show) dropEdge = -1;
 }
 
 POINT HeaderPane::InWindow(POINT point) const {
@@ -422,6 +449,28 @@ LONG HeaderPane::OnMouseDown(WinMessage* message) {
   return 1;
 }
 
+WORD HeaderPane::DecideHeadingDrag(POINT point) {
+  Grid* grid = OwnerGrid();
+  if (grid == nullptr || !ItemsMayBeDragged(*this, *grid)) {
+    dragState = kHeaderDragExtend;
+    return dragState;
+  }
+  // Nothing starts inside the press box; then a move mainly along the axis by 8 pixels more than
+  // across extends the selection, one mainly across by 5 pixels more takes the pressed line away.
+  if (PtInRect(&feedback, point)) return kHeaderDragIdle;
+  const int along = std::abs(Along(*this, point) - Along(*this, pressPoint));
+  const int sideways = std::abs((across ? point.y - pressPoint.y : point.x - pressPoint.x));
+  if (along > sideways) {
+    if (along - sideways < kDragAlongMargin) return kHeaderDragIdle;
+    dragState = kHeaderDragExtend;
+    paneFlags = static_cast<BYTE>(paneFlags & ~(kPaneNoFeedbackYet | kPaneDragsOut | kPanePressedUnselected));
+    return dragState;
+  }
+  if (sideways - along < kDragAcrossMargin) return kHeaderDragIdle;
+  paneFlags = static_cast<BYTE>(paneFlags & ~kPanePressedUnselected);
+  return kHeaderDragMove;
+}
+
 LONG HeaderPane::OnMouseMove(WinMessage* message) {
   const POINT point = GetWinMessagePoint(*message);
   switch (dragState) {
@@ -435,8 +484,9 @@ LONG HeaderPane::OnMouseMove(WinMessage* message) {
       // A press on an unselected item drags a selection out from it; only a selection already there
       // is moved.
       if ((paneFlags & kPanePressedUnselected) != 0) {
-        ExtendSelectionTo(point);
-        break;
+        const WORD decided = DecideHeadingDrag(point);
+        if (decided == kHeaderDragExtend) ExtendSelectionTo(point);
+        if (decided != kHeaderDragMove) break;
       }
       // Nothing shows until the pointer leaves the press box; then the moved heading's label
       // follows the pointer, off the screen while the line under it is drawn.

@@ -22,7 +22,8 @@ LONG SendAutoScroll(const GridPane& pane, BOOL across, WORD code);
 LONG SelectHeaderLines(const VPos* from, const VPos* to, GridPane* pane);
 // Where a drop at the point (pane pixels along the header's axis) lands: the index of the item it
 // goes before, the one whose middle lies beyond the point (the axis's count after the last).
-DWORD DropIndexAt(const GridPane& header, int along);
+// With leading, that place's leading edge in the pane's pixels too.
+DWORD DropIndexAt(const GridPane& header, int along, int* leading = nullptr);
 // The axis's selected items moved to stand before the item at the index (the count: at the end),
 // the items between moving the other way; the selection follows them. The items keep their places
 // in the part's list (only what each place holds changes), so every position held elsewhere stays

@@ -103,12 +103,6 @@ LONG DataPane::AutoScrollStep(POINT point) {
   return asked;
 }
 
-void DataPane::ShowSelectionChange(WPARAM, const ItemRange* block) {
-  // A lone current cell shows as an outline, a block inverted: the pane is drawn again with the new
-  // selection rather than inverted from one to the other.
-  if (block != nullptr) InvalidateWin(this);
-}
-
 void DataPane::DrawSelection(HDC dc) {
   POINT origin{};
   GetWindowOrgEx(dc, &origin);

@@ -54,12 +54,20 @@ class HeaderPane : public GridPane {
   // Inverts the sizing drag's line at the feedback's far edge.
   void ToggleResizeLine() const;
   void MoveFeedbackEdge(POINT point);
+  // A press on an unselected heading moved to the point: the state it goes on in (kHeaderDragExtend
+  // to extend the selection, kHeaderDragMove to take the heading away), kHeaderDragIdle while
+  // nothing has started. Without the grid's drag option the press always extends.
+  WORD DecideHeadingDrag(POINT point);
   // The selection runs from the anchor to the item under the point (none hit: as it was).
   void ExtendSelectionTo(POINT point);
   // A moved selection dropped at the point: its lines move there, the cell selection with them.
   void MoveMovedSelection(POINT point);
   // A point of the pane in the grid window's client coordinates.
   POINT InWindow(POINT point) const;
+  // The insertion mark where items moved to the point (the grid window's) would go: shown, or taken
+  // off where it was shown.
+  void ShowDropFeedback(POINT point, const VPos* item, BOOL show, BOOL outside) override;
+  int dropEdge = -1;  // where the insertion mark shows (the pane's pixels), -1 none
   BYTE paneFlags = 0;
   // The program cursor the press showed (0 none).
   WORD pressCursor = 0;
@@ -84,8 +92,14 @@ class DataPane : public GridPane {
   // commands and the view hears of the selection. A right release is swallowed. 1 when a drag ended
   // (or for a right release).
   LONG OnMouseUp(WinMessage* message) override;
+  // While the pressed mouse selects, a move onto another cell makes the block from the current cell
+  // to that cell the selection (the grid told first). 1 while selecting.
+  LONG OnMouseMove(WinMessage* message) override;
   // Scrolls across and down alike (the zone of each edge).
   LONG AutoScrollStep(POINT point) override;
+  // The block about to become the selection: from one block to another only the difference is
+  // inverted (the same block again paints nothing); to or from the lone current cell, which shows
+  // as an outline, the pane is drawn again.
   void ShowSelectionChange(WPARAM which, const ItemRange* block) override;
   // The cell selection over the painted cells (the DC's origin at the grid's corner).
   void DrawSelection(HDC dc) override;
@@ -95,6 +109,13 @@ class DataPane : public GridPane {
   LONG StartCellEdit() override;
   // The current cell's alignment: 0 left, 1 centre, 2 right.
   int GetCellAlignment() const;
+  // Tab (sideways) and Enter (down), forward or back: with only the current cell selected the step
+  // walks the whole grid across and at most to the next row down (Tab past the last column goes on
+  // to the next row, a worksheet's record committed first; past the last cell the grid's step past
+  // the last row runs); with `within`, Enter there stays. In a block the first step with `within`
+  // opens the cell editor where the cell is, later steps walk the block row by row (column by
+  // column down). Hidden (zero-width) columns and rows are never stepped onto. 1 when the step ran.
+  LONG StepCurrentCell(BOOL sideways, BOOL forward, BOOL within);
   // The current cell moves to the cell (column, row): its mark moves, the pane's two header panes
   // take it as their current items and, when the grid edits with one click or the cell object takes
   // the cell, its edit starts.

@@ -2,6 +2,8 @@
 // through GridViewCalls, so that a test can see which routine a command reached and with what.
 #include "winmgr/views/gridviewmessages.h"
 
+#include "winmgr/views/gridpanes.h"
+
 #include <cstring>
 
 #include "classlib/except.h"
@@ -334,6 +336,10 @@ LONG MoveByKey(WORD key, Grid* grid) {
   if (pane == nullptr) return 0;
   const bool back = GetKeyState(VK_SHIFT) < 0;
   const bool across = key == kEditorKeyTab;
+  if (auto* cells = dynamic_cast<DataPane*>(pane)) {
+    cells->StepCurrentCell(across ? TRUE : FALSE, back ? FALSE : TRUE, TRUE);
+    return 1;
+  }
   const VPos* moved = across ? pane->position.first : pane->position.second;
   if (moved == nullptr) return 1;
   VPos* step = nullptr;

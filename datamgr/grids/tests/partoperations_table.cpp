@@ -223,6 +223,110 @@ TEST_F(PartMeasuring, ItemsSizedToTheirTitlesLoseTheirMarks) {
   EXPECT_EQ(part.FirstItem()->word, 400 + 6 * 20);
 }
 
+// A cell table over two parts: the style of each cell (by the two items' values), a default cell
+// where none is listed.
+class CellsByValue : public PartCellTable {
+ public:
+  CellsByValue(const DocPartBase* lookup, const DocPartBase* mine, const DocPartBase* other)
+      : lookup_(lookup), mine_(mine), other_(other) {}
+  const DocPartBase* LookupAxis() const override { return lookup_; }
+  const DocPartBase* OtherAxis(const DocPartBase& part) const override {
+    return &part == mine_ ? other_ : mine_;
+  }
+  const RTextStyle* CellStyle(const VPos& mine, const VPos& other, BOOL* isDefault) const override {
+    const ValueItem* a = mine_->ItemAt(mine);
+    const ValueItem* b = other_->ItemAt(other);
+    for (const auto& cell : cells) {
+      if (a != nullptr && b != nullptr && cell.mine == a->value && cell.other == b->value) return cell.style;
+    }
+    *isDefault = TRUE;
+    return nullptr;
+  }
+  struct Cell {
+    DWORD mine;
+    DWORD other;
+    const RTextStyle* style;
+  };
+  std::vector<Cell> cells;
+
+ private:
+  const DocPartBase* lookup_;
+  const DocPartBase* mine_;
+  const DocPartBase* other_;
+};
+
+ValueItem* ItemOf(const RTablePart& part, size_t index) {
+  PartPosition at(*part.SeekIndex(static_cast<DWORD>(index)));
+  return part.ItemAt(at);
+}
+
+RTextStyle* StyleOfSize(WORD size) {
+  auto* style = new RTextStyle;
+  style->attributes.font.size = size;
+  return style;
+}
+
+TEST_F(PartMeasuring, ItemsFitTheTallestTextOfTheCellsTheyMeet) {
+  RTextStyle big(false);
+  big.attributes.font.size = 500;
+  RTextStyle empty(false);
+  empty.attributes.font.size = 90;
+  const struct {
+    const char* name;
+    std::vector<WORD> otherOwn;  // the other axis's items' own style sizes (0 none)
+    std::vector<WORD> mineOwn;   // this part's items' own style sizes (0 none)
+    std::vector<CellsByValue::Cell> cells;
+    std::vector<WORD> sizes;
+  } cases[] = {
+      {"default cells take the other item's own style", {300, 0}, {0, 0}, {}, {300, 300}},
+      {"or, without one, this item's own", {0, 0}, {0, 280}, {}, {200, 280}},
+      {"the tallest of the other items' styles", {150, 330}, {0, 0}, {}, {330, 330}},
+      {"a cell's own style wins over the items'", {150, 0}, {400, 0}, {{1, 1, &big}}, {500, 200}},
+      {"a cell without a style counts as the body style", {0, 0}, {0, 0}, {{2, 2, nullptr}}, {200, 200}},
+      {"a cell smaller than the others", {0, 0}, {0, 0}, {{1, 1, &empty}, {1, 2, &empty}}, {90, 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mine = PartOf({7, 7});
+    auto other = PartOf({1, 1});
+    mine->styles[1].attributes.font.size = 200;
+    for (size_t i = 0; i < c.otherOwn.size(); ++i)
+      if (c.otherOwn[i] != 0) ItemOf(*other, i)->styles[0] = StyleOfSize(c.otherOwn[i]);
+    for (size_t i = 0; i < c.mineOwn.size(); ++i)
+      if (c.mineOwn[i] != 0) ItemOf(*mine, i)->styles[0] = StyleOfSize(c.mineOwn[i]);
+    CellsByValue table(other.get(), mine.get(), other.get());
+    table.cells = c.cells;
+    mine->FitItemsToFonts(table);
+    EXPECT_EQ(Sizes(*mine), c.sizes);
+    EXPECT_EQ(Marks(*mine), (std::vector<WORD>{0, 0})) << "fitting gives no explicit size";
+    other->FitItemsToFonts(table);
+    EXPECT_EQ(Sizes(*other), (std::vector<WORD>{1, 1})) << "the axis the cells are looked up along";
+    mine->DeleteAllItems();
+    other->DeleteAllItems();
+  }
+}
+
+TEST_F(PartMeasuring, FittingSkipsExplicitSizesAndSizesTheRowItem) {
+  auto columns = PartOf({1, 1});
+  static_cast<ValueItem*>(columns->items.GetHead())->styles[0] = StyleOfSize(310);
+  auto mine = PartOf({7, 7});
+  PartPosition* first = mine->WalkFromFirst();
+  mine->SetItemSize(*first, 55);
+  CellsByValue table(columns.get(), mine.get(), columns.get());
+  mine->FitItemsToFonts(table);
+  EXPECT_EQ(Sizes(*mine), (std::vector<WORD>{55, 310}));
+
+  RowPart rows(100);
+  rows.styles[1].attributes.font.size = 260;
+  CellsByValue rowTable(columns.get(), &rows, columns.get());
+  rows.FitItemsToFonts(rowTable);
+  EXPECT_EQ(rows.PartValue(), 310) << "the tallest of the default cells across the columns";
+  CompositeAxisPart levels;
+  levels.FitItemsToFonts(rowTable);  // a crosstab's headings are left alone
+  columns->DeleteAllItems();
+  mine->DeleteAllItems();
+}
+
 TEST(PartSelections, ThePlacesInTheSelectionAndTheWholeAxis) {
   auto part = PartOf({1, 1, 1, 1});
   EXPECT_FALSE(part->IsInSelection(nullptr));
@@ -275,6 +379,24 @@ TEST(PartKinds, EachKindAnswersItsLevelsAndItsEmptyCopy) {
   EXPECT_EQ(base.CreateEmptyPart(), nullptr);
   EXPECT_FALSE(rows.IsEmpty());
   EXPECT_TRUE(base.IsEmpty());
+}
+
+TEST(PartKinds, AValuedColumnPartAnswersItsWordAndWalksAsAColumnPart) {
+  ValuedTablePart part(0x12345678);
+  EXPECT_EQ(part.Kind(), kTagTablePart);
+  EXPECT_EQ(part.value, 0x12345678u);
+  EXPECT_EQ(part.PartValue(), 0) << "its word is 0 when made";
+  part.word = 7;
+  EXPECT_EQ(part.PartValue(), 7);
+  EXPECT_EQ(RTablePart().PartValue(), 0);
+  EXPECT_EQ(RowPart(195).PartValue(), 195) << "a row part answers its row height";
+  for (const char* title : {"A", "B", "C"}) part.AddTail(new TableColumn(kNoFieldId, title, 100));
+  EXPECT_EQ(part.SeekIndex(5)->Index(), 3u);
+  std::unique_ptr<DocPartBase> copy(part.ClonePart());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ItemCount(), 3u);
+  copy->DeleteAllItems();
+  part.DeleteAllItems();
 }
 
 using CrosstabGrouping = records_testing::RecordsDocument;

@@ -579,3 +579,27 @@ TEST_F(GridCells, ATableMadeByPythonDbfShowsItsTextNumberAndDateWithTheNumberAlo
 }
 
 }  // namespace
+
+TEST_F(GridCells, RowsFitTheTallestTextOfTheirColumnsAndTheColumnsKeepTheirWidths) {
+  auto* rows = static_cast<RowPart*>(grid_->axisParts[1]);
+  ASSERT_NE(rows, nullptr);
+  columns_[2]->styles[0] = new RTextStyle(false);
+  columns_[2]->styles[0]->attributes.font.size = 480;
+  FitGridItemsToFonts(grid_, nullptr);
+  const DWORD tall = TextStyleHeight(*columns_[2]->styles[0]);
+  EXPECT_GT(tall, TextStyleHeight(rows->styles[1]));
+  EXPECT_EQ(static_cast<DWORD>(rows->PartValue()), tall) << "the tallest of the default cells";
+  for (int c = 0; c < kColumns; ++c) EXPECT_EQ(columns_[c]->Size(), kWidths[c]) << c;
+
+  RTextStyle small(false);
+  small.attributes.font.size = 120;
+  cells_.style = &small;
+  FitGridItemsToFonts(grid_, &cells_);
+  cells_.style = nullptr;
+  EXPECT_EQ(static_cast<DWORD>(rows->PartValue()), TextStyleHeight(small)) << "the cells' own style";
+
+  PartPosition at(rows);
+  rows->SetItemSize(at, 777);
+  FitGridItemsToFonts(grid_, nullptr);
+  EXPECT_EQ(rows->PartValue(), 777) << "a height the user gave is kept";
+}

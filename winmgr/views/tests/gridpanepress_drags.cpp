@@ -595,6 +595,36 @@ TEST_F(LongPanePress, ACellDragScrollsAcrossAndDownOnlyWhereItemsAreOutOfSight) 
 
 namespace {
 
+TEST_F(PanePress, APressOnAnUnselectedHeadingExtendsOnlyPastItsMarginsAndLeavesOnlyAcross) {
+  grid_->options = static_cast<WORD>(grid_->options | kGridOptionWorksheetDrag);
+  const int box = 2 * GetSystemMetrics(SM_CXFRAME) + 1;
+  const int boxDown = 2 * GetSystemMetrics(SM_CYFRAME) + 1;
+  const struct {
+    const char* what;
+    int dx, dy;  // from the press
+    WORD state;
+    bool stillPressed;  // nothing decided yet
+  } cases[] = {
+      {"inside the press box nothing starts", box - 2, 0, kHeaderDragMove, true},
+      {"outside it, 8 pixels more along than across extends the selection", boxDown + 8, boxDown,
+       kHeaderDragExtend, false},
+      {"7 pixels more is not enough", boxDown + 7, boxDown, kHeaderDragMove, true},
+      {"5 pixels more across than along takes the heading away", 1, boxDown + 5, kHeaderDragMove, false},
+      {"4 pixels more is not enough", boxDown, 2 * boxDown + 4 - boxDown, kHeaderDragMove, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Mouse(WM_LBUTTONDOWN, POINT{150, 4}), 1);
+    ASSERT_EQ(columnHeader_->dragState, kHeaderDragMove);
+    ASSERT_NE(columnHeader_->paneFlags & kPanePressedUnselected, 0) << "the press selected the line";
+    Mouse(WM_MOUSEMOVE, POINT{150 + c.dx, 4 + c.dy});
+    EXPECT_EQ(columnHeader_->dragState, c.state);
+    EXPECT_EQ((columnHeader_->paneFlags & kPanePressedUnselected) != 0, c.stillPressed);
+    Mouse(WM_LBUTTONUP, POINT{150 + c.dx, 4 + c.dy});
+    SetAxisSelection(grid_->axisParts[0], nullptr, nullptr);
+  }
+}
+
 TEST_F(PanePress, AMovedSelectionIsDroppedBeforeTheItemWhoseMiddleLiesBeyondThePointer) {
   DocPartBase* columns = grid_->axisParts[0];
   const auto order = [columns] {

@@ -19,6 +19,15 @@ namespace gridtest {
 inline constexpr int kColumnPixels = 100;
 inline constexpr int kRowPixels = 20;
 
+// The titles of the grid's columns, in order.
+inline std::vector<std::string> ColumnTitles(const Grid& grid) {
+  std::vector<std::string> titles;
+  const auto* part = static_cast<const RTablePart*>(grid.axisParts[0]);
+  for (POSITION at = part->items.GetHeadPosition(); at != nullptr;)
+    titles.emplace_back(static_cast<const TableColumn*>(part->items.GetNext(at))->title);
+  return titles;
+}
+
 // The grid's own answers, kept for the tests to read.
 class SelectingGrid : public Grid {
  public:
@@ -34,6 +43,8 @@ class SelectingGrid : public Grid {
     droppedSpans.push_back({across != FALSE ? 1 : 0, static_cast<int>(first), static_cast<int>(count)});
   }
   std::vector<std::vector<int>> droppedSpans;
+  void StepPastLastRow() override { ++stepsPastLastRow; }
+  int stepsPastLastRow = 0;
   struct Move {
     int column;
     int row;
@@ -132,13 +143,7 @@ class GridSelection : public ::testing::Test {
     const ItemRange& s = grid_->dataPart->selection;
     return {IndexOf(s.left), IndexOf(s.top), IndexOf(s.right), IndexOf(s.bottom)};
   }
-  std::vector<std::string> Titles() const {
-    std::vector<std::string> titles;
-    const auto* part = static_cast<const RTablePart*>(grid_->axisParts[0]);
-    for (POSITION at = part->items.GetHeadPosition(); at != nullptr;)
-      titles.emplace_back(static_cast<const TableColumn*>(part->items.GetNext(at))->title);
-    return titles;
-  }
+  std::vector<std::string> Titles() const { return ColumnTitles(*grid_); }
   LONG Press(UINT message, WPARAM keys, POINT point) {
     WinMessage press{MAKELPARAM(point.x, point.y), keys, message, nullptr};
     return DataPaneMouseDown(&press, data_);

@@ -850,14 +850,14 @@ TEST_F(GridCommands, TheMessagesAnswerAsTheirTableSays) {
   ASSERT_EQ(grid_->moves.size(), 1U);
   EXPECT_EQ(grid_->moves[0].column, 1);
   EXPECT_EQ(grid_->moves[0].row, 0);
+  // Enter steps inside the selection: with only the current cell selected it stays.
   EXPECT_EQ(Message(WM_CHAR, 13), 1);
-  ASSERT_EQ(grid_->moves.size(), 2U);
-  EXPECT_EQ(grid_->moves[1].row, 1);
+  EXPECT_EQ(grid_->moves.size(), 1U);
   state_.modeWord = kViewModeFind | kViewModeGrid;
   g_calls.clear();
   EXPECT_EQ(Message(WM_CHAR, 13), 1);
   EXPECT_EQ(g_calls, (Calls{"send grid 273 3403"}));
-  EXPECT_EQ(grid_->moves.size(), 2U);
+  EXPECT_EQ(grid_->moves.size(), 1U);
 }
 
 // Field names and measures of the drop's fields: 11 "Alpha", 12 "Beta"; 13 is no field.
