@@ -132,9 +132,13 @@ RECT ScrollPixels(const mmBaseWin& object, int dx, int dy) {
   if (object.window == nullptr) return strip;
   HDC dc = GetDC(object.window);
   if (dc != nullptr) {
-    // The pixels moved stay inside the pane, whatever lies beside it.
+    // The pixels moved stay inside the pane, whatever lies beside it. A grid window's DC is its
+    // class's and keeps its clip after the release: the clip goes with the scroll, or every later
+    // paint of the window would be held inside this pane.
+    const int saved = SaveDC(dc);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     ScrollDC(dc, dx, dy, &area, &area, nullptr, nullptr);
+    RestoreDC(dc, saved);
     ReleaseDC(object.window, dc);
   }
   InvalidateRect(object.window, &strip, FALSE);

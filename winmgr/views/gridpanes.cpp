@@ -253,6 +253,10 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
   const VPos* lastRow = whole && block.left != nullptr ? block.bottom : nullptr;
   const int width = whole ? INT_MAX : pane->rect.right - pane->rect.left;
   const int height = whole ? INT_MAX : pane->rect.bottom - pane->rect.top;
+  // The last row in sight is mostly only partly so: what lies past the pane's edge is the scroll
+  // bar's or the next pane's, and is not drawn over.
+  const int saved = whole ? 0 : SaveDC(dc);
+  if (!whole) IntersectClipRect(dc, 0, 0, width, height);
   VPos* row = rows->firstVisible->ClonePosition();
   if (row == nullptr && writing) NoteGridTextIncomplete();
   if (row != nullptr) BringRowIntoCache(row);
@@ -298,5 +302,6 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
     }
   }
   delete row;
+  if (!whole) RestoreDC(dc, saved);
   return 0;
 }

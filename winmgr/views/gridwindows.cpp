@@ -133,6 +133,19 @@ LRESULT RouteToEmbeddedGrid(Grid* grid, HWND window, UINT message, WPARAM wParam
   return answer;
 }
 
+// Whether the focus lies in the window or one of its children (a cell's editor).
+bool HoldsFocus(HWND window) {
+  HWND focus = GetFocus();
+  return focus != nullptr && (focus == window || IsChild(window, focus));
+}
+
+// A press in the grid gives it the keyboard, as a control takes it when clicked; a press that lands
+// on the cell's editor leaves it where it is.
+void TakeFocusOnPress(HWND window, UINT message) {
+  const bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN;
+  if (press && !HoldsFocus(window)) SetFocus(window);
+}
+
 // Both grid classes differ in their procedures only; a class registered already counts as made.
 bool RegisterGridClass(LPCSTR className, WNDPROC procedure) {
   WNDCLASS existing{};
@@ -182,6 +195,10 @@ void FitGridWindowToPane(Grid* grid, HWND pane) {
   RECT client{};
   GetClientRect(pane, &client);
   SetWindowPos(grid->window, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_SHOWWINDOW);
+  // The keys the view's window has go to the grid shown in it: it moves the current cell.
+  HWND view = GetParent(pane);
+  if (!HoldsFocus(grid->window) && (HoldsFocus(pane) || (view != nullptr && GetFocus() == view)))
+    SetFocus(grid->window);
 }
 
 void HideGridWindow(Grid* grid) {
@@ -202,6 +219,7 @@ LRESULT CALLBACK EmbeddedGridWindowProc(HWND window, UINT message, WPARAM wParam
   if (Grid* grid = AsGrid(GetRootWin(window))) {
     // The grid belongs to whoever made the window: its destruction is theirs.
     if (message != WM_DESTROY) {
+      TakeFocusOnPress(window, message);
       if (const LRESULT answer = RouteToEmbeddedGrid(grid, window, message, wParam, lParam)) return answer;
     }
     return DefWindowProc(window, message, wParam, lParam);

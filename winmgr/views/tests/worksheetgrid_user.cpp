@@ -1,0 +1,134 @@
+// The worksheet's grid over a python3-dbf table of 60 people, used as a user would through its own
+// window: a line down from the grid's own scroll bar shows the second record at the top, the last
+// row stops at the horizontal bar, the grid takes the keyboard when the worksheet shows and when it
+// is pressed, a press on a row makes it current and the arrow keys step on from there.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "winmgr/grids/grid.h"
+#include "winmgr/grids/panescrolling.h"
+#include "winmgr/views/gridwindows.h"
+#include "winmgr/views/tests/reportwindow_testing.h"
+#include "winmgr/views/viewswitching.h"
+
+namespace {
+
+constexpr int kPeople = 60;
+
+class WorksheetGrid : public reporttest::ReportWindow {
+ protected:
+  void SetUp() override {
+    ReportWindow::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(OpenPeople(kPeople));
+    SetCurrentView(child_);
+    HANDLE worksheet = NthView(Document(), 2);
+    ASSERT_NE(worksheet, nullptr);
+    // The keyboard with the view's window, as after a click on its tab.
+    SetFocus(child_);
+    ASSERT_EQ(SwitchView(0, worksheet, FALSE), 1);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    grid_ = CurrentViewRecord()->gridObject;
+    ASSERT_NE(grid_, nullptr);
+    ASSERT_TRUE(HasOwnGridWindow(grid_));
+    rows_ = grid_->rowHeaders[0];
+    data_ = grid_->dataPanes[0];
+    ASSERT_NE(rows_, nullptr);
+    ASSERT_NE(data_, nullptr);
+  }
+  int RowPixels() const { return PaneItemExtent(*rows_, *rows_->firstVisible); }
+  // The pixels inside the data pane's row at the row's place from the top (0 the first in sight), as
+  // the screen holds them: the lines between the rows, where the current cell's outline may reach,
+  // are left out.
+  std::vector<COLORREF> RowBand(int row) {
+    std::vector<COLORREF> band;
+    HDC dc = GetDC(grid_->window);
+    const int top = data_->rect.top + row * RowPixels();
+    for (int y = top + 2; y < top + RowPixels() - 2; ++y)
+      for (int x = data_->rect.left + 2; x < data_->rect.left + 120; ++x) band.push_back(GetPixel(dc, x, y));
+    ReleaseDC(grid_->window, dc);
+    return band;
+  }
+  void Press(int x, int y) {
+    const LPARAM at = MAKELPARAM(x, y);
+    SendMessage(grid_->window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(grid_->window, WM_LBUTTONUP, 0, at);
+    UserPumpUntilIdle();
+  }
+  DWORD CurrentRow() const {
+    const VPos* row = grid_->dataPart->current.second;
+    return row != nullptr ? row->Index() : static_cast<DWORD>(-1);
+  }
+  Grid* grid_ = nullptr;
+  GridPane* rows_ = nullptr;
+  GridPane* data_ = nullptr;
+};
+
+TEST_F(WorksheetGrid, ALineDownFromItsOwnBarShowsTheSecondRecordAtTheTop) {
+  const std::vector<COLORREF> second = RowBand(1);
+  const std::vector<COLORREF> first = RowBand(0);
+  ASSERT_NE(first, second) << "the first row carries the current cell's mark";
+  HWND bar = grid_->scrollBars[2]->control;
+  ASSERT_NE(bar, nullptr);
+  SendMessage(grid_->window, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(bar));
+  UserPumpUntilIdle();
+  EXPECT_EQ(rows_->firstVisible->Index(), 1u);
+  EXPECT_EQ(RowBand(0), second) << "the second record is drawn where the first stood";
+  // The window's own DC is left clipped to nothing of the scroll.
+  HDC dc = GetDC(grid_->window);
+  RECT box{};
+  GetClipBox(dc, &box);
+  ReleaseDC(grid_->window, dc);
+  RECT client{};
+  GetClientRect(grid_->window, &client);
+  EXPECT_EQ(box.left, client.left);
+  EXPECT_EQ(box.top, client.top);
+  EXPECT_EQ(box.right, client.right);
+  EXPECT_EQ(box.bottom, client.bottom);
+}
+
+TEST_F(WorksheetGrid, TheLastRowStopsAtTheHorizontalBar) {
+  ASSERT_GT((data_->rect.bottom - data_->rect.top) % RowPixels(), 0) << "the last row shows in part";
+  HWND bar = grid_->scrollBars[0]->control;
+  ASSERT_NE(bar, nullptr);
+  RECT place{};
+  GetWindowRect(bar, &place);
+  POINT corner{place.left, place.top};
+  ScreenToClient(grid_->window, &corner);
+  ASSERT_GE(corner.y, data_->rect.bottom);
+  InvalidateRect(grid_->window, nullptr, FALSE);
+  UserPumpUntilIdle();
+  HDC dc = GetDC(grid_->window);
+  // Down the bar under the first column the bar's own colours, as beyond the columns: no cell white.
+  const int y = corner.y + (place.bottom - place.top) / 2;
+  const int underCells = data_->rect.left + 40;
+  const int beyond = data_->rect.left + 400;
+  EXPECT_EQ(GetPixel(dc, underCells, y), GetPixel(dc, beyond, y));
+  EXPECT_NE(GetPixel(dc, underCells, y), RGB(255, 255, 255));
+  ReleaseDC(grid_->window, dc);
+}
+
+TEST_F(WorksheetGrid, TheGridTakesTheKeyboardWhenShownAndWhenPressed) {
+  EXPECT_EQ(GetFocus(), grid_->window) << "shown in the view that had the keyboard";
+  SetFocus(nullptr);
+  const int middle = data_->rect.left + 25;
+  Press(middle, data_->rect.top + 9 * RowPixels() + RowPixels() / 2);
+  EXPECT_EQ(CurrentRow(), 9u) << "the tenth row is current";
+  HWND focus = GetFocus();
+  EXPECT_TRUE(focus == grid_->window || IsChild(grid_->window, focus));
+  const struct {
+    WORD key;
+    DWORD row;
+  } steps[] = {{VK_DOWN, 10}, {VK_DOWN, 11}, {VK_UP, 10}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.row);
+    SendMessage(GetFocus(), WM_KEYDOWN, step.key, 0);
+    UserPumpUntilIdle();
+    EXPECT_EQ(CurrentRow(), step.row);
+  }
+}
+
+}  // namespace
