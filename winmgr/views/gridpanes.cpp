@@ -68,6 +68,14 @@ DataPane::DataPane(mmBaseWin* parentObject, const RECT& area, GridPane* columnHe
 
 void DataPane::DrawWin(HDC dc) {
   PaintDataPaneCells(dc, this, cells);
+  // The cells may have moved under the editor since it was placed (a scroll).
+  const Grid* grid = OwnerGrid();
+  if (grid != nullptr && (grid->flags & (kGridUsesReferenceDC | kGridWritesCellText | kGridPrintMode)) == 0)
+    FollowGridCellEditor(grid);
+}
+
+BOOL DataPane::EndCellEdit() {
+  return EndGridCellEditor(OwnerGrid());
 }
 
 LONG DataPane::OnMouseDown(WinMessage* message) {

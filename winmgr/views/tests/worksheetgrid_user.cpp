@@ -1,14 +1,18 @@
 // The worksheet's grid over a python3-dbf table of 60 people, used as a user would through its own
 // window: a line down from the grid's own scroll bar shows the second record at the top, the last
 // row stops at the horizontal bar, the grid takes the keyboard when the worksheet shows and when it
-// is pressed, a press on a row makes it current and the arrow keys step on from there.
+// is pressed, a press on a row makes it current and the arrow keys step on from there; a text typed
+// into a cell's editor is in the table, as python3-dbfread reads it, once the cell is left.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/panescrolling.h"
+#include "winmgr/views/gridcelledits.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewswitching.h"
@@ -58,6 +62,15 @@ class WorksheetGrid : public reporttest::ReportWindow {
     SendMessage(grid_->window, WM_LBUTTONUP, 0, at);
     UserPumpUntilIdle();
   }
+  // The NAME of the record (1 the first) as python3-dbfread reads the table.
+  std::string NameOnFile(int record) {
+    const std::string path = (folder_ / "PEOPLE.DBF").string();
+    return dbftest::RunCommand(
+        "/usr/bin/python3 -c \"import dbfread,sys\nr=list(dbfread.DBF(sys.argv[1]))[int(sys.argv[2])-1]\n"
+        "print(r['NAME'], end='')\" " +
+        path + " " + std::to_string(record));
+  }
+  int RowTop(int row) const { return data_->rect.top + row * PaneItemExtent(*rows_, *rows_->firstVisible); }
   DWORD CurrentRow() const {
     const VPos* row = grid_->dataPart->current.second;
     return row != nullptr ? row->Index() : static_cast<DWORD>(-1);
@@ -129,6 +142,52 @@ TEST_F(WorksheetGrid, TheGridTakesTheKeyboardWhenShownAndWhenPressed) {
     UserPumpUntilIdle();
     EXPECT_EQ(CurrentRow(), step.row);
   }
+}
+
+TEST_F(WorksheetGrid, ATextTypedIntoACellIsInTheTableOnceTheCellIsLeft) {
+  // The NAME column is the second: ID's width in.
+  const ValueItem* id = grid_->axisParts[0]->ItemAt(*grid_->columnHeaders[0]->firstVisible);
+  ASSERT_NE(id, nullptr);
+  const int name = data_->rect.left + ItemPixels(*id) + 10;
+  ASSERT_EQ(NameOnFile(5), "Person 4");
+  const struct {
+    const char* name;
+    WORD key;  // how the cell is left: a key down, or a character
+    UINT message;
+    DWORD row;  // the row current afterwards
+  } leaves[] = {
+      {"the arrow down", VK_DOWN, WM_KEYDOWN, 5},
+      {"Enter", '\r', WM_CHAR, 5},
+      {"the arrow up", VK_UP, WM_KEYDOWN, 3},
+  };
+  for (const auto& leave : leaves) {
+    SCOPED_TRACE(leave.name);
+    Press(name, RowTop(4) + 5);
+    ASSERT_EQ(CurrentRow(), 4u);
+    auto* edit = dynamic_cast<GridCellEditWin*>(grid_->cellEditor);
+    ASSERT_NE(edit, nullptr) << "the current cell has its editor";
+    EXPECT_EQ(GetFocus(), edit->control);
+    char shown[64] = {};
+    GetWindowText(edit->control, shown, sizeof shown);
+    const std::string typed = std::string("Typed ") + leave.name;
+    SetWindowText(edit->control, typed.c_str());
+    SendMessage(edit->control, leave.message, leave.key, 0);
+    UserPumpUntilIdle();
+    EXPECT_EQ(NameOnFile(5), typed) << "was " << shown;
+    if (leave.message == WM_KEYDOWN) {
+      EXPECT_EQ(CurrentRow(), leave.row);
+    }
+  }
+  // Esc puts the text back: leaving the cell then stores nothing.
+  Press(name, RowTop(4) + 5);
+  auto* edit = dynamic_cast<GridCellEditWin*>(grid_->cellEditor);
+  ASSERT_NE(edit, nullptr);
+  SetWindowText(edit->control, "Never stored");
+  SendMessage(edit->control, WM_CHAR, 27, 0);
+  SendMessage(edit->control, WM_KEYDOWN, VK_DOWN, 0);
+  UserPumpUntilIdle();
+  EXPECT_EQ(NameOnFile(5), "Typed the arrow up");
+  EXPECT_EQ(NameOnFile(6), "Person 5") << "the next record is left alone";
 }
 
 }  // namespace
