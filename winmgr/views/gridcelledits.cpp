@@ -29,6 +29,11 @@ bool EditedInPlace(const ValueItem& column) {
   return field != kNoFieldId && field != 0 && IsMemoItem(column) == FALSE && IsPictureItem(column) == FALSE;
 }
 
+int TwipsOfPixel() {
+  const int twips = GetTwipsPerPixel();
+  return twips > 0 ? twips : 1;
+}
+
 GridCellEditWin* EditorOf(const Grid* grid) {
   return grid != nullptr ? dynamic_cast<GridCellEditWin*>(grid->cellEditor) : nullptr;
 }
@@ -69,8 +74,8 @@ GridCellEditWin::GridCellEditWin(Grid* owner, GridPane* shown)
     reader.CellText(rowItem, RowRecordOf(*row), columnItem, CurrentStyle());
     original = GetCellText();
   }
-  // The grid window's DC draws in pixels: one logical unit a pixel.
-  editor = ConstructInPlaceEditor(kEditorEdit, grid->window, this, nullptr, 1, control);
+  // The editor works in twips, the unit the font cache sizes the cell style's font in.
+  editor = ConstructInPlaceEditor(kEditorEdit, grid->window, this, nullptr, TwipsOfPixel(), control);
   if (editor == nullptr) return;
   fieldId = columnItem->Field(-1);
   editor->SetEditText(original.c_str());
@@ -90,7 +95,8 @@ BOOL GridCellEditWin::CellRect(RECT* logical) {
   if (IsRectEmpty(&cell)) return FALSE;
   const RECT area = GetWinRectInWindow(pane);
   OffsetRect(&cell, area.left, area.top);
-  *logical = cell;
+  const int twips = TwipsOfPixel();
+  *logical = RECT{cell.left * twips, cell.top * twips, cell.right * twips, cell.bottom * twips};
   return TRUE;
 }
 

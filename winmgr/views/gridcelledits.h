@@ -31,7 +31,7 @@ class GridCellEditWin : public SubclassWin, public InPlaceCell {
   ~GridCellEditWin() override;
   // Whether the control, the cell and its field are there to edit.
   BOOL IsReady() const { return editor != nullptr && fieldId != 0; }
-  // The cell's rectangle in the grid window's pixels, FALSE when it is out of the pane's sight.
+  // The cell's rectangle in the grid window's twips, FALSE when it is out of the pane's sight.
   BOOL CellRect(RECT* logical) override;
   const RTextStyle* CurrentStyle() override;
   // A text other than the one the edit started with goes into the row's record, which is saved: 0

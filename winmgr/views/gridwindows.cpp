@@ -12,6 +12,7 @@
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/gridlayout.h"
+#include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/printerstate.h"
 #include "winmgr/views/viewstates.h"
 
@@ -113,6 +114,44 @@ mmBaseWin* MakePlainGrid(HWND window, void* createData) {
 
 GridWindowRootMaker g_rootMaker = &MakePlainGrid;
 
+// The bar that scrolls the rows of the grid's first row pane; null when the grid has none.
+HWND RowBar(const Grid& grid) {
+  const ControlWin* bar = grid.ownScrollBars != 0 ? grid.scrollBars[2] : nullptr;
+  return bar != nullptr ? bar->control : nullptr;
+}
+
+// Whether the current cell's row shows whole in the active pane.
+bool CurrentRowInSight(const Grid& grid) {
+  const GridPane* pane = grid.activePane;
+  const ItemPair* cell = grid.dataPart != nullptr ? &grid.dataPart->current : nullptr;
+  if (pane == nullptr || cell == nullptr || cell->first == nullptr || cell->second == nullptr) return true;
+  // Measured whole, not cut at the pane's edge: a row half under the bar is not in sight.
+  const ItemRange range{cell->first, cell->second, cell->first, cell->second};
+  RECT shown{};
+  return GetRangeRect(range, &shown, TRUE, *pane) && shown.top >= 0 &&
+         shown.bottom <= pane->rect.bottom - pane->rect.top;
+}
+
+// The keys the grid itself leaves to its window: the page keys page its rows as the bar's page areas
+// do; an arrow that took the current cell out of sight scrolls a line at a time until it shows.
+void ScrollForKey(Grid* grid, HWND window, WPARAM key) {
+  HWND bar = RowBar(*grid);
+  const GridPane* rows = grid->rowHeaders[0];
+  if (bar == nullptr || rows == nullptr || rows->firstVisible == nullptr) return;
+  if (key == VK_NEXT || key == VK_PRIOR) {
+    SendMessage(window, WM_VSCROLL, key == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP, reinterpret_cast<LPARAM>(bar));
+    return;
+  }
+  if (key != VK_UP && key != VK_DOWN) return;
+  const WORD code = key == VK_UP ? SB_LINEUP : SB_LINEDOWN;
+  // A row wider than the pane never shows whole: the walk ends when a line moves nothing.
+  while (!CurrentRowInSight(*grid)) {
+    const DWORD before = rows->firstVisible->Index();
+    SendMessage(window, WM_VSCROLL, code, reinterpret_cast<LPARAM>(bar));
+    if (rows->firstVisible == nullptr || rows->firstVisible->Index() == before) break;
+  }
+}
+
 // A message handed to the embedded grid with its window as the drawing window. A grid window inside
 // a view's pane works on that view's records: the view is current for the message, and the view
 // that was current before is again afterwards.
@@ -129,6 +168,7 @@ LRESULT RouteToEmbeddedGrid(Grid* grid, HWND window, UINT message, WPARAM wParam
     WinMessage record{lParam, wParam, message, window};
     answer = grid->WindowMessage(&record);
   }
+  if (message == WM_KEYDOWN && GetRootWin(window) == grid) ScrollForKey(grid, window, wParam);
   if (switched) SetCurrentView(previous);
   return answer;
 }

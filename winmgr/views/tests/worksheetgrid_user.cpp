@@ -1,7 +1,8 @@
 // The worksheet's grid over a python3-dbf table of 60 people, used as a user would through its own
 // window: a line down from the grid's own scroll bar shows the second record at the top, the last
 // row stops at the horizontal bar, the grid takes the keyboard when the worksheet shows and when it
-// is pressed, a press on a row makes it current and the arrow keys step on from there; a text typed
+// is pressed, a press on a row makes it current and the arrow keys step on from there (bringing it
+// into sight), Page Down pages the rows; a text typed
 // into a cell's editor is in the table, as python3-dbfread reads it, once the cell is left.
 #include <gtest/gtest.h>
 
@@ -142,6 +143,25 @@ TEST_F(WorksheetGrid, TheGridTakesTheKeyboardWhenShownAndWhenPressed) {
     UserPumpUntilIdle();
     EXPECT_EQ(CurrentRow(), step.row);
   }
+  // Page Down pages the rows as the bar's page area does; the current cell stays on its record.
+  const int inSight = (data_->rect.bottom - data_->rect.top) / RowPixels();
+  SendMessage(GetFocus(), WM_KEYDOWN, VK_NEXT, 0);
+  UserPumpUntilIdle();
+  EXPECT_EQ(rows_->firstVisible->Index(), static_cast<DWORD>(inSight));
+  EXPECT_EQ(CurrentRow(), 10u);
+  // An arrow brings the current cell back into sight, a line at a time: it shows at the top.
+  SendMessage(GetFocus(), WM_KEYDOWN, VK_UP, 0);
+  UserPumpUntilIdle();
+  EXPECT_EQ(CurrentRow(), 9u);
+  EXPECT_EQ(rows_->firstVisible->Index(), 9u);
+  // Down from the last whole row in sight: the rows move a line and the new row shows whole.
+  const DWORD last = 9 + static_cast<DWORD>(inSight) - 1;
+  Press(middle, data_->rect.top + (inSight - 1) * RowPixels() + RowPixels() / 2);
+  ASSERT_EQ(CurrentRow(), last);
+  SendMessage(GetFocus(), WM_KEYDOWN, VK_DOWN, 0);
+  UserPumpUntilIdle();
+  EXPECT_EQ(CurrentRow(), last + 1);
+  EXPECT_EQ(rows_->firstVisible->Index(), 10u);
 }
 
 TEST_F(WorksheetGrid, ATextTypedIntoACellIsInTheTableOnceTheCellIsLeft) {
