@@ -37,6 +37,21 @@ VPos* LastPageItem(const GridPane& pane, int visible) {
   return at;
 }
 
+// Whether the items from the first visible one to the axis's last fit the visible extent: the walk
+// goes no further than one page.
+bool RestFits(const GridPane& pane, int visible) {
+  VPos* at = pane.firstVisible->ClonePosition();
+  if (at == nullptr) return false;
+  int used = PaneItemExtent(pane, *at);
+  while (used <= visible && !at->IsAtLast() && !at->IsAtEnd()) {
+    at->StepNext();
+    if (!at->IsAtEnd()) used += PaneItemExtent(pane, *at);
+  }
+  const bool fits = used <= visible;
+  delete at;
+  return fits;
+}
+
 // The first visible item becomes the last page's first item, the offset corrected by the items
 // between them.
 void ResetToLastPage(GridPane* pane, int visible, int* d) {
@@ -78,7 +93,9 @@ int MovesFor(WORD code, WORD thumb, GridPane* pane, int visible) {
         // A row only partly in sight stays in sight, unless it is the only one that fits.
         if (-d > visible && passed > 1) StepBack(pane, &d);
       }
-      if (first->IsAtLast()) ResetToLastPage(pane, visible, &d);
+      // A page that leaves the pane's foot bare shows the last page instead.
+      if (first->IsAtLast() || (code == SB_PAGEDOWN && RestFits(*pane, visible)))
+        ResetToLastPage(pane, visible, &d);
       break;
     }
     case SB_THUMBTRACK:
