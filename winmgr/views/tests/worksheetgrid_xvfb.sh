@@ -14,19 +14,8 @@
 set -u
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
-velquist=$(realpath "${1:?the program}")
-wm_request=${2:-}
-require_tools Xvfb openbox xdotool xwininfo import
-python=/usr/bin/python3
-"$python" -c "import dbf, dbfread, PIL" 2>/dev/null || skip "python3-dbf, python3-dbfread or python3-pil not installed"
-export HOME=$work
-keep=${TMPDIR:-/tmp}
-data=$work/data
-mkdir -p "$data"
-"$python" -c "import dbf,sys
-t=dbf.Table(sys.argv[1], 'ID N(6,0); NAME C(20); CITY C(15)', dbf_type='db3'); t.open(dbf.READ_WRITE)
-for i in range(60): t.append((i + 1, 'NAME%02d' % (i + 1), 'City %d' % (i % 5)))
-t.close()" "$data/PEOPLE.DBF" || fail "python3-dbf could not write PEOPLE.DBF"
+. "$here/winmgr/views/tests/worksheet_session.sh"
+write_names_table PEOPLE 60
 
 # The NAME of each record as python3-dbfread reads the table, one a line.
 names() {
@@ -41,21 +30,7 @@ key() {
   sleep 0.4
 }
 
-start_xvfb
-start_window_manager
-(cd "$data" && exec timeout -k 5 150 "$velquist" PEOPLE.DBF) >"$work/err" 2>&1 &
-probe_pid=$!
-title="Orvex Velquist - [PEOPLE.VLQ:Form 1]"
-wait_until '[ -n "$(window_named "$title")" ]' "the table's form did not open in the frame"
-frame=$(window_named "$title")
-sleep 2
-read -r fx fy fw fh <<<"$(geometry "$frame")"
-click_at $((fx + 400)) $((fy + 300))
-wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
-sleep 1
-click_at $((fx + 72)) $((fy + 26))
-wait_until '[ -n "$(window_named "Orvex Velquist - [PEOPLE.VLQ:Worksheet 1]")" ]' "the worksheet tab did not show"
-sleep 2
+open_worksheet "$velquist" PEOPLE
 shot shown
 # Where the grid's rows lie on the screen: the first row's middle and the rows' pitch, and the NAME
 # column (the frame's layout is the program's own and the same on every run).
@@ -115,20 +90,6 @@ expect 33 Arrowed
 expect 34 NAME34
 expect 35 Paged
 expect 36 NAME36
-frame=$(window_named "Orvex Velquist - [PEOPLE.VLQ:Worksheet 1]")
-if [ -x "$wm_request" ]; then
-  timeout 5 "$wm_request" close "$frame"
-else
-  timeout 5 xdotool key alt+F4
-fi
-for _ in $(seq 20); do
-  sleep 0.5
-  kill -0 "$probe_pid" 2>/dev/null || break
-  timeout 5 xdotool key n 2>/dev/null
-done
-kill -0 "$probe_pid" 2>/dev/null && fail "the program did not end"
-wait "$probe_pid" 2>/dev/null
-probe_pid=
-grep -q "ERROR: AddressSanitizer\|runtime error" "$work/err" && fail "the sanitizers spoke: $(head -20 "$work/err")"
+close_program PEOPLE "$wm_request"
 [ "$(names | sed -n 30p)" = Clicked ] || fail "record 30 lost its text at the close"
 echo "PASS (screens kept as $keep/velquist-worksheetgrid-*.png)"
