@@ -11,6 +11,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/gridcelledits.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/printerstate.h"
@@ -242,7 +243,10 @@ void FitGridWindowToPane(Grid* grid, HWND pane) {
 }
 
 void HideGridWindow(Grid* grid) {
-  if (HasOwnGridWindow(grid)) ShowWindow(grid->window, SW_HIDE);
+  if (!HasOwnGridWindow(grid)) return;
+  // What is being typed into a cell is kept before the grid goes out of sight.
+  EndGridCellEditor(grid);
+  ShowWindow(grid->window, SW_HIDE);
 }
 
 void DeleteViewGrid(Grid* grid) {

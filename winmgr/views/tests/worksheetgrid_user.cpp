@@ -208,6 +208,15 @@ TEST_F(WorksheetGrid, ATextTypedIntoACellIsInTheTableOnceTheCellIsLeft) {
   UserPumpUntilIdle();
   EXPECT_EQ(NameOnFile(5), "Typed the arrow up");
   EXPECT_EQ(NameOnFile(6), "Person 5") << "the next record is left alone";
+  // A cell being typed into when the form is shown again keeps what was typed.
+  Press(name, RowTop(4) + 5);
+  edit = dynamic_cast<GridCellEditWin*>(grid_->cellEditor);
+  ASSERT_NE(edit, nullptr);
+  SetWindowText(edit->control, "Before the form");
+  ASSERT_EQ(SwitchView(0, NthView(Document(), 1), FALSE), 1);
+  UserPumpUntilIdle();
+  EXPECT_EQ(NameOnFile(5), "Before the form");
+  EXPECT_EQ(grid_->cellEditor, nullptr);
 }
 
 }  // namespace
