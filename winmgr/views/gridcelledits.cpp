@@ -1,9 +1,7 @@
 #include "winmgr/views/gridcelledits.h"
 
-#include <cstring>
-
 #include "datamgr/records/entering.h"
-#include "datamgr/records/tableaccess.h"
+#include "datamgr/records/viewstate.h"
 #include "user.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/objects/heldrows.h"
@@ -41,6 +39,9 @@ GridCellEditWin* EditorOf(const Grid* grid) {
 }  // namespace
 
 mmBaseWin* EditedWorksheetCell::CreateCellEditor(mmBaseWin* pane) {
+  // In design and in preview the cells show the data; they are typed into in browse and find.
+  const ViewState* state = GetCurrentViewState();
+  if (state != nullptr && (state->modeWord & (kViewModeDesign | kViewModePreview)) != 0) return nullptr;
   auto* shown = dynamic_cast<GridPane*>(pane);
   Grid* grid = shown != nullptr ? shown->OwnerGrid() : nullptr;
   if (grid == nullptr || grid->window == nullptr) return nullptr;
@@ -109,10 +110,12 @@ LONG GridCellEditWin::TakeText(LPCSTR text) {
   BYTE* record = row != nullptr ? RowRecordOf(*row) : nullptr;
   if (record == nullptr || fieldId == 0) return 0;
   const HeldRecordRows held(record, 0);
-  if (!ApplyFieldChange(record, fieldId, FALSE, nullptr)) return 0;
+  // A find request takes the text as its condition; it is no record to save.
+  const bool find = IsFindMode(GetCurrentViewState());
+  if (!find && !ApplyFieldChange(record, fieldId, FALSE, nullptr)) return 0;
   BOOL changed = FALSE;
   if (!StoreFieldText(record, fieldId, text, &changed)) return 0;
-  if (SaveCurrentRecord(record, nullptr) == 0) return 0;
+  if (!find && SaveCurrentRecord(record, nullptr) == 0) return 0;
   original = text;
   return 1;
 }

@@ -219,4 +219,20 @@ TEST_F(WorksheetGrid, ATextTypedIntoACellIsInTheTableOnceTheCellIsLeft) {
   EXPECT_EQ(grid_->cellEditor, nullptr);
 }
 
+TEST_F(WorksheetGrid, ACellPressedInDesignOrPreviewGetsNoEditor) {
+  const int name = data_->rect.left + 30;
+  for (const WORD mode : {kViewModeDesign, kViewModePreview}) {
+    SCOPED_TRACE(mode);
+    SetCurrentView(child_);
+    const WORD kept = State()->modeWord;
+    State()->modeWord |= mode;
+    Press(name, RowTop(2) + 5);
+    SetCurrentView(child_);
+    EXPECT_EQ(grid_->cellEditor, nullptr);
+    State()->modeWord = kept;
+  }
+  Press(name, RowTop(2) + 5);
+  EXPECT_NE(dynamic_cast<GridCellEditWin*>(grid_->cellEditor), nullptr) << "in browse it has one";
+}
+
 }  // namespace
