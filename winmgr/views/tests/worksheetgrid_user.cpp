@@ -235,4 +235,21 @@ TEST_F(WorksheetGrid, ACellPressedInDesignOrPreviewGetsNoEditor) {
   EXPECT_NE(dynamic_cast<GridCellEditWin*>(grid_->cellEditor), nullptr) << "in browse it has one";
 }
 
+TEST_F(WorksheetGrid, ATextTheFieldRefusesKeepsTheCellAndItsEditor) {
+  const ValueItem* id = grid_->axisParts[0]->ItemAt(*grid_->columnHeaders[0]->firstVisible);
+  ASSERT_NE(id, nullptr);
+  Press(data_->rect.left + ItemPixels(*id) + 10, RowTop(4) + 5);
+  auto* edit = dynamic_cast<GridCellEditWin*>(grid_->cellEditor);
+  ASSERT_NE(edit, nullptr);
+  ResetShownMessages();
+  SetWindowText(edit->control, "A name far longer than its field");
+  SendMessage(edit->control, WM_KEYDOWN, VK_DOWN, 0);
+  UserPumpUntilIdle();
+  EXPECT_GE(GetShownMessageCount(), 1) << "the user is told";
+  EXPECT_EQ(CurrentRow(), 4u) << "the cell is not left";
+  EXPECT_EQ(grid_->cellEditor, edit);
+  EXPECT_EQ(NameOnFile(5), "Person 4");
+  ResetShownMessages();
+}
+
 }  // namespace
