@@ -212,6 +212,18 @@ void ScrollHeaderPane(int dx, int dy, BOOL update, GridPane* header) {
   if (update && header->window != nullptr) UpdateWindow(header->window);
 }
 
+int FitPaneToAxisEnd(GridPane* pane) {
+  if (pane == nullptr || pane->firstVisible == nullptr || pane->axis == nullptr ||
+      pane->firstVisible->AtFirst())
+    return 0;
+  const int visible = PaneVisibleExtent(*pane) - 1;
+  if (visible <= 0 || !RestFits(*pane, visible)) return 0;
+  const DWORD before = pane->firstVisible->Index();
+  int d = 0;
+  ResetToLastPage(pane, visible, &d);
+  return pane->firstVisible->Index() != before ? 1 : 0;
+}
+
 int PaneScrollPosition(const GridPane& pane) {
   const DWORD count = AxisItems(pane);
   if (pane.firstVisible == nullptr || count == 0) return 0;

@@ -252,4 +252,31 @@ TEST_F(WorksheetGrid, ATextTheFieldRefusesKeepsTheCellAndItsEditor) {
   ResetShownMessages();
 }
 
+TEST_F(WorksheetGrid, AGridMadeTallerOnItsLastPageShowsTheLastPageWhole) {
+  const int inSight = (data_->rect.bottom - data_->rect.top) / RowPixels();
+  SetFocus(grid_->window);
+  SendMessage(grid_->window, WM_KEYDOWN, VK_NEXT, 0);
+  SendMessage(grid_->window, WM_KEYDOWN, VK_NEXT, 0);
+  UserPumpUntilIdle();
+  const DWORD lastPage = rows_->firstVisible->Index();
+  ASSERT_GT(lastPage, 0u);
+  RECT client{};
+  GetClientRect(grid_->window, &client);
+  SetWindowPos(grid_->window, nullptr, 0, 0, client.right, client.bottom + 5 * RowPixels(),
+               SWP_NOZORDER | SWP_NOMOVE);
+  UserPumpUntilIdle();
+  const int nowInSight = (data_->rect.bottom - data_->rect.top) / RowPixels();
+  EXPECT_GT(nowInSight, inSight);
+  EXPECT_EQ(rows_->firstVisible->Index(), lastPage - static_cast<DWORD>(nowInSight - inSight))
+      << "the rows move down by what the pane grew";
+  // A grid on its first page keeps it.
+  SendMessage(grid_->window, WM_VSCROLL, SB_THUMBPOSITION,
+              reinterpret_cast<LPARAM>(grid_->scrollBars[2]->control));
+  UserPumpUntilIdle();
+  ASSERT_EQ(rows_->firstVisible->Index(), 0u);
+  SetWindowPos(grid_->window, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOMOVE);
+  UserPumpUntilIdle();
+  EXPECT_EQ(rows_->firstVisible->Index(), 0u);
+}
+
 }  // namespace
