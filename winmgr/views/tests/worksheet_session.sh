@@ -36,9 +36,17 @@ open_worksheet() {
   click_at $((fx + 400)) $((fy + 300))
   wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
   sleep 1
-  # The second tab, "Worksheet 1", under the menu bar.
-  click_at $((fx + 72)) $((fy + 26))
-  wait_until "[ -n \"\$(window_named \"Orvex Velquist - [$2.VLQ:Worksheet 1]\")\" ]" "the worksheet tab did not show"
+  # The second tab, "Worksheet 1", under the menu bar (and under the icon bar when the frame shows
+  # one).
+  local shown="Orvex Velquist - [$2.VLQ:Worksheet 1]" below
+  for below in 26 56; do
+    click_at $((fx + 72)) $((fy + below))
+    for _ in $(seq 30); do
+      [ -n "$(window_named "$shown")" ] && break 2
+      sleep 0.1
+    done
+  done
+  wait_until "[ -n \"\$(window_named \"$shown\")\" ]" "the worksheet tab did not show"
   sleep 2
 }
 

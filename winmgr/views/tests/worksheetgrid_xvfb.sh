@@ -32,10 +32,22 @@ key() {
 
 open_worksheet "$velquist" PEOPLE
 shot shown
-# Where the grid's rows lie on the screen: the first row's middle and the rows' pitch, and the NAME
-# column (the frame's layout is the program's own and the same on every run).
-row1=$((fy + 64))
+# Where the grid's rows lie on the screen: the first row's middle (the first white in the ID column
+# below the headings, inside the current cell's outline) and the rows' pitch, and the NAME column.
+top=$("$python" - "$keep/velquist-worksheetgrid-shown.png" "$fx" "$fy" <<'PY'
+import sys
+from PIL import Image
+shot, fx, fy = sys.argv[1], *map(int, sys.argv[2:])
+im = Image.open(shot).convert('RGB')
+x = fx + 20
+white = lambda y: im.getpixel((x, y)) == (255, 255, 255)
+tops = [y for y in range(fy + 40, fy + 240) if all(white(y + k) for k in range(6))]
+print(tops[0] if tops else -1)
+PY
+)
+[ "$top" -gt 0 ] || fail "no cells found under the headings (screen kept as $keep/velquist-worksheetgrid-shown.png)"
 pitch=16
+row1=$((top + pitch / 2 - 2))
 name_x=$((fx + 55))
 # The ID cells of the first rows in sight, as the screen shows them.
 cells() {
