@@ -279,4 +279,32 @@ TEST_F(WorksheetGrid, AGridMadeTallerOnItsLastPageShowsTheLastPageWhole) {
   EXPECT_EQ(rows_->firstVisible->Index(), 0u);
 }
 
+TEST_F(WorksheetGrid, TheCellsEditorFollowsAScrollAndHidesWhenItsCellLeaves) {
+  Press(data_->rect.left + 30, RowTop(2) + 5);
+  auto* edit = dynamic_cast<GridCellEditWin*>(grid_->cellEditor);
+  ASSERT_NE(edit, nullptr);
+  auto top = [&] {
+    RECT place{};
+    GetWindowRect(edit->control, &place);
+    POINT corner{place.left, place.top};
+    ScreenToClient(grid_->window, &corner);
+    return static_cast<int>(corner.y);
+  };
+  const int before = top();
+  HWND bar = grid_->scrollBars[2]->control;
+  SendMessage(grid_->window, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(bar));
+  UserPumpUntilIdle();
+  EXPECT_EQ(top(), before - RowPixels()) << "a line up with its cell";
+  EXPECT_TRUE(edit->editor->active);
+  for (int i = 0; i < 3; ++i)
+    SendMessage(grid_->window, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(bar));
+  UserPumpUntilIdle();
+  EXPECT_FALSE(edit->editor->active) << "its cell left the pane";
+  EXPECT_LT(top(), 0) << "moved out of the window";
+  SendMessage(grid_->window, WM_VSCROLL, SB_THUMBPOSITION, reinterpret_cast<LPARAM>(bar));
+  UserPumpUntilIdle();
+  EXPECT_TRUE(edit->editor->active) << "back in sight";
+  EXPECT_EQ(top(), before);
+}
+
 }  // namespace
