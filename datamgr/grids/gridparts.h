@@ -742,6 +742,8 @@ class RecordItem : public PartPosition {
   BOOL IsPositionKind(WORD kind) const override { return kind == RowPart::kTag ? TRUE : FALSE; }
   // Both hold the same record of the view's main table (two items holding none count as the same).
   BOOL SameItem(const VPos& other) const override;
+  // A record item stands where its record is: the part's list has no node for it.
+  BOOL SamePlace(const VPos& other) const override { return SameItem(other); }
   BYTE* record = nullptr;
   DWORD mainIndex = 0;     // counts plain records only
   WORD summaryObject = 0;  // the summary row's object; 0 on a plain row

@@ -46,15 +46,29 @@ int StepRecordItemBack(RecordItem* item) {
   return 1;
 }
 
+// A record is named by the id its table's slice holds after the status byte; the position word of
+// the composite record is no name (a row read in a batch has 0 there, whichever row it is).
 LONG RecordItemRecordId(const RecordItem& item) {
   const WORD table = ViewMainTable();
   if (MainRecordAbsent(item.record, table)) return kNoRecordLoaded;
-  return static_cast<LONG>(ReadRecordPosition(item.record, table));
+  const BYTE* id = GetCurrentRecordSlice(item.record, table) + 1;
+  return static_cast<LONG>(static_cast<DWORD>(id[0]) | static_cast<DWORD>(id[1]) << 8 |
+                           static_cast<DWORD>(id[2]) << 16 | static_cast<DWORD>(id[3]) << 24);
 }
 
 BOOL RecordItem::SameItem(const VPos& other) const {
   const auto* row = dynamic_cast<const RecordItem*>(&other);
-  return row != nullptr && RecordItemRecordId(*row) == RecordItemRecordId(*this) ? TRUE : FALSE;
+  if (row == nullptr) return FALSE;
+  const WORD main = ViewMainTable();
+  const bool absent = MainRecordAbsent(record, main);
+  if (absent || MainRecordAbsent(row->record, main)) return absent && MainRecordAbsent(row->record, main);
+  // The whole id: a table's id may be longer than the four bytes the number answers.
+  const TableDescriptor* t = DocumentTable(GetCurrentDocumentData(), main);
+  const std::size_t length = t != nullptr && t->sliceLength > 1 ? t->sliceLength - 1u : 4u;
+  return std::memcmp(GetCurrentRecordSlice(record, main) + 1, GetCurrentRecordSlice(row->record, main) + 1,
+                     length) == 0
+             ? TRUE
+             : FALSE;
 }
 
 void RecordItem::StepNext() {

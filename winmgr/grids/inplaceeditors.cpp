@@ -150,6 +150,8 @@ void InPlaceEditor::ApplyFont() {
   if (style == nullptr) return;
   // The font cache converts the style's size to device units through a DC in the grid's units.
   HDC dc = GetDC(grid);
+  // A grid window's DC is its class's: the units set for the font go again before it is released.
+  const int units = SaveDC(dc);
   SetMapMode(dc, MM_ANISOTROPIC);
   SetWindowExtEx(dc, pixel, pixel, nullptr);
   SetViewportExtEx(dc, 1, 1, nullptr);
@@ -157,6 +159,7 @@ void InPlaceEditor::ApplyFont() {
   DrawingDC = dc;
   font = GetCachedFont(style->attributes.font, FALSE);
   DrawingDC = saved;
+  RestoreDC(dc, units);
   ReleaseDC(grid, dc);
   if (font != nullptr) SendMessage(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
 }
@@ -218,9 +221,15 @@ LONG InPlaceEditor::Refresh() {
   return 1;
 }
 
-LONG InPlaceEditor::EndEdit(BOOL) {
+LONG InPlaceEditor::EndEdit(BOOL cancel) {
   HideEditor();
-  return 0;
+  if (cancel || cell == nullptr || window == nullptr || kind != kEditorEdit) return 0;
+  // What was typed goes to the cell: an edit that ended without it would lose the typing.
+  const int length = GetWindowTextLength(window);
+  std::string typed(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+  GetWindowText(window, typed.data(), length + 1);
+  typed.resize(std::strlen(typed.c_str()));
+  return cell->TakeText(typed.c_str());
 }
 
 void InPlaceEditor::Update(WORD updateFlags) {

@@ -37,6 +37,21 @@ VPos* LastPageItem(const GridPane& pane, int visible) {
   return at;
 }
 
+// Whether the items from the first visible one to the axis's last fit the visible extent: the walk
+// goes no further than one page.
+bool RestFits(const GridPane& pane, int visible) {
+  VPos* at = pane.firstVisible->ClonePosition();
+  if (at == nullptr) return false;
+  int used = PaneItemExtent(pane, *at);
+  while (used <= visible && !at->IsAtLast() && !at->IsAtEnd()) {
+    at->StepNext();
+    if (!at->IsAtEnd()) used += PaneItemExtent(pane, *at);
+  }
+  const bool fits = used <= visible;
+  delete at;
+  return fits;
+}
+
 // The first visible item becomes the last page's first item, the offset corrected by the items
 // between them.
 void ResetToLastPage(GridPane* pane, int visible, int* d) {
@@ -78,7 +93,9 @@ int MovesFor(WORD code, WORD thumb, GridPane* pane, int visible) {
         // A row only partly in sight stays in sight, unless it is the only one that fits.
         if (-d > visible && passed > 1) StepBack(pane, &d);
       }
-      if (first->IsAtLast()) ResetToLastPage(pane, visible, &d);
+      // A page that leaves the pane's foot bare shows the last page instead.
+      if (first->IsAtLast() || (code == SB_PAGEDOWN && RestFits(*pane, visible)))
+        ResetToLastPage(pane, visible, &d);
       break;
     }
     case SB_THUMBTRACK:
@@ -132,9 +149,13 @@ RECT ScrollPixels(const mmBaseWin& object, int dx, int dy) {
   if (object.window == nullptr) return strip;
   HDC dc = GetDC(object.window);
   if (dc != nullptr) {
-    // The pixels moved stay inside the pane, whatever lies beside it.
+    // The pixels moved stay inside the pane, whatever lies beside it. A grid window's DC is its
+    // class's and keeps its clip after the release: the clip goes with the scroll, or every later
+    // paint of the window would be held inside this pane.
+    const int saved = SaveDC(dc);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     ScrollDC(dc, dx, dy, &area, &area, nullptr, nullptr);
+    RestoreDC(dc, saved);
     ReleaseDC(object.window, dc);
   }
   InvalidateRect(object.window, &strip, FALSE);
@@ -189,6 +210,18 @@ void ScrollHeaderPane(int dx, int dy, BOOL update, GridPane* header) {
   ScrollPixels(*header, dx, dy);
   header->MoveItems(dx, dy);
   if (update && header->window != nullptr) UpdateWindow(header->window);
+}
+
+int FitPaneToAxisEnd(GridPane* pane) {
+  if (pane == nullptr || pane->firstVisible == nullptr || pane->axis == nullptr ||
+      pane->firstVisible->AtFirst())
+    return 0;
+  const int visible = PaneVisibleExtent(*pane) - 1;
+  if (visible <= 0 || !RestFits(*pane, visible)) return 0;
+  const DWORD before = pane->firstVisible->Index();
+  int d = 0;
+  ResetToLastPage(pane, visible, &d);
+  return pane->firstVisible->Index() != before ? 1 : 0;
 }
 
 int PaneScrollPosition(const GridPane& pane) {

@@ -22,5 +22,8 @@ int ScrollGridPane(WORD code, WORD thumb, GridPane* pane);
 // Moves a header pane's pixels and items by the offset; with update, the window is updated at once.
 // Nothing for a pane without a width or a height.
 void ScrollHeaderPane(int dx, int dy, BOOL update, GridPane* header);
+// After the pane was given another size: when it now reaches past its axis's last item (its far end
+// would stay bare) it goes back to show the last page whole. 1 when its first item moved.
+int FitPaneToAxisEnd(GridPane* pane);
 // Where the pane's scroll thumb stands: the first visible item's share of the axis's items, 0 to 100.
 int PaneScrollPosition(const GridPane& pane);

@@ -157,6 +157,10 @@ void LayoutGridPanes(Grid* grid) {
   for (int k = 0; k < 2; ++k) {
     Place(grid->columnHeaders[k], RECT{columns[k].from, 0, columns[k].to, top});
     Place(grid->rowHeaders[k], RECT{0, rows[k].from, left, rows[k].to});
+    // Each header pane takes in what its new size shows: a pane grown past its axis's end goes
+    // back to show the last page whole.
+    FitPaneToAxisEnd(grid->columnHeaders[k]);
+    FitPaneToAxisEnd(grid->rowHeaders[k]);
   }
   for (int q = 0; q < 4; ++q) {
     const Span& across = columns[q % 2];

@@ -68,6 +68,14 @@ DataPane::DataPane(mmBaseWin* parentObject, const RECT& area, GridPane* columnHe
 
 void DataPane::DrawWin(HDC dc) {
   PaintDataPaneCells(dc, this, cells);
+  // The cells may have moved under the editor since it was placed (a scroll).
+  const Grid* grid = OwnerGrid();
+  if (grid != nullptr && (grid->flags & (kGridUsesReferenceDC | kGridWritesCellText | kGridPrintMode)) == 0)
+    FollowGridCellEditor(grid);
+}
+
+BOOL DataPane::EndCellEdit() {
+  return EndGridCellEditor(OwnerGrid());
 }
 
 LONG DataPane::OnMouseDown(WinMessage* message) {
@@ -247,6 +255,10 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
   const VPos* lastRow = whole && block.left != nullptr ? block.bottom : nullptr;
   const int width = whole ? INT_MAX : pane->rect.right - pane->rect.left;
   const int height = whole ? INT_MAX : pane->rect.bottom - pane->rect.top;
+  // The last row in sight is mostly only partly so: what lies past the pane's edge is the scroll
+  // bar's or the next pane's, and is not drawn over.
+  const int saved = whole ? 0 : SaveDC(dc);
+  if (!whole) IntersectClipRect(dc, 0, 0, width, height);
   VPos* row = rows->firstVisible->ClonePosition();
   if (row == nullptr && writing) NoteGridTextIncomplete();
   if (row != nullptr) BringRowIntoCache(row);
@@ -292,5 +304,6 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
     }
   }
   delete row;
+  if (!whole) RestoreDC(dc, saved);
   return 0;
 }

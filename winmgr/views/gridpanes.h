@@ -6,6 +6,7 @@
 
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridcells.h"
+#include "winmgr/views/gridcelledits.h"
 
 // What a header pane's mouse is doing (its dragState): nothing; sizing an item; extending a
 // selection (also kHeaderDragExtendMore, which the worksheet and crosstab kinds set); pressed on a
@@ -122,8 +123,10 @@ class DataPane : public GridPane {
   void MoveCurrentCell(const ItemPair& cell);
   // The cell object of the pane's current cell.
   virtual WorksheetCell& CurrentCellObject() { return cells; }
-  // What the pane's cells show and store.
-  WorksheetCell cells;
+  // Ends the in-place edit of the current cell, storing what was typed: FALSE when it was refused.
+  BOOL EndCellEdit() override;
+  // What the pane's cells show and store; they are edited in place.
+  EditedWorksheetCell cells;
 };
 
 // The pane's first visible, current and anchor items all become copies of the item (a header pane

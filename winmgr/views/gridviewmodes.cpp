@@ -7,6 +7,7 @@
 #include "user.h"
 #include "user/scroll.h"
 #include "utils/errreport.h"
+#include "winmgr/grids/gridhost.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
@@ -129,12 +130,16 @@ int RefreshGrid(WORD, WORD reset, Grid* grid) {
   if (grid == nullptr) return 0;
   const ViewState* state = GetCurrentViewState();
   if (state != nullptr) ResetRecordSet();
-  const BOOL read = ReadCurrentRecordAgain(grid);
+  // A view told to show no data (Show Data off) reads no record for its grid.
+  const bool dataHidden = state != nullptr && (state->displayFlags & kViewNoDataInDesign) != 0;
+  const BOOL read = dataHidden ? TRUE : ReadCurrentRecordAgain(grid);
   // A record that could not be read is shown nowhere: the grid keeps no current cell.
   if (reset || !read) ClearCurrentCell(grid);
   for (GridPane* pane : grid->columnHeaders) PutPaneOnFirstItem(pane);
   for (GridPane* pane : grid->rowHeaders) PutPaneOnFirstItem(pane);
   if (state == nullptr || (state->modeWord & kViewModePreview) == 0) LayoutGridPanes(grid);
   if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, FALSE);
+  // What is selected may have changed with the rows: the view hears of it.
+  GridHosts().SelectionNoticed(grid);
   return read;
 }

@@ -13,7 +13,9 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/gridcelledits.h"
 #include "winmgr/views/gridlayout.h"
+#include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/printerstate.h"
 #include "winmgr/views/viewstates.h"
@@ -116,6 +118,44 @@ mmBaseWin* MakePlainGrid(HWND window, void* createData) {
 
 GridWindowRootMaker g_rootMaker = &MakePlainGrid;
 
+// The bar that scrolls the rows of the grid's first row pane; null when the grid has none.
+HWND RowBar(const Grid& grid) {
+  const ControlWin* bar = grid.ownScrollBars != 0 ? grid.scrollBars[2] : nullptr;
+  return bar != nullptr ? bar->control : nullptr;
+}
+
+// Whether the current cell's row shows whole in the active pane.
+bool CurrentRowInSight(const Grid& grid) {
+  const GridPane* pane = grid.activePane;
+  const ItemPair* cell = grid.dataPart != nullptr ? &grid.dataPart->current : nullptr;
+  if (pane == nullptr || cell == nullptr || cell->first == nullptr || cell->second == nullptr) return true;
+  // Measured whole, not cut at the pane's edge: a row half under the bar is not in sight.
+  const ItemRange range{cell->first, cell->second, cell->first, cell->second};
+  RECT shown{};
+  return GetRangeRect(range, &shown, TRUE, *pane) && shown.top >= 0 &&
+         shown.bottom <= pane->rect.bottom - pane->rect.top;
+}
+
+// The keys the grid itself leaves to its window: the page keys page its rows as the bar's page areas
+// do; an arrow that took the current cell out of sight scrolls a line at a time until it shows.
+void ScrollForKey(Grid* grid, HWND window, WPARAM key) {
+  HWND bar = RowBar(*grid);
+  const GridPane* rows = grid->rowHeaders[0];
+  if (bar == nullptr || rows == nullptr || rows->firstVisible == nullptr) return;
+  if (key == VK_NEXT || key == VK_PRIOR) {
+    SendMessage(window, WM_VSCROLL, key == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP, reinterpret_cast<LPARAM>(bar));
+    return;
+  }
+  if (key != VK_UP && key != VK_DOWN) return;
+  const WORD code = key == VK_UP ? SB_LINEUP : SB_LINEDOWN;
+  // A row wider than the pane never shows whole: the walk ends when a line moves nothing.
+  while (!CurrentRowInSight(*grid)) {
+    const DWORD before = rows->firstVisible->Index();
+    SendMessage(window, WM_VSCROLL, code, reinterpret_cast<LPARAM>(bar));
+    if (rows->firstVisible == nullptr || rows->firstVisible->Index() == before) break;
+  }
+}
+
 // A message handed to the embedded grid with its window as the drawing window. A grid window inside
 // a view's pane works on that view's records: the view is current for the message, and the view
 // that was current before is again afterwards.
@@ -132,8 +172,22 @@ LRESULT RouteToEmbeddedGrid(Grid* grid, HWND window, UINT message, WPARAM wParam
     WinMessage record{lParam, wParam, message, window};
     answer = grid->WindowMessage(&record);
   }
+  if (message == WM_KEYDOWN && GetRootWin(window) == grid) ScrollForKey(grid, window, wParam);
   if (switched) SetCurrentView(previous);
   return answer;
+}
+
+// Whether the focus lies in the window or one of its children (a cell's editor).
+bool HoldsFocus(HWND window) {
+  HWND focus = GetFocus();
+  return focus != nullptr && (focus == window || IsChild(window, focus));
+}
+
+// A press in the grid gives it the keyboard, as a control takes it when clicked; a press that lands
+// on the cell's editor leaves it where it is.
+void TakeFocusOnPress(HWND window, UINT message) {
+  const bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN;
+  if (press && !HoldsFocus(window)) SetFocus(window);
 }
 
 // Both grid classes differ in their procedures only; a class registered already counts as made.
@@ -185,10 +239,17 @@ void FitGridWindowToPane(Grid* grid, HWND pane) {
   RECT client{};
   GetClientRect(pane, &client);
   SetWindowPos(grid->window, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_SHOWWINDOW);
+  // The keys the view's window has go to the grid shown in it: it moves the current cell.
+  HWND view = GetParent(pane);
+  if (!HoldsFocus(grid->window) && (HoldsFocus(pane) || (view != nullptr && GetFocus() == view)))
+    SetFocus(grid->window);
 }
 
 void HideGridWindow(Grid* grid) {
-  if (HasOwnGridWindow(grid)) ShowWindow(grid->window, SW_HIDE);
+  if (!HasOwnGridWindow(grid)) return;
+  // What is being typed into a cell is kept before the grid goes out of sight.
+  EndGridCellEditor(grid);
+  ShowWindow(grid->window, SW_HIDE);
 }
 
 void DeleteViewGrid(Grid* grid) {
@@ -205,6 +266,7 @@ LRESULT CALLBACK EmbeddedGridWindowProc(HWND window, UINT message, WPARAM wParam
   if (Grid* grid = AsGrid(GetRootWin(window))) {
     // The grid belongs to whoever made the window: its destruction is theirs.
     if (message != WM_DESTROY) {
+      TakeFocusOnPress(window, message);
       if (const LRESULT answer = RouteToEmbeddedGrid(grid, window, message, wParam, lParam)) return answer;
     }
     return DefWindowProc(window, message, wParam, lParam);

@@ -189,6 +189,19 @@ TEST_F(Editors, AListBoxEndedWithoutASelectionHandsAnEmptyText) {
   EXPECT_EQ(cell_.takes, 2) << "a cancelled end hands nothing";
 }
 
+TEST_F(Editors, AnEditEndedHandsWhatWasTypedToItsCellAndACancelledOneNothing) {
+  auto editor = Make(kEditorEdit, nullptr);
+  editor->SetEditText("Hamar");
+  editor->Update(kEditorUpdateText | kEditorUpdateStyle);
+  SetWindowText(editor->window, "Lillehammer");
+  EXPECT_EQ(editor->EndEdit(FALSE), 1);
+  EXPECT_EQ(cell_.takes, 1);
+  EXPECT_EQ(cell_.taken, "Lillehammer");
+  SetWindowText(editor->window, "Gjovik");
+  EXPECT_EQ(editor->EndEdit(TRUE), 0);
+  EXPECT_EQ(cell_.takes, 1) << "a cancelled end hands nothing";
+}
+
 TEST_F(Editors, ThePopupListOpensAtTheCellsBottomLeft) {
   auto made = Make(kEditorPopupList, &choice_);
   auto* editor = dynamic_cast<PopupListInPlaceEditor*>(made.get());

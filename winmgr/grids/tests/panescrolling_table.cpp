@@ -42,6 +42,7 @@ TEST_F(PaneScrolling, EachCodeMovesTheFirstVisibleRowByWholeRows) {
   const std::vector<int> zeros = {20, 0, 0, 20, 20, 20, 20, 20, 20, 20};
   const std::vector<int> thirty(10, 30);
   const std::vector<int> tall(4, 150);
+  const std::vector<int> twenty(10, 20);
   const struct {
     const char* name;
     const std::vector<int>& rows;
@@ -57,6 +58,8 @@ TEST_F(PaneScrolling, EachCodeMovesTheFirstVisibleRowByWholeRows) {
       {"a page keeps the partly visible row in sight", thirty, 0, SB_PAGEDOWN, 0, FALSE, 3, 1},
       {"a page of rows taller than the pane moves one", tall, 0, SB_PAGEDOWN, 0, FALSE, 1, 1},
       {"a page near the end stops at the last page", thirty, 6, SB_PAGEDOWN, 0, FALSE, 7, 1},
+      {"a page that would leave the foot bare stops at the last page", twenty, 3, SB_PAGEDOWN, 0, FALSE, 5,
+       1},
       {"a row on from the last page's first row", thirty, 7, SB_LINEDOWN, 0, FALSE, 8, 1},
       {"a row on onto the last row shows the last page", thirty, 8, SB_LINEDOWN, 0, FALSE, 7, 1},
       {"a row on at the last row", thirty, 9, SB_LINEDOWN, 0, FALSE, 9, 0},

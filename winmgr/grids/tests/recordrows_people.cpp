@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,20 @@ TEST_F(RecordRows, AnItemStepsOnAndBackAndKnowsItsEnds) {
   EXPECT_EQ(RecordNumber(last), kPeople) << "past the last row the record stays";
   EXPECT_EQ(last->Index(), static_cast<DWORD>(kPeople - 1));
   delete last;
+}
+
+TEST_F(RecordRows, ItemsOnTwoRecordsAreTwoPlacesAndACloneIsTheSamePlace) {
+  std::unique_ptr<RecordItem> first(ItemAt(0));
+  std::unique_ptr<RecordItem> second(ItemAt(1));
+  std::unique_ptr<RecordItem> far(ItemAt(4321));
+  EXPECT_FALSE(first->SameItem(*second));
+  EXPECT_FALSE(second->SameItem(*far));
+  EXPECT_EQ(RecordItemRecordId(*second), 2);
+  EXPECT_EQ(RecordItemRecordId(*far), 4322);
+  std::unique_ptr<VPos> copy(first->Clone());
+  EXPECT_TRUE(copy->SameItem(*first)) << "a clone holds the same record";
+  EXPECT_TRUE(copy->SamePlace(*first));
+  EXPECT_FALSE(copy->SamePlace(*second));
 }
 
 TEST_F(RecordRows, AnItemComesIntoSightInTheMiddleOrAsNearAsTheStartAllows) {

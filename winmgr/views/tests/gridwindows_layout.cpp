@@ -410,6 +410,7 @@ struct ReadCase {
   int messages;
   int result;
   bool keepsCell;
+  bool dataHidden = false;
 };
 
 TEST_F(GridWindows, AFailedReadIsAskedAboutWhenBusyAndToldOnceOtherwise) {
@@ -418,6 +419,7 @@ TEST_F(GridWindows, AFailedReadIsAskedAboutWhenBusyAndToldOnceOtherwise) {
       {"busy, then Cancel", {kEngineBusy, kEngineBusy}, 1, {IDCANCEL}, 1, 1, 0, false},
       {"busy, Retry, then read", {kEngineBusy, kEngineOk}, 1, {IDRETRY}, 2, 1, 1, true},
       {"another failure", {kEngineFileError, kEngineFileError}, 1, {IDOK}, 1, 1, 0, false},
+      {"no data shown: nothing read", {kEngineFileError}, 0, {}, 0, 0, 1, true, true},
   };
   SetGridRecordReader(&ScriptedRead);
   for (const ReadCase& c : cases) {
@@ -435,7 +437,10 @@ TEST_F(GridWindows, AFailedReadIsAskedAboutWhenBusyAndToldOnceOtherwise) {
     g_reads = 0;
     ResetShownMessages();
     for (int i = 0; i < c.queued; ++i) ShowMessageAnswer(c.answer[i]);
+    const WORD flags = State()->displayFlags;
+    if (c.dataHidden) State()->displayFlags |= kViewNoDataInDesign;
     EXPECT_EQ(RefreshGrid(0, 0, grid_), c.result);
+    State()->displayFlags = flags;
     EXPECT_EQ(g_reads, c.reads);
     EXPECT_EQ(GetShownMessageCount(), c.messages);
     if (c.messages > 0 && c.answers[0] == kEngineBusy) {
