@@ -56,6 +56,7 @@ class GridViewHost : public GridHost {
   LONG HandleGridViewMessage(WinMessage* message, Grid* grid) override {
     return ::HandleGridViewMessage(message, grid);
   }
+  LONG SelectWholeGrid(Grid* grid) override { return ::SelectWholeGrid(grid); }
   void ContextClick(WinMessage*, Grid*) override {
     if (g_showContextMenu != nullptr) g_showContextMenu();
   }
