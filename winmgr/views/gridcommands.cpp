@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
@@ -35,6 +36,7 @@
 #include "winmgr/views/gridcommits.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridselection.h"
 #include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/recordcommits.h"
@@ -253,13 +255,21 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   const WORD root = GetViewRootTable(state);
   Record from;
   Record last;
+  // The selected rows are walked by a position of their own: a large table's row cache keeps only
+  // the rows near those in use, so each step is taken from a row held in it.
+  std::unique_ptr<VPos> source;
+  DWORD rows = 1;
   if (duplicate) {
     ItemPair range;
     if (!GetGridRecordRange(&range, TRUE, grid)) {
       ClearItemPair(&range);
       return 0;
     }
-    from = CopyOf(RowRecordOf(*range.first));
+    source.reset(range.first->Clone());
+    const VPos* end = range.second != nullptr ? range.second : range.first;
+    rows = end->Index() >= range.first->Index() ? end->Index() - range.first->Index() + 1 : 1;
+    BringRowIntoCache(source.get());
+    from = CopyOf(RowRecordOf(*source));
     last = CopyOf(RowRecordOf(*(range.second != nullptr ? range.second : range.first)));
     ClearItemPair(&range);
   } else {
@@ -275,20 +285,26 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   // last too when there are several.
   int made = 0;
   Record made_row;
+  bool lastSaved = false;
   for (;;) {
+    const bool end = !duplicate || static_cast<DWORD>(made) + 1 >= rows ||
+                     IsSameRecord(from.data(), last.data(), root) != 0;
     Record row = from;
     WORD flags = 0;
     if (!BeginNewRecordInTable(row.data(), view->mainLayout, duplicate ? TRUE : FALSE, &flags)) break;
     ++made;
     made_row = row;
-    const bool end = !duplicate || IsSameRecord(from.data(), last.data(), root) != 0;
+    lastSaved = false;
     if (end) break;
     WORD saved = 0;
     if (!SaveCurrentRecord(row.data(), &saved)) break;
-    if (StepMainRecord(from.data(), root, kStepNext) != 1) break;
+    lastSaved = true;
+    BringRowIntoCache(source.get());
+    if (!StepRowInUse(source.get()) || source->IsAtEnd()) break;
+    from = CopyOf(RowRecordOf(*source));
   }
   if (made == 0) return 0;
-  if (made > 1) {
+  if (made > 1 && !lastSaved) {
     WORD saved = 0;
     SaveCurrentRecord(made_row.data(), &saved);
   } else {

@@ -173,4 +173,24 @@ TEST_F(GridSelectionCommands, RefreshShowsWhatAnotherProgramWroteAndKeepsTheRows
   EXPECT_EQ(GetCurrentViewState()->shownRecordNumber, 5u) << "the current row's number kept";
 }
 
+// A large table keeps only the rows near those in use in its row cache: Duplicate of rows read long
+// ago walks them all the same, each copy saved, python3-dbfread reading the copies at the end.
+class LargeWorksheet : public GridSelectionCommands {
+ protected:
+  int Records() const override { return kLarge; }
+  static constexpr int kLarge = 3000;
+};
+
+TEST_F(LargeWorksheet, DuplicateWalksRowsThatLeftTheRowCache) {
+  VPos* rows[2] = {Row(0), Row(2)};
+  SetAxisSelection(grid_->axisParts[1], rows[0], rows[1]);
+  for (VPos* row : rows) delete row;
+  // The rows far down are read, as a scroll to the end reads them.
+  delete Row(kLarge - 1);
+  ASSERT_EQ(AddGridRecords(1, grid_), 1);
+  const std::vector<std::string> names = Names();
+  ASSERT_EQ(names.size(), static_cast<size_t>(kLarge + 3));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(names[kLarge + i], names[i]) << i;
+}
+
 }  // namespace

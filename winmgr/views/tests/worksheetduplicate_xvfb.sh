@@ -16,41 +16,9 @@ here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
 velquist=$(realpath "${1:?the program}")
 wm_request=${2:-}
-require_tools Xvfb openbox xdotool xwininfo import
-python=/usr/bin/python3
-"$python" -c "import dbf, dbfread, PIL" 2>/dev/null || skip "python3-dbf, python3-dbfread or python3-pil not installed"
-export HOME=$work
-keep=${TMPDIR:-/tmp}
-data=$work/data
-mkdir -p "$data"
-"$python" -c "import dbf,sys
-t=dbf.Table(sys.argv[1], 'ID N(6,0); NAME C(20); CITY C(15)', dbf_type='db3'); t.open(dbf.READ_WRITE)
-for i in range(20): t.append((i + 1, 'NAME%02d' % (i + 1), 'City %d' % (i % 5)))
-t.close()" "$data/CUSTOMER.DBF" || fail "python3-dbf could not write CUSTOMER.DBF"
+. "$here/winmgr/views/tests/customer_worksheet.sh"
 
-# The table's records as python3-dbfread reads them, "ID|NAME" a line.
-customers() {
-  "$python" -c "import dbfread,sys
-for r in dbfread.DBF(sys.argv[1]): print('%s|%s' % (r['ID'], r['NAME']))" "$data/CUSTOMER.DBF"
-}
-
-start_xvfb
-start_window_manager
-(cd "$data" && exec timeout -k 5 120 "$velquist" CUSTOMER.DBF) >"$work/err" 2>&1 &
-probe_pid=$!
-title="Orvex Velquist - [CUSTOMER.VLQ:Form 1]"
-wait_until '[ -n "$(window_named "$title")" ]' "the table's form did not open in the frame"
-frame=$(window_named "$title")
-sleep 2
-read -r fx fy fw fh <<<"$(geometry "$frame")"
-# A click on the frame's empty form area gives it the keyboard.
-click_at $((fx + 400)) $((fy + 300))
-wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
-sleep 1
-# The second tab, "Worksheet 1", under the menu bar.
-click_at $((fx + 72)) $((fy + 26))
-wait_until '[ -n "$(window_named "Orvex Velquist - [CUSTOMER.VLQ:Worksheet 1]")" ]' "the worksheet tab did not show"
-sleep 2
+open_worksheet
 shot="$keep/velquist-worksheetgrid-xvfb.png"
 timeout 10 import -window root "$shot" 2>/dev/null || fail "no screen capture"
 # What the capture shows inside the frame: the grid's text, its white cells and its ground.
@@ -85,21 +53,7 @@ sleep 1
 timeout 10 import -window root "$keep/velquist-worksheetduplicate-xvfb.png" 2>/dev/null
 kill -0 "$probe_pid" 2>/dev/null || fail "the program ended"
 [ "$(customers | wc -l)" -eq 20 ] || fail "the copy was written before the record was committed"
-frame=$(window_named "Orvex Velquist - [CUSTOMER.VLQ:Worksheet 1]")
-if [ -x "$wm_request" ]; then
-  timeout 5 "$wm_request" close "$frame"
-else
-  timeout 5 xdotool key alt+F4
-fi
-for _ in $(seq 20); do
-  sleep 0.5
-  kill -0 "$probe_pid" 2>/dev/null || break
-  timeout 5 xdotool key n 2>/dev/null
-done
-kill -0 "$probe_pid" 2>/dev/null && fail "the program did not end"
-wait "$probe_pid" 2>/dev/null
-probe_pid=
-grep -q "ERROR: AddressSanitizer\|runtime error" "$work/err" && fail "the sanitizers spoke: $(head -20 "$work/err")"
+close_program
 [ "$(customers | wc -l)" -eq 21 ] || fail "no copy on file: $(customers | tail -2)"
 last=$(customers | tail -n1)
 [ "$last" = "1|NAME01" ] || fail "the last record reads '$last', not the first record's copy"

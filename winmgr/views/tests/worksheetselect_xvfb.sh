@@ -14,22 +14,7 @@ here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
 velquist=$(realpath "${1:?the program}")
 wm_request=${2:-}
-require_tools Xvfb openbox xdotool xwininfo import
-python=/usr/bin/python3
-"$python" -c "import dbf, dbfread, PIL" 2>/dev/null || skip "python3-dbf, python3-dbfread or python3-pil not installed"
-export HOME=$work
-keep=${TMPDIR:-/tmp}
-data=$work/data
-mkdir -p "$data"
-"$python" -c "import dbf,sys
-t=dbf.Table(sys.argv[1], 'ID N(6,0); NAME C(20); CITY C(15)', dbf_type='db3'); t.open(dbf.READ_WRITE)
-for i in range(20): t.append((i + 1, 'NAME%02d' % (i + 1), 'City %d' % (i % 5)))
-t.close()" "$data/CUSTOMER.DBF" || fail "python3-dbf could not write CUSTOMER.DBF"
-
-customers() {
-  "$python" -c "import dbfread,sys
-for r in dbfread.DBF(sys.argv[1]): print('%s|%s' % (r['ID'], r['NAME']))" "$data/CUSTOMER.DBF"
-}
+. "$here/winmgr/views/tests/customer_worksheet.sh"
 key() {
   timeout 5 xdotool key "$@" || fail "xdotool key $*"
   sleep 0.7
@@ -53,21 +38,7 @@ else:
 PY
 }
 
-start_xvfb
-start_window_manager
-(cd "$data" && exec timeout -k 5 150 "$velquist" CUSTOMER.DBF) >"$work/err" 2>&1 &
-probe_pid=$!
-title="Orvex Velquist - [CUSTOMER.VLQ:Form 1]"
-wait_until '[ -n "$(window_named "$title")" ]' "the table's form did not open in the frame"
-frame=$(window_named "$title")
-sleep 2
-read -r fx fy fw fh <<<"$(geometry "$frame")"
-click_at $((fx + 400)) $((fy + 300))
-wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
-sleep 1
-click_at $((fx + 72)) $((fy + 26))
-wait_until '[ -n "$(window_named "Orvex Velquist - [CUSTOMER.VLQ:Worksheet 1]")" ]' "the worksheet tab did not show"
-sleep 2
+open_worksheet
 shoot 1-worksheet
 plain=$(look 1-worksheet dark)
 
@@ -104,21 +75,7 @@ shoot 6-refreshed
 [ "$(look 6-refreshed digest)" != "$before" ] || fail "Refresh did not show the changed table"
 kill -0 "$probe_pid" 2>/dev/null || fail "the program ended"
 
-frame=$(window_named "Orvex Velquist - [CUSTOMER.VLQ:Worksheet 1]")
-if [ -x "$wm_request" ]; then
-  timeout 5 "$wm_request" close "$frame"
-else
-  timeout 5 xdotool key alt+F4
-fi
-for _ in $(seq 20); do
-  sleep 0.5
-  kill -0 "$probe_pid" 2>/dev/null || break
-  timeout 5 xdotool key n 2>/dev/null
-done
-kill -0 "$probe_pid" 2>/dev/null && fail "the program did not end"
-wait "$probe_pid" 2>/dev/null
-probe_pid=
-grep -q "ERROR: AddressSanitizer\|runtime error" "$work/err" && fail "the sanitizers spoke: $(head -20 "$work/err")"
+close_program
 [ "$(customers | sed -n 3p)" = "3|CHANGED" ] || fail "record 3 reads '$(customers | sed -n 3p)'"
 [ "$(customers | wc -l)" -eq 21 ] || fail "the table holds $(customers | wc -l) records"
 echo "PASS (cells $plain% dark, after Select All $all%, after the second $again%; kept as $keep/velquist-worksheetselect-*.png)"
