@@ -4,8 +4,9 @@
 // are selected on the record axis and Duplicate runs as the menu runs it on the grid: each copy is
 // made from its row and saved on its own through the engine. The peer runs
 // `INSERT INTO people(NAME, CITY, AMOUNT) SELECT NAME, CITY, AMOUNT FROM people LIMIT 1000` in its own
-// transaction, with SQLite's default journal and sync. Best of three rounds (each adds 1,000 rows to
-// both); prints the times and the ratio (aim: within 5x). Not run by CTest.
+// transaction, with SQLite's default journal and sync, and (as a second figure) the same rows one
+// synced transaction each, as the program saves each copy. Best of three rounds (each adds 1,000 rows
+// to both); prints the times and the ratio (aim: within 5x). Not run by CTest.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -91,6 +92,27 @@ double SqliteDuplicate(sqlite3* db) {
   return ok ? seconds : -1;
 }
 
+// The same rows copied one statement and one synced transaction each, as the program saves each copy
+// on its own: the seconds, negative on a failure.
+double SqliteDuplicateEach(sqlite3* db) {
+  if (!bench::Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) return -1;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "INSERT INTO people(NAME, CITY, AMOUNT) SELECT NAME, CITY, AMOUNT FROM people "
+                         "WHERE ID = ?",
+                         -1, &s, nullptr) != SQLITE_OK)
+    return -1;
+  bool ok = true;
+  const auto start = Clock::now();
+  for (int i = 1; i <= kCopies && ok; ++i) {
+    ok = sqlite3_bind_int(s, 1, i) == SQLITE_OK && sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db) == 1;
+    sqlite3_reset(s);
+  }
+  const double seconds = Seconds(start);
+  sqlite3_finalize(s);
+  return ok ? seconds : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,13 +125,15 @@ int main(int argc, char** argv) {
   Worksheet sheet;
   sqlite3* db = bench::OpenSqlite(sqlitePath);
   bool ok = db != nullptr && sheet.Open(path);
-  double ours = 1e30, theirs = 1e30;
+  double ours = 1e30, theirs = 1e30, each = 1e30;
   for (int i = 0; i < kRounds && ok; ++i) {
     const double round = sheet.Run();
     const double peer = SqliteDuplicate(db);
-    ok = round >= 0 && peer >= 0;
+    const double single = SqliteDuplicateEach(db);
+    ok = round >= 0 && peer >= 0 && single >= 0;
     ours = std::min(ours, round);
     theirs = std::min(theirs, peer);
+    each = std::min(each, single);
   }
   const LONG count = ok ? sheet.Count() : -1;
   ok = ok && count == static_cast<LONG>(records) + kRounds * kCopies;
@@ -128,5 +152,7 @@ int main(int argc, char** argv) {
       kCopies);
   std::printf("  Duplicate %9.3f ms   SQLite %9.3f ms   %6.2fx  (aim: within 5x)\n", ours * 1e3, theirs * 1e3,
               ours / theirs);
+  std::printf("  beside SQLite copying each row in a synced transaction of its own: %9.3f ms   %6.2fx\n",
+              each * 1e3, ours / each);
   return 0;
 }
