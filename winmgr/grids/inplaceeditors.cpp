@@ -167,7 +167,8 @@ void InPlaceEditor::ApplyFont() {
   const WORD aligned = static_cast<WORD>(style->attributes.font.flags & kCellAlignMask);
   alignment = (aligned & kCellAlignLeft) != 0 ? 0 : (aligned & kCellAlignRight) != 0 ? 2 : 1;
   const LONG bits = GetWindowLong(window, GWL_STYLE);
-  SetWindowLong(window, GWL_STYLE, (bits & ~(ES_CENTER | ES_RIGHT)) | static_cast<LONG>(alignment));
+  SetWindowLong(window, GWL_STYLE,
+                (bits & ~static_cast<LONG>(ES_CENTER | ES_RIGHT)) | static_cast<LONG>(alignment));
   SendMessage(window, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&formatting));
 }
 
