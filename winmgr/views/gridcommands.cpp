@@ -25,6 +25,7 @@
 #include "expr/velqexpr.h"
 #include "resource/finds/sortcommand.h"
 #include "resource/framework/progress.h"
+#include "resource/macros/macrorun.h"
 #include "utils/message.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/recordrows.h"
@@ -216,11 +217,15 @@ int AbandonGridRecord(Grid* grid) {
   if (IsFindMode(state)) {
     DiscardRecordChanges(nullptr, nullptr);
     ReloadGridRecord(grid);
+    // The icon bars and the view's find bar follow the mode left.
+    SwitchModeBars(state);
     if (grid->keptSpec != nullptr) {
       AttachGridSpec(grid, *grid->keptSpec);
       DestroyGridSpec(grid->keptSpec);
       grid->keptSpec = nullptr;
     }
+    // A macro waiting on the request hears that it was cancelled.
+    RunMacrosDialog(nullptr, kMacroFindCancelled);
     return 1;
   }
   DiscardRecordChanges(state->currentRecord, nullptr);
@@ -326,6 +331,7 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
       SetFirstVisible(pane, top);
     }
   }
+  UpdateGridScrollBars(FALSE, TRUE, grid);
   if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
   PrefetchPaneRows(FALSE, pane);
   if (made == 1) {
@@ -424,6 +430,7 @@ int DeleteGridRecords(WORD hide, Grid* grid) {
   if (item != nullptr && hasFollowing) PositionGridOnRecord(item->record, grid);
   delete item;
   if (axis->recordCount >= 0) axis->recordCount = std::max<LONG>(0, axis->recordCount - count);
+  UpdateGridScrollBars(FALSE, TRUE, grid);
   UpdateStatusPane(kPaneRecordCount);
   return 1;
 }
@@ -485,6 +492,7 @@ int StepGridRecord(WORD command, Grid* grid) {
   }
   SetFirstVisible(pane, top);
   PrefetchPaneRows(TRUE, pane);
+  UpdateGridScrollBars(FALSE, TRUE, grid);
   if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
   grid->MoveGridCell(active, ItemPair{column, row}, FALSE);
   delete row;
