@@ -591,7 +591,7 @@ int ClearGridSelection(Grid* grid) {
     for (DocPartBase* axis : grid->axisParts)
       if (GridPane* header = FirstHeaderPane(axis, grid)) RemoveSelectedHeaderItems(FALSE, header);
     if (!crosstab) return 1;
-    // A crosstab left without rows or columns has nothing to lay its cells along: it is made again.
+    // The panes start again at the axes' first items and the crosstab is read again from its set.
     for (GridPane* pane : grid->columnHeaders) PutPaneOnFirstItem(pane);
     for (GridPane* pane : grid->rowHeaders) PutPaneOnFirstItem(pane);
     RefreshGrid(1, 1, grid);
