@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kPathBuffer = 145;
-
 ScratchTableServices g_scratch{};
 
 }  // namespace
@@ -55,7 +53,7 @@ void MakeTempTableName(LPSTR path) {
   for (UINT tries = 0; tries < 0xFFFF; ++tries, ++counter) {
     std::snprintf(leaf, sizeof leaf, "%04X.DBF", counter);
     std::string name = stem + leaf;
-    if (name.size() >= static_cast<size_t>(kPathBuffer)) break;
+    if (name.size() >= static_cast<size_t>(kTablePathBuffer)) break;
     // Taking the name by creating its file closes the gap between a test and the create.
     UINT error = CreateFileExclusive(name.c_str());
     if (error == kDosFileExists) continue;
@@ -63,14 +61,14 @@ void MakeTempTableName(LPSTR path) {
     return;
   }
   std::snprintf(leaf, sizeof leaf, "%04X.DBF", static_cast<WORD>(GetTimeHundredths()));
-  lstrcpyn(path, (stem + leaf).c_str(), kPathBuffer);
+  lstrcpyn(path, (stem + leaf).c_str(), kTablePathBuffer);
 }
 
 SHORT CreateUniqueFile(LPSTR path, LPCSTR prefix, LPCSTR extension) {
   std::string name = path;
   const SHORT status = CreateUniqueFileName(&name, prefix, extension);
   if (status != kEngineOk) return status;
-  if (name.size() >= static_cast<size_t>(kPathBuffer)) {
+  if (name.size() >= static_cast<size_t>(kTablePathBuffer)) {
     DosDelete(name.c_str());
     return kEngineCreateFailed;
   }
@@ -110,7 +108,7 @@ void ScratchTableBasePath(LPSTR path) {
   std::string base = temp != nullptr && temp[0] != 0 ? temp : "C:";
   while (base.size() > 1 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
   base += "\\UNDK.DBF";
-  lstrcpyn(path, base.c_str(), kPathBuffer);
+  lstrcpyn(path, base.c_str(), kTablePathBuffer);
 }
 
 void SetScratchTableServices(const ScratchTableServices* services) {

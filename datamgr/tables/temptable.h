@@ -8,6 +8,9 @@
 
 #include "wintypes.h"
 
+// The size of the path buffers the names are written into.
+inline constexpr int kTablePathBuffer = 145;
+
 // Creates the file only when no file has the name: 0, or the DOS error (80 when it exists).
 UINT CreateFileExclusive(LPCSTR name);
 

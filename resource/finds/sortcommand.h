@@ -6,3 +6,5 @@
 
 // 0 when sorted or cancelled (and without a view), else the status of the sort (reported already).
 int RunSortCommand();
+// 1 when a sort was chosen in the dialog and applied, else 0 (cancelled, no view, or the sort failed).
+int RunViewSortDialog();

@@ -15,6 +15,7 @@
 #include "datamgr/fields/documentfieldservices.h"
 #include "datamgr/fields/formuladependencies.h"
 #include "datamgr/fields/reconcile.h"
+#include "datamgr/fields/scratchtables.h"
 #include "datamgr/fields/tablecreation.h"
 #include "datamgr/finds/findconditioninstall.h"
 #include "datamgr/finds/findinstall.h"
@@ -409,6 +410,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // Rows whose values are nowhere are read again from their tables; the cursors step back by a record.
   InstallNavigation();
   InstallTableWrites();
+  // A document table given a scratch table of its own gets its file made from its fields.
+  InstallScratchTableServices();
   // The typed find rules are checked on condition sets.
   InstallFindConditions();
   // Messages about a field name it.

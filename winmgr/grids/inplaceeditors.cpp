@@ -2,6 +2,8 @@
 // both from the client area's origin.
 #include "winmgr/grids/inplaceeditors.h"
 
+#include "winmgr/grids/celltext.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -162,6 +164,15 @@ void InPlaceEditor::ApplyFont() {
   RestoreDC(dc, units);
   ReleaseDC(grid, dc);
   if (font != nullptr) SendMessage(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  if (kind != kEditorEdit || !StyleHasOwnAlignment(*style)) return;
+  // An edit control aligns its text as the style does: its low style bits are ES_LEFT, ES_CENTER or
+  // ES_RIGHT, the editor's alignment.
+  const WORD aligned = static_cast<WORD>(style->attributes.font.flags & kCellAlignMask);
+  alignment = (aligned & kCellAlignLeft) != 0 ? 0 : (aligned & kCellAlignRight) != 0 ? 2 : 1;
+  const LONG bits = GetWindowLong(window, GWL_STYLE);
+  SetWindowLong(window, GWL_STYLE,
+                (bits & ~static_cast<LONG>(ES_CENTER | ES_RIGHT)) | static_cast<LONG>(alignment));
+  SendMessage(window, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&formatting));
 }
 
 void InPlaceEditor::LoadText() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
@@ -19,22 +20,30 @@
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/sortkeys.h"
+#include "datamgr/records/viewrefresh.h"
 #include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"
 #include "resource/finds/sortcommand.h"
 #include "resource/framework/progress.h"
+#include "resource/macros/macrorun.h"
 #include "utils/message.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/recordrows.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
 #include "winmgr/views/browsecommands.h"
 #include "winmgr/views/browsecommands_ids.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/gridcommits.h"
+#include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridpanes.h"
+#include "winmgr/views/gridselection.h"
+#include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/recordcommits_ids.h"
 #include "winmgr/views/viewstatus.h"
+#include "winmgr/views/viewswitching.h"
 
 namespace {
 
@@ -154,6 +163,50 @@ bool SortViewByFields(const std::vector<DWORD>& fields, WORD ascending) {
   return sorted;
 }
 
+// The first header pane of the axis (the columns' across, the rows' down); null none.
+GridPane* FirstHeaderPane(const DocPartBase* axis, Grid* grid) {
+  for (GridPane* pane : {grid->columnHeaders[0], grid->rowHeaders[0]})
+    if (pane != nullptr && pane->axis == axis) return pane;
+  return nullptr;
+}
+
+// The axis's first or last item: a record axis's rows are records of the view, read afresh.
+VPos* AxisEnd(DocPartBase* axis, bool last) {
+  if (auto* records = dynamic_cast<RowPart*>(axis)) {
+    const ViewState* state = GetCurrentViewState();
+    return ItemAtEnd(records, last ? kStepLast : kStepFirst, state != nullptr ? GetViewRootTable(state) : 0);
+  }
+  const PartPosition* end = last ? axis->WalkFromLast() : axis->WalkFromFirst();
+  return end != nullptr ? end->ClonePosition() : nullptr;
+}
+
+// Every item of the axis lies in its selection: a record axis's from the first record to the last.
+bool WholeAxisSelected(const DocPartBase& axis) {
+  const ItemPair& selected = GetAxisSelection(axis);
+  if (selected.first == nullptr) return false;
+  const auto* records = dynamic_cast<const RowPart*>(&axis);
+  if (records == nullptr) return axis.IsInSelection(nullptr) != FALSE;
+  LONG count = records->recordCount;
+  if (count < 0 && !GetViewRecordCount(&count, FALSE)) return false;
+  const VPos* last = selected.second != nullptr ? selected.second : selected.first;
+  return selected.first->Index() == 0 && static_cast<LONG>(last->Index()) + 1 >= count;
+}
+
+// After the selection changed: the frame shows the new one's properties and the menus follow.
+void TellSelectionChanged(Grid* grid) {
+  if (grid->ControlFlags() != 0) return;
+  if (MainFrameWindow != nullptr) PostMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
+  const ViewState* state = GetCurrentViewState();
+  RequestMenuUpdate(0, state != nullptr ? state->view : nullptr);
+}
+
+// The row number (from 1) of the grid's current cell, else the view's shown record number; 0 none.
+DWORD CurrentRowNumber(const Grid* grid, const ViewState* state) {
+  const VPos* row = grid->dataPart != nullptr ? grid->dataPart->current.second : nullptr;
+  if (dynamic_cast<const RecordItem*>(row) != nullptr) return row->Index() + 1;
+  return state->shownRecordNumber != kUnknownRecordNumber ? state->shownRecordNumber : 0;
+}
+
 }  // namespace
 
 int AbandonGridRecord(Grid* grid) {
@@ -164,11 +217,15 @@ int AbandonGridRecord(Grid* grid) {
   if (IsFindMode(state)) {
     DiscardRecordChanges(nullptr, nullptr);
     ReloadGridRecord(grid);
+    // The icon bars and the view's find bar follow the mode left.
+    SwitchModeBars(state);
     if (grid->keptSpec != nullptr) {
       AttachGridSpec(grid, *grid->keptSpec);
       DestroyGridSpec(grid->keptSpec);
       grid->keptSpec = nullptr;
     }
+    // A macro waiting on the request hears that it was cancelled.
+    RunMacrosDialog(nullptr, kMacroFindCancelled);
     return 1;
   }
   DiscardRecordChanges(state->currentRecord, nullptr);
@@ -203,13 +260,21 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   const WORD root = GetViewRootTable(state);
   Record from;
   Record last;
+  // The selected rows are walked by a position of their own: a large table's row cache keeps only
+  // the rows near those in use, so each step is taken from a row held in it.
+  std::unique_ptr<VPos> source;
+  DWORD rows = 1;
   if (duplicate) {
     ItemPair range;
     if (!GetGridRecordRange(&range, TRUE, grid)) {
       ClearItemPair(&range);
       return 0;
     }
-    from = CopyOf(RowRecordOf(*range.first));
+    source.reset(range.first->Clone());
+    const VPos* end = range.second != nullptr ? range.second : range.first;
+    rows = end->Index() >= range.first->Index() ? end->Index() - range.first->Index() + 1 : 1;
+    BringRowIntoCache(source.get());
+    from = CopyOf(RowRecordOf(*source));
     last = CopyOf(RowRecordOf(*(range.second != nullptr ? range.second : range.first)));
     ClearItemPair(&range);
   } else {
@@ -225,20 +290,26 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   // last too when there are several.
   int made = 0;
   Record made_row;
+  bool lastSaved = false;
   for (;;) {
+    const bool end = !duplicate || static_cast<DWORD>(made) + 1 >= rows ||
+                     IsSameRecord(from.data(), last.data(), root) != 0;
     Record row = from;
     WORD flags = 0;
     if (!BeginNewRecordInTable(row.data(), view->mainLayout, duplicate ? TRUE : FALSE, &flags)) break;
     ++made;
     made_row = row;
-    const bool end = !duplicate || IsSameRecord(from.data(), last.data(), root) != 0;
+    lastSaved = false;
     if (end) break;
     WORD saved = 0;
     if (!SaveCurrentRecord(row.data(), &saved)) break;
-    if (StepMainRecord(from.data(), root, kStepNext) != 1) break;
+    lastSaved = true;
+    BringRowIntoCache(source.get());
+    if (!StepRowInUse(source.get()) || source->IsAtEnd()) break;
+    from = CopyOf(RowRecordOf(*source));
   }
   if (made == 0) return 0;
-  if (made > 1) {
+  if (made > 1 && !lastSaved) {
     WORD saved = 0;
     SaveCurrentRecord(made_row.data(), &saved);
   } else {
@@ -260,6 +331,7 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
       SetFirstVisible(pane, top);
     }
   }
+  UpdateGridScrollBars(FALSE, TRUE, grid);
   if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
   PrefetchPaneRows(FALSE, pane);
   if (made == 1) {
@@ -358,6 +430,7 @@ int DeleteGridRecords(WORD hide, Grid* grid) {
   if (item != nullptr && hasFollowing) PositionGridOnRecord(item->record, grid);
   delete item;
   if (axis->recordCount >= 0) axis->recordCount = std::max<LONG>(0, axis->recordCount - count);
+  UpdateGridScrollBars(FALSE, TRUE, grid);
   UpdateStatusPane(kPaneRecordCount);
   return 1;
 }
@@ -419,6 +492,7 @@ int StepGridRecord(WORD command, Grid* grid) {
   }
   SetFirstVisible(pane, top);
   PrefetchPaneRows(TRUE, pane);
+  UpdateGridScrollBars(FALSE, TRUE, grid);
   if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
   grid->MoveGridCell(active, ItemPair{column, row}, FALSE);
   delete row;
@@ -461,7 +535,7 @@ int SortGridView(WORD command, Grid* grid) {
   bool sorted = false;
   bool columnsSelected = false;
   if (command == IDM_DEFINE_SORT) {
-    sorted = RunSortCommand() == 0;
+    sorted = RunViewSortDialog() != 0;
   } else if (command == IDM_SORT_ASCENDING || command == IDM_SORT_DESCENDING) {
     const std::vector<DWORD> fields =
         HasCompositeAxis(grid) ? std::vector<DWORD>{} : SelectedColumnFields(grid);
@@ -488,6 +562,122 @@ int SortGridView(WORD command, Grid* grid) {
   WinMessage told{0, command, WM_COMMAND, grid->window};
   grid->BroadcastMessage(&told);
   if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
+  return 1;
+}
+
+int RefreshGridView(Grid* grid) {
+  ViewState* state = GetCurrentViewState();
+  if (state == nullptr || grid == nullptr) return 0;
+  const DWORD number = CurrentRowNumber(grid, state);
+  if (!EndDataEntry()) return 0;
+  // What another program wrote to the tables since they were read shows from here on; a server
+  // table's query runs again.
+  RefreshViewTables(TRUE);
+  if (RowPart* axis = RecordAxisOf(grid)) ResetRecordAxis(axis);
+  RefreshGrid(1, 1, grid);
+  ReloadGridRecord(grid);
+  UpdateStatusPane(kPaneRecordCount);
+  if (state->window != nullptr) InvalidateRect(state->window, nullptr, TRUE);
+  if (number != 0) GoToGridRecord(number, grid);
+  return 1;
+}
+
+int ClearGridSelection(Grid* grid) {
+  if (grid == nullptr || grid->axisParts[0] == nullptr || grid->axisParts[1] == nullptr ||
+      grid->dataPart == nullptr)
+    return 0;
+  const bool crosstab = HasCompositeAxis(grid) != FALSE;
+  if (crosstab || grid->ControlFlags() != 0) {
+    for (DocPartBase* axis : grid->axisParts)
+      if (GridPane* header = FirstHeaderPane(axis, grid)) RemoveSelectedHeaderItems(FALSE, header);
+    if (!crosstab) return 1;
+    // The panes start again at the axes' first items and the crosstab is read again from its set.
+    for (GridPane* pane : grid->columnHeaders) PutPaneOnFirstItem(pane);
+    for (GridPane* pane : grid->rowHeaders) PutPaneOnFirstItem(pane);
+    RefreshGrid(1, 1, grid);
+    return 1;
+  }
+  ItemPair rows;
+  const bool rowsSelected = GetGridRecordRange(&rows, FALSE, grid) != FALSE;
+  ClearItemPair(&rows);
+  if (rowsSelected && DeleteGridRecords(0, grid) == 0) return 0;
+  // The selected columns go too.
+  for (DocPartBase* axis : grid->axisParts) {
+    if (axis->Kind() == RowPart::kTag || GetAxisSelection(*axis).first == nullptr) continue;
+    if (GridPane* header = FirstHeaderPane(axis, grid)) RemoveSelectedHeaderItems(FALSE, header);
+  }
+  return 1;
+}
+
+LONG SelectWholeGrid(Grid* grid) {
+  if (grid == nullptr || grid->axisParts[0] == nullptr || grid->axisParts[1] == nullptr) return 0;
+  if (RowPart* records = RecordAxisOf(grid)) {
+    // A worksheet without columns has no cells to select.
+    const DocPartBase* other = grid->axisParts[0] == records ? grid->axisParts[1] : grid->axisParts[0];
+    if (other->IsEmpty()) return 1;
+  }
+  GridDataPart* data = grid->dataPart;
+  if (data == nullptr) return 0;
+  // Select All on a wholly selected grid takes the selection off.
+  if (WholeAxisSelected(*grid->axisParts[0]) && WholeAxisSelected(*grid->axisParts[1]) &&
+      data->selection.left != nullptr) {
+    for (GridPane* pane : grid->dataPanes)
+      if (pane != nullptr) pane->ShowSelectionChange(kSelectionChangedCells, nullptr);
+    FreeItemRange(&data->selection);
+    ClearItemRange(&data->selection);
+    for (DocPartBase* axis : grid->axisParts) SetAxisSelection(axis, nullptr, nullptr);
+    if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, FALSE);
+    TellSelectionChanged(grid);
+    return 1;
+  }
+  VPos* first[2] = {AxisEnd(grid->axisParts[0], false), AxisEnd(grid->axisParts[1], false)};
+  VPos* last[2] = {AxisEnd(grid->axisParts[0], true), AxisEnd(grid->axisParts[1], true)};
+  LONG done = 0;
+  ItemRange range{};
+  if (first[0] != nullptr && first[1] != nullptr && last[0] != nullptr && last[1] != nullptr &&
+      MakeItemRange(&range, first[0], first[1], last[0], last[1])) {
+    if (grid->dataPanes[0] != nullptr)
+      grid->MoveGridCell(grid->dataPanes[0], ItemPair{first[0], first[1]}, FALSE);
+    WinMessage notice{reinterpret_cast<LPARAM>(&range), kSelectionChangedRows | kSelectionChangedColumns,
+                      kGridSelectionChanged, grid->window};
+    grid->WindowMessage(&notice);
+    AssignItemRange(&data->selection, range.left, range.top, range.right, range.bottom);
+    for (int i = 0; i < 2; ++i) SetAxisSelection(grid->axisParts[i], first[i], last[i]);
+    FreeItemRange(&range);
+    if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, FALSE);
+    TellSelectionChanged(grid);
+    done = 1;
+  }
+  for (int i = 0; i < 2; ++i) {
+    delete first[i];
+    delete last[i];
+  }
+  return done;
+}
+
+int SelectGridHeader(Grid* grid) {
+  if (grid == nullptr || grid->axisParts[0] == nullptr || grid->axisParts[1] == nullptr ||
+      grid->dataPart == nullptr)
+    return 0;
+  bool selected[2] = {};
+  for (int i = 0; i < 2; ++i)
+    selected[i] =
+        grid->axisParts[i]->Kind() != RowPart::kTag && GetAxisSelection(*grid->axisParts[i]).first != nullptr;
+  if (selected[0] && selected[1])
+    return grid->dataPart->selection.left != nullptr ? static_cast<int>(SelectWholeGrid(grid)) : 0;
+  if (!selected[0] && !selected[1]) return 0;
+  DocPartBase* axis = grid->axisParts[selected[0] ? 0 : 1];
+  GridPane* header = FirstHeaderPane(axis, grid);
+  if (header == nullptr) return 0;
+  // The headings stay selected, the cells under them no longer.
+  const ItemPair& heading = GetAxisSelection(*axis);
+  SetMarkedItem(header->hitItem != nullptr ? header->hitItem : heading.first, axis);
+  for (GridPane* pane : grid->dataPanes)
+    if (pane != nullptr) pane->ShowSelectionChange(kSelectionChangedCells, nullptr);
+  FreeItemRange(&grid->dataPart->selection);
+  ClearItemRange(&grid->dataPart->selection);
+  if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, FALSE);
+  TellSelectionChanged(grid);
   return 1;
 }
 
@@ -538,6 +728,10 @@ LONG RunGridCommand(WORD command, Grid* grid) {
       return DeleteGridRecords(1, grid);
     case IDM_DELETE_FOUND_SET:
       return DeleteGridFoundSet(grid);
+    case IDM_REFRESH:
+      return RefreshGridView(grid);
+    case IDM_SELECT_HEADER:
+      return SelectGridHeader(grid);
     case IDM_SORT_ASCENDING:
     case IDM_SORT_DESCENDING:
     case IDM_DEFINE_SORT:

@@ -30,6 +30,21 @@ int GoToGridRecordIfGrid(Grid* grid, DWORD number);
 // runs the Sort dialog; the current row is committed first. A sorted view's rows are read again from
 // its first record. Nonzero when a sort was applied.
 int SortGridView(WORD command, Grid* grid);
+// Refresh: the row edited is committed (0 when that is refused), the tables are read again from their
+// files (a server table's query run again), the grid's rows and count come from the new set, and the
+// current row's number is brought into sight again. 1 when done.
+int RefreshGridView(Grid* grid);
+// Clear: on a worksheet the rows selected on the record axis are deleted (asking first; No ends the
+// command with 0) and the selected columns removed; on a crosstab, and a dialog's grid, the selected
+// row and column items go. Nonzero when done.
+int ClearGridSelection(Grid* grid);
+// Select All: every cell, the headings of both axes with them, the first cell the current one; on a
+// grid wholly selected already the selection goes instead. A worksheet without columns selects
+// nothing. Nonzero when the command did something (or had nothing to do).
+LONG SelectWholeGrid(Grid* grid);
+// Header Only: a selection of columns (or of a crosstab's rows) keeps its headings and lets its cells
+// go; with both axes selected and cells too, everything is selected. 0 when nothing is selected.
+int SelectGridHeader(Grid* grid);
 // Gives up the current row's changes (or, in find mode, the request) and redraws: always 1.
 int AbandonGridRecord(Grid* grid);
 // full: the current cell and active pane go; else the axis selections and the active pane. The data

@@ -61,6 +61,7 @@ class GridViewHost : public GridHost {
     return PaintStyleOnGridLine(cellsToo, header);
   }
   void SelectionNoticed(Grid* grid) override { NoticeGridSelection(grid); }
+  LONG SelectWholeGrid(Grid* grid) override { return ::SelectWholeGrid(grid); }
   void ContextClick(WinMessage*, Grid*) override {
     if (g_showContextMenu != nullptr) g_showContextMenu();
   }
@@ -170,9 +171,19 @@ int PositionGridOnRecord(const BYTE* record, Grid* grid) {
 
 int CommitGridRecord(WORD, WORD how, Grid* grid) {
   if (!EndGridCellEdit(nullptr, FALSE, grid)) return 0;
+  UpdateStatusPane(kPaneEntryState);
   ViewState* state = GetCurrentViewState();
   if (state == nullptr || state->currentRecord == nullptr) return 1;
-  if (IsFindMode(state)) return CommitRecord(1, how);
+  if (how == kCommitPerformFind && (state->modeWord & kViewModeMacro) == 0 && state->window != nullptr)
+    UpdateWindow(state->window);
+  if (IsFindMode(state)) {
+    const int done = CommitRecord(1, how);
+    if (how == kCommitPerformFind) {
+      UpdateStatusPane(kPaneEntryState);
+      UpdateStatusPane(kPaneRecordCount);
+    }
+    return done;
+  }
   // The record as it stood, to tell afterwards whether the save moved it to another row.
   BYTE* before = AllocRecord(0);
   if (before) std::memcpy(before, state->currentRecord, GetCompositeRecordSize(0));

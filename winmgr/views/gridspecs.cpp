@@ -8,6 +8,8 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/program/viewcontext.h"
+#include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/gridwindows.h"
 
 namespace {
@@ -126,4 +128,25 @@ LONG GetListCellValue(HWND combo, WORD controlKind, LPCSTR text, LONG stored) {
   const LRESULT index =
       SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
   return static_cast<LONG>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+GridSnapshot* SnapshotGrid(Grid* grid, GridSnapshot* snapshot) {
+  *snapshot = GridSnapshot{};
+  snapshot->grid = grid;
+  if (grid == nullptr) return snapshot;
+  snapshot->spec = CreateGridSpec(grid);
+  const GridPane* panes[4] = {grid->columnHeaders[0], grid->columnHeaders[1], grid->rowHeaders[0],
+                              grid->rowHeaders[1]};
+  for (int i = 0; i < 4; ++i)
+    if (panes[i] != nullptr && panes[i]->firstVisible != nullptr)
+      snapshot->headerFirst[i] = static_cast<WORD>(panes[i]->firstVisible->Index());
+  snapshot->layoutWords[0] = grid->layoutWords[0];
+  snapshot->layoutWords[1] = grid->layoutWords[1];
+  return snapshot;
+}
+
+void ReenterGridView(Grid* grid) {
+  if (grid == nullptr) return;
+  RefreshGrid(1, 0, grid);
+  SetGridModeState(TRUE, grid);
 }

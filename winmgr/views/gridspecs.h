@@ -25,5 +25,18 @@ LONG GetRowHeaderWidth(const Grid* grid);
 // A list cell's value: where its column's combo box (control kind 1) offers the text, that entry's
 // item data (-1 when the text is not in the list), else the cell's own stored value.
 LONG GetListCellValue(HWND combo, WORD controlKind, LPCSTR text, LONG stored);
+// What a grid looked like, to be put back later: a spec of its state now (the snapshot's, freed with
+// DestroyGridSpec; null without memory), the indexes of the first items in sight of its two column
+// header panes and two row header panes (0 for a pane it lacks), and its two layout words.
+struct GridSnapshot {
+  Grid* grid = nullptr;
+  GridSpec* spec = nullptr;
+  WORD headerFirst[4] = {};
+  WORD layoutWords[2] = {};
+};
+GridSnapshot* SnapshotGrid(Grid* grid, GridSnapshot* snapshot);
+// The grid's view shown again as a grid: its rows and panes read again from the record set and the
+// view window's part of grid mode set up once more.
+void ReenterGridView(Grid* grid);
 // The kind of column control whose combo box list cells look their text up in.
 inline constexpr WORD kListColumnCombo = 1;

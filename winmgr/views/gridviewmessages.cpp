@@ -39,6 +39,7 @@
 #include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/gridviewservices.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewcopies.h"
 #include "winmgr/views/viewstatus.h"
@@ -64,8 +65,9 @@ bool InPreview(const ViewState* state) {
   return state != nullptr && (state->modeWord & kViewModePreview) != 0;
 }
 
+// A find request pending is given up before a transfer.
 int DefaultCommit(Grid* grid) {
-  return CommitGridRecord(0, 0, grid);
+  return CommitGridRecord(0, kCommitAbandonFind, grid);
 }
 int DefaultShowMessage(UINT id, UINT style) {
   return ShowMessage(id, style);
@@ -86,9 +88,8 @@ void DefaultRecordCount() {
 int DefaultCopy(WORD, WORD, Grid*) {
   return OfferViewClipboardFormats();
 }
-// Clear on a worksheet deletes the rows selected on its record axis, as the Delete key does.
 void DefaultClear(Grid* grid) {
-  HandleGridKeyDown(VK_DELETE, grid);
+  ClearGridSelection(grid);
 }
 LRESULT DefaultSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return window != nullptr ? SendMessage(window, message, wParam, lParam) : 0;
@@ -549,6 +550,8 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
     case IDM_FIRST_RECORD:
     case IDM_LAST_RECORD:
     case IDM_DELETE_FOUND_SET:
+    case IDM_REFRESH:
+    case IDM_SELECT_HEADER:
       Calls().recordCommand(command, grid);
       return 1;
     case IDM_GO_TO:

@@ -328,4 +328,25 @@ TEST_F(SortDialogTest, TheViewsSortCommandStartsFromTheSortInForceAndSortsByOk) 
   EXPECT_EQ(Shown(), before);
 }
 
+// The worksheet's Define: the dialog's answer tells a sort applied from one cancelled.
+TEST_F(SortDialogTest, TheViewSortDialogAnswersOneOnlyForAnAppliedSort) {
+  dialogtest::g_onIdle = [&](HWND dialog) {
+    dialog_ = dialog;
+    AddField(Orders(kAmount));
+    Click(IDOK);
+    dialog_ = nullptr;
+  };
+  EXPECT_EQ(RunViewSortDialog(), 1);
+  EXPECT_EQ(Shown(), Sqlite("", {{Orders(kAmount), true}}));
+  const std::vector<long> before = Shown();
+  dialogtest::g_onIdle = [&](HWND dialog) {
+    dialog_ = dialog;
+    AddField(Orders(kCity));
+    Click(IDCANCEL);
+    dialog_ = nullptr;
+  };
+  EXPECT_EQ(RunViewSortDialog(), 0);
+  EXPECT_EQ(Shown(), before);
+}
+
 }  // namespace

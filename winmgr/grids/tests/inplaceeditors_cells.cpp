@@ -12,6 +12,7 @@
 #include "user.h"
 #include "user/controls.h"
 #include "user/testing.h"
+#include "winmgr/grids/celltext.h"
 #include "winmgr/grids/inplaceeditors.h"
 #include "winmgr/objects/drawattributes.h"
 
@@ -121,6 +122,29 @@ TEST_F(Editors, AnEditLiesOverItsCellFollowsScrollingAndHidesWhenTheCellLeaves) 
   place = PlaceOf(editor->window);
   EXPECT_LE(place.right, 0) << "moved off, not outside the window's edge";
   EXPECT_EQ(GetFocus(), grid_);
+}
+
+// The edit control takes the style's font, and its alignment when the style sets one of its own.
+TEST_F(Editors, AnEditTakesTheStylesFontAndAlignment) {
+  const struct {
+    WORD flags;
+    BOOL own;
+    LONG expected;
+  } cases[] = {{kCellAlignRight, TRUE, ES_RIGHT},
+               {0, TRUE, ES_CENTER},
+               {kCellAlignLeft, TRUE, 0},
+               {kCellAlignRight, FALSE, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    cell_.style.attributes.font.flags =
+        static_cast<WORD>((cell_.style.attributes.font.flags & ~kCellAlignMask) | c.flags);
+    cell_.style.first = c.own ? static_cast<WORD>(cell_.style.first | kStyleOwnAlignment)
+                              : static_cast<WORD>(cell_.style.first & ~kStyleOwnAlignment);
+    auto editor = Make(kEditorEdit, nullptr);
+    editor->Update(kEditorUpdateText | kEditorUpdateStyle);
+    EXPECT_EQ(GetWindowLong(editor->window, GWL_STYLE) & (ES_CENTER | ES_RIGHT), c.expected);
+    EXPECT_NE(SendMessage(editor->window, WM_GETFONT, 0, 0), 0) << "the style's font";
+  }
 }
 
 TEST_F(Editors, ATextLongerThanTheBufferIsKeptWholeAndLoaded) {

@@ -17,36 +17,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using gridcliptest::Cells;
 using gridcliptest::kColumns;
 using gridcliptest::kHeader;
 using gridcliptest::kRowHeader;
 using gridcliptest::kWidths;
 
 class GridClipboard : public gridcliptest::WorksheetGrid {};
-
-// The cells of a text: its lines at CR LF, each line's cells at the tabs that end them.
-std::vector<std::vector<std::string>> Cells(const std::string& text) {
-  std::vector<std::vector<std::string>> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back({"unended: " + text.substr(at)});
-      break;
-    }
-    std::vector<std::string> cells;
-    std::string line = text.substr(at, end - at);
-    size_t from = 0;
-    for (size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', from)) {
-      cells.push_back(line.substr(from, tab - from));
-      from = tab + 1;
-    }
-    if (from != line.size()) cells.push_back("unended: " + line.substr(from));
-    lines.push_back(cells);
-    at = end + 2;
-  }
-  return lines;
-}
 
 TEST_F(GridClipboard, NothingSelectedCopiesTheWholeGridWithItsHeadings) {
   ClearCellSelection();

@@ -14,6 +14,7 @@
 #include "datamgr/records/committing.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/navigation.h"
+#include "resource/macros/macrorun.h"
 #include "utils/message.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/program/command_ids.h"
@@ -22,6 +23,7 @@
 #include "winmgr/views/gridviewservices.h"
 #include "winmgr/views/recordcommits_ids.h"
 #include "winmgr/views/tests/browsing_testing.h"
+#include "winmgr/views/viewfindrequests.h"
 
 namespace {
 
@@ -219,6 +221,24 @@ TEST_F(GridCommands, ALonePendingNewRowIsOnlyGivenUp) {
   EXPECT_TRUE(GetShownMessageIds().empty());
   EXPECT_EQ(GetPendingNewSlice(kPeople), nullptr);
   EXPECT_EQ(OnFile(), Rows(Range(1, kRows)));
+}
+
+// In find mode Delete gives up the request: a macro waiting on it hears it was cancelled, and the
+// table is left alone.
+int g_findResult = -1;
+TEST_F(GridCommands, DeleteInFindModeGivesUpTheRequestAndTellsAWaitingMacro) {
+  const MacroFindResultHandler before = SetMacroFindResultHandler([](int option) { g_findResult = option; });
+  g_findResult = -1;
+  Select(1, 2);
+  ASSERT_NE(StartFindRequest(0), 0);
+  ASSERT_TRUE(IsFindMode(GetCurrentViewState()));
+  ResetShownMessages();
+  EXPECT_EQ(DeleteGridRecords(0, grid_), 1);
+  EXPECT_EQ(g_findResult, kMacroFindCancelled);
+  EXPECT_FALSE(IsFindMode(GetCurrentViewState())) << "find mode left";
+  EXPECT_TRUE(GetShownMessageIds().empty()) << "no question about a request";
+  EXPECT_EQ(OnFile(), Rows(Range(1, kRows)));
+  SetMacroFindResultHandler(before);
 }
 
 TEST_F(GridCommands, DeletingTheLastRecordsShowsTheOneBeforeAndDeletingEveryRecordAnEmptyRow) {

@@ -119,6 +119,37 @@ TEST_F(GridSpecs, HeadersAreTheAxisThicknessAndAFewPixels) {
   delete bare;
 }
 
+// A snapshot keeps the grid's state as it was: a spec of its columns, where its header panes stood
+// and its layout words; the grid goes on changing without it.
+TEST_F(GridSpecs, ASnapshotKeepsTheGridAsItStood) {
+  GridSpec* spec = BuildFieldListSpec(nullptr, 0);
+  ASSERT_NE(spec, nullptr);
+  Grid* grid = ConstructGrid(nullptr, spec, false);
+  DestroyGridSpec(spec);
+  ASSERT_NE(grid, nullptr);
+  auto* across = new GridPane(grid, RECT{});
+  across->axis = grid->axisParts[0];
+  across->firstVisible = grid->axisParts[0]->SeekIndex(2)->ClonePosition();
+  grid->columnHeaders[0] = across;
+  grid->layoutWords[0] = 7;
+  grid->layoutWords[1] = 9;
+  GridSnapshot snapshot;
+  ASSERT_EQ(SnapshotGrid(grid, &snapshot), &snapshot);
+  EXPECT_EQ(snapshot.grid, grid);
+  EXPECT_EQ(snapshot.headerFirst[0], 2);
+  EXPECT_EQ(snapshot.headerFirst[1], 0) << "a pane the grid lacks";
+  EXPECT_EQ(snapshot.layoutWords[0], 7);
+  EXPECT_EQ(snapshot.layoutWords[1], 9);
+  ASSERT_NE(snapshot.spec, nullptr);
+  const auto* columnsKept = dynamic_cast<const DocPartBase*>(snapshot.spec->parts[0]);
+  ASSERT_NE(columnsKept, nullptr);
+  const DWORD columns = grid->axisParts[0]->ItemCount();
+  EXPECT_EQ(columnsKept->ItemCount(), columns);
+  delete grid;
+  EXPECT_EQ(columnsKept->ItemCount(), columns) << "the spec is the snapshot's own";
+  DestroyGridSpec(snapshot.spec);
+}
+
 TEST_F(GridSpecs, AListCellFindsItsTextInTheComboOrAnswersMinusOne) {
   HWND combo = CreateWindow("COMBOBOX", "", CBS_DROPDOWN, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(combo, nullptr);

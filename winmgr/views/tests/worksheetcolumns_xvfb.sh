@@ -13,19 +13,6 @@ set -u
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
 . "$here/winmgr/views/tests/customer_worksheet.sh"
-velquist=$(realpath "${1:?the program}")
-wm_request=${2:-}
-require_tools Xvfb openbox xdotool xwininfo import
-python=/usr/bin/python3
-"$python" -c "import dbf, PIL" 2>/dev/null || skip "python3-dbf or python3-pil not installed"
-export HOME=$work
-keep=${TMPDIR:-/tmp}
-data=$work/data
-mkdir -p "$data"
-make_customer_table
-
-start_xvfb
-start_window_manager
 open_customer_worksheet
 before="$keep/velquist-worksheetcolumns-before-xvfb.png"
 during="$keep/velquist-worksheetcolumns-during-xvfb.png"

@@ -15,25 +15,7 @@ set -u
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
 . "$here/winmgr/views/tests/customer_worksheet.sh"
-velquist=$(realpath "${1:?the program}")
-wm_request=${2:-}
-require_tools Xvfb openbox xdotool xwininfo import
-python=/usr/bin/python3
-"$python" -c "import dbf, dbfread, PIL" 2>/dev/null || skip "python3-dbf, python3-dbfread or python3-pil not installed"
-export HOME=$work
-keep=${TMPDIR:-/tmp}
-data=$work/data
-mkdir -p "$data"
-make_customer_table
 
-# The table's records as python3-dbfread reads them, "ID|NAME" a line.
-customers() {
-  "$python" -c "import dbfread,sys
-for r in dbfread.DBF(sys.argv[1]): print('%s|%s' % (r['ID'], r['NAME']))" "$data/CUSTOMER.DBF"
-}
-
-start_xvfb
-start_window_manager
 open_customer_worksheet
 shot="$keep/velquist-worksheetgrid-xvfb.png"
 timeout 10 import -window root "$shot" 2>/dev/null || fail "no screen capture"

@@ -1,0 +1,158 @@
+// Duplicate on a worksheet beside SQLite copying the same rows, in the same run. The program's frame
+// opens a table of 1,000,000 records (or the count given as the first argument) into its window and
+// shows its worksheet, whose grid the program builds over the table's fields; the first 1,000 rows
+// are selected on the record axis and Duplicate runs as the menu runs it on the grid: each copy is
+// made from its row and saved on its own through the engine. The peer runs
+// `INSERT INTO people(NAME, CITY, AMOUNT) SELECT NAME, CITY, AMOUNT FROM people LIMIT 1000` in its own
+// transaction, with SQLite's default journal and sync, and (as a second figure) the same rows one
+// synced transaction each, as the program saves each copy. Best of three rounds (each adds 1,000 rows
+// to both); prints the times and the ratio (aim: within 5x). Not run by CTest.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "bench/customer_table_support.h"
+#include "bench/engine_bench_support.h"
+#include "bench/frame_view_support.h"
+#include "bench/sqlite_bench_support.h"
+#include "bench/stopwatch.h"
+#include "datamgr/grids/gridparts.h"
+#include "user/testing.h"
+#include "winmgr/frame/tests/frame_teardown.h"
+#include "winmgr/grids/grid.h"
+#include "winmgr/views/gridcommands.h"
+#include "winmgr/views/gridpanes.h"
+#include "winmgr/views/viewstatus.h"
+#include "winmgr/views/viewswitching.h"
+
+namespace {
+
+using bench::Clock;
+using bench::Seconds;
+
+constexpr int kRounds = 3;
+constexpr int kCopies = 1000;
+
+// The frame with the table's worksheet shown, its grid the program's own.
+class Worksheet {
+ public:
+  bool Open(const std::string& path) {
+    child_ = bench::OpenTableInFrame(path);
+    const ViewState* state = child_ != nullptr ? GetCurrentViewState() : nullptr;
+    HANDLE sheet = state != nullptr ? NthView(GetCurrentDocumentData(), 2) : nullptr;
+    if (sheet == nullptr || SwitchView(0, sheet, FALSE) != 1) return false;
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    const ViewRecord* view = CurrentViewRecord();
+    grid_ = view != nullptr ? view->gridObject : nullptr;
+    return grid_ != nullptr && dynamic_cast<RowPart*>(grid_->axisParts[1]) != nullptr;
+  }
+  void Close() { TearDownMainFrame(); }
+
+  // One Duplicate of the first kCopies rows: its seconds, negative when it made nothing.
+  double Run() {
+    SetCurrentView(child_);
+    ResetGridState(1, grid_);
+    RecordItem* first = ConstructRecordItem(grid_->axisParts[1]);
+    if (first == nullptr) return -1;
+    ResetRecordItem(first);
+    VPos* last = first->Clone();
+    for (int i = 1; i < kCopies; ++i) StepRowInUse(last);
+    SetAxisSelection(grid_->axisParts[1], first, last);
+    delete first;
+    delete last;
+    const auto start = Clock::now();
+    const int made = AddGridRecords(1, grid_);
+    UserPumpUntilIdle();
+    const double seconds = Seconds(start);
+    return made ? seconds : -1;
+  }
+  LONG Count() {
+    SetCurrentView(child_);
+    LONG count = 0;
+    GetViewRecordCount(&count, TRUE);
+    return count;
+  }
+
+ private:
+  HWND child_ = nullptr;
+  Grid* grid_ = nullptr;
+};
+
+double SqliteDuplicate(sqlite3* db) {
+  if (!bench::Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) return -1;
+  const auto start = Clock::now();
+  const bool ok = bench::Exec(db,
+                              "INSERT INTO people(NAME, CITY, AMOUNT) SELECT NAME, CITY, AMOUNT FROM people "
+                              "LIMIT 1000") &&
+                  sqlite3_changes(db) == kCopies;
+  const double seconds = Seconds(start);
+  return ok ? seconds : -1;
+}
+
+// The same rows copied one statement and one synced transaction each, as the program saves each copy
+// on its own: the seconds, negative on a failure.
+double SqliteDuplicateEach(sqlite3* db) {
+  if (!bench::Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) return -1;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "INSERT INTO people(NAME, CITY, AMOUNT) SELECT NAME, CITY, AMOUNT FROM people "
+                         "WHERE ID = ?",
+                         -1, &s, nullptr) != SQLITE_OK)
+    return -1;
+  bool ok = true;
+  const auto start = Clock::now();
+  for (int i = 1; i <= kCopies && ok; ++i) {
+    ok = sqlite3_bind_int(s, 1, i) == SQLITE_OK && sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db) == 1;
+    sqlite3_reset(s);
+  }
+  const double seconds = Seconds(start);
+  sqlite3_finalize(s);
+  return ok ? seconds : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
+  const std::string dir = bench::BenchSettingsFolder("velq-bench-worksheet-duplicate");
+  const std::string stem = dir + "/W" + std::to_string(records);
+  const std::string path = stem + ".DBF";
+  const std::string sqlitePath = stem + ".sqlite";
+  if (!bench::EnsurePeopleTables(path, sqlitePath, records)) return 1;
+  Worksheet sheet;
+  sqlite3* db = bench::OpenSqlite(sqlitePath);
+  bool ok = db != nullptr && sheet.Open(path);
+  double ours = 1e30, theirs = 1e30, each = 1e30;
+  for (int i = 0; i < kRounds && ok; ++i) {
+    const double round = sheet.Run();
+    const double peer = SqliteDuplicate(db);
+    const double single = SqliteDuplicateEach(db);
+    ok = round >= 0 && peer >= 0 && single >= 0;
+    ours = std::min(ours, round);
+    theirs = std::min(theirs, peer);
+    each = std::min(each, single);
+  }
+  const LONG count = ok ? sheet.Count() : -1;
+  ok = ok && count == static_cast<LONG>(records) + kRounds * kCopies;
+  sheet.Close();
+  if (db) sqlite3_close(db);
+  if (!ok) {
+    std::fprintf(stderr, "the worksheet, its Duplicate or SQLite's insert failed (records now %ld)\n",
+                 static_cast<long>(count));
+    return 1;
+  }
+  std::printf(
+      "Duplicate of %d selected rows of a worksheet of %u records, each saved alone, best of %d rounds\n",
+      kCopies, records, kRounds);
+  std::printf(
+      "  SQLite: INSERT INTO people SELECT ... LIMIT %d in one transaction (rollback journal, synced)\n",
+      kCopies);
+  std::printf("  Duplicate %9.3f ms   SQLite %9.3f ms   %6.2fx  (aim: within 5x)\n", ours * 1e3, theirs * 1e3,
+              ours / theirs);
+  std::printf("  beside SQLite copying each row in a synced transaction of its own: %9.3f ms   %6.2fx\n",
+              each * 1e3, ours / each);
+  return 0;
+}

@@ -1,0 +1,84 @@
+// Table-copy mode over a CUSTOMER table of the built-in engine (python3-dbf writes it): a local main
+// table needs no copy, so the local mode only marks the record set for rebuilding and counts the copy
+// as in use (a second call answers 0); the live mode leaves it; mode 0 is the live mode; design with
+// no copy in use takes any mode as the live one; the no-change mode answers 0; a table that is not
+// local is not copied (0, nothing changed). The table's file is left as python3-dbfread read it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/records/viewstate.h"
+#include "winmgr/views/tablecopymode.h"
+#include "winmgr/views/tests/browsing_testing.h"
+
+namespace {
+
+using namespace browsingtest;
+
+class TableCopyMode : public BrowsingWindow {
+ protected:
+  void SetUp() override {
+    BrowsingWindow::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(OpenPeopleAs("CUSTOMER.DBF", 5));
+    SetCurrentView(child_);
+    state_ = GetCurrentViewState();
+    ASSERT_NE(state_, nullptr);
+    state_->flagWord = static_cast<WORD>(state_->flagWord & ~(kViewTableCopy | kViewResortSet));
+    before_ = OnFile();
+  }
+  std::string OnFile() {
+    return dbftest::RunCommand(
+        "/usr/bin/python3 -c \"import dbfread,sys\n"
+        "print([tuple(r.values()) for r in dbfread.DBF(sys.argv[1])])\" " +
+        (folder_ / "CUSTOMER.DBF").string());
+  }
+  bool InUse() const { return (state_->flagWord & kViewTableCopy) != 0; }
+  ViewState* state_ = nullptr;
+  std::string before_;
+};
+
+TEST_F(TableCopyMode, ALocalTableIsOnlyMarkedForRebuildingAndASecondCallDoesNothing) {
+  EXPECT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  EXPECT_TRUE(InUse());
+  EXPECT_NE(state_->flagWord & kViewResortSet, 0) << "the record set is built again";
+  EXPECT_EQ(state_->tableCopySave, nullptr) << "nothing was copied";
+  EXPECT_EQ(SetTableCopyMode(kTableCopyLocal), 0) << "a copy is in use already";
+  EXPECT_EQ(SetTableCopyMode(kTableCopyUnchanged), 0);
+  EXPECT_TRUE(InUse());
+  EXPECT_EQ(SetTableCopyMode(kTableCopyLive), 1);
+  EXPECT_FALSE(InUse());
+  EXPECT_EQ(OnFile(), before_);
+}
+
+TEST_F(TableCopyMode, ModeZeroIsTheLiveModeAndDesignTakesEveryModeAsIt) {
+  ASSERT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  EXPECT_EQ(SetTableCopyMode(0), 1);
+  EXPECT_FALSE(InUse());
+  const WORD mode = state_->modeWord;
+  state_->modeWord = static_cast<WORD>(state_->modeWord | kViewModeDesign);
+  EXPECT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  EXPECT_FALSE(InUse()) << "in design with no copy in use the live tables stay";
+  EXPECT_EQ(SetTableCopyMode(kTableCopyUnchanged), 1);
+  state_->modeWord = mode;
+  EXPECT_EQ(OnFile(), before_);
+}
+
+// A table shared with others under the engine's locking is not local: its copy is not made here, so
+// the mode answers 0 and the view keeps its live tables.
+TEST_F(TableCopyMode, ATableThatIsNotLocalIsNotCopiedAndNothingChanges) {
+  auto* table =
+      static_cast<OpenTableRecord*>(GetCurrentDocumentData()->tables[GetViewRootTable(state_) - 1].openTable);
+  ASSERT_NE(table, nullptr);
+  const WORD locking = table->lockingActive;
+  table->lockingActive = 1;
+  const WORD flags = state_->flagWord;
+  EXPECT_EQ(SetTableCopyMode(kTableCopyLocal), 0);
+  EXPECT_EQ(state_->flagWord, flags);
+  table->lockingActive = locking;
+  EXPECT_EQ(OnFile(), before_);
+}
+
+}  // namespace
