@@ -1,5 +1,8 @@
 #include "winmgr/views/gridcelledits.h"
 
+#include <algorithm>
+#include <string>
+
 #include "datamgr/records/entering.h"
 #include "datamgr/records/viewstate.h"
 #include "user.h"
@@ -138,6 +141,11 @@ LONG GridCellEditWin::WindowMessage(WinMessage* message) {
   }
   if (message->message == WM_CHAR) {
     if (message->wParam == kKeyTab || message->wParam == kKeyEnter) {
+      // Enter on a lone cell leaves it current, so no move ends the edit: the text is taken first
+      // (a refused text keeps the editor where it is).
+      std::string text(static_cast<size_t>(std::max(0, GetWindowTextLength(control))) + 1, '\0');
+      GetWindowText(control, text.data(), static_cast<int>(text.size()));
+      if (TakeText(text.c_str()) == 0) return 1;
       PostMessage(grid->window, WM_CHAR, message->wParam, message->lParam);
       return 1;
     }

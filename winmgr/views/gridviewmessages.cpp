@@ -160,10 +160,7 @@ int DefaultDuplicateView() {
   return state != nullptr && state->window != nullptr ? DuplicateCurrentView(state->window) : 0;
 }
 int DefaultRefreshView(Grid* grid) {
-  if (CommitGridRecord(0, 0, grid) == 0) return 0;
-  RefreshGrid(1, 1, grid);
-  if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
-  return 1;
+  return RefreshGridView(grid);
 }
 int DefaultFillField(Grid*) {
   ViewState* state = GetCurrentViewState();
@@ -405,27 +402,6 @@ GridPane* FirstHeaderOf(const DocPartBase* axis, Grid* grid) {
   return nullptr;
 }
 
-bool AxisCountsAsSelected(const DocPartBase* axis) {
-  return axis != nullptr && axis->Kind() != RowPart::kTag && GetAxisSelection(*axis).first != nullptr;
-}
-
-// Select the header: one selected axis selects the lines of its selection; both selected select
-// everything, as long as some cells are.
-LONG SelectHeader(Grid* grid) {
-  const bool first = AxisCountsAsSelected(grid->axisParts[0]);
-  const bool second = AxisCountsAsSelected(grid->axisParts[1]);
-  if (first && second) {
-    if (grid->dataPart != nullptr && grid->dataPart->selection.left != nullptr) Calls().selectAll(grid);
-    return 1;
-  }
-  if (!first && !second) return 1;
-  DocPartBase* axis = grid->axisParts[first ? 0 : 1];
-  const ItemPair& selected = GetAxisSelection(*axis);
-  if (GridPane* pane = FirstHeaderOf(axis, grid))
-    SelectHeaderLines(selected.first, selected.second != nullptr ? selected.second : selected.first, pane);
-  return 1;
-}
-
 // A column's label edited: the selection's first item alone selected in its header, a second time
 // when the grid has a current cell (the second press of a label edit).
 LONG EditColumnLabel(Grid* grid) {
@@ -550,7 +526,6 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
     case IDM_FIRST_RECORD:
     case IDM_LAST_RECORD:
     case IDM_DELETE_FOUND_SET:
-    case IDM_REFRESH:
     case IDM_SELECT_HEADER:
       Calls().recordCommand(command, grid);
       return 1;
@@ -574,8 +549,6 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
     case kAddColumnAlt:
     case IDM_SUMMARIZE_COLUMNS:
       return AddSummaryLine(command, grid);
-    case IDM_SELECT_HEADER:
-      return SelectHeader(grid);
     case IDM_EDIT_COLUMN_LABEL:
       return EditColumnLabel(grid);
     case IDM_PRINT_SETUP:

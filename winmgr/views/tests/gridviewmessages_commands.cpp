@@ -598,27 +598,16 @@ TEST_F(GridCommands, TheViewsOwnCommandsReachTheirRoutinesUnderTheirConditions) 
   state_.fastFormatStyle = 0;
 }
 
-TEST_F(GridCommands, SelectHeaderSelectsTheLinesOfTheOneSelectedAxisOrEverything) {
-  // The columns alone: their whole lines become the cell selection.
+TEST_F(GridCommands, HeaderOnlyGoesToTheWorksheetCommandsAndALabelEditSelectsItsColumn) {
+  // Header Only is the worksheet's own command (its heading kept, its cells let go).
   const PartPosition second = At(0, 1);
   const PartPosition third = At(0, 2);
   SetAxisSelection(grid_->axisParts[0], &second, &third);
   AssignItemRange(&grid_->dataPart->selection, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(Command(IDM_SELECT_HEADER), 1);
-  EXPECT_EQ(Selection(), (std::vector<int>{1, 0, 2, 3}));
-  // Both axes with cells selected: everything.
-  const PartPosition row = At(1, 1);
-  SetAxisSelection(grid_->axisParts[1], &row, &row);
   g_calls.clear();
   EXPECT_EQ(Command(IDM_SELECT_HEADER), 1);
-  EXPECT_EQ(g_calls, (Calls{"select all"}));
-  // Both without cells: nothing.
-  AssignItemRange(&grid_->dataPart->selection, nullptr, nullptr, nullptr, nullptr);
-  g_calls.clear();
-  EXPECT_EQ(Command(IDM_SELECT_HEADER), 1);
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_EQ(g_calls, (Calls{"record command 4440"}));
   // Edit Column Label: the first selected column alone, its line selected.
-  SetAxisSelection(grid_->axisParts[1], nullptr, nullptr);
   EXPECT_EQ(Command(IDM_EDIT_COLUMN_LABEL), 1);
   EXPECT_EQ(IndexOf(GetAxisSelection(*grid_->axisParts[0]).first), 1);
   EXPECT_EQ(IndexOf(GetAxisSelection(*grid_->axisParts[0]).second), 1);

@@ -36,10 +36,10 @@ open_worksheet() {
   click_at $((fx + 400)) $((fy + 300))
   wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
   sleep 1
-  # The second tab, "Worksheet 1", under the menu bar (and under the icon bar when the frame shows
-  # one).
+  # The second tab, "Worksheet 1", under the icon bar below the menu bar (or under the menu bar when
+  # the frame shows no icon bar).
   local shown="Orvex Velquist - [$2.VLQ:Worksheet 1]" below
-  for below in 26 56; do
+  for below in 56 26; do
     click_at $((fx + 72)) $((fy + below))
     for _ in $(seq 30); do
       [ -n "$(window_named "$shown")" ] && break 2
