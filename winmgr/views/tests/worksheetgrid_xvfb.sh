@@ -4,9 +4,9 @@
 # Two clicks on the grid's own down arrow move the rows (the cells are drawn again two records on);
 # a click on the 28th row in sight makes record 30 current, and a text typed there is on file once
 # the arrow down leaves the cell; two arrows down step past the last row in sight (the rows follow)
-# and Enter leaves a second typed cell; Page Down pages the rows and an arrow down then types into
-# the record after. python3-dbfread reads the three texts in records 30, 33 and 35 and the records
-# between as they were. The screens of each step are kept in ${TMPDIR:-/tmp}.
+# and Enter saves a second typed cell, which stays current; Page Down pages the rows and an arrow
+# down then types into the record after. python3-dbfread reads the three texts in records 30, 33
+# and 34 and the records between as they were. The screens of each step are kept in ${TMPDIR:-/tmp}.
 #
 #   winmgr/views/tests/worksheetgrid_xvfb.sh build-check/winmgr/velquist [WM_REQUEST]
 #
@@ -81,6 +81,7 @@ shot typed
 key Down
 key Down Down
 timeout 5 xdotool type --delay 30 "Arrowed" || fail "xdotool type"
+# Enter saves the text and leaves a lone cell current; Page Down moves the rows, not the cell.
 key Return
 shot arrowed
 key Next
@@ -99,8 +100,8 @@ expect 30 Clicked
 expect 31 NAME31
 expect 32 NAME32
 expect 33 Arrowed
-expect 34 NAME34
-expect 35 Paged
+expect 34 Paged
+expect 35 NAME35
 expect 36 NAME36
 close_program PEOPLE "$wm_request"
 [ "$(names | sed -n 30p)" = Clicked ] || fail "record 30 lost its text at the close"
