@@ -36,11 +36,12 @@ open_worksheet() {
   click_at $((fx + 400)) $((fy + 300))
   wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
   sleep 1
-  # The second tab, "Worksheet 1", under the icon bar below the menu bar (or under the menu bar when
-  # the frame shows no icon bar).
-  local shown="Orvex Velquist - [$2.VLQ:Worksheet 1]" below
-  for below in 56 26; do
-    click_at $((fx + 72)) $((fy + below))
+  # The second tab, "Worksheet 1", under the icon bar below the menu bar (a click on the bar's row
+  # would press its buttons). The program may still be settling: the click is given again until the
+  # worksheet shows.
+  local shown="Orvex Velquist - [$2.VLQ:Worksheet 1]"
+  for _ in 1 2 3 4 5; do
+    click_at $((fx + 72)) $((fy + 56))
     for _ in $(seq 30); do
       [ -n "$(window_named "$shown")" ] && break 2
       sleep 0.1
