@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,8 +30,18 @@ class FieldsDown : public FormObjects {
   void SetUp() override {
     FormObjects::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
+    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .ends_with("OnARealDisplay")) {
+      screen_ = std::getenv("VELQ_FIELDFLOW_XVFB");
+      if (screen_ == nullptr || std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "set VELQ_FIELDFLOW_XVFB and run under Xvfb";
+      DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+      ASSERT_NE(backend, nullptr);
+      DisplaySetBackend(backend);
+    }
     ASSERT_TRUE(OpenMembers());
   }
+  const char* screen_ = nullptr;
   // A report whose page ends pageBottom down; shown and current.
   ViewRecord* Report(LONG pageBottom) {
     HANDLE view = AddView(kViewReport, pageBottom, kInch / 4);
@@ -324,6 +335,30 @@ TEST_F(FieldsDown, APanelGrownPastTheBodysFootGrowsTheBody) {
   EXPECT_GT(panel->rect.bottom, room.bottom) << "two fields down are taller than a quarter of half an inch";
   EXPECT_EQ(line.bottom, panel->rect.bottom) << "the body ends with the panel";
   GetCurrentViewState()->currentLayout = nullptr;
+}
+
+// In a real window: a report whose current repeating panel takes the fields across, each under its
+// heading in the page header, the panel's lines as tall as the fields.
+TEST_F(FieldsDown, AcrossIntoARepeatingPanelOnARealDisplay) {
+  ViewRecord* v = Report(10 * kInch);
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  SettleOnScreen(5);
+  v = CurrentViewRecord();
+  const LongRect body = v->bodyRect;
+  v->mainLayout->rect.bottom = v->mainLayout->rect.top + 3 * kInch;
+  const LongRect room{body.left + kInch / 4, v->mainLayout->rect.top + kInch / 2, body.left + 6 * kInch,
+                      v->mainLayout->rect.top + kInch};
+  BandLayout* panel =
+      CreateBandLayout(reporttest::kPeople, 3 | (WORD{kLayoutFixedLines} << 8), v->mainLayout, &room);
+  ASSERT_NE(panel, nullptr);
+  RebuildPanelTable(CurrentViewHandle);
+  GetCurrentViewState()->currentLayout = panel;
+  const std::vector<DWORD> three{formtest::kIdField, formtest::kNameField, formtest::kSizeField};
+  ASSERT_EQ(LayoutFieldsAcross(FALSE, kFieldsAcrossHeadings | kFieldsInRepeatingPanel, &three), 3);
+  GetCurrentViewState()->currentLayout = nullptr;
+  InvalidateRect(Pane(), nullptr, TRUE);
+  SettleOnScreen(5);
+  EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
 }
 
 // A repeating panel part on a form: a panel of MEMBERS in the main layout whose one row holds the
