@@ -237,12 +237,48 @@ std::vector<DWORD> DocumentFields() {
   return fields;
 }
 
+namespace {
+
+bool HoldsLayout(const BandLayout* tree, const BandLayout* wanted) {
+  if (!tree || !tree->children) return false;
+  for (WORD i = 0; i < tree->childCount; ++i)
+    if (tree->children[i] == wanted || HoldsLayout(tree->children[i], wanted)) return true;
+  return false;
+}
+
+// The layout the whole-view layouts fill: the body's, or the view's current repeating panel when the
+// flags ask for it and there is one. The current layout is checked against the view's own tree, as
+// the view state can outlive a panel that was deleted.
+BandLayout* FieldsLayout(const ViewRecord* view, BYTE flags) {
+  if (flags & kFieldsInRepeatingPanel) {
+    const ViewState* state = GetCurrentViewState();
+    auto* current = state ? static_cast<BandLayout*>(state->currentLayout) : nullptr;
+    if (current && current != view->mainLayout && HoldsLayout(view->mainLayout, current)) return current;
+  }
+  return view->mainLayout;
+}
+
+// The record line of the layout becomes the height; its bands stay as they were, and every line of a
+// repeating panel takes the same height. A panel that then reaches below its parent's record line
+// makes that line taller, so that the panel stays inside it.
+void SetRecordLineHeight(BandLayout* layout, LONG height) {
+  const LongRect line = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, layout});
+  const LONG lines = (layout->layoutFlags & kLayoutFixedLines) && layout->lineCount ? layout->lineCount : 1;
+  layout->rect.bottom += lines * (height - (line.bottom - line.top));
+  BandLayout* parent = layout->parent;
+  if (!parent) return;
+  const LongRect room = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, parent});
+  if (layout->rect.bottom > room.bottom) parent->rect.bottom += layout->rect.bottom - room.bottom;
+}
+
+}  // namespace
+
 WORD LayoutFieldsDown(LONG horizontalStep, LONG verticalStep, BOOL stepRight, BOOL stepDown, BYTE labelByte,
                       BYTE flags, const std::vector<DWORD>* fields) {
   ViewRecord* view = CurrentViewRecord();
   if (!view || !view->mainLayout || !view->pages) return 0;
   const std::vector<DWORD> all = fields ? *fields : DocumentFields();
-  const ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
+  const ObjectPlacement placement{kPlacementRepeatedBody, 0, FieldsLayout(view, flags)};
   const LongRect area = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
   const LONG pageBottom = view->bodyRect.bottom;
   const GridStep g = GridSteps();
@@ -289,9 +325,8 @@ WORD LayoutFieldsDown(LONG horizontalStep, LONG verticalStep, BOOL stepRight, BO
     if (stepRight) at.x = c.bounds.right + horizontalStep;
   }
   if (!(view->kindFlags & kLetterBit)) {
-    BandLayout* layout = view->mainLayout;
     const LONG bottom = placed ? lowest : start.y + kFieldsDownEmptyHeight;
-    layout->rect.bottom = layout->rect.top + (bottom - area.top);
+    SetRecordLineHeight(placement.layout, bottom - area.top);
   }
   RebuildPanelTable(CurrentViewHandle);
   return placed;
@@ -382,7 +417,7 @@ WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* f
   ViewRecord* view = CurrentViewRecord();
   if (!view || !view->mainLayout || !view->pages) return 0;
   const std::vector<DWORD> all = fields ? *fields : DocumentFields();
-  const ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
+  const ObjectPlacement placement{kPlacementRepeatedBody, 0, FieldsLayout(view, flags)};
   LongRect area = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
   const GridStep g = GridSteps();
   POINT start{RoundToGrid(std::int64_t{area.left} + kFieldsAcrossInset, g.x),
@@ -446,7 +481,7 @@ WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* f
   }
   if (!(view->kindFlags & kLetterBit)) {
     const LONG bottom = placed ? std::max(start.y, lastBottom) : start.y + kFieldsDownEmptyHeight;
-    view->mainLayout->rect.bottom = view->mainLayout->rect.top + (bottom - area.top);
+    SetRecordLineHeight(placement.layout, bottom - area.top);
   }
   LongRect& header = view->pageAreas[kPlacementPageHeader - 1];
   if ((flags & kFieldsAcrossHeadings) && header.bottom < lowestHeading)

@@ -42,6 +42,10 @@ inline constexpr LONG kFieldsDownEmptyHeight = 6400;
 inline constexpr BYTE kFieldsDownLabelLeft = 0xA0;
 // LayoutFieldsDown's flags: the start is not snapped to the grid.
 inline constexpr BYTE kFieldsDownNoSnap = 0x08;
+// The flags of both whole-view layouts: the fields go into the view's current repeating panel (the
+// layout of its current record instance) instead of the body, and that panel's line takes their
+// height. A view whose current layout is no repeating panel of its own takes them in the body.
+inline constexpr BYTE kFieldsInRepeatingPanel = 0x04;
 // Lays the fields (null: every field of the document in order) into the body of the current view one
 // after another, each with the label byte's label, from 960 in from the body's corner: with stepDown
 // each below the last by verticalStep, with stepRight each right of it by horizontalStep. A field

@@ -27,6 +27,7 @@ BOOL ApplyReportOption(ViewRecord* view, WORD option) {
       view->mainLayout->rect.bottom = view->mainLayout->rect.top;
       if (EditSummaryPanel(TRUE, FALSE)) {
         GrowPageHeader(view, kReportHeaderGrowth);
+        LayoutFieldsAcross(FALSE, kFieldsAcrossHeadings | kFieldsInRepeatingPanel, nullptr);
         return TRUE;
       }
       return DeleteCurrentView() ? FALSE : TRUE;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "winmgr/objects/dataobject.h"
 #include "winmgr/objects/tests/formobjects_testing.h"
 #include "winmgr/objects/textobject.h"
+#include "winmgr/views/bands.h"
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/printersetup.h"
@@ -28,8 +30,18 @@ class FieldsDown : public FormObjects {
   void SetUp() override {
     FormObjects::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
+    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .ends_with("OnARealDisplay")) {
+      screen_ = std::getenv("VELQ_FIELDFLOW_XVFB");
+      if (screen_ == nullptr || std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "set VELQ_FIELDFLOW_XVFB and run under Xvfb";
+      DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+      ASSERT_NE(backend, nullptr);
+      DisplaySetBackend(backend);
+    }
     ASSERT_TRUE(OpenMembers());
   }
+  const char* screen_ = nullptr;
   // A report whose page ends pageBottom down; shown and current.
   ViewRecord* Report(LONG pageBottom) {
     HANDLE view = AddView(kViewReport, pageBottom, kInch / 4);
@@ -243,6 +255,110 @@ TEST_F(FieldsDown, AcrossWithDecorationBoxesTheHeaderAndLinesTheBody) {
   EXPECT_TRUE(kind == kObjectKindRectangle || kind == kObjectKindLine);
   const LongRect body = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, v->mainLayout});
   EXPECT_EQ(Bounds(bodyLines[0]).top, body.bottom);
+}
+
+// The repeating panel flag: with it and a current repeating panel the fields go into the panel, whose
+// every line takes their height, the body keeping its own; without the flag, or without a current
+// repeating panel, they go into the body as before. Both layouts, across and down.
+TEST_F(FieldsDown, TheRepeatingPanelFlagTakesTheCurrentPanelInsteadOfTheBody) {
+  const struct Case {
+    const char* what;
+    bool down;
+    BYTE flags;
+    bool current;
+    bool inPanel;
+  } cases[] = {{"across, flag and panel", false, kFieldsAcrossHeadings | kFieldsInRepeatingPanel, true, true},
+               {"across, flag, no current panel", false, kFieldsAcrossHeadings | kFieldsInRepeatingPanel,
+                false, false},
+               {"across, panel without the flag", false, kFieldsAcrossHeadings, true, false},
+               {"down, flag and panel", true, kFieldsInRepeatingPanel, true, true},
+               {"down, flag, no current panel", true, kFieldsInRepeatingPanel, false, false},
+               {"down, panel without the flag", true, 0, true, false}};
+  const std::vector<DWORD> two{formtest::kIdField, formtest::kNameField};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewRecord* v = Report(10 * kInch);
+    const LongRect body = v->bodyRect;
+    v->mainLayout->rect.bottom = v->mainLayout->rect.top + 4 * kInch;
+    const LongRect room{body.left, v->mainLayout->rect.top + kInch, body.left + 5 * kInch,
+                        v->mainLayout->rect.top + 3 * kInch / 2};
+    constexpr WORD kLines = 3;
+    BandLayout* panel =
+        CreateBandLayout(reporttest::kPeople, kLines | (WORD{kLayoutFixedLines} << 8), v->mainLayout, &room);
+    ASSERT_NE(panel, nullptr);
+    RebuildPanelTable(CurrentViewHandle);
+    GetCurrentViewState()->currentLayout = c.current ? panel : v->mainLayout;
+    const LongRect mainBefore = v->mainLayout->rect;
+    const LongRect panelBefore = panel->rect;
+    if (c.down)
+      ASSERT_EQ(LayoutFieldsDown(0, 960, FALSE, TRUE, 0xA0, c.flags, &two), 2);
+    else
+      ASSERT_EQ(LayoutFieldsAcross(FALSE, c.flags, &two), 2);
+    v = CurrentViewRecord();
+    BandLayout* filled = c.inPanel ? panel : v->mainLayout;
+    LONG lowest = 0;
+    for (ViewObjectEntry* e : Fields(v)) {
+      EXPECT_EQ(e->placement.layout, filled);
+      lowest = std::max(lowest, Bounds(e).bottom);
+    }
+    const LongRect line = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, filled});
+    EXPECT_EQ(line.bottom, lowest) << "the record line ends at the fields";
+    if (c.inPanel) {
+      EXPECT_EQ(panel->rect.bottom - panel->rect.top, kLines * (line.bottom - line.top)) << "every line";
+      EXPECT_EQ(panel->rect.top, panelBefore.top);
+      EXPECT_EQ(v->mainLayout->rect.top, mainBefore.top);
+      EXPECT_EQ(v->mainLayout->rect.bottom, mainBefore.bottom) << "the body holds the panel still";
+    } else {
+      EXPECT_EQ(panel->rect.bottom, panelBefore.bottom) << "the panel untouched";
+      EXPECT_NE(v->mainLayout->rect.bottom, mainBefore.bottom);
+    }
+    GetCurrentViewState()->currentLayout = nullptr;
+  }
+}
+
+// A panel line the fields make taller than its body has room for makes the body taller with it.
+TEST_F(FieldsDown, APanelGrownPastTheBodysFootGrowsTheBody) {
+  ViewRecord* v = Report(10 * kInch);
+  const LongRect body = v->bodyRect;
+  v->mainLayout->rect.bottom = v->mainLayout->rect.top + kInch;
+  const LongRect room{body.left, v->mainLayout->rect.top + kInch / 2, body.left + 5 * kInch,
+                      v->mainLayout->rect.top + kInch};
+  BandLayout* panel =
+      CreateBandLayout(reporttest::kPeople, 4 | (WORD{kLayoutFixedLines} << 8), v->mainLayout, &room);
+  ASSERT_NE(panel, nullptr);
+  RebuildPanelTable(CurrentViewHandle);
+  GetCurrentViewState()->currentLayout = panel;
+  const std::vector<DWORD> two{formtest::kIdField, formtest::kNameField};
+  ASSERT_EQ(LayoutFieldsDown(0, 960, FALSE, TRUE, 0xA0, kFieldsInRepeatingPanel, &two), 2);
+  v = CurrentViewRecord();
+  const LongRect line = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, v->mainLayout});
+  EXPECT_GT(panel->rect.bottom, room.bottom) << "two fields down are taller than a quarter of half an inch";
+  EXPECT_EQ(line.bottom, panel->rect.bottom) << "the body ends with the panel";
+  GetCurrentViewState()->currentLayout = nullptr;
+}
+
+// In a real window: a report whose current repeating panel takes the fields across, each under its
+// heading in the page header, the panel's lines as tall as the fields.
+TEST_F(FieldsDown, AcrossIntoARepeatingPanelOnARealDisplay) {
+  ViewRecord* v = Report(10 * kInch);
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  SettleOnScreen(5);
+  v = CurrentViewRecord();
+  const LongRect body = v->bodyRect;
+  v->mainLayout->rect.bottom = v->mainLayout->rect.top + 3 * kInch;
+  const LongRect room{body.left + kInch / 4, v->mainLayout->rect.top + kInch / 2, body.left + 6 * kInch,
+                      v->mainLayout->rect.top + kInch};
+  BandLayout* panel =
+      CreateBandLayout(reporttest::kPeople, 3 | (WORD{kLayoutFixedLines} << 8), v->mainLayout, &room);
+  ASSERT_NE(panel, nullptr);
+  RebuildPanelTable(CurrentViewHandle);
+  GetCurrentViewState()->currentLayout = panel;
+  const std::vector<DWORD> three{formtest::kIdField, formtest::kNameField, formtest::kSizeField};
+  ASSERT_EQ(LayoutFieldsAcross(FALSE, kFieldsAcrossHeadings | kFieldsInRepeatingPanel, &three), 3);
+  GetCurrentViewState()->currentLayout = nullptr;
+  InvalidateRect(Pane(), nullptr, TRUE);
+  SettleOnScreen(5);
+  EXPECT_EQ(std::system((std::string("import -window root ") + screen_).c_str()), 0);
 }
 
 // A repeating panel part on a form: a panel of MEMBERS in the main layout whose one row holds the

@@ -1,6 +1,6 @@
 // A new report made with each assistant option: columns of fields set column arrangement, the plain
-// and column options a taller page header, summaries only a record line of no height with the
-// Summary dialog's band, and that dialog cancelled deletes the report just made.
+// and column options a taller page header, summaries only the Summary dialog's band below the fields'
+// record line, and that dialog cancelled deletes the report just made.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +11,7 @@
 #include "utils/handlelist.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/views/newviews.h"
+#include "winmgr/views/panels.h"
 #include "winmgr/views/reportoptions.h"
 #include "winmgr/views/summarydialog_ids.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
@@ -83,18 +84,19 @@ TEST_F(ReportOptions, EachOptionShapesTheNewReport) {
     ASSERT_EQ(v->mainLayout->bandCount, c.bands);
     if (c.bands) {
       EXPECT_EQ(v->mainLayout->bands[0].summaryFlags, kBandNewSummary) << "all records, trailing, centred";
-      EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top,
-                static_cast<LONG>(v->mainLayout->bands[0].size))
-          << "a record line of no height: the layout is its band";
+      const LongRect line = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, v->mainLayout});
+      EXPECT_GT(v->mainLayout->bands[0].size, 0u);
+      EXPECT_EQ(v->mainLayout->rect.bottom - line.bottom, static_cast<LONG>(v->mainLayout->bands[0].size))
+          << "the band kept below the record line the fields were laid into";
     }
     UnlockViewRecord(view);
     State()->displayFlags &= static_cast<WORD>(~kDisplayColumnArrangement);
   }
 }
 
-// The options lay the document's fields out: columns and plain across in one row under headings in
-// the page header (plain with the header boxed), grouped down one below another with their labels;
-// summaries only places none.
+// The options lay the document's fields out: columns, summaries only and plain across in one row
+// under headings in the page header (plain with the header boxed), grouped down one below another
+// with their labels.
 TEST_F(ReportOptions, EachOptionLaysTheDocumentsFieldsOut) {
   struct Case {
     WORD option;
@@ -104,7 +106,7 @@ TEST_F(ReportOptions, EachOptionLaysTheDocumentsFieldsOut) {
   };
   const Case cases[] = {{kReportOptionColumns, true, false, 0},
                         {kReportOptionGrouped, false, true, 0},
-                        {kReportOptionSummariesOnly, false, false, 0},
+                        {kReportOptionSummariesOnly, true, false, 0},
                         {kReportOptionPlain, true, false, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
