@@ -56,23 +56,33 @@ class EmbeddedGridForm : public reporttest::ReportWindow {
     return grid->dataPanes[0]->rect.top + row * height + height / 2;
   }
   static int IndexOf(const VPos* at) { return at != nullptr ? static_cast<int>(at->Index()) : -1; }
+  // The form of the table in a real window, maximised, with a worksheet placed on it and drawn:
+  // skipped without a screen.
+  void ShowFormWithGrid() {
+    png_ = getenv("VELQ_EMBEDDEDGRID_XVFB");
+    if (!png_ || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_EMBEDDEDGRID_XVFB and run under Xvfb";
+    DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+    ASSERT_NE(backend, nullptr);
+    DisplaySetBackend(backend);
+    ASSERT_TRUE(OpenPeople(kRecords));
+    ShowWindow(child_, SW_SHOWMAXIMIZED);
+    SetCurrentView(child_);
+    ASSERT_NE(PlaceEmbeddedWorksheet(Pane(), nullptr, 0, kPlace), 0);
+    RedrawWindow(MainFrameWindow, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    SettleOnDisplay([] { return false; });
+    grid_ = View()->gridObject;
+    ASSERT_NE(grid_, nullptr);
+  }
+  const char* png_ = nullptr;
+  Grid* grid_ = nullptr;
 };
 
 TEST_F(EmbeddedGridForm, ShownOnARealDisplay) {
-  const char* png = getenv("VELQ_EMBEDDEDGRID_XVFB");
-  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_EMBEDDEDGRID_XVFB and run under Xvfb";
-  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-  ASSERT_NE(backend, nullptr);
-  DisplaySetBackend(backend);
-  ASSERT_TRUE(OpenPeople(kRecords));
-  ShowWindow(child_, SW_SHOWMAXIMIZED);
-  SetCurrentView(child_);
-  ASSERT_NE(PlaceEmbeddedWorksheet(Pane(), nullptr, 0, kPlace), 0);
-  RedrawWindow(MainFrameWindow, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  SettleOnDisplay([] { return false; });
-  Grid* grid = View()->gridObject;
-  ASSERT_NE(grid, nullptr);
+  ShowFormWithGrid();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const char* png = png_;
+  Grid* grid = grid_;
   ASSERT_TRUE(HasOwnGridWindow(grid));
   EXPECT_TRUE(IsWindowVisible(grid->window)) << "in browse the grid stays where it is drawn";
   EXPECT_EQ(GetParent(grid->window), Pane());
@@ -112,20 +122,10 @@ TEST_F(EmbeddedGridForm, ShownOnARealDisplay) {
 // Tab pressed on the browsed form goes through its four fields into the grid's first cell; what is
 // typed there and left with the grid's own Tab is in the table as python3-dbfread reads it.
 TEST_F(EmbeddedGridForm, TabbedIntoAndTypedInOnARealDisplay) {
-  const char* png = getenv("VELQ_EMBEDDEDGRID_XVFB");
-  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_EMBEDDEDGRID_XVFB and run under Xvfb";
-  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-  ASSERT_NE(backend, nullptr);
-  DisplaySetBackend(backend);
-  ASSERT_TRUE(OpenPeople(kRecords));
-  ShowWindow(child_, SW_SHOWMAXIMIZED);
-  SetCurrentView(child_);
-  ASSERT_NE(PlaceEmbeddedWorksheet(Pane(), nullptr, 0, kPlace), 0);
-  RedrawWindow(MainFrameWindow, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  SettleOnDisplay([] { return false; });
-  Grid* grid = View()->gridObject;
-  ASSERT_NE(grid, nullptr);
+  ShowFormWithGrid();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const char* png = png_;
+  Grid* grid = grid_;
   SetFocus(Pane());
   ASSERT_EQ(std::system("(sleep 0.5; for i in 1 2 3 4 5; do xdotool key Tab; sleep 0.3; done) &"), 0);
   SettleOnDisplay([&] { return grid->cellEditor != nullptr; });
