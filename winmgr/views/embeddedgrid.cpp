@@ -31,6 +31,7 @@
 #include "winmgr/views/fieldpermissions.h"
 #include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridlayout.h"
+#include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridspecs.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/printerstate.h"
@@ -789,6 +790,8 @@ WORD PlaceEmbeddedGrid(Grid* grid, const LongRect& rect) {
   if (view->gridObject != nullptr && view->gridObject != grid) DeleteViewGrid(view->gridObject);
   view->gridObject = grid;
   ViewObjectTable& page = view->pages[view->currentPage - 1];
+  // Browse Tab comes to the grid after the form's fields.
+  AppendObjectToTabChain(&page, index);
   for (WORD i = 1; i <= page.count; ++i) page.entries[i - 1].selected = 0;
   page.entries[index - 1].selected = 1;
   view->selectionCount = 1;
@@ -804,6 +807,26 @@ WORD PlaceEmbeddedWorksheet(HWND pane, const DWORD* fields, WORD count, const Lo
   const WORD index = PlaceEmbeddedGrid(grid, rect);
   if (index == 0) DeleteViewGrid(grid);
   return index;
+}
+
+Grid* GetEmbeddedLiveGrid(const ViewObjectEntry* object) {
+  return object != nullptr && object->kind == kObjectKindEmbeddedGrid ? LiveGrid(object) : nullptr;
+}
+
+int EnterGridByTab(Grid* grid) {
+  if (grid == nullptr) return 0;
+  const bool current = grid->dataPart != nullptr && grid->dataPart->current.first != nullptr &&
+                       grid->dataPart->current.second != nullptr;
+  if (auto* cells = current ? dynamic_cast<DataPane*>(grid->activePane) : nullptr) {
+    cells->StepCurrentCell(TRUE, TRUE, TRUE);
+    return 1;
+  }
+  GridPane* first = grid->dataPanes[0];
+  if (grid->dataPart == nullptr || first == nullptr) return 0;
+  const std::unique_ptr<VPos> column(FirstAxisPosition(grid->axisParts[0]));
+  const std::unique_ptr<VPos> row(FirstAxisPosition(grid->axisParts[1]));
+  if (column == nullptr || row == nullptr) return 0;
+  return grid->MoveGridCell(first, ItemPair{column.get(), row.get()}, FALSE) != 0 ? 1 : 0;
 }
 
 DocPartBase* GetFieldAxisPart(const Grid* grid) {

@@ -40,12 +40,19 @@ void ReleaseSharedEmbeddedGrid();
 
 // Places the live grid on the current view as a new embedded grid object over the rectangle (view
 // units, the main layout's record body): the view's embedded grid becomes the grid, the object is
-// the only one selected. The object's index, or 0 when it could not be made (the grid is then the
-// caller's again).
+// the only one selected and the last of the tab order. The object's index, or 0 when it could not be made
+// (the grid is then the caller's again).
 WORD PlaceEmbeddedGrid(Grid* grid, const LongRect& rect);
 // A worksheet grid over the fields (every field of the document without a list) in a "tvu" window
 // under the pane, placed on the current view over the rectangle. The object's index, 0 on failure.
 WORD PlaceEmbeddedWorksheet(HWND pane, const DWORD* fields, WORD count, const LongRect& rect);
+
+// The live grid of a kind-104 object; null for another kind or one holding only a definition.
+Grid* GetEmbeddedLiveGrid(const ViewObjectEntry* object);
+// Browse Tab coming to the grid: with a current cell the pane showing it steps one cell forward
+// (inside the selection), else the cell at the first column and the first row becomes current in the
+// first cell pane, its editor opened. 1 moved, 0 a grid without cells to make current.
+int EnterGridByTab(Grid* grid);
 
 // The axis part that is not the grid's row part; null without a row part.
 DocPartBase* GetFieldAxisPart(const Grid* grid);

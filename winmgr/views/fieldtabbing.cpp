@@ -12,9 +12,11 @@
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/viewstate.h"
+#include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridcells.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/embeddedgrid.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/panelscroll.h"
@@ -152,6 +154,36 @@ int EnterField(ViewState* state, ViewRecord* view, WORD index, RecordHit* hit, W
   return 1;
 }
 
+// The first embedded grid of the tab order after the object (from the head with 0) that comes
+// before the stop object (to the chain's end with 0), on the layout when one is given: its index, 0
+// none.
+WORD GridBefore(WORD after, WORD stop, const BandLayout* layout) {
+  ViewObjectTable* page = CurrentPage(CurrentViewRecord());
+  if (!page) return 0;
+  WORD index = page->tabHead;
+  if (after) {
+    const ViewObjectEntry* entry = EntryAt(after);
+    index = entry ? entry->nextTab : WORD{0};
+  }
+  for (WORD steps = page->count; index && index != stop && steps; --steps) {
+    const ViewObjectEntry* entry = EntryAt(index);
+    if (!entry) return 0;
+    if (GetEmbeddedLiveGrid(entry) && (!layout || entry->placement.layout == layout)) return index;
+    index = entry->nextTab;
+  }
+  return 0;
+}
+
+// The field left behind is left and the keyboard goes to the grid, whose first cell (or the one
+// after its current cell) becomes current.
+int EnterGridObject(ViewState* state, WORD index, WORD old) {
+  Grid* grid = GetEmbeddedLiveGrid(EntryAt(index));
+  LeaveFieldObject(EntryAt(old), state->currentRecord);
+  if (grid->window) SetFocus(grid->window);
+  EnterGridByTab(grid);
+  return 1;
+}
+
 }  // namespace
 
 void SetGridTabRoutine(GridTabRoutine routine) {
@@ -198,6 +230,10 @@ int MoveToNextField() {
   ViewObjectTable* page = CurrentPage(view);
   if (!page || !page->tabHead) return 1;
   WORD next = FindFirstEditableField(old, filter);
+  // A panel's lines are walked first; from the record's own line Tab may come to a grid.
+  if (!(old && oldLayout && oldLayout->parent)) {
+    if (const WORD grid = GridBefore(old, next, filter)) return EnterGridObject(state, grid, old);
+  }
   bool panelEnd = false;
   bool wrap = false;
   bool atEnd = false;

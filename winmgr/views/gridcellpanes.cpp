@@ -10,6 +10,7 @@
 #include "winmgr/grids/windowobjects.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridselection.h"
@@ -108,7 +109,9 @@ LONG DataPane::StepCurrentCell(BOOL sideways, BOOL forward, BOOL within) {
     auto copyOf = [](const PartPosition* at) { return at != nullptr ? at->ClonePosition() : nullptr; };
     ends[0].reset(copyOf(grid->axisParts[0]->WalkFromFirst()));
     ends[2].reset(copyOf(grid->axisParts[0]->WalkFromLast()));
-    ends[1].reset(copyOf(grid->axisParts[1]->WalkFromFirst()));
+    // A record axis holds no items to walk: its first row is a record position of its own.
+    ends[1].reset(grid->axisParts[1]->Kind() == RowPart::kTag ? FirstAxisPosition(grid->axisParts[1])
+                                                              : copyOf(grid->axisParts[1]->WalkFromFirst()));
     if (!sideways && !forward) {
       ends[3].reset(copyOf(grid->axisParts[1]->WalkFromLast()));
     } else {

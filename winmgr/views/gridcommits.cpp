@@ -9,6 +9,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/grids/gridrows.h"
+#include "datamgr/records/editbuffer.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/framework/progress.h"
@@ -197,6 +198,19 @@ int CommitGridRecord(WORD, WORD how, Grid* grid) {
   }
   FreeRecord(before);
   return result ? 1 : 0;
+}
+
+int CommitEmbeddedGridRecord(Grid* grid) {
+  const ViewState* state = GetCurrentViewState();
+  const WORD root = state != nullptr ? GetViewRootTable(state) : WORD{0};
+  const BYTE* main = state != nullptr && state->currentRecord != nullptr
+                         ? GetCurrentRecordSlice(state->currentRecord, root)
+                         : nullptr;
+  const bool absent = main == nullptr || main[0] == kSliceNoRecord;
+  const bool pendingNew = root != 0 && GetPendingNewSlice(root) != nullptr;
+  const int committed = CommitGridRecord(0, 0, grid);
+  if (committed && (absent || pendingNew)) AddGridRecords(0, grid);
+  return committed;
 }
 
 int EndGridFieldEdit(Grid* grid, WORD* outState, BOOL discard) {

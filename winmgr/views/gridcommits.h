@@ -16,6 +16,10 @@ class GridPane;
 // table's record is another) takes the grid's rows with it. 1 committed or nothing to commit, 0
 // refused.
 int CommitGridRecord(WORD reserved, WORD how, Grid* grid);
+// The commit of a grid embedded in a form, before the form leaves its record: the grid's record is
+// committed as above and, when the form had no record or a new one not yet saved, the grid starts
+// the next new record. The commit's answer.
+int CommitEmbeddedGridRecord(Grid* grid);
 // Puts the grid on the record: the record's number in the set is worked out (a record outside the set
 // counts as the set's middle one), the pane showing the record axis brings its row into sight, the
 // row of the grid's current cell and of its active pane's cell (else the first data pane's) becomes a

@@ -22,6 +22,7 @@
 #include "resource/framework/progress.h"
 #include "resource/views/viewhost.h"
 #include "utils/message.h"
+#include "winmgr/grids/grid.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
@@ -192,6 +193,10 @@ int CommitRecord(WORD redisplay, WORD how) {
   // A worksheet or crosstab commits through its grid (whose commit comes back here only in find mode).
   if (view->kindFlags & kViewWorksheet)
     return view->gridObject != nullptr && !IsFindMode(state) ? CommitGridRecord(0, how, view->gridObject) : 1;
+  // A form's embedded grid being typed into keeps what was typed before the form moves on.
+  if (view->gridObject != nullptr && view->gridObject->cellEditor != nullptr && !IsFindMode(state) &&
+      !CommitEmbeddedGridRecord(view->gridObject))
+    return 0;
   UpdateStatusPane(kPaneEntryState);
   if (!state->currentRecord) return 1;
   if (!EndFieldEdit(state, FALSE)) return 0;

@@ -673,7 +673,8 @@ int GoToPage(WORD page, WORD skip) {
 
 BOOL IsTabCandidate(ViewObjectEntry* entry, const BandLayout* layout) {
   const ViewState* state = GetCurrentViewState();
-  const DWORD field = entry && state ? FieldIdOf(entry) : 0;
+  // An embedded grid answers its current column's field, but Tab comes into it through its cells.
+  const DWORD field = entry && state && entry->kind != kObjectKindEmbeddedGrid ? FieldIdOf(entry) : 0;
   if (!field || entry->placement.kind != kPlacementRepeatedBody ||
       (layout && entry->placement.layout != layout))
     return FALSE;

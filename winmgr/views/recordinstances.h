@@ -79,7 +79,7 @@ int GoToRecord(BYTE* record, BOOL allowScan);
 int GoToPage(WORD page, WORD skip);
 
 // Whether the object is a stop of the tab order: it shows a field on a record line, of the layout
-// when one is given, and its field may be edited in the current record.
+// when one is given, and its field may be edited in the current record; an embedded grid never is.
 BOOL IsTabCandidate(ViewObjectEntry* entry, const BandLayout* layout);
 // The first object of the tab order after afterIndex (from the head with 0) that shows a field on
 // a record line, of the layout when one is given, whose field may be edited in the current record:

@@ -2,14 +2,17 @@
 // Xvfb with openbox by browse_xvfb.sh, VELQ_EMBEDDEDGRID_XVFB naming the screen's PNG): the grid
 // shows in its own window where the object lies, a drag across two column headings with xdotool
 // selects both, and a click on a cell with a Shift-click on another selects the block between them.
+// Tab on the form comes into the grid, and what is typed into its cell reaches the table.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "display.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/views/embeddedgrid.h"
+#include "winmgr/views/gridcelledits.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
@@ -53,23 +56,33 @@ class EmbeddedGridForm : public reporttest::ReportWindow {
     return grid->dataPanes[0]->rect.top + row * height + height / 2;
   }
   static int IndexOf(const VPos* at) { return at != nullptr ? static_cast<int>(at->Index()) : -1; }
+  // The form of the table in a real window, maximised, with a worksheet placed on it and drawn:
+  // skipped without a screen.
+  void ShowFormWithGrid() {
+    png_ = getenv("VELQ_EMBEDDEDGRID_XVFB");
+    if (!png_ || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_EMBEDDEDGRID_XVFB and run under Xvfb";
+    DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+    ASSERT_NE(backend, nullptr);
+    DisplaySetBackend(backend);
+    ASSERT_TRUE(OpenPeople(kRecords));
+    ShowWindow(child_, SW_SHOWMAXIMIZED);
+    SetCurrentView(child_);
+    ASSERT_NE(PlaceEmbeddedWorksheet(Pane(), nullptr, 0, kPlace), 0);
+    RedrawWindow(MainFrameWindow, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    SettleOnDisplay([] { return false; });
+    grid_ = View()->gridObject;
+    ASSERT_NE(grid_, nullptr);
+  }
+  const char* png_ = nullptr;
+  Grid* grid_ = nullptr;
 };
 
 TEST_F(EmbeddedGridForm, ShownOnARealDisplay) {
-  const char* png = getenv("VELQ_EMBEDDEDGRID_XVFB");
-  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_EMBEDDEDGRID_XVFB and run under Xvfb";
-  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-  ASSERT_NE(backend, nullptr);
-  DisplaySetBackend(backend);
-  ASSERT_TRUE(OpenPeople(kRecords));
-  ShowWindow(child_, SW_SHOWMAXIMIZED);
-  SetCurrentView(child_);
-  ASSERT_NE(PlaceEmbeddedWorksheet(Pane(), nullptr, 0, kPlace), 0);
-  RedrawWindow(MainFrameWindow, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  SettleOnDisplay([] { return false; });
-  Grid* grid = View()->gridObject;
-  ASSERT_NE(grid, nullptr);
+  ShowFormWithGrid();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const char* png = png_;
+  Grid* grid = grid_;
   ASSERT_TRUE(HasOwnGridWindow(grid));
   EXPECT_TRUE(IsWindowVisible(grid->window)) << "in browse the grid stays where it is drawn";
   EXPECT_EQ(GetParent(grid->window), Pane());
@@ -102,6 +115,36 @@ TEST_F(EmbeddedGridForm, ShownOnARealDisplay) {
   EXPECT_EQ(IndexOf(block.top), 1);
   EXPECT_EQ(IndexOf(block.right), 1);
   EXPECT_EQ(IndexOf(block.bottom), 3);
+  SettleOnDisplay([] { return false; });
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+}
+
+// Tab pressed on the browsed form goes through its four fields into the grid's first cell; what is
+// typed there and left with the grid's own Tab is in the table as python3-dbfread reads it.
+TEST_F(EmbeddedGridForm, TabbedIntoAndTypedInOnARealDisplay) {
+  ShowFormWithGrid();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const char* png = png_;
+  Grid* grid = grid_;
+  SetFocus(Pane());
+  ASSERT_EQ(std::system("(sleep 0.5; for i in 1 2 3 4 5; do xdotool key Tab; sleep 0.3; done) &"), 0);
+  SettleOnDisplay([&] { return grid->cellEditor != nullptr; });
+  auto* edit = dynamic_cast<GridCellEditWin*>(grid->cellEditor);
+  ASSERT_NE(edit, nullptr) << "five Tabs come into the grid";
+  EXPECT_EQ(GetFocus(), edit->control);
+  EXPECT_EQ(IndexOf(grid->dataPart->current.first), 0);
+  EXPECT_EQ(IndexOf(grid->dataPart->current.second), 0);
+  const std::string shots = std::string(png);
+  EXPECT_EQ(std::system(("import -window root " + shots + ".entered.png").c_str()), 0);
+  ASSERT_EQ(std::system("(sleep 0.3; xdotool key ctrl+a; xdotool type 77; sleep 0.3; xdotool key Tab) &"), 0);
+  SettleOnDisplay([&] { return IndexOf(grid->dataPart->current.first) == 1; });
+  EXPECT_EQ(IndexOf(grid->dataPart->current.first), 1);
+  const std::string path = (folder_ / "PEOPLE.DBF").string();
+  EXPECT_EQ(dbftest::RunCommand(
+                "/usr/bin/python3 -c \"import dbfread,sys\nprint(list(dbfread.DBF(sys.argv[1]))[0]['ID'], "
+                "end='')\" " +
+                path),
+            "77");
   SettleOnDisplay([] { return false; });
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
 }

@@ -2,7 +2,7 @@
 // window: a line down from the grid's own scroll bar shows the second record at the top, the last
 // row stops at the horizontal bar, the grid takes the keyboard when the worksheet shows and when it
 // is pressed, a press on a row makes it current and the arrow keys step on from there (bringing it
-// into sight), Page Down pages the rows; a text typed
+// into sight), Page Down pages the rows, Tab steps along the row; a text typed
 // into a cell's editor is in the table, as python3-dbfread reads it, once the cell is left.
 #include <gtest/gtest.h>
 
@@ -217,6 +217,21 @@ TEST_F(WorksheetGrid, ATextTypedIntoACellIsInTheTableOnceTheCellIsLeft) {
   UserPumpUntilIdle();
   EXPECT_EQ(NameOnFile(5), "Before the form");
   EXPECT_EQ(grid_->cellEditor, nullptr);
+}
+
+TEST_F(WorksheetGrid, TabStepsAlongTheRowFromACellPressed) {
+  Press(data_->rect.left + 10, RowTop(4) + 5);
+  ASSERT_EQ(CurrentRow(), 4u);
+  const VPos* column = grid_->dataPart->current.first;
+  ASSERT_NE(column, nullptr);
+  ASSERT_EQ(column->Index(), 0u);
+  for (const DWORD expected : {1u, 2u}) {
+    SendMessage(grid_->window, WM_CHAR, '\t', 0);
+    UserPumpUntilIdle();
+    ASSERT_NE(grid_->dataPart->current.first, nullptr);
+    EXPECT_EQ(grid_->dataPart->current.first->Index(), expected);
+    EXPECT_EQ(CurrentRow(), 4u) << "on the same record";
+  }
 }
 
 TEST_F(WorksheetGrid, ACellPressedInDesignOrPreviewGetsNoEditor) {
