@@ -2,6 +2,7 @@
 
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/grids/axislevels.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/viewstate.h"
 #include "user.h"
@@ -28,6 +29,7 @@ SHORT ReadMainRecordAgain(BYTE* record) {
 }
 
 GridRecordReader g_reader = &ReadMainRecordAgain;
+GridRecordSetRefresher g_refresher = &ResetRecordSet;
 
 HWND ViewPaneOf(const ViewState* state) {
   return state != nullptr && state->window != nullptr ? GetViewPane(state->window) : nullptr;
@@ -61,6 +63,16 @@ BOOL ReadCurrentRecordAgain(Grid* grid) {
     ReportError(&info);
     return FALSE;
   }
+}
+
+// While the record set is rebuilt the view counts as showing a fixed copy of the data, so nothing
+// drawn or counted meanwhile reads the records being replaced.
+void RefreshRecordSetAsFixedCopy(ViewState* state) {
+  const WORD before = state->displayFlags;
+  state->displayFlags = static_cast<WORD>(before | kViewFixedCopy);
+  g_refresher();
+  if ((before & kViewFixedCopy) == 0)
+    state->displayFlags = static_cast<WORD>(state->displayFlags & ~kViewFixedCopy);
 }
 
 void ClearCurrentCell(Grid* grid) {
@@ -126,14 +138,22 @@ GridRecordReader SetGridRecordReader(GridRecordReader reader) {
   return previous;
 }
 
-int RefreshGrid(WORD, WORD reset, Grid* grid) {
+GridRecordSetRefresher SetGridRecordSetRefresher(GridRecordSetRefresher refresher) {
+  const GridRecordSetRefresher previous = g_refresher;
+  g_refresher = refresher != nullptr ? refresher : &ResetRecordSet;
+  return previous;
+}
+
+int RefreshGrid(WORD level, WORD reset, Grid* grid) {
   if (grid == nullptr) return 0;
-  const ViewState* state = GetCurrentViewState();
-  if (state != nullptr) ResetRecordSet();
+  ViewState* state = GetCurrentViewState();
+  if (state != nullptr) RefreshRecordSetAsFixedCopy(state);
   // A view told to show no data (Show Data off) reads no record for its grid.
   const bool dataHidden = state != nullptr && (state->displayFlags & kViewNoDataInDesign) != 0;
   const BOOL read = dataHidden ? TRUE : ReadCurrentRecordAgain(grid);
   // A record that could not be read is shown nowhere: the grid keeps no current cell.
+  MeasureAxisLevels(grid->formatTable, level, 1, grid->axisParts[0]);
+  MeasureAxisLevels(grid->formatTable, level, 0, grid->axisParts[1]);
   if (reset || !read) ClearCurrentCell(grid);
   for (GridPane* pane : grid->columnHeaders) PutPaneOnFirstItem(pane);
   for (GridPane* pane : grid->rowHeaders) PutPaneOnFirstItem(pane);

@@ -21,9 +21,14 @@ void ExitGridViewMode(BOOL restore, Grid* grid);
 using GridRecordReader = SHORT (*)(BYTE* record);
 // Installs the reader (null: the main table's record read again); answers the previous one.
 GridRecordReader SetGridRecordReader(GridRecordReader reader);
-// Reloads the grid from its record set: the set is made again, the current row's record read again
-// (a busy record asks Retry or Cancel; any other failure is reported once and the grid keeps no
-// current cell), with reset the selection and current cell cleared, the header panes put on their
-// axes' first items, the panes laid out (not in preview) and the window repainted. 1, or 0 when the
-// read was given up.
+// How the view's record set is made again: nonzero when made.
+using GridRecordSetRefresher = int (*)();
+// Installs the refresher (null: the current view's set rebuilt); answers the previous one.
+GridRecordSetRefresher SetGridRecordSetRefresher(GridRecordSetRefresher refresher);
+// Reloads the grid from its record set: the set is made again (the view counting as a fixed copy of
+// the data meanwhile), the current row's record read again (a busy record asks Retry or Cancel; any
+// other failure is reported once and the grid keeps no current cell), both axes' nested levels
+// measured again (recomputed with level), with reset the selection and current cell cleared, the
+// header panes put on their axes' first items, the panes laid out (not in preview) and the window
+// repainted. 1, or 0 when the read was given up.
 int RefreshGrid(WORD level, WORD reset, Grid* grid);

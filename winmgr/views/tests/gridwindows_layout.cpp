@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datamgr/enginestatus.h"
+#include "datamgr/grids/axislevels.h"
 #include "heap.h"
 #include "utils/resource_ids.h"
 #include "winmgr/program/command_ids.h"
@@ -76,6 +77,23 @@ SHORT ScriptedRead(BYTE*) {
   return answer;
 }
 
+// The view's display flags each time its record set was made again.
+std::vector<WORD> g_flagsWhileRefreshed;
+int FlagsWhileRefreshed() {
+  g_flagsWhileRefreshed.push_back(GetCurrentViewState()->displayFlags);
+  return 1;
+}
+
+// The axis levels and flags each item was measured with.
+class LevelLog : public LevelItemMeasures {
+ public:
+  void MeasureLevelItem(DocPartBase&, WORD, WORD, WORD level, WORD recompute, WORD column,
+                        ValueItem&) override {
+    calls.push_back({level, recompute, column});
+  }
+  std::vector<std::array<WORD, 3>> calls;
+};
+
 class GridWindows : public viewtest::SampleWindow {
  protected:
   void SetUp() override {
@@ -88,6 +106,8 @@ class GridWindows : public viewtest::SampleWindow {
     DeleteViewGrid(grid_);
     grid_ = nullptr;
     SetGridRecordReader(nullptr);
+    SetGridRecordSetRefresher(nullptr);
+    SetLevelItemMeasures(nullptr);
     SetGridWindowRootMaker(nullptr);
     SampleWindow::TearDown();
   }
@@ -453,6 +473,46 @@ TEST_F(GridWindows, AFailedReadIsAskedAboutWhenBusyAndToldOnceOtherwise) {
     delete rows;
   }
   ResetShownMessages();
+}
+
+TEST_F(GridWindows, TheViewCountsAsAFixedCopyOnlyWhileARefreshMakesItsRecordSet) {
+  struct Case {
+    const char* name;
+    WORD before;
+  };
+  const Case cases[] = {{"not a fixed copy before", 0}, {"a fixed copy already", kViewFixedCopy}};
+  SetGridRecordSetRefresher(&FlagsWhileRefreshed);
+  ASSERT_NE(MakeGrid(3, 4, 1), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WORD flags = State()->displayFlags;
+    State()->displayFlags = static_cast<WORD>((flags & ~kViewFixedCopy) | c.before);
+    g_flagsWhileRefreshed.clear();
+    RefreshGrid(1, 0, grid_);
+    ASSERT_EQ(g_flagsWhileRefreshed.size(), 1U);
+    EXPECT_NE(g_flagsWhileRefreshed[0] & kViewFixedCopy, 0);
+    EXPECT_EQ(State()->displayFlags & kViewFixedCopy, c.before);
+    State()->displayFlags = flags;
+  }
+}
+
+TEST_F(GridWindows, ARefreshMeasuresTheNestedAxisLevelsWithItsLevelFlag) {
+  ASSERT_NE(MakeGrid(3, 4, 1), nullptr);
+  auto* nested = new CompositeAxisPart;
+  nested->levelCount = 2;
+  for (auto& entry : nested->layout.entries) entry.part = new RTablePart;
+  nested->layout.entries[0].part->AddTail(new TableColumn(kNoFieldId, "a", Twips(40)));
+  nested->layout.entries[1].part->AddTail(new TableColumn(kNoFieldId, "b", Twips(40)));
+  DocPartBase* plain = grid_->axisParts[1];
+  grid_->axisParts[1] = nested;
+  LevelLog log;
+  SetLevelItemMeasures(&log);
+  RefreshGrid(1, 0, grid_);
+  grid_->axisParts[1] = plain;
+  delete nested;
+  // Only the nested row axis is measured, as rows, deepest level first.
+  const std::vector<std::array<WORD, 3>> expected = {{2, 1, 0}, {1, 1, 0}};
+  EXPECT_EQ(log.calls, expected);
 }
 
 }  // namespace
