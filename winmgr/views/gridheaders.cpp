@@ -2,6 +2,7 @@
 // pane's thickness across is its own height (a column header) or width (a row header).
 #include "winmgr/views/gridheaders.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/views/fastformat_ids.h"
 #include "winmgr/views/gridheaders_ids.h"
+#include "winmgr/views/gridpanepress.h"
 #include "winmgr/views/viewswitching.h"
 
 namespace {
@@ -102,11 +104,100 @@ WORD HitTestHeaderItem(const GridPane& pane, POINT origin, POINT point, WORD mod
   return flags;
 }
 
+namespace {
+
+// A worksheet's headings (the record axis and the columns beside it) have zones of their own; a
+// crosstab's levels, and headings outside a worksheet, have the level zones.
+bool HasWorksheetZones(const GridPane& pane) {
+  if (IsRecordAxis(pane.axis)) return true;
+  const Grid* grid = pane.OwnerGrid();
+  return grid != nullptr && (IsRecordAxis(grid->axisParts[0]) || IsRecordAxis(grid->axisParts[1]));
+}
+
+// Makes the walked position the pane's hit item.
+void KeepHit(GridPane* pane, VPos** walk) {
+  (*walk)->ClearMark1();
+  delete pane->hitItem;
+  pane->hitItem = *walk;
+  *walk = nullptr;
+}
+
+// The worksheet zones, in pane pixels: a border reaches 5 pixels either side of a heading's end,
+// less near the band's far edge, where the last third of a heading (at most 14 pixels) counts as
+// its border too; the upper third of the band adds the near mark, and the band's border at the
+// pane's start is a zone of its own. Limited (extending a selection), a point past the headings
+// still hits the last place; dragging, the answer is the insertion point before the heading whose
+// middle lies after the point.
+WORD HitTestWorksheetHeader(POINT point, BOOL limited, BOOL dragging, GridPane* pane, VPos* walk) {
+  const int along = Along(*pane, point);
+  const int across = Across(*pane, point);
+  const int depth = Thickness(*pane);
+  const int extent = pane->across ? Width(pane->rect) : Height(pane->rect);
+  const bool free = !limited && !dragging;
+  const int toFarEdge = depth - across + 1;
+  const bool nearFarEdge = free && toFarEdge < 10;
+  const int narrowed = std::max(0, std::min(kHeaderEdgeReach, toFarEdge - 2));
+  if (free && (along < 0 || along > extent)) return 0;
+  WORD flags = 0;
+  int start = 0;
+  VPos* last = nullptr;
+  while (!walk->IsAtEnd() && start <= extent) {
+    const ValueItem* item = pane->axis->ItemAt(*walk);
+    if (item == nullptr) break;
+    const int end = start + std::max(0, PaneItemExtent(*pane, *walk));
+    if (dragging) {
+      if (along - start < (end - start) / 2 || start > along) flags = kHeaderHitEdge;
+    } else {
+      const bool narrow = nearFarEdge && item->Size() != 0;
+      const int reach = narrow ? narrowed : kHeaderEdgeReach;
+      const int lastThird = std::min(14, (end - start) / 3);
+      if (end - reach < along && along < end + kHeaderEdgeReach) {
+        flags = kHeaderHitEdge;
+      } else if (narrow && !limited && end - lastThird < along && along < end) {
+        flags = kHeaderHitNestedZone;
+      } else if ((start < along && along <= end) || (limited && extent < end)) {
+        flags = kHeaderHitInside;
+      }
+    }
+    if (flags != 0) {
+      KeepHit(pane, &walk);
+      break;
+    }
+    start = end;
+    delete last;
+    last = walk->ClonePosition();
+    walk->StepNext();
+    walk->ClearMark1();
+  }
+  delete walk;
+  // Past every heading: the last one, dropping after it.
+  if (flags == 0 && (limited || dragging) && last != nullptr) {
+    flags = dragging ? WORD{kHeaderHitEdge | kHeaderHitTrailing} : kHeaderHitInside;
+    KeepHit(pane, &last);
+  }
+  delete last;
+  if ((flags & kHeaderHitNestedZone) != 0) flags = kHeaderHitEdge;
+  if ((flags & (kHeaderHitInside | kHeaderHitEdge)) != 0 && across < depth / 3) {
+    flags |= kHeaderHitNear;
+    if (along < kHeaderEdgeReach) flags = kHeaderHitEdge | kHeaderHitNear;
+  }
+  return flags;
+}
+
+}  // namespace
+
 WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane) {
   if (pane == nullptr || pane->axis == nullptr || pane->firstVisible == nullptr) return 0;
   VPos* walk = pane->firstVisible->ClonePosition();
   if (walk == nullptr) return 0;
   walk->SetMark1();
+  if (HasWorksheetZones(*pane)) {
+    WORD flags = HitTestWorksheetHeader(point, select, move, pane, walk);
+    // Without design rights a border only selects.
+    if ((flags & kHeaderHitEdge) != 0 && !DesignMayChange())
+      flags = static_cast<WORD>((flags & ~kHeaderHitEdge) | kHeaderHitInside);
+    return flags;
+  }
   const WORD mode = static_cast<WORD>((move ? kHeaderHitMove : 0) | (select ? kHeaderHitSelect : 0));
   // The pane's own coordinates, its near side across moved in by one pixel.
   POINT origin = pane->across ? POINT{0, 1} : POINT{1, 0};

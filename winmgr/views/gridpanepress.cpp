@@ -366,7 +366,7 @@ LONG HeaderPane::OnMouseDown(WinMessage* message) {
     return 0;
   pressTime = GetTickCount();
   const POINT point = GetWinMessagePoint(*message);
-  const WORD hits = HitTestHeader(point, TRUE, FALSE, this);
+  const WORD hits = HitTestHeader(point, FALSE, FALSE, this);
   if (StylePainterArmed()) {
     if ((hits & kHeaderHitInside) != 0 && hitItem != nullptr) {
       ReplaceClone(&currentItem, hitItem);

@@ -256,3 +256,114 @@ TEST_F(GridHeaderRights, AddColumnGoesToTheCurrentCellsColumnOrFirstMakesACellOf
 }
 
 }  // namespace
+
+namespace {
+
+using namespace viewtest;
+
+// A worksheet's column header: three columns of 100 pixels in a grid whose rows are records, the
+// band 22 pixels deep.
+struct WorksheetHeader {
+  WorksheetHeader() {
+    auto* columns = new RTablePart;
+    const auto width = static_cast<WORD>(kColumnPixels * GetTwipsPerPixel());
+    for (const char* title : {"Name", "City", "Phone"})
+      columns->AddTail(new TableColumn(kNoFieldId, title, width));
+    GridSpec spec(columns, new RowPart(300), new GridDataPart, true);
+    grid = ConstructGrid(nullptr, &spec, false);
+    if (grid == nullptr) return;
+    pane = new GridPane(grid, RECT{0, 0, 400, kHeaderPixels});
+    pane->axis = grid->axisParts[0];
+    pane->across = TRUE;
+    pane->isHeader = TRUE;
+    pane->firstVisible = new PartPosition(*pane->axis->WalkFromFirst());
+  }
+  ~WorksheetHeader() { delete grid; }
+  WorksheetHeader(const WorksheetHeader&) = delete;
+  WorksheetHeader& operator=(const WorksheetHeader&) = delete;
+  Grid* grid = nullptr;
+  GridPane* pane = nullptr;
+};
+
+struct HitCase {
+  const char* name;
+  POINT point;
+  BOOL limited;
+  BOOL dragging;
+  WORD flags;
+  int hitIndex;  // -1 no hit item
+};
+
+void ExpectHits(GridPane* pane, const HitCase& c) {
+  SCOPED_TRACE(c.name);
+  delete pane->hitItem;
+  pane->hitItem = nullptr;
+  EXPECT_EQ(HitTestHeader(c.point, c.limited, c.dragging, pane), c.flags);
+  if (c.hitIndex < 0) {
+    EXPECT_EQ(pane->hitItem, nullptr);
+  } else {
+    ASSERT_NE(pane->hitItem, nullptr);
+    EXPECT_EQ(pane->hitItem->Index(), static_cast<DWORD>(c.hitIndex));
+  }
+}
+
+constexpr WORD kBandStart = kHeaderHitEdge | kHeaderHitNear;
+
+TEST(WorksheetHeaderHits, TheZonesFollowTheAxisKind) {
+  WorksheetHeader sheet;
+  ASSERT_NE(sheet.pane, nullptr);
+  const HitCase worksheet[] = {
+      {"4 pixels past the first border: the border", {104, 11}, FALSE, FALSE, kHeaderHitEdge, 0},
+      {"5 pixels past it: the next heading", {105, 11}, FALSE, FALSE, kHeaderHitInside, 1},
+      {"4 pixels before it: the border", {96, 11}, FALSE, FALSE, kHeaderHitEdge, 0},
+      {"5 pixels before it: the heading", {95, 11}, FALSE, FALSE, kHeaderHitInside, 0},
+      {"a heading's upper third", {50, 3}, FALSE, FALSE, kHeaderHitInside | kHeaderHitNear, 0},
+      {"a border's upper third", {104, 3}, FALSE, FALSE, kHeaderHitEdge | kHeaderHitNear, 0},
+      {"the band's border at the pane's start", {2, 3}, FALSE, FALSE, kBandStart, 0},
+      {"near the band's foot the last third of a heading is its border",
+       {90, 15},
+       FALSE,
+       FALSE,
+       kHeaderHitEdge,
+       0},
+      {"higher up the same place is the heading", {90, 11}, FALSE, FALSE, kHeaderHitInside, 0},
+      {"at the foot, before the last third: the heading", {85, 20}, FALSE, FALSE, kHeaderHitInside, 0},
+      {"at the foot, inside the last third", {87, 20}, FALSE, FALSE, kHeaderHitEdge, 0},
+      {"past the last heading: nothing", {306, 11}, FALSE, FALSE, 0, -1},
+      {"before the pane: nothing", {-1, 11}, FALSE, FALSE, 0, -1},
+      {"limited, past the last heading: the last heading", {350, 11}, TRUE, FALSE, kHeaderHitInside, 2},
+      {"limited, no last-third zone at the foot", {90, 20}, TRUE, FALSE, kHeaderHitInside, 0},
+      {"limited, a border keeps its 5 pixels at the foot", {98, 20}, TRUE, FALSE, kHeaderHitEdge, 0},
+      {"dragging, before a heading's middle: before it", {40, 11}, FALSE, TRUE, kHeaderHitEdge, 0},
+      {"dragging, past the middle: before the next", {60, 11}, FALSE, TRUE, kHeaderHitEdge, 1},
+      {"dragging, past the last middle: after the last",
+       {260, 11},
+       FALSE,
+       TRUE,
+       kHeaderHitEdge | kHeaderHitTrailing,
+       2},
+  };
+  for (const HitCase& c : worksheet) ExpectHits(sheet.pane, c);
+  // Headings of a grid without a record axis keep the level zones.
+  HeaderFixture plain({"Name", "City", "Phone"});
+  const HitCase level[] = {
+      {"the level zones: a trailing border", {104, 11}, FALSE, FALSE, kHeaderHitEdge | kHeaderHitTrailing, 0},
+      {"the level zones: the band's far side", {50, 20}, FALSE, FALSE, kHeaderHitEdge | kHeaderHitAcross, 0},
+  };
+  for (const HitCase& c : level) ExpectHits(&plain.pane, c);
+}
+
+class WorksheetHeaderRights : public SampleWindow {};
+
+TEST_F(WorksheetHeaderRights, WithoutDesignRightsAWorksheetBorderIsItsHeading) {
+  WorksheetHeader sheet;
+  ASSERT_NE(sheet.pane, nullptr);
+  DocumentData* d = Document();
+  d->flags |= kDocTransferFile;
+  ExpectHits(sheet.pane, {"a border", {104, 11}, FALSE, FALSE, kHeaderHitInside, 0});
+  ExpectHits(sheet.pane, {"the band's start", {2, 3}, FALSE, FALSE, kHeaderHitInside | kHeaderHitNear, 0});
+  d->flags &= static_cast<WORD>(~kDocTransferFile);
+  ExpectHits(sheet.pane, {"a border again", {104, 11}, FALSE, FALSE, kHeaderHitEdge, 0});
+}
+
+}  // namespace

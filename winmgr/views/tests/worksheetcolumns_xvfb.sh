@@ -87,5 +87,38 @@ read -r _ name2 city2 _ <<<"$starts2"
 moved=$((city2 - city))
 [ "$moved" -ge 57 ] && [ "$moved" -le 63 ] || fail "CITY moved $moved pixels, not 60 (screens kept as $before, $after)"
 
+# Near the foot of the heading band the last third of a heading sizes it too: NAME pressed 8 pixels
+# before its right edge, 3 pixels above the band's foot (the first white cell pixel below the grey
+# band), and dragged 30 pixels right moves CITY by 30 (a press there that selected NAME would not).
+edge2=$((city2 - 1))
+foot=$("$python" - "$after" "$((edge2 - 3))" "$heading2" <<'PY'
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('RGB')
+x, y = int(sys.argv[2]), int(sys.argv[3])
+while y < im.height and im.getpixel((x, y)) != (255, 255, 255): y += 1
+print(y)
+PY
+)
+y2=$((foot - 3))
+timeout 5 xdotool mousemove $((edge2 - 8)) "$y2" || fail "xdotool mousemove"
+sleep 0.3
+timeout 5 xdotool mousedown 1 || fail "xdotool mousedown"
+sleep 0.3
+timeout 5 xdotool mousemove $((edge2 + 7)) "$y2"
+sleep 0.3
+timeout 5 xdotool mousemove $((edge2 + 22)) "$y2"
+sleep 0.5
+timeout 5 xdotool mouseup 1 || fail "xdotool mouseup"
+sleep 1
+footed="$keep/velquist-worksheetcolumns-foot-xvfb.png"
+timeout 10 import -window root "$footed" 2>/dev/null || fail "no screen capture"
+read -r _ starts3 <<<"$(measure "$footed")"
+read -r _ name3 city3 _ <<<"$starts3"
+[ "$name3" = "$name" ] || fail "NAME moved from $name to $name3 (screen kept as $footed)"
+moved3=$((city3 - city2))
+[ "$moved3" -ge 27 ] && [ "$moved3" -le 33 ] ||
+  fail "a press near the band's foot in NAME's last third moved CITY $moved3 pixels, not 30 (band foot at $foot, screens kept as $after, $footed)"
+
 close_customer_program
-echo "PASS (line of $changed pixels at x $at; CITY moved $moved pixels; kept as $after)"
+echo "PASS (line of $changed pixels at x $at; CITY moved $moved pixels, then $moved3 from the band's foot; kept as $after, $footed)"
