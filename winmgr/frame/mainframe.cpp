@@ -39,12 +39,15 @@
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldpicker.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/proppanelwindow.h"
+#include "winmgr/views/recordselection.h"
 #include "winmgr/views/viewpalette.h"
+#include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewtabbar.h"
 #include "winmgr/views/viewwindow.h"
 
@@ -290,6 +293,15 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
       // it prints.
       if (id == IDM_PRINT_NO_DIALOG && (lParam == IDM_CLOSE || lParam == IDM_EXIT))
         PostMessage(frame, WM_COMMAND, static_cast<WPARAM>(lParam), 0);
+      return true;
+    // The active view is offered Print Setup first, its record committed and its selection let go.
+    case IDM_PRINT_SETUP:
+      if (ActiveViewWindow) {
+        SetCurrentView(ActiveViewWindow);
+        ClearRecordSelection(FALSE);
+        CommitViewChanges(1, 1, 0);
+        *result = SendMessage(ActiveViewWindow, WM_COMMAND, IDM_PRINT_SETUP, lParam);
+      }
       return true;
     case IDM_ARRANGE_WINDOWS:
       if (MDIClientWindow) SendMessage(MDIClientWindow, WM_MDICASCADE, 0, 0);

@@ -177,6 +177,7 @@ Grid::~Grid() {
   if (cellEditor != nullptr) DeleteChildObject(cellEditor, this);
   cellEditor = nullptr;
   delete keptSpec;
+  delete undoSpec;
   delete scrollSnapshot;
   for (CObject*& object : ownedObjects) {
     delete object;

@@ -222,6 +222,9 @@ struct Grid : public RootWin, public GridBase {
   WORD vScrollWidth = 0;
   char marker[4] = {'@', '^', '@', '\0'};
   GridSpec* keptSpec = nullptr;
+  // The grid's Edit Undo: the specification and the two layout words it puts back (null: none held).
+  GridSpec* undoSpec = nullptr;
+  WORD undoLayoutWords[2] = {};
   GridScrollSnapshot* scrollSnapshot = nullptr;
   CObject* ownedObjects[2] = {};
   BYTE* levelData = nullptr;  // a default-pool block

@@ -203,7 +203,7 @@ LONG PaintCornerBox(HDC dc, GridPane* box) {
   Line(dc, right, bottom, 0, bottom);
   SelectObject(dc, old);
   DeleteObject(shadow);
-  return 0;
+  return 1;
 }
 
 void Grid::DrawWin(HDC dc) {

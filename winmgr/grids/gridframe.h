@@ -43,5 +43,6 @@ void DrawGridFrame(HDC dc, Grid* grid);
 // A column header pane's band in the pane's own coordinates: light grey, a dark grey line at its
 // bottom and, in a band kRaisedBoxMinBand pixels high or more, a raised box.
 void DrawColumnHeaderBand(HDC dc, const GridPane& pane);
-// The corner box: a raised light grey box (nothing while the grid paints directly or prints). 0.
+// The corner box: a raised light grey box (nothing while the grid paints directly or prints). 1 when
+// it was drawn.
 LONG PaintCornerBox(HDC dc, GridPane* box);

@@ -534,6 +534,8 @@ LRESULT CommandState(Grid* grid, DWORD command) {
                                                                (kSelectFirstAxis | kSelectSecondAxis)))
         return 0;
       return DesignAccess() && (headings || GetCellEditor(grid) != nullptr) ? 1 : 0;
+    case IDM_UNDO:
+      return grid->undoSpec != nullptr ? 1 : 0;
     case IDM_PASTE:
       return GetCellEditor(grid) != nullptr ? 1 : 0;
     case IDM_PASTE_FROM_FILE:

@@ -83,6 +83,12 @@ void PaintHeaderCorner(HDC dc, const RECT& rect) {
   DeleteObject(arrow);
 }
 
+void HeaderCornerBox::DrawWin(HDC dc) {
+  // The button is drawn only where the plain box would be: never in print or direct painting.
+  if (PaintCornerBox(dc, this) != 0 && HasCompositeAxis(grid))
+    PaintHeaderCorner(dc, RECT{0, 0, Width(rect), Height(rect)});
+}
+
 void InvertInsertionMark(BOOL vertical, const RECT& rect, HDC dc, POINT origin) {
   if (dc == nullptr) return;
   RECT moved = rect;

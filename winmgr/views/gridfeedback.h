@@ -18,6 +18,13 @@ inline constexpr int kInsertionBarLead = 2;
 void DrawRaisedBox(HDC dc, const RECT& rect, LPCSTR text);
 // The corner button of a header: a raised box with the menu arrow centred in it.
 void PaintHeaderCorner(HDC dc, const RECT& rect);
+// The corner box of a grid whose panes are laid out by the view windows: over a crosstab's nested
+// headings it is the headers' corner button, over any other grid the plain corner box.
+class HeaderCornerBox : public GridCornerBox {
+ public:
+  using GridCornerBox::GridCornerBox;
+  void DrawWin(HDC dc) override;
+};
 // Inverts the bar that marks where moved columns (vertical) or rows go: kInsertionBarWidth wide,
 // starting kInsertionBarLead before the rectangle's left (or top) edge, over its height (or width),
 // the rectangle moved by the origin first.

@@ -7,6 +7,7 @@
 #include "user/scroll.h"
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/gridfeedback.h"
 #include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridspecs.h"
 
@@ -123,7 +124,7 @@ void InitWorksheetGrid(Grid* grid) {
   grid->columnHeaders[1] = NewHeaderPane(grid, RECT{}, grid->axisParts[0], TRUE);
   grid->rowHeaders[0] = NewHeaderPane(grid, RECT{0, top, left, whole.bottom}, grid->axisParts[1], FALSE);
   grid->rowHeaders[1] = NewHeaderPane(grid, RECT{}, grid->axisParts[1], FALSE);
-  grid->corner = new GridCornerBox(grid, RECT{0, 0, left, top});
+  grid->corner = new HeaderCornerBox(grid, RECT{0, 0, left, top});
   GridPane* const* columns = grid->columnHeaders;
   GridPane* const* rows = grid->rowHeaders;
   grid->dataPanes[0] = new DataPane(grid, RECT{left, top, whole.right, whole.bottom}, columns[0], rows[0]);

@@ -14,7 +14,6 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridpanes.h"
-#include "winmgr/views/gridprintsetup.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/objectclipboard.h"
@@ -99,12 +98,6 @@ BOOL HandleGridMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LR
   if (answer == 0 && message == WM_COMMAND && LOWORD(wParam) == IDM_COPY && grid->cellEditor == nullptr) {
     // Edit Copy outside a cell edit copies the grid's cells; they are made when the clipboard asks.
     *result = OfferViewClipboardFormats();
-    return TRUE;
-  }
-  if (answer == 0 && message == WM_COMMAND && LOWORD(wParam) == IDM_PRINT_SETUP) {
-    // The grid view's printer settings go through the grid, which lays its panes out on the new page.
-    GridPrinterSetup(FALSE, nullptr, grid);
-    *result = 1;
     return TRUE;
   }
   return answer != 0 ? TRUE : FALSE;
@@ -203,4 +196,25 @@ void ApplyGridUndo(const GridUndoRecord& undo) {
   SetGridModeState(TRUE, grid);
   LayoutGridPanes(grid);
   if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
+}
+
+int KeepGridUndo(Grid* grid) {
+  if (grid == nullptr) return 0;
+  GridSpec* spec = CreateGridSpec(grid);
+  if (spec == nullptr) return 0;
+  DestroyGridSpec(grid->undoSpec);
+  grid->undoSpec = spec;
+  grid->undoLayoutWords[0] = grid->layoutWords[0];
+  grid->undoLayoutWords[1] = grid->layoutWords[1];
+  return 1;
+}
+
+int UndoGridAction(Grid* grid) {
+  if (grid == nullptr || grid->undoSpec == nullptr) return 0;
+  // Taken off the grid first: putting it back must not find it still held.
+  GridSpec* spec = grid->undoSpec;
+  grid->undoSpec = nullptr;
+  ApplyGridUndo(GridUndoRecord{grid, spec, {grid->undoLayoutWords[0], grid->undoLayoutWords[1]}});
+  DestroyGridSpec(spec);
+  return 1;
 }

@@ -35,3 +35,8 @@ struct GridUndoRecord {
 // list leaves the table copy, a list becoming a crosstab works on one; the panes are put on the new
 // axes' first items, grid mode set again and the window redrawn.
 void ApplyGridUndo(const GridUndoRecord& undo);
+// The grid's Edit Undo kept as it stands now, replacing an older one: 1, or 0 without a grid or memory
+// (the older one is then kept).
+int KeepGridUndo(Grid* grid);
+// The grid's Edit Undo put back (ApplyGridUndo) and let go: 1, or 0 when the grid holds none.
+int UndoGridAction(Grid* grid);

@@ -35,6 +35,7 @@
 #include "winmgr/views/gridmode.h"
 #include "winmgr/views/gridpanepress.h"
 #include "winmgr/views/gridpanes.h"
+#include "winmgr/views/gridprintsetup.h"
 #include "winmgr/views/gridselection.h"
 #include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/gridviewservices.h"
@@ -144,14 +145,6 @@ void DefaultTellCurrentObject(WORD message, DWORD flags, LPARAM parameter) {
     SendObjectMessage(object, message, flags, parameter);
 }
 
-// The grid classes' page set-up is not built: nothing runs.
-int NoPageSetup(Grid*) {
-  return 0;
-}
-// A grid keeps no undo record of its own yet: there is nothing to replay.
-int NoGridUndo(Grid*) {
-  return 0;
-}
 int DefaultPasteFromFile() {
   return PasteFileIntoObject(GetCurrentViewState());
 }
@@ -211,8 +204,8 @@ const GridViewCalls kDefaults{DefaultCommit,
                               DefaultEditorWindow,
                               DefaultStartEdit,
                               DefaultTellCurrentObject,
-                              NoPageSetup,
-                              NoGridUndo,
+                              GridPrinterSetup,
+                              UndoGridAction,
                               DefaultPasteFromFile,
                               DefaultDuplicateView,
                               DefaultRefreshView,
@@ -552,7 +545,7 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
     case IDM_EDIT_COLUMN_LABEL:
       return EditColumnLabel(grid);
     case IDM_PRINT_SETUP:
-      Calls().pageSetup(grid);
+      Calls().pageSetup(FALSE, nullptr, grid);
       return 1;
     case IDM_UNDO:
       Calls().undoGridAction(grid);

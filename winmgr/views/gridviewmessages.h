@@ -71,8 +71,9 @@ struct GridViewCalls {
   void (*startCellEdit)(GridPane* pane);
   // An object message to the view's current object (nothing without one).
   void (*tellCurrentObject)(WORD message, DWORD flags, LPARAM parameter);
-  // The grid's page set-up (Print Setup on a grid view): nonzero when it ran.
-  int (*pageSetup)(Grid* grid);
+  // The grid's page set-up (Print Setup on a grid view): given settings, or a new default printer,
+  // else the dialog over the view's own; nonzero when it ran.
+  int (*pageSetup)(BOOL newDefault, HGLOBAL devMode, Grid* grid);
   // The grid's undo record replayed and cleared: 0 when the grid holds none.
   int (*undoGridAction)(Grid* grid);
   // A file's contents pasted into the view's current object, the file asked for.

@@ -67,6 +67,17 @@ TEST_F(MainFrameTest, OnlyCommands3001To7999GoToTheActiveView) {
   DestroyWindow(view);
 }
 
+TEST_F(MainFrameTest, PrintSetupIsOfferedToTheActiveViewFirst) {
+  EXPECT_EQ(SendMessage(MainFrameWindow, WM_COMMAND, IDM_PRINT_SETUP, 0), 0);  // no view: nothing
+  EXPECT_TRUE(g_viewCommands.empty());
+  HWND view = CreateWindow("FakeViewWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ActiveViewWindow = view;
+  EXPECT_EQ(SendMessage(MainFrameWindow, WM_COMMAND, IDM_PRINT_SETUP, 0), 77);
+  EXPECT_EQ(g_viewCommands, (std::vector<UINT>{IDM_PRINT_SETUP}));
+  ActiveViewWindow = nullptr;
+  DestroyWindow(view);
+}
+
 TEST_F(MainFrameTest, TheClientLiesBelowTheIconBandAndAboveTheStatusBar) {
   ASSERT_NE(MDIClientWindow, nullptr);
   EXPECT_EQ(GetDlgCtrlID(MDIClientWindow), kMdiClientId);

@@ -21,6 +21,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/embeddedgrid.h"
 #include "winmgr/views/gridlayout.h"
+#include "winmgr/views/gridmode.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
@@ -167,6 +168,9 @@ TEST_F(EmbeddedGrid, ColoursCommandStatesOptionWordAndTitleOfALiveGrid) {
     SCOPED_TRACE(s.command);
     EXPECT_EQ(SendObjectMessage(object, kObjectCommandState, s.command, 0), s.answer);
   }
+  // Undo once the grid keeps something to put back.
+  ASSERT_EQ(KeepGridUndo(grid), 1);
+  EXPECT_EQ(SendObjectMessage(object, kObjectCommandState, IDM_UNDO, 0), 1);
 
   WORD option = 0x1234;
   SendObjectMessage(object, kObjectGridOptionWord, kObjectSetFlag, 0x0005);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/grids/gridparts.h"
+#include "datamgr/grids/gridservices.h"
 #include "user.h"
 #include "user/testing.h"
 #include "winmgr/views/gridfeedback.h"
@@ -96,6 +98,39 @@ TEST_F(GridMarks, TheRaisedBoxHasAGreyOutlineLightEdgesAndItsTextInside) {
   EXPECT_EQ(InvertedIn(RECT{60, 12, 108, 38}), 0);
   EXPECT_GT(InvertedIn(RECT{210, 20, 220, 30}), 3);
   EXPECT_EQ(InvertedIn(RECT{201, 11, 208, 18}), 0);
+}
+
+TEST_F(GridMarks, TheCornerBoxIsTheHeadersButtonOverACrosstabOnly) {
+  auto* corner = new HeaderCornerBox(grid_, RECT{0, 0, 30, 22});
+  grid_->corner = corner;
+  const struct {
+    const char* what;
+    bool crosstab;
+    WORD flags;
+    COLORREF top;  // the box's top edge
+    bool arrow;
+  } cases[] = {
+      {"a worksheet's plain box", false, 0, kLightGrey, false},
+      {"a crosstab's button with its arrow", true, 0, RGB(128, 128, 128), true},
+      {"nothing while printing", true, kGridPrintMode, kWhite, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    DocPartBase* kept = grid_->axisParts[0];
+    CompositeAxisPart nested;
+    if (c.crosstab) grid_->axisParts[0] = &nested;
+    grid_->flags = c.flags;
+    HDC dc = GetDC(window_);
+    corner->DrawWin(dc);
+    ReleaseDC(window_, dc);
+    grid_->axisParts[0] = kept;
+    grid_->flags = 0;
+    EXPECT_EQ(Pixel(15, 0), c.top);
+    EXPECT_EQ(InvertedIn(RECT{8, 4, 22, 18}) > 3, c.arrow);
+    EXPECT_EQ(InvertedIn(RECT{0, 0, 30, 4}), 0) << "the arrow stands in the middle";
+    EXPECT_EQ(Pixel(40, 30), kWhite) << "nothing outside the box";
+  }
 }
 
 TEST_F(GridMarks, TheInsertionBarStartsTwoPixelsBeforeTheEdgeAndGoesWhenDrawnAgain) {

@@ -18,11 +18,14 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/browsecommands.h"
 #include "winmgr/views/browsecommands_ids.h"
+#include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridprintsetup.h"
 #include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/tests/gridselection_testing.h"
 
 namespace {
 
+using gridtest::ColumnTitles;
 using gridtest::GridSelection;
 
 // One call a double saw: its name and its arguments as text.
@@ -147,8 +150,8 @@ const GridViewCalls kDoubles{
       Saw("object " + std::to_string(message) + " " + std::to_string(flags) + " " +
           std::to_string(parameter));
     },
-    [](Grid*) {
-      Saw("page setup");
+    [](BOOL newDefault, HGLOBAL devMode, Grid*) {
+      Saw("page setup " + std::to_string(newDefault) + " " + std::to_string(devMode != nullptr ? 1 : 0));
       return 1;
     },
     [](Grid*) {
@@ -504,7 +507,7 @@ TEST_F(GridCommands, TheViewsOwnCommandsReachTheirRoutinesUnderTheirConditions) 
        {},
        false,
        1,
-       {"page setup"},
+       {"page setup 0 0"},
        false},
       {"Undo replays the grid's undo and refreshes the frame",
        IDM_UNDO,
@@ -596,6 +599,48 @@ TEST_F(GridCommands, TheViewsOwnCommandsReachTheirRoutinesUnderTheirConditions) 
     EXPECT_EQ(document_.modified != 0, c.marksChanged);
   }
   state_.fastFormatStyle = 0;
+}
+
+TEST_F(GridCommands, UndoPutsTheGridsKeptStateBackOnceAndPrintSetupIsTheGridsOwn) {
+  EXPECT_EQ(DefaultGridViewCalls().pageSetup, &GridPrinterSetup);
+  GridViewCalls calls = kDoubles;
+  calls.undoGridAction = DefaultGridViewCalls().undoGridAction;
+  SetGridViewCalls(&calls);
+  auto rename = [&](LPCSTR title) {
+    static_cast<TableColumn*>(static_cast<RTablePart*>(grid_->axisParts[0])->items.GetHead())->SetText(title);
+  };
+  const Calls refresh{"post frame 273 1540 1"};
+  // Nothing kept: nothing changes, the frame is still refreshed.
+  rename("Kept");
+  EXPECT_EQ(Command(IDM_UNDO), 1);
+  EXPECT_EQ(g_calls, refresh);
+  EXPECT_EQ(ColumnTitles(*grid_), (std::vector<std::string>{"Kept", "City", "Phone"}));
+
+  grid_->layoutWords[0] = 3;
+  grid_->layoutWords[1] = 4;
+  ASSERT_EQ(KeepGridUndo(grid_), 1);
+  rename("Changed");
+  grid_->layoutWords[0] = 9;
+  grid_->layoutWords[1] = 9;
+  g_calls.clear();
+  EXPECT_EQ(Command(IDM_UNDO), 1);
+  EXPECT_EQ(g_calls, refresh);
+  EXPECT_EQ(ColumnTitles(*grid_), (std::vector<std::string>{"Kept", "City", "Phone"}));
+  EXPECT_EQ(grid_->layoutWords[0], 3);
+  EXPECT_EQ(grid_->layoutWords[1], 4);
+  EXPECT_EQ(grid_->undoSpec, nullptr) << "let go once put back";
+  EXPECT_EQ(columnHeader_->axis, grid_->axisParts[0]) << "the panes show the restored axes";
+  EXPECT_EQ(rowHeader_->axis, grid_->axisParts[1]);
+
+  // A second Undo has nothing left to put back.
+  rename("Again");
+  EXPECT_EQ(Command(IDM_UNDO), 1);
+  EXPECT_EQ(ColumnTitles(*grid_), (std::vector<std::string>{"Again", "City", "Phone"}));
+  // A newer keep replaces the older one; a grid freed while holding one lets it go (the sanitizer
+  // sees the leak otherwise).
+  ASSERT_EQ(KeepGridUndo(grid_), 1);
+  ASSERT_EQ(KeepGridUndo(grid_), 1);
+  EXPECT_EQ(KeepGridUndo(nullptr), 0);
 }
 
 TEST_F(GridCommands, HeaderOnlyGoesToTheWorksheetCommandsAndALabelEditSelectsItsColumn) {
