@@ -43,6 +43,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldpicker.h"
 #include "winmgr/views/objectclipboard.h"
+#include "winmgr/views/printersetup.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/proppanelwindow.h"
 #include "winmgr/views/recordselection.h"
@@ -301,6 +302,7 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
         ClearRecordSelection(FALSE);
         CommitViewChanges(1, 1, 0);
         *result = SendMessage(ActiveViewWindow, WM_COMMAND, IDM_PRINT_SETUP, lParam);
+        if (*result == 0) RunViewPrintSetup(frame);
       }
       return true;
     case IDM_ARRANGE_WINDOWS:

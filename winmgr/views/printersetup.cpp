@@ -9,6 +9,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "kernel.h"
 #include "kernel/profile.h"
+#include "resource/views/labelprintsetup.h"
 #include "user.h"
 #include "utils/handlelist.h"
 #include "utils/measures.h"
@@ -18,6 +19,7 @@
 #include "winmgr/views/printerstate.h"
 #include "winmgr/views/printing_ids.h"
 #include "winmgr/views/relayout.h"
+#include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewwindow.h"
 
 PrinterNames PrinterIdentity{{}, PrinterIdentity.text, PrinterIdentity.text};
@@ -434,4 +436,29 @@ int ValidateLabelLayout(BOOL quiet, const LabelLayoutCheck& layout) {
       break;
   }
   return 0;
+}
+
+int RunViewPrintSetup(HWND owner) {
+  ViewRecord* view = CurrentViewRecord();
+  if (view == nullptr) return 0;
+  BOOL changed = FALSE;
+  RunPrintSetupDialog(&view->printerSetup, &changed, ViewKindOf(view->kindFlags), owner);
+  view->printerSetupSize =
+      view->printerSetup != nullptr ? static_cast<DWORD>(GlobalSize(view->printerSetup)) : 0;
+  if (!changed) return 0;
+  // Another printer chosen changes every view's pages and fonts; the page set-up only this view's.
+  if (PrinterSettingsChanged()) {
+    SetupDefaultPrinter(0, 1);
+    UpdateViewsForPrinter(TRUE);
+  } else {
+    UpdateViewsForPrinter(FALSE);
+  }
+  const ViewState* state = GetCurrentViewState();
+  if (state != nullptr && (state->modeWord & kViewModeDesign)) {
+    UpdateViewScrollBars(TRUE);
+  } else {
+    RelayoutView();
+  }
+  if (state != nullptr && state->window != nullptr) InvalidateRect(state->window, nullptr, TRUE);
+  return 1;
 }

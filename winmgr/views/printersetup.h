@@ -83,6 +83,10 @@ void ComputePageMetrics(WORD kindFlags, HGLOBAL* devMode, const WORD defaultReso
 // Applies the printer to the current view (its geometry, the body keeping its margins within the
 // printable area), or with all refreshes the settings of every view of the document.
 void UpdateViewsForPrinter(BOOL all);
+// Print Setup for the current view when it has no setup of its own: the common dialog over the view's
+// settings (owned by owner); on OK the view, or with another printer every view, takes the new page,
+// and the view is laid out again (its scroll bars updated in design). 1 when OK was pressed.
+int RunViewPrintSetup(HWND owner);
 
 // A length in a measure unit as view units.
 LONG MeasureToViewUnits(SHORT value, WORD unit);
