@@ -60,9 +60,12 @@ geometry() {
                            /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
-# Waits (up to 30 s, for the same reason) until a shell condition holds, else fails with the message.
+# Waits (up to 30 s by the clock, for the same reason) until a shell condition holds, else fails with
+# the message. On a loaded machine one look at the windows can take most of a second: counting looks
+# instead would outlast the test's own time limit, which then ends it without a word.
 wait_until() {
-  for _ in $(seq 300); do
+  local until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
     eval "$1" && return 0
     sleep 0.1
   done
