@@ -923,7 +923,7 @@ class GridSpec : public StreamObject {
 // A copy with clones of the parts and the format table; null without memory.
 GridSpec* CopyGridSpec(const GridSpec& source);
 void DestroyGridSpec(GridSpec* spec);
-// Reads what WritePayload wrote into the specification (a failure left in the input's status).
+// Reads what WritePayload wrote into the grid definition (a failure left in the input's status).
 DocumentInput* ReadGridSpec(DocumentInput* input, GridSpec* object);
 // A new table of copies of the 81 cells (null stays null) into `copy`; FALSE, with nothing left
 // behind, without memory.

@@ -118,12 +118,12 @@ class RWorksheetAssistant : public RViewAssistant {
  public:
   RWorksheetAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
       : RViewAssistant(userValue, IDD_WORKSHEET_ASSISTANT, pParentWnd, pDocument) {}
-  // The assistant that fills a worksheet's specification (the caller's) from the worksheet layout
+  // The assistant that fills a worksheet's definition (the caller's) from the worksheet layout
   // and styles.
   RWorksheetAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec, DocumentData* pDocument);
   BOOL OnInitDialog() override;
   ViewDefinitionItem* Spec() const override { return m_spec; }
-  // With a specification: its main table, the layout's extent (there is no layout step to give it)
+  // With a definition: its main table, the layout's extent (there is no layout step to give it)
   // and the parts built.
   void DoDataExchange(CDataExchange* pDX) override;
   ViewDefinitionItem* m_spec = nullptr;
@@ -140,7 +140,7 @@ class RReportAssistant : public RViewAssistant {
   // styles.
   RReportAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec, DocumentData* pDocument);
   ViewDefinitionItem* Spec() const override { return m_spec; }
-  // With a specification the parts built go to it.
+  // With a definition the parts built go to it.
   void DoDataExchange(CDataExchange* pDX) override;
   WORD m_choices[2] = {0, 0};
   ViewDefinitionItem* m_spec = nullptr;
@@ -156,12 +156,12 @@ class RChartAssistant : public RViewAssistant {
  public:
   RChartAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
       : RViewAssistant(userValue, IDD_CHART_ASSISTANT, pParentWnd, pDocument) {}
-  // The assistant of a new chart view, filling the caller's specification.
+  // The assistant of a new chart view, filling the caller's definition.
   RChartAssistant(DWORD userValue, CWnd* pParentWnd, ViewDefinitionItem* spec, DocumentData* pDocument);
   BOOL OnInitDialog() override;
   WORD ChoiceHook() const override { return m_choiceWord; }
   ViewDefinitionItem* Spec() const override { return m_spec; }
-  // With a specification the parts built go to it.
+  // With a definition the parts built go to it.
   void DoDataExchange(CDataExchange* pDX) override;
   ViewDefinitionItem* m_spec = nullptr;
   WORD m_pageWord = 0;  // the pages' own

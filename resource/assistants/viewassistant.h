@@ -1,4 +1,4 @@
-// The New View assistants: a dialog per view kind whose specification builds the view. Form, report,
+// The New View assistants: a dialog per view kind whose view definition builds the view. Form, report,
 // form letter, worksheet and chart run theirs here (a chart view needs the chart engine).
 #pragma once
 

@@ -17,6 +17,6 @@ inline constexpr char kChartClassMissingText[] = "Error getting class handle";
 int ShowChartError(UINT id);
 // Nonzero when the chart engine is ready. Without an engine to load: message 38004 and 0.
 int LoadChartEngine();
-// The engine's chart for a new chart object from the specification's parts: 1 when made. Without the
+// The engine's chart for a new chart object from the view definition's parts: 1 when made. Without the
 // engine's chart class: "Error getting class handle" under "Chart Debug Error", and 0.
 int CreateEngineChart(ViewDefinitionItem* spec, ViewObjectEntry* entry);

@@ -222,7 +222,7 @@ struct Grid : public RootWin, public GridBase {
   WORD vScrollWidth = 0;
   char marker[4] = {'@', '^', '@', '\0'};
   GridSpec* keptSpec = nullptr;
-  // The grid's Edit Undo: the specification and the two layout words it puts back (null: none held).
+  // The grid's Edit Undo: the grid definition and the two layout words it puts back (null: none held).
   GridSpec* undoSpec = nullptr;
   WORD undoLayoutWords[2] = {};
   GridScrollSnapshot* scrollSnapshot = nullptr;

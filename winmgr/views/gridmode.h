@@ -24,14 +24,14 @@ struct GridSpec;
 // the panes put on the new axes and laid out. 1, or 0 for a grid without a crosstab axis or without
 // memory (the grid as it was).
 int RebuildCrosstabAsList(Grid* grid);
-// A grid's kept state for the grid's Edit Undo: its specification (the record's) and its two layout
+// A grid's kept state for the grid's Edit Undo: its grid definition (the record's) and its two layout
 // words.
 struct GridUndoRecord {
   Grid* grid;
   GridSpec* spec;
   WORD layoutWords[2];
 };
-// Puts the kept specification back on the grid: a cell edit is ended first; a crosstab becoming a
+// Puts the kept grid definition back on the grid: a cell edit is ended first; a crosstab becoming a
 // list leaves the table copy, a list becoming a crosstab works on one; the panes are put on the new
 // axes' first items, grid mode set again and the window redrawn.
 void ApplyGridUndo(const GridUndoRecord& undo);

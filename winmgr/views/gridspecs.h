@@ -25,7 +25,7 @@ LONG GetRowHeaderWidth(const Grid* grid);
 // A list cell's value: where its column's combo box (control kind 1) offers the text, that entry's
 // item data (-1 when the text is not in the list), else the cell's own stored value.
 LONG GetListCellValue(HWND combo, WORD controlKind, LPCSTR text, LONG stored);
-// What a grid looked like, to be put back later: a spec of its state now (the snapshot's, freed with
+// What a grid looked like, to be put back later: a definition of its state now (the snapshot's, freed with
 // DestroyGridSpec; null without memory), the indexes of the first items in sight of its two column
 // header panes and two row header panes (0 for a pane it lacks), and its two layout words.
 struct GridSnapshot {

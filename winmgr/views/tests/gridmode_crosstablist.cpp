@@ -1,7 +1,7 @@
 // A crosstab shown as a record list: every level's headings become columns, row axis first, the
 // first level of one axis left out (or, holding a totals item, put last); the rows one text height
 // rounded up to whole pixels plus one pixel; the panes follow the new axes. A grid without a
-// crosstab axis is left alone. The grid's Edit Undo puts a kept specification back.
+// crosstab axis is left alone. The grid's Edit Undo puts a kept grid definition back.
 #include "winmgr/views/gridmode.h"
 #include "winmgr/views/tests/gridselection_testing.h"
 
@@ -80,7 +80,7 @@ TEST_F(CrosstabList, EveryLevelsHeadingsBecomeColumnsOneAxisFirstLevelLeftOut) {
   }
 }
 
-TEST_F(CrosstabList, AListIsNotRebuiltAndUndoPutsTheKeptSpecificationBack) {
+TEST_F(CrosstabList, AListIsNotRebuiltAndUndoPutsTheKeptDefinitionBack) {
   EXPECT_EQ(RebuildCrosstabAsList(grid_), 0);
   EXPECT_EQ(ColumnTitles(*grid_), (std::vector<std::string>{"Name", "City", "Phone"}));
 

@@ -119,7 +119,7 @@ TEST_F(GridSpecs, HeadersAreTheAxisThicknessAndAFewPixels) {
   delete bare;
 }
 
-// A snapshot keeps the grid's state as it was: a spec of its columns, where its header panes stood
+// A snapshot keeps the grid's state as it was: a definition of its columns, where its header panes stood
 // and its layout words; the grid goes on changing without it.
 TEST_F(GridSpecs, ASnapshotKeepsTheGridAsItStood) {
   GridSpec* spec = BuildFieldListSpec(nullptr, 0);

@@ -128,7 +128,7 @@ TEST_F(WorksheetAssistantRun, ChartOffersTheChartTypesAndGroups) {
   EXPECT_EQ(styles, (std::vector<std::string>{"2D Charts", "3D Charts"}));
 }
 
-// A chart specification cannot build its view without the chart engine: the engine that cannot be
+// A chart definition cannot build its view without the chart engine: the engine that cannot be
 // started is reported as the program's chart error and no view is made.
 TEST_F(WorksheetAssistantRun, AChartWithoutTheEngineIsReportedAndMakesNoView) {
   const HANDLE before = CurrentViewHandle;
