@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,20 @@ class FormObjects : public ReportWindow {
   void TearDown() override {
     ShowMessageAnswer(0);
     ReportWindow::TearDown();
+  }
+  // For a test whose name ends in OnARealDisplay: *screen the picture's path from the environment
+  // variable, the program's windows on the X display; the test is skipped without either. The others
+  // keep *screen as it was.
+  void UseRealDisplayIfAsked(const char* variable, const char** screen) {
+    if (!std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+             .ends_with("OnARealDisplay"))
+      return;
+    *screen = std::getenv(variable);
+    if (*screen == nullptr || std::getenv("DISPLAY") == nullptr)
+      GTEST_SKIP() << "set " << variable << " and run under Xvfb";
+    DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+    ASSERT_NE(backend, nullptr);
+    DisplaySetBackend(backend);
   }
   // MEMBERS: Alder paid (size S), Brandt not (M), Corvin paid (L).
   bool OpenMembers() {

@@ -30,15 +30,8 @@ class FieldsDown : public FormObjects {
   void SetUp() override {
     FormObjects::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
-            .ends_with("OnARealDisplay")) {
-      screen_ = std::getenv("VELQ_FIELDFLOW_XVFB");
-      if (screen_ == nullptr || std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "set VELQ_FIELDFLOW_XVFB and run under Xvfb";
-      DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-      ASSERT_NE(backend, nullptr);
-      DisplaySetBackend(backend);
-    }
+    UseRealDisplayIfAsked("VELQ_FIELDFLOW_XVFB", &screen_);
+    if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_TRUE(OpenMembers());
   }
   const char* screen_ = nullptr;

@@ -146,7 +146,7 @@ TEST_F(GridSpecs, ASnapshotKeepsTheGridAsItStood) {
   const DWORD columns = grid->axisParts[0]->ItemCount();
   EXPECT_EQ(columnsKept->ItemCount(), columns);
   delete grid;
-  EXPECT_EQ(columnsKept->ItemCount(), columns) << "the spec is the snapshot's own";
+  EXPECT_EQ(columnsKept->ItemCount(), columns) << "the kept definition is the snapshot's own";
   DestroyGridSpec(snapshot.spec);
 }
 
