@@ -78,7 +78,7 @@ xprop -id "$frame" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x3e, 0x7e,' ||
 # the Open dialog gives it back at its place.
 timeout 5 xdotool key Return || fail "xdotool key"
 wait_until '[ -n "$(windows_named Open)" ]' "the Open dialog did not come"
-map_state() { xwininfo -id "$1" | awk '/Map State/ {print $NF}'; }
+map_state() { timeout 5 xwininfo -id "$1" | awk '/Map State/ {print $NF}'; }
 [ "$(map_state "$dialog")" = IsUnMapped ] || fail "the start-up dialog stays mapped ($(geometry "$dialog")) under the Open dialog"
 timeout 5 xdotool key Escape || fail "xdotool key"
 wait_until '[ "$(map_state "$dialog")" = IsViewable ]' "the start-up dialog did not come back"

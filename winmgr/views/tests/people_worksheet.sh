@@ -36,8 +36,9 @@ t.close()" "$work/doc/PEOPLE.DBF" || fail "python3-dbf did not write the table"
   fi
   (cd "$work/doc" && exec "$velquist" "$work/doc/PEOPLE.DBF" >"$work/err" 2>&1) &
   probe_pid=$!
-  wait_until '[ -n "$(titled "Form 1")" ]' "the table's form did not show"
-  frame=$(titled "Form 1")
+  # The window is taken from the look that found it: a second look on a loaded machine may come back
+  # empty.
+  wait_until 'frame=$(titled "Form 1"); [ -n "$frame" ]' "the table's form did not show"
   read -r x y _ _ < <(geometry "$frame")
   sleep 1
 }

@@ -47,7 +47,7 @@ print_y=$(row_y 11 4)
 # The status bar's arrow to the next record: across its panes, a few pixels up from the frame's bottom.
 next_arrow_x=408
 status_arrow_from_bottom=11
-frame_height=$(xwininfo -id "$frame" | awk '/^ *Height:/ {print $NF}')
+read -r _ _ _ frame_height <<<"$(geometry "$frame")"
 
 # Clicks File in the menu bar, then the row of the pop-up; the pop-up is waited for (on a loaded
 # machine the first click can come before the frame takes the mouse: it is clicked again).

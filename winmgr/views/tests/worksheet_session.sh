@@ -28,8 +28,7 @@ open_worksheet() {
   (cd "$data" && exec timeout -k 5 150 "$1" "$2.DBF") >"$work/err" 2>&1 &
   probe_pid=$!
   local title="Orvex Velquist - [$2.VLQ:Form 1]"
-  wait_until '[ -n "$(window_named "$title")" ]' "the table's form did not open in the frame"
-  frame=$(window_named "$title")
+  wait_until 'frame=$(window_named "$title"); [ -n "$frame" ]' "the table's form did not open in the frame"
   sleep 2
   read -r fx fy fw fh <<<"$(geometry "$frame")"
   # A click on the frame's empty form area gives it the keyboard.

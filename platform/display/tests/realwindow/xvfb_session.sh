@@ -54,9 +54,11 @@ wait_for() {
 }
 lines() { wc -l <"$work/log"; }
 
-# A window's place on the root: "x y width height".
+# A window's place on the root: "x y width height". Without an id xwininfo would wait for a click on
+# the screen that never comes.
 geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+  [ -n "$1" ] || fail "no window to measure"
+  timeout 5 xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                            /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
@@ -169,8 +171,7 @@ start_sample_form() {
   probe_pid=$!
   wait_for RunMessageLoop
   local title="Orvex Velquist - [SAMPLE.VLQ:Form 1]"
-  wait_until '[ -n "$(window_named "$title")" ]' "the sample's form did not open in the frame"
-  frame=$(window_named "$title")
+  wait_until 'frame=$(window_named "$title"); [ -n "$frame" ]' "the sample's form did not open in the frame"
   wait_until '[ "$(focused)" = "$frame" ]' "the frame does not have the keyboard"
 }
 
