@@ -21,7 +21,6 @@ constexpr DWORD kLockWaitAfterCall = 100;
 constexpr DWORD kLockWaitRetry = 500;
 constexpr int kOptionsSize = 12;
 constexpr BYTE kOptionNoDownloadOffer = 0x20;
-constexpr int kSelectBufferSize = 200;
 constexpr LPCSTR kQueryName = "Query";
 
 BOOL g_indexBuildRunning = FALSE;
@@ -176,15 +175,9 @@ SHORT OfferDownload(int typeIndex, DWORD argument, LPCSTR name, OpenTableHead** 
                     const BYTE* kept, SHORT refusal) {
   UINT message = refusal == kNoSuchIndex ? IDS_SERVER_NO_UNIQUE_INDEX : IDS_SERVER_MULTI_TABLE_VIEW;
   if (ShowMessage(message, kMessageYesNo | kMessageIconQuestion) != kAnswerYes) return kCancelled;
-  std::vector<char> select(kSelectBufferSize);
-  WORD size = kSelectBufferSize;
-  SHORT status = CallMakeSelect(typeIndex, argument, name, select.data(), &size);
-  if (status == 0 && size > select.size()) {
-    select.resize(size);
-    status = CallMakeSelect(typeIndex, argument, name, select.data(), &size);
-  }
+  std::vector<char> select;
+  SHORT status = MakeTableSelect(typeIndex, argument, name, &select);
   if (status != 0) return status;
-  select.back() = '\0';
   std::memcpy(options, kept, kOptionsSize);
   status = DownloadServerTable(typeIndex, argument, record, select.data(), options);
   if (status != 0) return status;

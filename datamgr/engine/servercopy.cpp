@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "datamgr/builtin/dbffile.h"
 #include "datamgr/builtin/opentable.h"
@@ -15,6 +16,8 @@ constexpr int kOptionsSize = 12;
 constexpr int kNameOffset = 6;
 constexpr BYTE kBlankFlag = 0x80;
 constexpr DWORD kMemoChunk = 4096;
+// The first guess at a statement's length; the driver tells the size when it needs more.
+constexpr WORD kSelectTextSize = 200;
 
 FieldEntry FieldOf(const BYTE* entries, WORD i) {
   FieldEntry f;
@@ -109,24 +112,31 @@ SHORT CreateLocalCopyTable(WORD fieldCount, const BYTE* fields, OpenTableHead** 
   return status;
 }
 
-SHORT DownloadServerTable(int typeIndex, DWORD connection, OpenTableHead** record, LPCSTR select,
-                          BYTE* options) {
-  *record = nullptr;
-  OpenTableHead* selection = nullptr;
-  BYTE selectOptions[kOptionsSize];
-  std::memcpy(selectOptions, options, kOptionsSize);
-  SHORT status = CallOpenSelect(typeIndex, connection, select, &selection, selectOptions);
-  if (status != 0) return status;
+SHORT MakeTableSelect(int typeIndex, DWORD connection, LPCSTR name, std::vector<char>* select) {
+  select->assign(kSelectTextSize, '\0');
+  WORD size = kSelectTextSize;
+  SHORT status = CallMakeSelect(typeIndex, connection, name, select->data(), &size);
+  if (status == 0 && size > select->size()) {
+    select->assign(size, '\0');
+    status = CallMakeSelect(typeIndex, connection, name, select->data(), &size);
+  }
+  if (status == 0) select->back() = '\0';
+  return status;
+}
+
+namespace {
+
+// Every row of the selection into the local table, whose fields are the selection's in their order;
+// with takeNames the local fields are given the selection's names.
+SHORT CopySelectionRows(OpenTableHead* selection, OpenTableHead* local, bool takeNames) {
   WORD fieldCount = 0;
   BYTE* selFields = nullptr;
-  OpenTableHead* local = nullptr;
-  status = CallFieldList(selection, &fieldCount, &selFields);
-  if (status == 0) status = CreateLocalCopyTable(fieldCount, selFields, &local);
   WORD localCount = 0;
   BYTE* localFields = nullptr;
+  SHORT status = CallFieldList(selection, &fieldCount, &selFields);
   if (status == 0) status = CallFieldList(local, &localCount, &localFields);
   if (status == 0 && localCount != fieldCount) status = kFieldTypeInvalid;
-  if (status == 0) {
+  if (status == 0 && takeNames) {
     // The local fields show the server's names, not the names the DBF could hold.
     for (WORD i = 0; i < fieldCount; ++i) {
       std::memcpy(localFields + static_cast<std::size_t>(i) * kFieldEntrySize + kNameOffset,
@@ -153,6 +163,38 @@ SHORT DownloadServerTable(int typeIndex, DWORD connection, OpenTableHead** recor
   }
   FreeMemory(row);
   FreeMemory(image);
+  return status;
+}
+
+}  // namespace
+
+SHORT CopyServerTableInto(int typeIndex, DWORD connection, LPCSTR name, OpenTableHead* local) {
+  std::vector<char> select;
+  SHORT status = MakeTableSelect(typeIndex, connection, name, &select);
+  if (status != 0) return status;
+  OpenTableHead* selection = nullptr;
+  BYTE options[kOptionsSize] = {};
+  status = CallOpenSelect(typeIndex, connection, select.data(), &selection, options);
+  if (status != 0) return status;
+  status = CopySelectionRows(selection, local, false);
+  CallCloseSelect(selection);
+  return status;
+}
+
+SHORT DownloadServerTable(int typeIndex, DWORD connection, OpenTableHead** record, LPCSTR select,
+                          BYTE* options) {
+  *record = nullptr;
+  OpenTableHead* selection = nullptr;
+  BYTE selectOptions[kOptionsSize];
+  std::memcpy(selectOptions, options, kOptionsSize);
+  SHORT status = CallOpenSelect(typeIndex, connection, select, &selection, selectOptions);
+  if (status != 0) return status;
+  WORD fieldCount = 0;
+  BYTE* selFields = nullptr;
+  OpenTableHead* local = nullptr;
+  status = CallFieldList(selection, &fieldCount, &selFields);
+  if (status == 0) status = CreateLocalCopyTable(fieldCount, selFields, &local);
+  if (status == 0) status = CopySelectionRows(selection, local, true);
   CallCloseSelect(selection);
   if (status != 0) {
     if (local != nullptr) CallCloseTable(local);

@@ -5,6 +5,7 @@
 #include "winmgr/objects/drawcache.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/printerstate.h"
+#include "winmgr/views/tablecopymode.h"
 #include "winmgr/views/viewstates.h"
 
 HANDLE CurrentViewStateHandle = nullptr;
@@ -70,6 +71,7 @@ int SetCurrentView(HWND window) {
       SelectViewObjectList(view, state->designPage);
     }
     SetCurrentDocument(state->document);
+    TakeViewTables(state);
   }
   CurrentViewWindow = window;
   CurrentViewDC = GetDC(window);

@@ -147,12 +147,6 @@ int SaveCurrentRecord(BYTE* record, WORD* outState) {
   return result;
 }
 
-int LeaveTableCopyMode() {
-  ViewState* state = GetCurrentViewState();
-  if (state) state->flagWord &= static_cast<WORD>(~kViewTableCopy);
-  return 0;
-}
-
 int RunFindRequest() {
   ViewState* state = GetCurrentViewState();
   if (!IsFindMode(state)) return 1;

@@ -24,9 +24,10 @@ int CommitRecord(WORD redisplay, WORD how);
 // the pending edit and the undo kept). With a record, a record-level change is copied into it.
 int SaveCurrentRecord(BYTE* record, WORD* outState);
 
-// Puts the live tables back while the view works on a copy of its main table: the copy-in-use bit
-// of the flag word is cleared; the mode word (and with it find mode) is not touched. No view keeps a
-// copy's save block yet, so there are no saved tables to put back: 0 (nothing laid out again).
+// Puts the live tables back while the current view works on a copy of its main table (its scratch
+// table deleted, winmgr/views/tablecopymode.h): the copy-in-use bit of the flag word is cleared; the
+// mode word (and with it find mode) is not touched. 1 when a copy was put away, 0 when the view had
+// none (a local main table needs none).
 int LeaveTableCopyMode();
 
 // In find mode: leaves find mode and applies the request; 1 when the view may leave find mode, 0

@@ -23,6 +23,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/growth.h"
 #include "winmgr/views/pagestore.h"
+#include "winmgr/views/tablecopymode.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
@@ -152,6 +153,8 @@ void ReleaseViewData(ViewState* state) {
   if (state->relatedRows) FreeRecordSetCursors(state->relatedRows);
   state->relatedRows = nullptr;
   ReleaseEditAnchor();
+  // A copy of the main table is the view's own: it goes with the view.
+  LeaveViewTableCopy(state);
 }
 
 // Another MDI child than the window is left under the client.

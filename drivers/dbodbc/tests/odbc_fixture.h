@@ -121,16 +121,35 @@ inline void ExpectSameLines(const std::string& got, const std::string& expected)
   EXPECT_FALSE(std::getline(a, x)) << "more lines than expected: " << x.substr(0, 300);
 }
 
+// The driver manager and the drivers keep caches they never free; once unloaded those would count as
+// leaks of this program. Kept loaded they stay reachable.
+inline void KeepOdbcLibrariesLoaded() {
+  for (const char* library :
+       {"libodbc.so.2", "libodbcinst.so.2", "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
+        "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"}) {
+    dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+  }
+}
+
+// The driver manager keeps what it read of the configuration while it stays loaded, so the
+// configuration and what it names stay in one folder, with the same content, for the whole run.
+inline const std::filesystem::path& OdbcConfigFolder() {
+  static const std::filesystem::path folder = [] {
+    char pattern[] = "/tmp/velq-odbcini-XXXXXX";
+    return std::filesystem::path(mkdtemp(pattern) != nullptr ? pattern : "/tmp");
+  }();
+  return folder;
+}
+inline void RemoveOdbcConfigFolder() {
+  std::error_code ignored;
+  if (OdbcConfigFolder() != "/tmp") std::filesystem::remove_all(OdbcConfigFolder(), ignored);
+}
+
 // The module in a program folder of its own, the ODBC configuration, the type table.
 class OdbcModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The driver manager and the drivers keep caches they never free; once unloaded those would count
-    // as leaks of this program. Kept loaded they stay reachable.
-    for (const char* library : {"libodbc.so.2", "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
-                                "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"}) {
-      dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    }
+    KeepOdbcLibrariesLoaded();
     char pattern[] = "/tmp/velq-odbc-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
@@ -154,18 +173,8 @@ class OdbcModuleTest : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
 
-  // The driver manager keeps what it read of the configuration while it stays loaded, so the
-  // configuration and what it names stay in one folder, with the same content, for the whole run.
-  static const std::filesystem::path& ConfigFolder() {
-    static const std::filesystem::path folder = [] {
-      char pattern[] = "/tmp/velq-odbcini-XXXXXX";
-      return std::filesystem::path(mkdtemp(pattern) != nullptr ? pattern : "/tmp");
-    }();
-    return folder;
-  }
-  static void TearDownTestSuite() {
-    if (ConfigFolder() != "/tmp") std::filesystem::remove_all(ConfigFolder());
-  }
+  static const std::filesystem::path& ConfigFolder() { return OdbcConfigFolder(); }
+  static void TearDownTestSuite() { RemoveOdbcConfigFolder(); }
 
   void WriteOdbcIni(const std::string& text) { std::ofstream(ConfigFolder() / "odbc.ini") << text; }
 

@@ -1,10 +1,12 @@
 // Table-copy mode over a CUSTOMER table of the built-in engine (python3-dbf writes it): a local main
 // table needs no copy, so the local mode only marks the record set for rebuilding and counts the copy
 // as in use (a second call answers 0); the live mode leaves it; mode 0 is the live mode; design with
-// no copy in use takes any mode as the live one; the no-change mode answers 0; a table that is not
-// local is not copied (0, nothing changed). The table's file is left as python3-dbfread read it.
+// no copy in use takes any mode as the live one; the no-change mode answers 0; a shared table of the
+// engine is not local, but offers no selection to copy its rows from, so its copy fails (0, nothing
+// changed). No scratch table is left in TEMP; the table's file is left as python3-dbfread read it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "datamgr/builtin/opentable.h"
@@ -28,7 +30,14 @@ class TableCopyMode : public BrowsingWindow {
     ASSERT_NE(state_, nullptr);
     state_->flagWord = static_cast<WORD>(state_->flagWord & ~(kViewTableCopy | kViewResortSet));
     before_ = OnFile();
+    std::filesystem::create_directories(folder_ / "temp");
+    setenv("TEMP", (folder_ / "temp").c_str(), 1);
   }
+  void TearDown() override {
+    unsetenv("TEMP");
+    BrowsingWindow::TearDown();
+  }
+  bool TempIsEmpty() const { return std::filesystem::is_empty(folder_ / "temp"); }
   std::string OnFile() {
     return dbftest::RunCommand(
         "/usr/bin/python3 -c \"import dbfread,sys\n"
@@ -48,6 +57,7 @@ TEST_F(TableCopyMode, ALocalTableIsOnlyMarkedForRebuildingAndASecondCallDoesNoth
   EXPECT_EQ(SetTableCopyMode(kTableCopyLocal), 0) << "a copy is in use already";
   EXPECT_EQ(SetTableCopyMode(kTableCopyUnchanged), 0);
   EXPECT_TRUE(InUse());
+  EXPECT_TRUE(TempIsEmpty()) << "nothing was copied";
   EXPECT_EQ(SetTableCopyMode(kTableCopyLive), 1);
   EXPECT_FALSE(InUse());
   EXPECT_EQ(OnFile(), before_);
@@ -66,8 +76,8 @@ TEST_F(TableCopyMode, ModeZeroIsTheLiveModeAndDesignTakesEveryModeAsIt) {
   EXPECT_EQ(OnFile(), before_);
 }
 
-// A table shared with others under the engine's locking is not local: its copy is not made here, so
-// the mode answers 0 and the view keeps its live tables.
+// A table shared with others under the engine's locking is not local: the engine offers no selection
+// of it, so the copy fails, the mode answers 0 and the view keeps its live tables.
 TEST_F(TableCopyMode, ATableThatIsNotLocalIsNotCopiedAndNothingChanges) {
   auto* table =
       static_cast<OpenTableRecord*>(GetCurrentDocumentData()->tables[GetViewRootTable(state_) - 1].openTable);
@@ -77,6 +87,8 @@ TEST_F(TableCopyMode, ATableThatIsNotLocalIsNotCopiedAndNothingChanges) {
   const WORD flags = state_->flagWord;
   EXPECT_EQ(SetTableCopyMode(kTableCopyLocal), 0);
   EXPECT_EQ(state_->flagWord, flags);
+  EXPECT_EQ(GetCurrentDocumentData()->tables[GetViewRootTable(state_) - 1].openTable, table);
+  EXPECT_TRUE(TempIsEmpty());
   table->lockingActive = locking;
   EXPECT_EQ(OnFile(), before_);
 }

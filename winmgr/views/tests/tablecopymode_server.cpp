@@ -1,0 +1,280 @@
+// Table-copy mode over a main table of a SQLite file reached through dbodbc.so and unixODBC (the
+// ODBC driver calls no table local): the local mode gives the view a scratch dBASE table of its own
+// in TEMP, which python3-dbfread reads with the rows the sqlite3 client gives; the live mode deletes
+// it with its memo file; a second local mode answers 0; two views of the document each keep their
+// own copy with the rows of their own time; a failed copy leaves the live tables, the row marks and
+// TEMP as they were.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/viewwindowhost.h"
+#include "datamgr/engine/connections.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/engine/driver.h"
+#include "datamgr/records/recordset.h"
+#include "datamgr/records/viewstate.h"
+#include "drivers/dbodbc/tests/odbc_fixture.h"
+#include "testing/outsidetools.h"
+#include "winmgr/views/recordcommits.h"
+#include "winmgr/views/tablecopymode.h"
+#include "winmgr/views/tests/browsing_testing.h"
+#include "winmgr/views/viewclose.h"
+
+namespace {
+
+using namespace browsingtest;
+
+constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// The rows the server holds at first: a text, a fraction, a negative number, an empty value and
+// a long text (a memo on both sides).
+constexpr const char* kCustomers =
+    "CREATE TABLE CUSTOMER (id INTEGER PRIMARY KEY, name VARCHAR(20), amount NUMERIC(10,2), "
+    "grp INTEGER, note TEXT);\n"
+    "INSERT INTO CUSTOMER VALUES (1, 'Ann', 12.5, 1, 'first note'), (2, 'Bob', NULL, 2, NULL), "
+    "(3, 'Cyd', -3.25, 2, 'third');\n";
+constexpr const char* kCustomerRows = "SELECT id, name, amount, grp, note FROM CUSTOMER ORDER BY id;\n";
+
+// The sqlite3 client on the database, its script and output in a folder.
+class LiteClient : public OdbcSource {
+ public:
+  LiteClient(std::filesystem::path folder, std::string database)
+      : folder_(std::move(folder)), database_(std::move(database)) {}
+  std::string DataSourceName() const override { return "lite"; }
+  std::string Client(const std::string& sql) override {
+    return RunClientScript(folder_, "sqlite3 -batch " + ShellQuoted(database_), sql);
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::string database_;
+};
+
+class ServerTableCopy : public BrowsingWindow {
+ protected:
+  void SetUp() override {
+    VELQ_REQUIRE_TOOL(HaveProgram("sqlite3") && std::filesystem::exists(kSqliteDriver),
+                      "sqlite3 or libsqliteodbc missing");
+    VELQ_REQUIRE_TOOL(HaveDbfread(), "python3-dbfread");
+    VELQ_REQUIRE_TOOL(std::string(VELQ_DBODBC_MODULE).size() > 0, "unixODBC (dbodbc.so is not built)");
+    KeepOdbcLibrariesLoaded();
+    char pattern[] = "/tmp/velq-tcopy-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    temp_ = root_ / "temp";
+    std::filesystem::create_directories(temp_);
+    std::filesystem::create_directories(root_ / "bin");
+    std::filesystem::copy_file(VELQ_DBODBC_MODULE, root_ / "bin" / "dbodbc.so");
+    std::filesystem::remove(Database());
+    std::ofstream(Config() / "odbcinst.ini") << "[SQLite3]\nDriver=" << kSqliteDriver << "\n";
+    std::ofstream(Config() / "odbc.ini") << "[lite]\nDriver=SQLite3\nDatabase=" << Database() << "\n";
+    setenv("ODBCSYSINI", Config().c_str(), 1);
+    setenv("ODBCINI", (Config() / "odbc.ini").c_str(), 1);
+    setenv("TEMP", temp_.c_str(), 1);
+    SetDriverDirectoryForTests((root_ / "bin").c_str());
+    Sqlite(kCustomers);
+    BrowsingWindow::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(OpenPeopleAs("CUSTOMER.DBF", 2));
+    SetCurrentView(child_);
+    state_ = GetCurrentViewState();
+    ASSERT_NE(state_, nullptr);
+    ASSERT_TRUE(BindToServer());
+  }
+  void TearDown() override {
+    BrowsingWindow::TearDown();
+    FreeConnectionList();
+    SetDriverDirectoryForTests(nullptr);
+    unsetenv("TEMP");
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  static const std::filesystem::path& Config() { return OdbcConfigFolder(); }
+  static void TearDownTestSuite() { RemoveOdbcConfigFolder(); }
+  static std::string Database() { return (Config() / "data.db").string(); }
+  // SQL run by the sqlite3 client; its output.
+  std::string Sqlite(const std::string& sql) { return LiteClient(root_, Database()).Client(sql); }
+
+  // The window's main table becomes the server's CUSTOMER, reached through a login to "lite".
+  bool BindToServer() {
+    DocumentData* d = Document();
+    WORD odbc = 0;
+    ServerConnection* login = nullptr;
+    if (!FindDatabaseType(&odbc, kOdbcTypeCode, 0) ||
+        OpenServerConnection(MAKELONG(kOdbcTypeCode, 0), "lite", "", 0, "", &login) != 0)
+      return false;
+    TableDescriptor* t = &d->tables[kPeople - 1];
+    CallCloseTable(t->openTable);
+    t->openTable = nullptr;
+    t->typeIndex = odbc;
+    GetDatabaseTypeId(&t->typeId, odbc);
+    AcquireConnection(login);
+    t->connection = login;
+    BYTE options[12] = {};
+    DWORD count = 0;
+    if (SetTableFileName(d, t, "CUSTOMER") != 0 ||
+        OpenTableThroughDriver(odbc, login->handle, "CUSTOMER", &t->openTable, options) != 0 ||
+        !LoadTableFields(t, TRUE) || !LayoutTableRecord(t) || !LayoutRecordSlices() ||
+        GetTableRecordCount(t->openTable, &count, 0) != 0)
+      return false;
+    t->recordCount = static_cast<LONG>(count);
+    live_ = t->openTable;
+    ResetRecordSet();
+    d->modified = 0;
+    return CallIsLocal(live_) == 0;
+  }
+
+  // The files in TEMP, by name.
+  std::vector<std::string> TempFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The scratch tables in TEMP (their .DBF files), full names.
+  std::vector<std::string> ScratchTables() const {
+    std::vector<std::string> tables;
+    for (const std::string& name : TempFiles()) {
+      std::string upper = name;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (upper.starts_with("UNDK") && upper.ends_with(".DBF")) tables.push_back((temp_ / name).string());
+    }
+    return tables;
+  }
+  // The rows python3-dbfread reads from the table, in the form of the sqlite3 client's lines.
+  std::string RowsOf(const std::string& table) { return ReadDbfWithDbfread(table, root_); }
+
+  TableDescriptor& Main() { return Document()->tables[kPeople - 1]; }
+  bool InUse() const { return (state_->flagWord & kViewTableCopy) != 0; }
+
+  // A second window of the document showing the same view.
+  HWND SecondWindow() {
+    ViewWindowHost* host = GetViewWindowHost();
+    HANDLE view = state_->view;
+    HWND window = host->CreateViewWindow(TRUE, Document());
+    if (window != nullptr) host->BindView(window, view);
+    return window;
+  }
+
+  std::filesystem::path root_;
+  std::filesystem::path temp_;
+  ViewState* state_ = nullptr;
+  OpenTableHead* live_ = nullptr;
+};
+
+TEST_F(ServerTableCopy, TheLocalModeCopiesTheRowsIntoAScratchTableAndTheLiveModeDeletesIt) {
+  const std::string expected = Sqlite(kCustomerRows);
+  ASSERT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  EXPECT_TRUE(InUse());
+  EXPECT_NE(state_->flagWord & kViewResortSet, 0);
+  ASSERT_NE(state_->tableCopySave, nullptr);
+  EXPECT_EQ(state_->tableCopySave->tables[kPeople - 1].openTable, live_) << "the live table is kept aside";
+  ASSERT_NE(Main().openTable, nullptr);
+  EXPECT_NE(Main().openTable, live_);
+  EXPECT_GT(CallIsLocal(Main().openTable), 0);
+  EXPECT_EQ(Main().recordCount, 3);
+  const std::vector<std::string> tables = ScratchTables();
+  ASSERT_EQ(tables.size(), 1u);
+  ExpectSameLines(RowsOf(tables[0]), expected);
+  EXPECT_GT(TempFiles().size(), 1u) << "the long texts are in a memo file beside the table";
+  EXPECT_EQ(Document()->modified, 0) << "the copy is the view's, not a change of the document";
+
+  EXPECT_EQ(SetTableCopyMode(kTableCopyLocal), 0) << "a copy is in use already";
+  EXPECT_EQ(ScratchTables().size(), 1u);
+
+  EXPECT_EQ(SetTableCopyMode(kTableCopyLive), 1);
+  EXPECT_FALSE(InUse());
+  EXPECT_EQ(state_->tableCopySave, nullptr);
+  EXPECT_EQ(Main().openTable, live_);
+  EXPECT_TRUE(TempFiles().empty()) << TempFiles().front();
+  // The view reads the server's rows again.
+  DWORD count = 0;
+  ASSERT_EQ(GetTableRecordCount(Main().openTable, &count, 0), 0);
+  EXPECT_EQ(count, 3u);
+}
+
+TEST_F(ServerTableCopy, TwoViewsOfTheDocumentEachKeepTheirOwnCopyUntilTheyLeaveOrClose) {
+  HWND second = SecondWindow();
+  ASSERT_NE(second, nullptr);
+  SetCurrentView(child_);
+  const std::string before = Sqlite(kCustomerRows);
+  ASSERT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  const std::string first = ScratchTables().at(0);
+  Sqlite("INSERT INTO CUSTOMER VALUES (4, 'Dee', 7, 3, NULL);\n");
+  const std::string after = Sqlite(kCustomerRows);
+
+  SetCurrentView(second);
+  ViewState* other = GetCurrentViewState();
+  ASSERT_NE(other, state_);
+  EXPECT_EQ(Main().openTable, live_) << "the second view works on the live tables";
+  ASSERT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  std::vector<std::string> tables = ScratchTables();
+  ASSERT_EQ(tables.size(), 2u);
+  const std::string own = tables[0] == first ? tables[1] : tables[0];
+  EXPECT_EQ(Main().recordCount, 4);
+  ExpectSameLines(RowsOf(own), after);
+  ExpectSameLines(RowsOf(first), before);
+
+  // Each view finds its own copy as it becomes current.
+  SetCurrentView(child_);
+  EXPECT_EQ(Main().recordCount, 3);
+  SetCurrentView(second);
+  EXPECT_EQ(Main().recordCount, 4);
+
+  // The second window goes, and its copy with it; the first keeps its own.
+  ASSERT_EQ(CloseViewWindow(second), 1);
+  UserPumpUntilIdle();
+  tables = ScratchTables();
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0], first);
+  SetCurrentView(child_);
+  EXPECT_EQ(Main().recordCount, 3);
+  EXPECT_EQ(LeaveTableCopyMode(), 1);
+  EXPECT_EQ(Main().openTable, live_);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+// A copy that cannot be made (no TEMP folder to make it in; a server table gone since it was opened,
+// after the scratch table was made) answers 0 and leaves the view on its live tables, with its row
+// marks, its record-set bits and TEMP as they were.
+TEST_F(ServerTableCopy, AFailedCopyPutsEverythingBack) {
+  struct Case {
+    const char* what;
+    bool temp;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"no TEMP folder", false, ""},
+      {"the server table gone", true, "DROP TABLE CUSTOMER;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.temp) setenv("TEMP", (root_ / "missing").c_str(), 1);
+    if (c.sql[0] != 0) Sqlite(c.sql);
+    TableDescriptor* tables = Document()->tables;
+    void* marks = state_->markedRows;
+    const WORD flags = state_->flagWord;
+    EXPECT_EQ(SetTableCopyMode(kTableCopyLocal), 0);
+    EXPECT_EQ(Document()->tables, tables);
+    EXPECT_EQ(Main().openTable, live_);
+    EXPECT_EQ(state_->markedRows, marks);
+    EXPECT_EQ(state_->flagWord, flags);
+    EXPECT_EQ(state_->tableCopySave, nullptr);
+    EXPECT_TRUE(TempFiles().empty()) << TempFiles().front();
+    EXPECT_FALSE(std::filesystem::exists(root_ / "missing"));
+    setenv("TEMP", temp_.c_str(), 1);
+  }
+}
+
+}  // namespace
