@@ -6,8 +6,15 @@
 // TEMP as they were.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,6 +66,12 @@ class LiteClient : public OdbcSource {
   std::string database_;
 };
 
+// What a program the test starts is told: the database and TEMP to share, and the folder where it
+// says it holds its copy and waits to be told to leave it.
+constexpr const char* kDatabaseVariable = "VELQ_TABLECOPY_DATABASE";
+constexpr const char* kTempVariable = "VELQ_TABLECOPY_TEMP";
+constexpr const char* kSignalVariable = "VELQ_TABLECOPY_SIGNALS";
+
 class ServerTableCopy : public BrowsingWindow {
  protected:
   void SetUp() override {
@@ -70,18 +83,20 @@ class ServerTableCopy : public BrowsingWindow {
     char pattern[] = "/tmp/velq-tcopy-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
-    temp_ = root_ / "temp";
+    // A program the test started works on the database and TEMP of the one that started it.
+    const char* sharedTemp = std::getenv(kTempVariable);
+    temp_ = sharedTemp != nullptr ? std::filesystem::path(sharedTemp) : root_ / "temp";
     std::filesystem::create_directories(temp_);
     std::filesystem::create_directories(root_ / "bin");
     std::filesystem::copy_file(VELQ_DBODBC_MODULE, root_ / "bin" / "dbodbc.so");
-    std::filesystem::remove(Database());
+    if (sharedTemp == nullptr) std::filesystem::remove(Database());
     std::ofstream(Config() / "odbcinst.ini") << "[SQLite3]\nDriver=" << kSqliteDriver << "\n";
     std::ofstream(Config() / "odbc.ini") << "[lite]\nDriver=SQLite3\nDatabase=" << Database() << "\n";
     setenv("ODBCSYSINI", Config().c_str(), 1);
     setenv("ODBCINI", (Config() / "odbc.ini").c_str(), 1);
     setenv("TEMP", temp_.c_str(), 1);
     SetDriverDirectoryForTests((root_ / "bin").c_str());
-    Sqlite(kCustomers);
+    if (sharedTemp == nullptr) Sqlite(kCustomers);
     BrowsingWindow::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(OpenPeopleAs("CUSTOMER.DBF", 2));
@@ -101,7 +116,10 @@ class ServerTableCopy : public BrowsingWindow {
 
   static const std::filesystem::path& Config() { return OdbcConfigFolder(); }
   static void TearDownTestSuite() { RemoveOdbcConfigFolder(); }
-  static std::string Database() { return (Config() / "data.db").string(); }
+  static std::string Database() {
+    const char* shared = std::getenv(kDatabaseVariable);
+    return shared != nullptr ? std::string(shared) : (Config() / "data.db").string();
+  }
   // SQL run by the sqlite3 client; its output.
   std::string Sqlite(const std::string& sql) { return LiteClient(root_, Database()).Client(sql); }
 
@@ -155,7 +173,10 @@ class ServerTableCopy : public BrowsingWindow {
   // The rows python3-dbfread reads from the table, in the form of the sqlite3 client's lines.
   std::string RowsOf(const std::string& table) { return ReadDbfWithDbfread(table, root_); }
 
+ public:
   TableDescriptor& Main() { return Document()->tables[kPeople - 1]; }
+
+ protected:
   bool InUse() const { return (state_->flagWord & kViewTableCopy) != 0; }
 
   // A second window of the document showing the same view.
@@ -275,6 +296,91 @@ TEST_F(ServerTableCopy, AFailedCopyPutsEverythingBack) {
     EXPECT_FALSE(std::filesystem::exists(root_ / "missing"));
     setenv("TEMP", temp_.c_str(), 1);
   }
+}
+
+// Waits up to a minute by the clock for the check to hold.
+template <typename Check>
+bool WaitFor(Check check) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!check()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// Two programs with views over the server table in table-copy mode at once: each has a scratch table
+// of its own in the shared TEMP, with the rows of the time it took its copy; both are gone once the
+// programs left their copies.
+// A program the test starts plays its own part in the same test: its view takes a copy, says so by a
+// file named after its process, and leaves the copy once told to.
+void HoldCopyUntilToldToLeave(ServerTableCopy* test, const std::filesystem::path& folder) {
+  ASSERT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  std::ofstream(folder / ("ready-" + std::to_string(getpid()))) << GetTableFileName(&test->Main()) << "\n";
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder / "leave"); }));
+  EXPECT_EQ(SetTableCopyMode(kTableCopyLive), 1);
+}
+
+TEST_F(ServerTableCopy, TwoProgramsEachKeepTheirOwnCopy) {
+  if (const char* folder = std::getenv(kSignalVariable)) {
+    HoldCopyUntilToldToLeave(this, folder);
+    return;
+  }
+  const std::filesystem::path signals = root_ / "signals";
+  std::filesystem::create_directories(signals);
+  const std::string before = Sqlite(kCustomerRows);
+  // The started program's surroundings: these ones and what it is told, made before it starts.
+  std::vector<std::string> settings = {std::string(kDatabaseVariable) + "=" + Database(),
+                                       std::string(kTempVariable) + "=" + temp_.string(),
+                                       std::string(kSignalVariable) + "=" + signals.string()};
+  for (char** e = environ; *e != nullptr; ++e) settings.emplace_back(*e);
+  std::vector<char*> environment;
+  environment.reserve(settings.size() + 1);
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  const std::string filter = "--gtest_filter=ServerTableCopy.TwoProgramsEachKeepTheirOwnCopy";
+  std::vector<pid_t> programs;
+  auto start = [&] {
+    const std::string log = (signals / ("log-" + std::to_string(programs.size()))).string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 1);
+      dup2(out, 2);
+      char* const arguments[] = {const_cast<char*>("tablecopymode_server"), const_cast<char*>(filter.c_str()),
+                                 nullptr};
+      execve("/proc/self/exe", arguments, environment.data());
+      _exit(127);
+    }
+    programs.push_back(pid);
+    return WaitFor([&] { return std::filesystem::exists(signals / ("ready-" + std::to_string(pid))); });
+  };
+  ASSERT_TRUE(start()) << "the first program took no copy";
+  const std::vector<std::string> first = ScratchTables();
+  ASSERT_EQ(first.size(), 1u);
+  Sqlite("INSERT INTO CUSTOMER VALUES (4, 'Dee', 7, 3, NULL);\n");
+  const std::string after = Sqlite(kCustomerRows);
+  const bool second = start();
+  // Each copy read while both programs hold theirs.
+  const std::vector<std::string> tables = ScratchTables();
+  std::string rows[2];
+  if (tables.size() == 2) {
+    const bool firstIsFirst = tables[0] == first[0];
+    rows[0] = RowsOf(firstIsFirst ? tables[0] : tables[1]);
+    rows[1] = RowsOf(firstIsFirst ? tables[1] : tables[0]);
+  }
+  std::ofstream(signals / "leave") << "\n";
+  int exits = 0;
+  for (const pid_t pid : programs) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) ++exits;
+  }
+  ASSERT_TRUE(second) << "the second program took no copy";
+  EXPECT_EQ(exits, 2) << ReadWholeFile(signals / "log-0") << ReadWholeFile(signals / "log-1");
+  ASSERT_EQ(tables.size(), 2u);
+  ExpectSameLines(rows[0], before);
+  ExpectSameLines(rows[1], after);
+  EXPECT_TRUE(TempFiles().empty()) << TempFiles().front();
 }
 
 }  // namespace
