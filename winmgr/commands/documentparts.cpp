@@ -25,6 +25,7 @@
 #include "winmgr/views/panels.h"
 #include "winmgr/views/servedviewmeasure.h"
 #include "winmgr/views/summaryfields.h"
+#include "winmgr/views/tablecopymode.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewrepair.h"
 #include "winmgr/views/viewswitching.h"
@@ -173,6 +174,10 @@ void WindowDocumentParts::MakeViewCurrent(HANDLE view) {
 WORD WindowDocumentParts::CurrentMainTable() {
   const ViewState* state = GetCurrentViewState();
   return state ? GetViewRootTable(state) : WORD{0};
+}
+
+SavedTableDescriptors* WindowDocumentParts::SavedDescriptors() {
+  return SavedLiveTables(GetCurrentDocumentData());
 }
 
 BOOL WindowDocumentParts::ComparesByPosition() {

@@ -41,6 +41,9 @@ class WindowDocumentParts : public BasicDocumentParts {
   BOOL FindFieldPanelInView(DWORD fieldId) override;
   void MakeViewCurrent(HANDLE view) override;
   WORD CurrentMainTable() override;
+  // While the current document works on a view's copy of its main table, the live tables it put
+  // aside: a document written then names its own tables, not the scratch table.
+  SavedTableDescriptors* SavedDescriptors() override;
   BOOL ComparesByPosition() override;
   // While OLE runs each document gets its File object on the automation list (-1000 when it cannot
   // be made); without OLE none. Freeing the document takes it off the list.

@@ -38,9 +38,8 @@ TableCopy* CopyOf(const ViewState* state) {
 
 // The document's live tables: while another view's copy is in place, the ones it put aside.
 TableDescriptor* LiveTablesOf(const DocumentData* d) {
-  for (auto& copy : g_copies)
-    if (copy->document == d && copy->copies == d->tables) return copy->save.tables;
-  return d->tables;
+  const SavedTableDescriptors* saved = SavedLiveTables(d);
+  return saved != nullptr ? saved->tables : d->tables;
 }
 
 void UseTables(DocumentData* d, TableDescriptor* tables) {
@@ -185,4 +184,11 @@ void TakeViewTables(ViewState* state) {
   if (g_copies.empty() || state == nullptr || state->document == nullptr) return;
   const TableCopy* own = CopyOf(state);
   UseTables(state->document, own != nullptr ? own->copies : LiveTablesOf(state->document));
+}
+
+SavedTableDescriptors* SavedLiveTables(const DocumentData* document) {
+  for (auto& copy : g_copies)
+    if (document != nullptr && copy->document == document && copy->copies == document->tables)
+      return &copy->save;
+  return nullptr;
 }

@@ -2,6 +2,7 @@
 // table-copy option), switched when a view turns to the paged layout and when grid views are set up.
 #pragma once
 
+#include "datamgr/documents/documentparts.h"
 #include "datamgr/records/viewstate.h"
 #include "wintypes.h"
 
@@ -27,3 +28,6 @@ int LeaveViewTableCopy(ViewState* state);
 // Gives the document of the view the tables the view works on: its own copy's, or the live ones
 // when it works on none while another view of the document does. Done as a view becomes current.
 void TakeViewTables(ViewState* state);
+
+// The live tables a view's copy put aside while the document works on that copy; null otherwise.
+SavedTableDescriptors* SavedLiveTables(const DocumentData* document);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/viewwindowhost.h"
@@ -223,6 +224,26 @@ TEST_F(ServerTableCopy, TheLocalModeCopiesTheRowsIntoAScratchTableAndTheLiveMode
   DWORD count = 0;
   ASSERT_EQ(GetTableRecordCount(Main().openTable, &count, 0), 0);
   EXPECT_EQ(count, 3u);
+}
+
+// The copy is the view's: a document written while it is in use names the server's table, as
+// python3-olefile reads the document's stream, and never the scratch table.
+TEST_F(ServerTableCopy, ADocumentWrittenDuringTheCopyNamesItsLiveTable) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("olefile"), "python3-olefile");
+  ASSERT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  const std::filesystem::path document = root_ / "SHOP.VQD";
+  ASSERT_EQ(SetDocumentPath(Document(), document.c_str()), 0);
+  ASSERT_EQ(WriteDocumentStorage(nullptr), 0);
+  EXPECT_NE(Main().openTable, live_) << "the view still works on its copy";
+  EXPECT_EQ(ScratchTables().size(), 1u);
+  const std::string names = dbftest::RunCommand(
+      "/usr/bin/python3 -c \"import olefile,sys\n"
+      "data = olefile.OleFileIO(sys.argv[1]).openstream('DOCUMENT').read()\n"
+      "print(b'UNDK' in data.upper(), b'CUSTOMER' in data)\" " +
+      OdbcSource::ShellQuoted(document.string()));
+  EXPECT_EQ(names, "False True\n");
+  EXPECT_EQ(SetTableCopyMode(kTableCopyLive), 1);
+  EXPECT_TRUE(TempFiles().empty());
 }
 
 TEST_F(ServerTableCopy, TwoViewsOfTheDocumentEachKeepTheirOwnCopyUntilTheyLeaveOrClose) {
