@@ -319,6 +319,29 @@ TEST_F(ServerTableCopy, AFailedCopyPutsEverythingBack) {
   }
 }
 
+// Under Xvfb with openbox (tablecopy_xvfb.sh): a report over the server table, its copy taken before
+// the server gained a fourth row, in the preview of a real window: the records painted are the
+// copy's three, and the screen is kept.
+TEST_F(ServerTableCopy, TheCopysRecordsInThePreviewOnARealDisplay) {
+  const char* png = std::getenv("VELQ_TABLECOPY_XVFB");
+  if (png == nullptr || std::getenv("DISPLAY") == nullptr)
+    GTEST_SKIP() << "set VELQ_TABLECOPY_XVFB, run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ShowReport();
+  ASSERT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  Sqlite("INSERT INTO CUSTOMER VALUES (4, 'Dee', 7, 3, NULL);\n");
+  painted_.clear();
+  EXPECT_EQ(PreviewAndCapture(png), 0);
+  std::vector<DWORD> painted = painted_;
+  std::sort(painted.begin(), painted.end());
+  painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
+  EXPECT_EQ(painted, (std::vector<DWORD>{1, 2, 3}));
+  EXPECT_EQ(ScratchTables().size(), 1u);
+  DisplaySetBackend(nullptr);
+}
+
 // Waits up to a minute by the clock for the check to hold.
 template <typename Check>
 bool WaitFor(Check check) {
