@@ -50,12 +50,45 @@ SHORT CopyMemoValue(OpenTableHead* selection, WORD selField, const BYTE* selSlot
   return status;
 }
 
-// Moves every row of the selection into the local table (between BeginInsert and EndInsert).
-SHORT CopyRows(OpenTableHead* selection, OpenTableHead* local, WORD fieldCount, const BYTE* selFields,
+// Where the rows come from: the next row of a selection, or a table's rows in position order.
+class RowReader {
+ public:
+  RowReader(OpenTableHead* source, bool selection) : source_(source), selection_(selection) {}
+  OpenTableHead* Source() const { return source_; }
+  // One row into the buffer (*count 1), or *count 0 at the end: 0 or a status.
+  SHORT Next(BYTE* row, WORD* count) {
+    *count = 1;
+    if (selection_) return CallReadSelect(source_, count, row);
+    SHORT status = 0;
+    if (first_) {
+      first_ = false;
+      status = CallReadFirst(source_, 0, count, row);
+    } else {
+      const DWORD position = last_;
+      status = CallReadNext(source_, 0, nullptr, &position, count, row);
+    }
+    if (status == kEngineNothingDone || status == kEndOfIndex) {
+      *count = 0;
+      return 0;
+    }
+    if (status == 0 && *count != 0) last_ = ReadLE32(row);
+    return status;
+  }
+
+ private:
+  OpenTableHead* source_;
+  bool selection_;
+  bool first_ = true;
+  DWORD last_ = 0;
+};
+
+// Moves every row the reader gives into the local table (between BeginInsert and EndInsert).
+SHORT CopyRows(RowReader* reader, OpenTableHead* local, WORD fieldCount, const BYTE* selFields,
                const BYTE* localFields, BYTE* row, BYTE* record, WORD localSize) {
+  OpenTableHead* selection = reader->Source();
   for (;;) {
     WORD count = 1;
-    SHORT status = CallReadSelect(selection, &count, row);
+    SHORT status = reader->Next(row, &count);
     if (status != 0) return status;
     if (count == 0) return 0;
     // Field by field, each from its slot in the selection's layout to its slot in the local one, so
@@ -126,9 +159,10 @@ SHORT MakeTableSelect(int typeIndex, DWORD connection, LPCSTR name, std::vector<
 
 namespace {
 
-// Every row of the selection into the local table, whose fields are the selection's in their order;
-// with takeNames the local fields are given the selection's names.
-SHORT CopySelectionRows(OpenTableHead* selection, OpenTableHead* local, bool takeNames) {
+// Every row the reader gives into the local table, whose fields are the source's in their order;
+// with takeNames the local fields are given the source's names.
+SHORT CopySourceRows(RowReader* reader, OpenTableHead* local, bool takeNames) {
+  OpenTableHead* selection = reader->Source();
   WORD fieldCount = 0;
   BYTE* selFields = nullptr;
   WORD localCount = 0;
@@ -157,7 +191,7 @@ SHORT CopySelectionRows(OpenTableHead* selection, OpenTableHead* local, bool tak
   }
   if (status == 0) status = CallBeginInsert(local);
   if (status == 0) {
-    status = CopyRows(selection, local, fieldCount, selFields, localFields, row, image, localSize);
+    status = CopyRows(reader, local, fieldCount, selFields, localFields, row, image, localSize);
     const SHORT ended = CallEndInsert(local);
     if (status == 0) status = ended;
   }
@@ -168,6 +202,11 @@ SHORT CopySelectionRows(OpenTableHead* selection, OpenTableHead* local, bool tak
 
 }  // namespace
 
+SHORT CopyTableRowsInto(OpenTableHead* source, OpenTableHead* local) {
+  RowReader reader(source, false);
+  return CopySourceRows(&reader, local, false);
+}
+
 SHORT CopyServerTableInto(int typeIndex, DWORD connection, LPCSTR name, OpenTableHead* local) {
   std::vector<char> select;
   SHORT status = MakeTableSelect(typeIndex, connection, name, &select);
@@ -176,7 +215,8 @@ SHORT CopyServerTableInto(int typeIndex, DWORD connection, LPCSTR name, OpenTabl
   BYTE options[kOptionsSize] = {};
   status = CallOpenSelect(typeIndex, connection, select.data(), &selection, options);
   if (status != 0) return status;
-  status = CopySelectionRows(selection, local, false);
+  RowReader reader(selection, true);
+  status = CopySourceRows(&reader, local, false);
   CallCloseSelect(selection);
   return status;
 }
@@ -194,7 +234,8 @@ SHORT DownloadServerTable(int typeIndex, DWORD connection, OpenTableHead** recor
   OpenTableHead* local = nullptr;
   status = CallFieldList(selection, &fieldCount, &selFields);
   if (status == 0) status = CreateLocalCopyTable(fieldCount, selFields, &local);
-  if (status == 0) status = CopySelectionRows(selection, local, true);
+  RowReader reader(selection, true);
+  if (status == 0) status = CopySourceRows(&reader, local, true);
   CallCloseSelect(selection);
   if (status != 0) {
     if (local != nullptr) CallCloseTable(local);

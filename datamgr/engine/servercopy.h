@@ -27,3 +27,6 @@ SHORT MakeTableSelect(int typeIndex, DWORD connection, LPCSTR name, std::vector<
 // their order (memo and picture values written after each row): 0 or a status (kFieldTypeInvalid
 // when the field counts differ). The selection is closed in every case.
 SHORT CopyServerTableInto(int typeIndex, DWORD connection, LPCSTR name, OpenTableHead* local);
+
+// The same from an open table of any driver, its rows read in position order.
+SHORT CopyTableRowsInto(OpenTableHead* source, OpenTableHead* local);

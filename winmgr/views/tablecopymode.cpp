@@ -92,9 +92,12 @@ SHORT FillScratchTable(DocumentData* d, WORD main, const TableDescriptor& live) 
   d->modified = modified;
   TableDescriptor& scratch = d->tables[main - 1];
   if (status == 0 && scratch.openTable == nullptr) status = kEngineNoTable;
-  if (status == 0) {
-    status = CopyServerTableInto(live.typeIndex, live.connection != nullptr ? live.connection->handle : 0,
-                                 GetTableFileName(&live), scratch.openTable);
+  // A server table is read through one selection of its rows; a shared file table, in its order.
+  if (status == 0 && live.connection != nullptr) {
+    status = CopyServerTableInto(live.typeIndex, live.connection->handle, GetTableFileName(&live),
+                                 scratch.openTable);
+  } else if (status == 0) {
+    status = CopyTableRowsInto(live.openTable, scratch.openTable);
   }
   DWORD count = 0;
   if (status == 0) status = GetTableRecordCount(scratch.openTable, &count, 0);

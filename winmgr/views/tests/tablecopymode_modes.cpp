@@ -2,12 +2,13 @@
 // table needs no copy, so the local mode only marks the record set for rebuilding and counts the copy
 // as in use (a second call answers 0); the live mode leaves it; mode 0 is the live mode; design with
 // no copy in use takes any mode as the live one; the no-change mode answers 0; a shared table of the
-// engine is not local, but offers no selection to copy its rows from, so its copy fails (0, nothing
-// changed). No scratch table is left in TEMP; the table's file is left as python3-dbfread read it.
+// engine is not local, so the view works on a scratch table in TEMP holding its rows (python3-dbfread
+// reads them) until the live mode deletes it. The table's file is left as python3-dbfread read it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/documents/documentdata.h"
@@ -38,11 +39,12 @@ class TableCopyMode : public BrowsingWindow {
     BrowsingWindow::TearDown();
   }
   bool TempIsEmpty() const { return std::filesystem::is_empty(folder_ / "temp"); }
-  std::string OnFile() {
+  std::string OnFile() { return OnFile(folder_ / "CUSTOMER.DBF"); }
+  static std::string OnFile(const std::filesystem::path& table) {
     return dbftest::RunCommand(
         "/usr/bin/python3 -c \"import dbfread,sys\n"
         "print([tuple(r.values()) for r in dbfread.DBF(sys.argv[1])])\" " +
-        (folder_ / "CUSTOMER.DBF").string());
+        table.string());
   }
   bool InUse() const { return (state_->flagWord & kViewTableCopy) != 0; }
   ViewState* state_ = nullptr;
@@ -76,17 +78,24 @@ TEST_F(TableCopyMode, ModeZeroIsTheLiveModeAndDesignTakesEveryModeAsIt) {
   EXPECT_EQ(OnFile(), before_);
 }
 
-// A table shared with others under the engine's locking is not local: the engine offers no selection
-// of it, so the copy fails, the mode answers 0 and the view keeps its live tables.
-TEST_F(TableCopyMode, ATableThatIsNotLocalIsNotCopiedAndNothingChanges) {
-  auto* table =
-      static_cast<OpenTableRecord*>(GetCurrentDocumentData()->tables[GetViewRootTable(state_) - 1].openTable);
+// A table shared with others under the engine's locking is not local: its rows are copied, in
+// their order, into a scratch table of the view in TEMP, which goes when the view leaves the copy.
+TEST_F(TableCopyMode, ASharedTableIsCopiedIntoAScratchTableUntilTheViewLeavesIt) {
+  TableDescriptor* tables = GetCurrentDocumentData()->tables;
+  auto* table = static_cast<OpenTableRecord*>(tables[GetViewRootTable(state_) - 1].openTable);
   ASSERT_NE(table, nullptr);
   const WORD locking = table->lockingActive;
   table->lockingActive = 1;
-  const WORD flags = state_->flagWord;
-  EXPECT_EQ(SetTableCopyMode(kTableCopyLocal), 0);
-  EXPECT_EQ(state_->flagWord, flags);
+  ASSERT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  EXPECT_TRUE(InUse());
+  EXPECT_NE(GetCurrentDocumentData()->tables[GetViewRootTable(state_) - 1].openTable, table);
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ / "temp"))
+    if (entry.path().extension() == ".DBF") copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(OnFile(copies[0]), before_);
+  EXPECT_EQ(SetTableCopyMode(kTableCopyLive), 1);
+  EXPECT_EQ(GetCurrentDocumentData()->tables, tables);
   EXPECT_EQ(GetCurrentDocumentData()->tables[GetViewRootTable(state_) - 1].openTable, table);
   EXPECT_TRUE(TempIsEmpty());
   table->lockingActive = locking;
