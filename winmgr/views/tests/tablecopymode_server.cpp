@@ -2,8 +2,9 @@
 // ODBC driver calls no table local): the local mode gives the view a scratch dBASE table of its own
 // in TEMP, which python3-dbfread reads with the rows the sqlite3 client gives; the live mode deletes
 // it with its memo file; a second local mode answers 0; two views of the document each keep their
-// own copy with the rows of their own time; a failed copy leaves the live tables, the row marks and
-// TEMP as they were.
+// own copy with the rows of their own time, and so do two programs; a document written during the
+// copy names its live table; a failed copy leaves the live tables, the row marks and TEMP as they
+// were; the preview on a real screen shows the copy's records.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
