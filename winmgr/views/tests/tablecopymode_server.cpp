@@ -227,6 +227,16 @@ TEST_F(ServerTableCopy, TheLocalModeCopiesTheRowsIntoAScratchTableAndTheLiveMode
   EXPECT_EQ(count, 3u);
 }
 
+// The document's last window closing with the copy in use takes the copy with it.
+TEST_F(ServerTableCopy, TheLastWindowClosingDeletesTheCopy) {
+  ASSERT_EQ(SetTableCopyMode(kTableCopyLocal), 1);
+  ASSERT_EQ(ScratchTables().size(), 1u);
+  ShowMessageAnswer(kAnswerNo);
+  ASSERT_EQ(CloseViewWindow(child_), 1);
+  UserPumpUntilIdle();
+  EXPECT_TRUE(TempFiles().empty()) << TempFiles().front();
+}
+
 // The copy is the view's: a document written while it is in use names the server's table, as
 // python3-olefile reads the document's stream, and never the scratch table.
 TEST_F(ServerTableCopy, ADocumentWrittenDuringTheCopyNamesItsLiveTable) {
