@@ -15,6 +15,7 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridanswers.h"
 #include "winmgr/grids/gridhost.h"
+#include "winmgr/grids/griditems.h"
 
 namespace {
 
@@ -519,13 +520,27 @@ TEST_F(GridModel, ANumberAndADateSelectedGiveFormatZeroAndTheirTwoTypeBits) {
   ApplySelectionAttributes(change, grid);
   for (POSITION at = own->items.GetHeadPosition(); at != nullptr;) {
     const auto* column = static_cast<const ValueItem*>(own->items.GetNext(at));
-    ASSERT_NE(column->styles[0], nullptr);
-    EXPECT_EQ(column->styles[0]->attributes.fillColour, kNoCellColour);
-    EXPECT_EQ(column->styles[0]->attributes.lineColour, RGB(1, 2, 3));
-    EXPECT_EQ(column->styles[0]->last, 7);
-    EXPECT_EQ(column->styles[1], nullptr) << "headings untouched without their flag";
+    const RTextStyle* cells = GetItemCellStyle(*column);
+    ASSERT_NE(cells, nullptr) << "the cells' change is the style the item answers for its cells";
+    EXPECT_EQ(cells, column->OwnTextStyle());
+    EXPECT_EQ(cells->attributes.fillColour, kNoCellColour);
+    EXPECT_EQ(cells->attributes.lineColour, RGB(1, 2, 3));
+    EXPECT_EQ(cells->last, 7);
+    EXPECT_EQ(column->HeadingTextStyle(), nullptr) << "headings untouched without their flag";
   }
   EXPECT_EQ(GetSelectionAttributes(grid).displayFormat, 7);
+  // A heading change reaches the style the heading is drawn in, and leaves the cells'.
+  change = CellAttributeChange{};
+  change.flags = kCellChangeHeadings | kCellChangeTextColour;
+  change.textColour = RGB(0, 0, 0xC0);
+  ApplySelectionAttributes(change, grid);
+  for (POSITION at = own->items.GetHeadPosition(); at != nullptr;) {
+    const auto* column = static_cast<const ValueItem*>(own->items.GetNext(at));
+    ASSERT_NE(column->HeadingTextStyle(), nullptr);
+    EXPECT_EQ(column->HeadingTextStyle()->attributes.textColour, RGB(0, 0, 0xC0));
+    EXPECT_NE(GetItemCellStyle(*column)->attributes.textColour, RGB(0, 0, 0xC0));
+  }
+  EXPECT_EQ(GetSelectionAttributes(grid).displayFormat, 7) << "the cells' format stays";
   delete grid;
 }
 
@@ -689,3 +704,34 @@ TEST(GridCorner, ARightPressAsksForTheContextMenuAndAnyOtherPressSelectsTheWhole
 }
 
 }  // namespace
+
+// In design a grid shows its fields' names in every cell of a column; elsewhere a cell shows the
+// field's summary value (none here: no group of the view groups by it), the heading (cell -1) the
+// name.
+TEST_F(GridModel, AColumnNamesItsFieldInEveryCellWhileTheGridShowsFieldNames) {
+  std::strcpy(doc_->tables[0].fields[0].name, "CITY");
+  TableColumn column(MakeFieldId(1, 1), "Where", 900);
+  struct Case {
+    WORD mode;
+    WORD display;
+    SHORT cell;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0, -1, "CITY"},
+      {0, 0, 2, ""},
+      {kViewModeGrid, 0, 2, ""},
+      {0, kViewNoDataInDesign, 2, ""},
+      {kViewModeGrid, kViewNoDataInDesign, 2, "CITY"},
+      {kViewModeGrid, kViewNoDataInDesign, 0, "CITY"},
+  };
+  for (const Case& c : cases) {
+    state_.modeWord = c.mode;
+    state_.displayFlags = c.display;
+    column.composedText = "old";
+    EXPECT_EQ(ComposeItemText(&column, c.cell), 1);
+    EXPECT_EQ(column.composedText, c.text) << c.mode << " " << c.display << " " << c.cell;
+  }
+  state_.modeWord = 0;
+  state_.displayFlags = 0;
+}
