@@ -16,6 +16,7 @@
 #include "winmgr/grids/gridanswers.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/griditems.h"
+#include "winmgr/grids/summaryheadings.h"
 
 namespace {
 
@@ -734,4 +735,55 @@ TEST_F(GridModel, AColumnNamesItsFieldInEveryCellWhileTheGridShowsFieldNames) {
   }
   state_.modeWord = 0;
   state_.displayFlags = 0;
+}
+
+// A summary heading is drawn within its pane less the grid's own scroll bar, and within the grid's
+// client area unless the item asks to be bounded only by its pane; a nested axis whose totals item
+// is hidden, or is the only item of its first level, shows two heading lines.
+TEST_F(GridModel, ASummaryHeadingsAreaIsItsPaneLessItsBarWithinTheGrid) {
+  constexpr int kPixel = 15;
+  GridSpec spec(DateAndNumberColumns(false), new RowPart, new GridDataPart, true);
+  Grid* grid = ConstructGrid(nullptr, &spec, false);
+  ASSERT_NE(grid, nullptr);
+  grid->rect = RECT{0, 0, 300 * kPixel, 200 * kPixel};
+  grid->ownScrollBars = 1;
+  grid->vScrollWidth = 17;
+  grid->hScrollHeight = 16;
+  GridPane pane(nullptr, RECT{100 * kPixel, 0, 400 * kPixel, 22 * kPixel});
+  pane.axis = grid->axisParts[0];
+  SummaryHeadingArea area = MeasureSummaryHeadingArea(*grid, pane, 0, kPixel);
+  EXPECT_TRUE(area.across);
+  EXPECT_FALSE(area.printing);
+  EXPECT_EQ(area.visible.right, (400 - 17) * kPixel) << "less the bar at the right";
+  EXPECT_EQ(area.clip.right, 300 * kPixel) << "within the grid";
+  EXPECT_EQ(area.clip.left, 100 * kPixel);
+  EXPECT_EQ(area.headingLines, 1);
+  area = MeasureSummaryHeadingArea(*grid, pane, kSummaryHeadingToLastLine, kPixel);
+  EXPECT_TRUE(EqualRect(&area.clip, &area.visible)) << "bounded by the pane alone";
+  pane.axis = grid->axisParts[1];
+  area = MeasureSummaryHeadingArea(*grid, pane, 0, kPixel);
+  EXPECT_FALSE(area.across);
+  EXPECT_EQ(area.visible.bottom, (22 - 16) * kPixel) << "less the bar at the bottom";
+
+  struct Case {
+    bool otherItem;
+    BOOL shown;
+    WORD lines;
+  };
+  for (const Case c : {Case{true, TRUE, 1}, Case{true, FALSE, 2}, Case{false, TRUE, 2}}) {
+    CompositeAxisPart nested;
+    auto* first = new RTablePart;
+    auto* totals = new TableColumn(kNoFieldId, "Total", 100);
+    totals->flags = kItemTotals;
+    first->AddTail(totals);
+    if (c.otherItem) first->AddTail(new TableColumn(MakeFieldId(1, 1), "c", 100));
+    nested.layout.entries[0].part = first;
+    nested.levelCount = 1;
+    nested.showsTotals = c.shown;
+    pane.axis = &nested;
+    EXPECT_EQ(MeasureSummaryHeadingArea(*grid, pane, 0, kPixel).headingLines, c.lines)
+        << c.otherItem << " " << c.shown;
+    pane.axis = nullptr;
+  }
+  delete grid;
 }
