@@ -319,8 +319,9 @@ class ValueItem : public GridItem {
   virtual DWORD Field(SHORT /*slot*/) const { return 0; }
   // How many cells the item stands for across its level.
   virtual DWORD Span() const { return 1; }
-  // Draws the item into its cell (rect in the device's units): the text in its style's alignment
-  // and colours, and the four edges.
+  // Draws the item's heading into its cell (rect in the device's units): the text in its heading
+  // style's alignment and colours, and the four edges; without a heading style only the text, in
+  // what the pane selected.
   virtual void Paint(HDC dc, const RECT& rect, const void* grid, WORD placement) const;
   virtual LPCSTR SecondText() const { return nullptr; }
   // Takes the default-pool text block (null none); a plain item frees it.
