@@ -73,3 +73,7 @@ void SetColumnSizedFlag(BOOL set, TableColumn* column) {
   else
     column->flags &= static_cast<WORD>(~kItemSized);
 }
+
+ValuedTablePart* ConstructGridWinTablePart(DWORD optionWord) {
+  return MakeGridPiece<ValuedTablePart>(optionWord);
+}

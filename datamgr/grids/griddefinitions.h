@@ -32,3 +32,6 @@ void DeleteGridSpecParts(GridSpec* spec);
 void FreePaneFormats(GridSpec* spec);
 // Sets or clears the mark a column's heading was sized by dragging.
 void SetColumnSizedFlag(BOOL set, TableColumn* column);
+// The column part a grid window builds: a plain column part whose word is 0 and whose value is the
+// window's option word. Null without memory.
+ValuedTablePart* ConstructGridWinTablePart(DWORD optionWord);

@@ -215,7 +215,7 @@ RTextStyle* ReplaceItemCellStyle(RTextStyle* style, ValueItem* item) {
 }
 
 void ValueItem::Paint(HDC dc, const RECT& rect, const void*, WORD) const {
-  const RTextStyle* style = OwnTextStyle() ? OwnTextStyle() : styles[1];
+  const RTextStyle* style = HeadingTextStyle();
   RECT cell = rect;
   if (style != nullptr) {
     if (HBRUSH fill = CreateSolidBrush(style->attributes.fillColour)) {

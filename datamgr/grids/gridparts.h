@@ -285,6 +285,11 @@ inline constexpr DWORD kMaxCompositeItems = 32767;
 inline constexpr WORD kRemapFieldIds = 1;
 using ItemIdMapProc = DWORD (*)(const RTextStyle* style, DWORD id, WORD zero);
 
+// The two text styles of an item: its cells' (its own style, the one its cells and their sizes
+// take) and its heading's.
+inline constexpr int kItemCellStyle = 0;
+inline constexpr int kItemHeadingStyle = 1;
+
 // The root of the grid items: a kind and a state answer.
 class GridItem : public StreamObject {
  public:
@@ -314,8 +319,9 @@ class ValueItem : public GridItem {
   virtual DWORD Field(SHORT /*slot*/) const { return 0; }
   // How many cells the item stands for across its level.
   virtual DWORD Span() const { return 1; }
-  // Draws the item into its cell (rect in the device's units): the text in its style's alignment
-  // and colours, and the four edges.
+  // Draws the item's heading into its cell (rect in the device's units): the text in its heading
+  // style's alignment and colours, and the four edges; without a heading style only the text, in
+  // what the pane selected.
   virtual void Paint(HDC dc, const RECT& rect, const void* grid, WORD placement) const;
   virtual LPCSTR SecondText() const { return nullptr; }
   // Takes the default-pool text block (null none); a plain item frees it.
@@ -323,8 +329,10 @@ class ValueItem : public GridItem {
   virtual LONG GridAnswer(WORD, WORD, WORD, WORD, WORD) const { return 0; }
   // Mode kRemapFieldIds maps field ids, any other mode the styles' face indexes.
   virtual void RemapIds(WORD /*mode*/, ItemIdMapProc /*proc*/) {}
-  // The item's own text style; null none.
-  virtual const RTextStyle* OwnTextStyle() const { return styles[0]; }
+  // The item's own text style, its cells'; null none.
+  virtual const RTextStyle* OwnTextStyle() const { return styles[kItemCellStyle]; }
+  // The style its heading is drawn in; null: the axis's.
+  const RTextStyle* HeadingTextStyle() const { return styles[kItemHeadingStyle]; }
   // The name the item's format entry is kept under in its part: the text composed for its cell,
   // else its own text; null none.
   LPCSTR FormatName() const { return !composedText.empty() ? composedText.c_str() : Text(); }
@@ -347,9 +355,6 @@ class ValueItem : public GridItem {
   void RemapStyleFaces(ItemIdMapProc proc);
 };
 
-// The two text styles of an item: its heading's and its cells'.
-inline constexpr int kItemHeadingStyle = 0;
-inline constexpr int kItemCellStyle = 1;
 // The item takes the style (owned from here; null: none) as its heading style or its own cell style;
 // the style it held there before is deleted. Answers the new style.
 RTextStyle* ReplaceItemHeadingStyle(RTextStyle* style, ValueItem* item);

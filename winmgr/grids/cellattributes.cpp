@@ -81,7 +81,7 @@ void ForEachSelected(DocPartBase* axis, Visit visit) {
 
 void GatherAxis(DocPartBase* axis, bool headings, Merge* merge) {
   ForEachSelected(axis, [&](ValueItem* item) {
-    const RTextStyle* own = headings ? item->styles[1] : item->styles[0];
+    const RTextStyle* own = item->styles[headings ? kItemHeadingStyle : kItemCellStyle];
     MergeStyle(own != nullptr ? *own : axis->styles[headings ? 0 : 1], merge);
     CollectType(*item, merge);
   });
@@ -93,7 +93,8 @@ void GatherCells(const Grid& grid, Merge* merge) {
   for (int a = 0; a < 2; ++a) {
     DocPartBase* axis = grid.axisParts[a];
     ForEachCellItem(axis, edges[a][0], edges[a][1], [&](ValueItem* item) {
-      MergeStyle(item->styles[0] != nullptr ? *item->styles[0] : axis->styles[1], merge);
+      const RTextStyle* own = item->OwnTextStyle();
+      MergeStyle(own != nullptr ? *own : axis->styles[1], merge);
       CollectType(*item, merge);
     });
   }
@@ -172,11 +173,11 @@ void ApplySelectionAttributes(const CellAttributeChange& change, Grid* grid) {
     if (axis == nullptr) continue;
     ForEachSelected(axis, [&](ValueItem* item) {
       if ((change.flags & kCellChangeHeadings) != 0) {
-        if (RTextStyle* style = StyleToChange(&item->styles[1], axis->styles[0]))
+        if (RTextStyle* style = StyleToChange(&item->styles[kItemHeadingStyle], axis->styles[0]))
           ApplyStyleChange(change, style);
       }
       if ((change.flags & kCellChangeCells) != 0) {
-        if (RTextStyle* style = StyleToChange(&item->styles[0], axis->styles[1]))
+        if (RTextStyle* style = StyleToChange(&item->styles[kItemCellStyle], axis->styles[1]))
           ApplyStyleChange(change, style);
       }
     });

@@ -154,7 +154,7 @@ void DrawHeadingText(const GridTextDrawing& drawing, const RECT& rect, const Val
   HDC dc = drawing.dc;
   HDC measuring = drawing.reference != nullptr ? drawing.reference : dc;
   const DrawingOn on(dc);
-  const RTextStyle& style = item.OwnTextStyle() != nullptr ? *item.OwnTextStyle() : fallback;
+  const RTextStyle& style = item.HeadingTextStyle() != nullptr ? *item.HeadingTextStyle() : fallback;
   SelectStyle(dc, style);
   LPCSTR text = item.Text() != nullptr ? item.Text() : "";
   const int length = static_cast<int>(std::strlen(text));

@@ -9,6 +9,7 @@
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/summarysortkeys.h"
 #include "datamgr/records/summaryvalues.h"
+#include "datamgr/records/viewstate.h"
 #include "winmgr/grids/axisiterator.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objectkinds.h"
@@ -55,7 +56,15 @@ void ForEachItem(RTablePart* part, Visit visit) {
     visit(static_cast<ValueItem*>(part->items.GetNext(at)));
 }
 
+// A grid shown in design with field names in place of data: items name their fields, one cell each.
+bool ShowsFieldNames() {
+  const ViewState* state = GetCurrentViewState();
+  return state != nullptr && (state->modeWord & kViewModeGrid) != 0 &&
+         (state->displayFlags & kViewNoDataInDesign) != 0;
+}
+
 DWORD CellCount(const ValueItem& item) {
+  if (ShowsFieldNames()) return 1;
   const DWORD cells = item.Span();
   return cells != 0 ? cells : 1;
 }
@@ -145,7 +154,7 @@ const RTextStyle* GetItemCellStyle(const ValueItem& item) {
   const GridFormatEntry* entry = NamedEntry(item, item.gridPart);
   if (const auto* style = entry != nullptr ? dynamic_cast<const RTextStyle*>(entry->Style()) : nullptr)
     return style;
-  return item.styles[1];
+  return item.OwnTextStyle();
 }
 
 BOOL SetItemCellStyle(ValueItem* item, RTextStyle* style) {
@@ -176,7 +185,7 @@ int ComposeItemText(ValueItem* item, SHORT cell) {
       item->composedText.clear();
     return 0;
   }
-  if (cell < 0) {
+  if (cell < 0 || ShowsFieldNames()) {
     item->composedText = FieldNameOf(item->Field(-1), &info);
     return 1;
   }
@@ -262,7 +271,7 @@ ViewObjectEntry* MakeItemViewObject(const ValueItem& item, BOOL heading, LONG he
   ViewRecord* view = CurrentViewRecord();
   const DWORD field = item.Field(-1);
   if (view == nullptr || (!heading && field == kNoFieldId)) return nullptr;
-  const RTextStyle* own = heading ? item.OwnTextStyle() : GetItemCellStyle(item);
+  const RTextStyle* own = heading ? item.HeadingTextStyle() : GetItemCellStyle(item);
   const RTextStyle& style = own != nullptr ? *own : (heading ? axisHeadingStyle : axisCellStyle);
   LongRect rect{0, 0, static_cast<LONG>(item.Size()) * 16, height};
   WORD kind = kObjectKindText;

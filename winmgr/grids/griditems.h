@@ -18,7 +18,8 @@ BOOL SetItemCellStyle(ValueItem* item, RTextStyle* style);
 // The cached extent; else the named format entry's size (0 and -1 count as none); else the item's
 // own size. Never above kMaxFormatEntrySize.
 LONG GetItemExtent(const ValueItem& item);
-// The item's text for cell `cell` (negative: its field's name): 0 for a totals or summary item
+// The item's text for cell `cell`: its field's name for a negative cell or while a grid shows field
+// names in design, else its field's summary value for the cell; 0 for a totals or summary item
 // (which show only their field's name, as cell -1 of a summary item), else 1.
 int ComposeItemText(ValueItem* item, SHORT cell);
 // Makes the sizes of the axis's levels agree from the start level (with wholeAxis every level, the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,23 @@ TEST_F(WorksheetDefinitions, TakenApartEveryPartAndPaneFormatIsCleared) {
   EXPECT_EQ(column.flags & kItemSized, kItemSized);
   SetColumnSizedFlag(FALSE, &column);
   EXPECT_EQ(column.flags & kItemSized, 0);
+}
+
+// A grid window's column part carries the window's option word and starts with its word 0; it takes
+// columns and goes into a definition as a plain column part.
+TEST(GridWindowParts, AColumnPartCarriesTheWindowsOptionWord) {
+  std::unique_ptr<ValuedTablePart> part(ConstructGridWinTablePart(0x0148));
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->Kind(), kTagTablePart);
+  EXPECT_EQ(part->value, 0x0148u);
+  EXPECT_EQ(part->PartValue(), 0);
+  EXPECT_EQ(part->ItemCount(), 0u);
+  EXPECT_NE(part->AddTail(new TableColumn(kNoFieldId, "A", 100)), nullptr);
+  std::unique_ptr<DocPartBase> copy(part->ClonePart());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ItemCount(), 1u);
+  copy->DeleteAllItems();
+  part->DeleteAllItems();
 }
 
 }  // namespace

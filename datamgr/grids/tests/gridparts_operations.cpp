@@ -499,8 +499,9 @@ TEST(GridPainter, AnItemDrawsItsFillTextAndFourEdgesInItsStylesColours) {
   DeleteObject(brush);
 
   TableColumn column;
-  column.styles[0] = new RTextStyle;
-  RTextStyle& style = *column.styles[0];
+  // The cells' style is not the heading's: a heading drawn in it would take the cells' colours.
+  ReplaceItemCellStyle(new RTextStyle, &column)->attributes.fillColour = RGB(0, 200, 0);
+  RTextStyle& style = *ReplaceItemHeadingStyle(new RTextStyle, &column);
   style.attributes.fillColour = RGB(0, 0, 200);
   style.attributes.textColour = RGB(255, 0, 0);
   style.pairs[0].value = RGB(10, 0, 0);
@@ -523,9 +524,17 @@ TEST(GridPainter, AnItemDrawsItsFillTextAndFourEdgesInItsStylesColours) {
     for (int y = 6; y < 24; ++y) red += GetPixel(dc, x, y) == RGB(255, 0, 0);
   EXPECT_GT(red, 0);  // the text, on the right half
 
+  // Without a heading style only the text, in the DC's colours: nothing fills the cell.
+  TableColumn plain;
+  ReplaceItemCellStyle(style.Clone(), &plain);
+  plain.SetText("W");
+  const RECT corner{0, 26, 60, 30};
+  plain.Paint(dc, corner, nullptr, 0);
+  EXPECT_EQ(GetPixel(dc, 58, 28), RGB(255, 255, 255)) << "the cells' fill stays off the heading";
+
   // A row item draws nothing.
   RowItem row;
-  row.styles[0] = style.Clone();
+  row.styles[kItemHeadingStyle] = style.Clone();
   const RECT other{0, 0, 4, 4};
   row.Paint(dc, other, nullptr, 0);
   EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255));

@@ -20,6 +20,7 @@
 #include "user/testing.h"
 #include "winmgr/grids/celltext.h"
 #include "winmgr/grids/inplaceeditors.h"
+#include "winmgr/grids/summaryheadings.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/drawcache.h"
 #include "winmgr/program/viewcontext.h"
@@ -163,6 +164,140 @@ TEST_F(CellText, ATooWideHeadingIsClippedOnOneLineInALowCellAndWrappedInATallOne
   EXPECT_EQ(picture.At(9, 20), RGB(0, 0, 0))
       << "with a line colour the left side lies a pixel left of the cell";
   picturetest::ExpectSamePixels(png, References(), "headings.png");
+}
+
+// A summary item of two lines over sub-headings of given extents (pixels); what its walks did is
+// kept: the steps taken and whether the last sub-heading passed was drawn.
+class TwoLineSummary : public SummaryHeadingItem {
+ public:
+  struct Sub {
+    const char* title;
+    LONG pixels;
+  };
+  class Walk : public SubHeadingWalk {
+   public:
+    explicit Walk(TwoLineSummary* owner) : owner_(owner) {}
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() override { owner_->lastFlags = flags; }
+    const ValueItem* Current() const override {
+      return at_ < owner_->items.size() ? owner_->items[at_].get() : nullptr;
+    }
+    LONG Extent() const override { return owner_->subs[at_].pixels * kTwips; }
+    BOOL AtLastLine() const override { return at_ == owner_->lastLine ? TRUE : FALSE; }
+    BOOL PastLastVisible() const override { return at_ > owner_->lastVisible ? TRUE : FALSE; }
+    void Step() override {
+      ++at_;
+      ++owner_->steps;
+      flags = kSubHeadingNotDrawn;
+    }
+
+   private:
+    TwoLineSummary* owner_;
+    std::size_t at_ = 0;
+  };
+  explicit TwoLineSummary(std::vector<Sub> given) : subs(std::move(given)) {
+    for (const Sub& sub : subs) items.push_back(std::make_unique<TableColumn>(kNoFieldId, sub.title, 100));
+  }
+  WORD LineCount() const override { return 2; }
+  WORD HeadingFlags() const override { return flags; }
+  LONG LineSize(WORD) const override { return 20 * kTwips; }
+  std::unique_ptr<SubHeadingWalk> WalkFrom(const VPos*) override { return std::make_unique<Walk>(this); }
+  std::vector<Sub> subs;
+  std::vector<std::unique_ptr<TableColumn>> items;
+  WORD flags = 0;
+  std::size_t lastLine = 99;
+  std::size_t lastVisible = 99;
+  int steps = 0;
+  WORD lastFlags = 0;
+};
+
+SummaryHeadingArea AreaAcross(LONG visibleLeft, LONG visibleRight) {
+  SummaryHeadingArea area;
+  area.across = TRUE;
+  area.visible = RECT{visibleLeft * kTwips, 0, visibleRight * kTwips, 120 * kTwips};
+  area.clip = area.visible;
+  area.headingLines = 2;
+  return area;
+}
+
+// The item's own line spans the cell; below it each sub-heading takes its extent, one of none marks a
+// separator before the next drawn one, and the walk stops at the cell's end.
+TEST_F(CellText, ASummaryHeadingDrawsItsLineThenItsSubHeadingsEachAsLongAsItsExtent) {
+  style_.attributes.lineColour = kNoColour;
+  style_.pairs[0].value = RGB(0, 0, 0xC0);
+  TableColumn heading(kNoFieldId, "Sales", 100);
+  TwoLineSummary item({{"North", 80}, {"", 0}, {"South", 80}, {"West", 80}, {"East", 80}});
+  const RECT cell{10 * kTwips, 10 * kTwips, 250 * kTwips, 50 * kTwips};
+  DrawSummaryHeading(Drawing(), cell, AreaAcross(0, 360), item, heading, style_);
+  const picturetest::Picture picture(Save("summary-heading.png"));
+  ASSERT_TRUE(picture.Ok());
+  const RECT own = InkIn(picture, RECT{11, 11, 249, 29});
+  ASSERT_FALSE(IsRectEmpty(&own)) << "the item's own line";
+  EXPECT_NEAR((own.left + own.right) / 2.0, 130, 3) << "centred over the whole cell";
+  for (const RECT& sub : {RECT{12, 31, 89, 49}, RECT{92, 31, 169, 49}, RECT{172, 31, 249, 49}}) {
+    const RECT ink = InkIn(picture, sub);
+    EXPECT_FALSE(IsRectEmpty(&ink)) << sub.left;
+  }
+  EXPECT_EQ(picture.At(90, 40), RGB(0, 0, 0)) << "the separator the empty sub-heading left";
+  EXPECT_EQ(picture.At(170, 40), RGB(0, 0, 0xC0)) << "a plain left side";
+  const RECT beyond = InkIn(picture, RECT{251, 31, 359, 49});
+  EXPECT_TRUE(IsRectEmpty(&beyond)) << "nothing past the cell's end";
+  EXPECT_EQ(item.steps, 4) << "the walk ends where the cell does";
+  EXPECT_EQ(item.lastFlags & kSubHeadingNotDrawn, kSubHeadingNotDrawn) << "East was never drawn";
+}
+
+// With fewer heading lines than the item has, its own line is clipped to the pane's visible part;
+// sub-headings ending before the clip area are passed over without being drawn.
+TEST_F(CellText, ASummaryHeadingScrolledPartlyOutCentresItsLineInTheVisiblePart) {
+  TableColumn heading(kNoFieldId, "Sales", 100);
+  TwoLineSummary item({{"A", 40}, {"North", 100}, {"South", 100}});
+  SummaryHeadingArea area = AreaAcross(60, 360);
+  area.headingLines = 1;
+  const RECT cell{10 * kTwips, 10 * kTwips, 250 * kTwips, 50 * kTwips};
+  DrawSummaryHeading(Drawing(), cell, area, item, heading, style_);
+  const picturetest::Picture picture(Save("summary-heading-clipped.png"));
+  ASSERT_TRUE(picture.Ok());
+  const RECT own = InkIn(picture, RECT{0, 11, 360, 29});
+  ASSERT_FALSE(IsRectEmpty(&own));
+  EXPECT_NEAR((own.left + own.right) / 2.0, 155, 3) << "centred in 60 to 250";
+  const RECT passed = InkIn(picture, RECT{0, 31, 48, 49});
+  EXPECT_TRUE(IsRectEmpty(&passed)) << "A ends before the visible part";
+  const RECT north = InkIn(picture, RECT{61, 31, 149, 49});
+  EXPECT_FALSE(IsRectEmpty(&north));
+}
+
+// Where the walk stops: at the cell's end, never while printing, at the pane's last visible
+// position when the grid shows its scroll bars, and on the last line for an item drawn to it.
+TEST_F(CellText, ASummaryHeadingsWalkStopsByItsArea) {
+  struct Case {
+    const char* name;
+    BOOL printing;
+    BOOL scrollBars;
+    WORD flags;
+    int steps;
+    WORD lastFlags;
+  };
+  const Case cases[] = {
+      {"cell end", FALSE, FALSE, 0, 3, kSubHeadingNotDrawn},
+      {"printing", TRUE, FALSE, 0, 5, kSubHeadingNotDrawn},
+      {"last visible", FALSE, TRUE, 0, 2, kSubHeadingNotDrawn},
+      {"last line", FALSE, FALSE, kSummaryHeadingToLastLine, 1, kSubHeadingNotDrawn},
+  };
+  TableColumn heading(kNoFieldId, "Sales", 100);
+  const RECT cell{10 * kTwips, 10 * kTwips, 130 * kTwips, 50 * kTwips};
+  for (const Case& c : cases) {
+    TwoLineSummary item({{"A", 40}, {"B", 40}, {"C", 40}, {"D", 40}, {"E", 40}});
+    item.flags = c.flags;
+    item.lastLine = 1;
+    item.lastVisible = 1;
+    SummaryHeadingArea area = AreaAcross(0, 360);
+    area.printing = c.printing;
+    area.scrollBars = c.scrollBars;
+    DrawSummaryHeading(Drawing(), cell, area, item, heading, style_);
+    EXPECT_EQ(item.steps, c.steps) << c.name;
+    EXPECT_EQ(item.lastFlags, c.lastFlags) << c.name;
+  }
 }
 
 // A source of one text in one style.

@@ -15,6 +15,8 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridanswers.h"
 #include "winmgr/grids/gridhost.h"
+#include "winmgr/grids/griditems.h"
+#include "winmgr/grids/summaryheadings.h"
 
 namespace {
 
@@ -519,13 +521,27 @@ TEST_F(GridModel, ANumberAndADateSelectedGiveFormatZeroAndTheirTwoTypeBits) {
   ApplySelectionAttributes(change, grid);
   for (POSITION at = own->items.GetHeadPosition(); at != nullptr;) {
     const auto* column = static_cast<const ValueItem*>(own->items.GetNext(at));
-    ASSERT_NE(column->styles[0], nullptr);
-    EXPECT_EQ(column->styles[0]->attributes.fillColour, kNoCellColour);
-    EXPECT_EQ(column->styles[0]->attributes.lineColour, RGB(1, 2, 3));
-    EXPECT_EQ(column->styles[0]->last, 7);
-    EXPECT_EQ(column->styles[1], nullptr) << "headings untouched without their flag";
+    const RTextStyle* cells = GetItemCellStyle(*column);
+    ASSERT_NE(cells, nullptr) << "the cells' change is the style the item answers for its cells";
+    EXPECT_EQ(cells, column->OwnTextStyle());
+    EXPECT_EQ(cells->attributes.fillColour, kNoCellColour);
+    EXPECT_EQ(cells->attributes.lineColour, RGB(1, 2, 3));
+    EXPECT_EQ(cells->last, 7);
+    EXPECT_EQ(column->HeadingTextStyle(), nullptr) << "headings untouched without their flag";
   }
   EXPECT_EQ(GetSelectionAttributes(grid).displayFormat, 7);
+  // A heading change reaches the style the heading is drawn in, and leaves the cells'.
+  change = CellAttributeChange{};
+  change.flags = kCellChangeHeadings | kCellChangeTextColour;
+  change.textColour = RGB(0, 0, 0xC0);
+  ApplySelectionAttributes(change, grid);
+  for (POSITION at = own->items.GetHeadPosition(); at != nullptr;) {
+    const auto* column = static_cast<const ValueItem*>(own->items.GetNext(at));
+    ASSERT_NE(column->HeadingTextStyle(), nullptr);
+    EXPECT_EQ(column->HeadingTextStyle()->attributes.textColour, RGB(0, 0, 0xC0));
+    EXPECT_NE(GetItemCellStyle(*column)->attributes.textColour, RGB(0, 0, 0xC0));
+  }
+  EXPECT_EQ(GetSelectionAttributes(grid).displayFormat, 7) << "the cells' format stays";
   delete grid;
 }
 
@@ -689,3 +705,85 @@ TEST(GridCorner, ARightPressAsksForTheContextMenuAndAnyOtherPressSelectsTheWhole
 }
 
 }  // namespace
+
+// In design a grid shows its fields' names in every cell of a column; elsewhere a cell shows the
+// field's summary value (none here: no group of the view groups by it), the heading (cell -1) the
+// name.
+TEST_F(GridModel, AColumnNamesItsFieldInEveryCellWhileTheGridShowsFieldNames) {
+  std::strcpy(doc_->tables[0].fields[0].name, "CITY");
+  TableColumn column(MakeFieldId(1, 1), "Where", 900);
+  struct Case {
+    WORD mode;
+    WORD display;
+    SHORT cell;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0, -1, "CITY"},
+      {0, 0, 2, ""},
+      {kViewModeGrid, 0, 2, ""},
+      {0, kViewNoDataInDesign, 2, ""},
+      {kViewModeGrid, kViewNoDataInDesign, 2, "CITY"},
+      {kViewModeGrid, kViewNoDataInDesign, 0, "CITY"},
+  };
+  for (const Case& c : cases) {
+    state_.modeWord = c.mode;
+    state_.displayFlags = c.display;
+    column.composedText = "old";
+    EXPECT_EQ(ComposeItemText(&column, c.cell), 1);
+    EXPECT_EQ(column.composedText, c.text) << c.mode << " " << c.display << " " << c.cell;
+  }
+  state_.modeWord = 0;
+  state_.displayFlags = 0;
+}
+
+// A summary heading is drawn within its pane less the grid's own scroll bar, and within the grid's
+// client area unless the item asks to be bounded only by its pane; a nested axis whose totals item
+// is hidden, or is the only item of its first level, shows two heading lines.
+TEST_F(GridModel, ASummaryHeadingsAreaIsItsPaneLessItsBarWithinTheGrid) {
+  constexpr int kPixel = 15;
+  GridSpec spec(DateAndNumberColumns(false), new RowPart, new GridDataPart, true);
+  Grid* grid = ConstructGrid(nullptr, &spec, false);
+  ASSERT_NE(grid, nullptr);
+  grid->rect = RECT{0, 0, 300 * kPixel, 200 * kPixel};
+  grid->ownScrollBars = 1;
+  grid->vScrollWidth = 17;
+  grid->hScrollHeight = 16;
+  GridPane pane(nullptr, RECT{100 * kPixel, 0, 400 * kPixel, 22 * kPixel});
+  pane.axis = grid->axisParts[0];
+  SummaryHeadingArea area = MeasureSummaryHeadingArea(*grid, pane, 0, kPixel);
+  EXPECT_TRUE(area.across);
+  EXPECT_FALSE(area.printing);
+  EXPECT_EQ(area.visible.right, (400 - 17) * kPixel) << "less the bar at the right";
+  EXPECT_EQ(area.clip.right, 300 * kPixel) << "within the grid";
+  EXPECT_EQ(area.clip.left, 100 * kPixel);
+  EXPECT_EQ(area.headingLines, 1);
+  area = MeasureSummaryHeadingArea(*grid, pane, kSummaryHeadingToLastLine, kPixel);
+  EXPECT_TRUE(EqualRect(&area.clip, &area.visible)) << "bounded by the pane alone";
+  pane.axis = grid->axisParts[1];
+  area = MeasureSummaryHeadingArea(*grid, pane, 0, kPixel);
+  EXPECT_FALSE(area.across);
+  EXPECT_EQ(area.visible.bottom, (22 - 16) * kPixel) << "less the bar at the bottom";
+
+  struct Case {
+    bool otherItem;
+    BOOL shown;
+    WORD lines;
+  };
+  for (const Case c : {Case{true, TRUE, 1}, Case{true, FALSE, 2}, Case{false, TRUE, 2}}) {
+    CompositeAxisPart nested;
+    auto* first = new RTablePart;
+    auto* totals = new TableColumn(kNoFieldId, "Total", 100);
+    totals->flags = kItemTotals;
+    first->AddTail(totals);
+    if (c.otherItem) first->AddTail(new TableColumn(MakeFieldId(1, 1), "c", 100));
+    nested.layout.entries[0].part = first;
+    nested.levelCount = 1;
+    nested.showsTotals = c.shown;
+    pane.axis = &nested;
+    EXPECT_EQ(MeasureSummaryHeadingArea(*grid, pane, 0, kPixel).headingLines, c.lines)
+        << c.otherItem << " " << c.shown;
+    pane.axis = nullptr;
+  }
+  delete grid;
+}

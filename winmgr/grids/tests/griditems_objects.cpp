@@ -40,8 +40,8 @@ TEST_F(ItemObjects, AHeadingIsATextObjectOfTheTitleInTheItemsWidth) {
 
 TEST_F(ItemObjects, AColumnOfAFieldIsAFieldObjectAndOneWithoutAFieldIsNothing) {
   TableColumn column(kNameField, "NAME", 2880);
-  column.styles[1] = new RTextStyle;
-  column.styles[1]->attributes.textColour = 0x00C00000;
+  ReplaceItemCellStyle(new RTextStyle, &column)->attributes.textColour = 0x00C00000;
+  ReplaceItemHeadingStyle(new RTextStyle, &column)->attributes.textColour = 0x0000C000;
   ViewObjectEntry* o = MakeItemViewObject(column, FALSE, 300, headings_, cells_);
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(SendObjectMessage(o, kObjectGetKind, 0, 0), kObjectKindField);
@@ -52,6 +52,7 @@ TEST_F(ItemObjects, AColumnOfAFieldIsAFieldObjectAndOneWithoutAFieldIsNothing) {
   ViewObjectEntry* again = MakeItemViewObject(column, TRUE, 300, headings_, cells_);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again, o) << "one scratch record";
+  EXPECT_EQ(again->attributes.textColour, 0x0000C000u) << "the item's heading style";
   EXPECT_EQ(MakeItemViewObject(none, FALSE, 300, headings_, cells_), nullptr);
 }
 

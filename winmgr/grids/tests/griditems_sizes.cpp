@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datamgr/grids/gridparts.h"
+#include "datamgr/records/viewstate.h"
 #include "winmgr/grids/griditems.h"
 
 namespace {
@@ -88,8 +89,13 @@ TEST(GridItemSizes, AWidthGoesToTheNamedEntryOnTheFirstLevelsElseToTheItem) {
 TEST(GridItemSizes, ACellStyleIsKeptByNameAndTheItemsOwnIsTheFallback) {
   RTablePart part;
   TableColumn column(kNoFieldId, "Amount", 900);
-  column.styles[1] = new RTextStyle;
-  EXPECT_EQ(GetItemCellStyle(column), column.styles[1]);
+  EXPECT_EQ(GetItemCellStyle(column), nullptr) << "none: the axis's";
+  ReplaceItemHeadingStyle(new RTextStyle, &column);
+  EXPECT_EQ(GetItemCellStyle(column), nullptr) << "a heading style is not the cells'";
+  RTextStyle* own = ReplaceItemCellStyle(new RTextStyle, &column);
+  EXPECT_EQ(GetItemCellStyle(column), own);
+  EXPECT_EQ(column.OwnTextStyle(), own) << "the cells are drawn and sized in the same style";
+  EXPECT_NE(column.HeadingTextStyle(), own);
   EXPECT_FALSE(SetItemCellStyle(&column, nullptr)) << "without a part there is no entry to keep it";
   column.gridPart = &part;
   auto* style = new RGridTextStyle;
@@ -148,6 +154,33 @@ TEST(GridItemSizes, WithoutTheWholeAxisOnlyTheLevelsFromTheStartAreSet) {
   // From level 1: level 2 takes level 1's sum, then level 0 is scaled to level 1's item.
   EXPECT_EQ(Sizes(*axis, 2), (std::vector<WORD>{900}));
   EXPECT_EQ(Sizes(*axis, 0), (std::vector<WORD>{300, 600}));
+}
+
+// An item standing for three cells counts three times its size along its level, once while the grid
+// shows field names in design (one cell naming the field).
+TEST(GridItemSizes, AnItemOfThreeCellsCountsOnceWhileTheGridShowsFieldNames) {
+  for (const bool names : {false, true}) {
+    ViewState state{};
+    if (names) {
+      state.modeWord = kViewModeGrid;
+      state.displayFlags = kViewNoDataInDesign;
+    }
+    ViewState* previous = SetCurrentViewState(&state);
+    auto axis = std::make_unique<CompositeAxisPart>();
+    auto* low = new RTablePart;
+    auto* spanning = new RSummaryPart;
+    spanning->size = 100;
+    spanning->span = 3;
+    low->AddTail(spanning);
+    auto* high = new RTablePart;
+    high->AddTail(Item(10));
+    axis->layout.entries[0].part = low;
+    axis->layout.entries[1].part = high;
+    axis->levelCount = 2;
+    DistributeItemSizes(0, TRUE, axis.get());
+    EXPECT_EQ(Sizes(*axis, 1), (std::vector<WORD>{static_cast<WORD>(names ? 100 : 300)})) << names;
+    SetCurrentViewState(previous);
+  }
 }
 
 TEST(GridItemSizes, ComposedTextsByKind) {

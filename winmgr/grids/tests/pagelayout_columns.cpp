@@ -1,7 +1,7 @@
 // One page of a grid's columns: 30 columns of 100 pixels in a pane that holds 12 end the page after
 // the twelfth, the next page starting at the thirteenth and the room past the last whole column
 // left over; pages follow one another to the end; a column wider than the page does not start
-// every page; an empty area.
+// every page; an empty area; a group of a nested axis cut by the page's edge.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -70,6 +70,45 @@ TEST_F(PageLayout, AColumnWiderThanThePageLeavesNothingWhole) {
   EXPECT_EQ(page.unused, -1);
   ASSERT_NE(page.nextPage, nullptr);
   EXPECT_EQ(ValueAt(page.nextPage), 1u) << "the next page starts after it, not with it again";
+}
+
+// A place on a nested axis standing on a level (the levels above the first hold the groups).
+class LevelPosition : public PartPosition {
+ public:
+  LevelPosition(const PartPosition& at, WORD level) : PartPosition(at), level_(level) {}
+  VPos* ClonePosition() const override { return new LevelPosition(*this); }
+  WORD GetPositionLevel() const override { return level_; }
+
+ private:
+  WORD level_;
+};
+
+TEST_F(PageLayout, AGroupThePageCutsIsMarkedAndKept) {
+  struct Case {
+    WORD level;
+    BOOL showsTotals;
+    bool cut;
+  };
+  const Case cases[] = {{2, FALSE, true}, {1, FALSE, false}, {2, TRUE, false}, {3, TRUE, true}};
+  const RECT area{0, 0, 1250 * kTwips, 400 * kTwips};
+  for (const Case& c : cases) {
+    auto* first = dynamic_cast<PartPosition*>(pane_->firstVisible);
+    ASSERT_NE(first, nullptr);
+    const LevelPosition start(*first, c.level);
+    delete pane_->firstVisible;
+    pane_->firstVisible = start.ClonePosition();
+    PageLayoutState page;
+    const VPos* cut = LayoutItemsInRect(*pane_, area, 40 * kTwips, kTwips, c.showsTotals, &page);
+    EXPECT_EQ(cut != nullptr, c.cut) << c.level << " " << c.showsTotals;
+    EXPECT_EQ(page.cutItem, cut);
+    if (cut != nullptr) {
+      EXPECT_EQ(cut->flags & kPositionCutByPage, kPositionCutByPage);
+      EXPECT_EQ(ValueAt(cut), 12u) << "the group's item the edge cut";
+    }
+    ASSERT_NE(page.nextPage, nullptr);
+    EXPECT_EQ(ValueAt(page.nextPage), 12u) << "the next page starts there all the same";
+    EXPECT_EQ(page.nextPage->flags & kPositionCutByPage, 0) << "the next page's start is not marked";
+  }
 }
 
 TEST_F(PageLayout, AnEmptyAreaLaysOutNothing) {
