@@ -483,9 +483,11 @@ WORD LayoutFieldsAcross(BOOL decoration, BYTE flags, const std::vector<DWORD>* f
     const LONG bottom = placed ? std::max(start.y, lastBottom) : start.y + kFieldsDownEmptyHeight;
     SetRecordLineHeight(placement.layout, bottom - area.top);
   }
-  LongRect& header = view->pageAreas[kPlacementPageHeader - 1];
-  if ((flags & kFieldsAcrossHeadings) && header.bottom < lowestHeading)
+  LongRect header = view->pageAreas[kPlacementPageHeader - 1];
+  if ((flags & kFieldsAcrossHeadings) && header.bottom < lowestHeading) {
     header.bottom = RoundToGrid(lowestHeading, g.y);
+    SetPlacementPanelRect(PanelPlacement{kPlacementPageHeader, nullptr}, &header);
+  }
   RebuildPanelTable(CurrentViewHandle);
   if (decoration) DecorateFieldsAcross(view, area);
   return placed;

@@ -296,6 +296,33 @@ LongRect GetPlacementPanelRect(const PanelPlacement& placement) {
   return rect;
 }
 
+namespace {
+
+// The layout and every level below it, moved down whole.
+void MoveLayoutDown(BandLayout* layout, LONG down) {
+  if (!layout) return;
+  layout->rect.top += down;
+  layout->rect.bottom += down;
+  for (WORD c = 0; layout->children && c < layout->childCount; ++c) MoveLayoutDown(layout->children[c], down);
+}
+
+}  // namespace
+
+void SetPlacementPanelRect(const PanelPlacement& placement, const LongRect* rect) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !rect || placement.kind < kPlacementPageHeader || placement.kind > kPlacementBody) return;
+  LongRect& stored = placement.kind == kPlacementBody ? view->bodyRect : view->pageAreas[placement.kind - 1];
+  const LongRect was = stored;
+  stored = *rect;
+  const WORD kind = ViewKindOf(view->kindFlags);
+  BandLayout* main = view->mainLayout;
+  // A layout that starts in the header or at its foot stays at its foot.
+  if (placement.kind == kPlacementPageHeader && main && kind != kViewForm && kind != kViewFormLetter &&
+      main->rect.top >= was.top && main->rect.top < rect->bottom)
+    MoveLayoutDown(main, rect->bottom - main->rect.top);
+  RebuildPanelTable(nullptr);
+}
+
 void SetPlacementPanelOrigin(const PanelPlacement& placement) {
   if (g_instanceOriginSet) {
     PanelOrigin = g_instanceOrigin;

@@ -64,6 +64,10 @@ void ClearInstanceOrigin();
 // as GetBandRect places it at the layout's own rectangle with every band shown. Empty without a
 // current view.
 LongRect GetPlacementPanelRect(const PanelPlacement& placement);
+// Stores the rectangle of a page panel or of the body (a null rectangle does nothing) and rebuilds
+// the panel table. Outside forms the records start below the page header: a header grown over the
+// main layout's top takes the layout and its repeating panels down with it.
+void SetPlacementPanelRect(const PanelPlacement& placement, const LongRect* rect);
 // Sets the origin for an object of the placement: the instance origin while one is set; else the
 // page header and footer only while the design does not show the title page, the title page's only
 // while it does (else the origin is unset: the object is not shown), the body for the body and for

@@ -303,22 +303,10 @@ int IntersectLongRect(LongRect* out, const LongRect& a, const LongRect& b) {
   return 1;
 }
 
-void UpdateViewsForPrinter(BOOL all) {
-  ViewRecord* view = CurrentViewRecord();
-  DocumentData* document = GetCurrentDocumentData();
-  if (!view) return;
-  if (document) document->modified = 1;
-  if (all && document && document->views) {
-    RewindList(document->views);
-    while (ListHandle h = NextListHandle(document->views)) {
-      ViewRecord* each = LockViewRecord(reinterpret_cast<HANDLE>(h));
-      if (!each) continue;
-      GetPrinterDevMode(&each->printerSetup);
-      each->printerSetupSize = each->printerSetup ? static_cast<DWORD>(GlobalSize(each->printerSetup)) : 0;
-      UnlockViewRecord(reinterpret_cast<HANDLE>(h));
-    }
-    return;
-  }
+namespace {
+
+// The view's page, printable area and body from its printer settings.
+void ApplyPrinterPage(ViewRecord* view) {
   const LongRect oldPage = view->pageRect;
   const WORD screen[2] = {96, 96};
   LongSize extent{};
@@ -333,6 +321,29 @@ void UpdateViewsForPrinter(BOOL all) {
                   view->bodyRect.bottom + view->pageRect.bottom - oldPage.bottom};
     if (IntersectLongRect(&body, body, view->printableRect)) view->bodyRect = body;
   }
+}
+
+}  // namespace
+
+void UpdateViewsForPrinter(BOOL all) {
+  ViewRecord* view = CurrentViewRecord();
+  DocumentData* document = GetCurrentDocumentData();
+  if (!view) return;
+  if (document) document->modified = 1;
+  if (all && document && document->views) {
+    // Each view takes the new printer with the orientation it had, and its page follows: a page left
+    // as the old printer gave it would not be the one its settings print.
+    RewindList(document->views);
+    while (ListHandle h = NextListHandle(document->views)) {
+      ViewRecord* each = LockViewRecord(reinterpret_cast<HANDLE>(h));
+      if (!each) continue;
+      GetPrinterDevMode(&each->printerSetup);
+      ApplyPrinterPage(each);
+      UnlockViewRecord(reinterpret_cast<HANDLE>(h));
+    }
+    return;
+  }
+  ApplyPrinterPage(view);
   RelayoutView();
   if (CurrentViewWindow) InvalidateRect(CurrentViewWindow, nullptr, TRUE);
 }

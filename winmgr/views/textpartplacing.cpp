@@ -26,12 +26,13 @@ bool IsHeaderArea(WORD kind) {
 
 // A header reaches down to the part's bottom, a footer up to its top.
 void GrowPageAreaToHold(ViewRecord* view, WORD kind, const LongRect& part) {
-  LongRect& area = view->pageAreas[kind - 1];
+  LongRect area = view->pageAreas[kind - 1];
   if (IsHeaderArea(kind)) {
     if (area.bottom < part.bottom) area.bottom = part.bottom;
   } else if (area.top > part.top) {
     area.top = part.top;
   }
+  SetPlacementPanelRect(PanelPlacement{kind, nullptr}, &area);
 }
 
 void ApplyPartStyle(ViewObjectEntry* object, void* context) {

@@ -159,6 +159,20 @@ class LabelCountdown {
   WORD left_ = 1;
 };
 
+// The design without data shows the objects once, not once a record: the main layout as designed,
+// every band shown, where the panel table, the handles and the hit tests have it.
+bool ShowsLayoutOnce(const ViewState* state) {
+  return state && (state->modeWord & kViewModeDesign) && (state->displayFlags & kViewNoDataInDesign) &&
+         !IsFindMode(state);
+}
+
+PageRow DesignedInstance(const BandLayout* layout) {
+  const BYTE every = static_cast<BYTE>(kAllBandsShown);
+  LongRect extent{layout->rect.left, layout->rect.top, 0, 0};
+  MeasurePlainInstance(layout, every, &extent);
+  return PageRow{extent.left, extent.top, extent.right, extent.bottom, every, 0};
+}
+
 // The record instances of one page of a view showing several records a page: 0 when the walk stopped.
 // Painted outside design, each row gets the highlighter's mark.
 int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callback, int* result,
@@ -170,9 +184,10 @@ int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callbac
   std::vector<BYTE> work = WorkCopy(entry && PageEntryHoldsStart(entry) ? PageStartRecord(entry) : nullptr);
   LabelCountdown labels(entry);
   UnlockPageTable();
-  const WORD count = RowListCount(rows);
-  // A record that breaks across pages shows on each page only what lies in its content.
   const ViewState* state = GetCurrentViewState();
+  const bool once = ShowsLayoutOnce(state);
+  const WORD count = once ? static_cast<WORD>(page == 1 ? 1 : 0) : RowListCount(rows);
+  // A record that breaks across pages shows on each page only what lies in its content.
   const bool clip = DrawingDC && (flags & kWalkPaint) && ShowsPagedLayout(state) && !IsFindMode(state) &&
                     (view->mainLayout->layoutFlags & kLayoutBreakRecords);
   const LongRect content = GetViewContentRect(page);
@@ -184,7 +199,7 @@ int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callbac
   const WORD table = GetViewRootTable(GetCurrentViewState());
   for (WORD i = 0; i < count && going; ++i) {
     const HeldRow held(work, table);
-    const PageRow row = GetPageRow(rows, i);
+    const PageRow row = once ? DesignedInstance(view->mainLayout) : GetPageRow(rows, i);
     const RecordPoint at{page, i, row.x, row.y};
     const ViewPoint origin = RecordPointToView(at);
     LongRect line{origin.x, origin.y, 0, 0};

@@ -296,14 +296,16 @@ TEST_F(FieldsDown, TheRepeatingPanelFlagTakesTheCurrentPanelInsteadOfTheBody) {
     }
     const LongRect line = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, filled});
     EXPECT_EQ(line.bottom, lowest) << "the record line ends at the fields";
+    // A header grown over the layout for the headings takes it down with it, whole.
+    const LONG down = v->mainLayout->rect.top - mainBefore.top;
+    EXPECT_EQ(down, std::max<LONG>(0, v->pageAreas[kPlacementPageHeader - 1].bottom - mainBefore.top));
     if (c.inPanel) {
       EXPECT_EQ(panel->rect.bottom - panel->rect.top, kLines * (line.bottom - line.top)) << "every line";
-      EXPECT_EQ(panel->rect.top, panelBefore.top);
-      EXPECT_EQ(v->mainLayout->rect.top, mainBefore.top);
-      EXPECT_EQ(v->mainLayout->rect.bottom, mainBefore.bottom) << "the body holds the panel still";
+      EXPECT_EQ(panel->rect.top, panelBefore.top + down);
+      EXPECT_EQ(v->mainLayout->rect.bottom, mainBefore.bottom + down) << "the body holds the panel still";
     } else {
-      EXPECT_EQ(panel->rect.bottom, panelBefore.bottom) << "the panel untouched";
-      EXPECT_NE(v->mainLayout->rect.bottom, mainBefore.bottom);
+      EXPECT_EQ(panel->rect.bottom, panelBefore.bottom + down) << "the panel untouched";
+      EXPECT_NE(v->mainLayout->rect.bottom, mainBefore.bottom + down);
     }
     GetCurrentViewState()->currentLayout = nullptr;
   }

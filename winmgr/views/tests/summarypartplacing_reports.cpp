@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "resource/assistants/assistantpages_ids.h"
 #include "resource/assistants/summaryparts.h"
 #include "winmgr/objects/fieldobject.h"
+#include "winmgr/views/panels.h"
 #include "winmgr/views/printersetup.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/summarypartplacing.h"
@@ -163,6 +165,53 @@ TEST_F(SummaryParts, ATrailingGroupedSumBandsBelowTheRecords) {
   EXPECT_EQ(ValueBox(inGrand[0]).right, ValueBox(sum).right);
 }
 
+// The design without data shows the layout once as designed: the record line below the page
+// header, then both summary bands with their fields painted inside them; each object is walked once.
+TEST_F(SummaryParts, TheDesignShowsTheSummaryBandsOnce) {
+  ASSERT_NE(Report({kTrailingLayout, kRegion, kAmount, IDS_SUMMARY_FUNCTION_SUM}), nullptr);
+  GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
+  ::SendMessage(MainFrameWindow, WM_COMMAND, IDM_DESIGN, 0);
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  ASSERT_NE(GetCurrentViewState()->modeWord & kViewModeDesign, 0);
+  const LongRect line = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, v->mainLayout});
+  EXPECT_GE(line.top, v->pageAreas[kPlacementPageHeader - 1].bottom) << "the records start below the header";
+  static std::vector<WORD> walked;
+  walked.clear();
+  const RECT everywhere{-30000, -30000, 30000, 30000};
+  PaintViewArea(
+      everywhere,
+      [](WORD index, WalkContext*) {
+        walked.push_back(index);
+        return 1;
+      },
+      kWalkEveryObject, FALSE);
+  std::vector<WORD> once = walked;
+  std::sort(once.begin(), once.end());
+  EXPECT_EQ(std::adjacent_find(once.begin(), once.end()), once.end()) << "an object walked twice";
+  const std::filesystem::path png = Snapshot("design");
+  const struct Case {
+    const char* what;
+    WORD band;
+    size_t fields;
+  } cases[] = {{"record line", kPlacementRepeatedBody, 3},
+               {"group band", BandOfKind(v, 0x0242).bandId, 2},
+               {"grand band", BandOfKind(v, 0x0244).bandId, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<ViewObjectEntry*> fields = FieldsIn(v, c.band);
+    ASSERT_EQ(fields.size(), c.fields);
+    for (ViewObjectEntry* e : fields) {
+      const auto index = static_cast<WORD>(e - v->pages[0].entries + 1);
+      EXPECT_NE(std::find(walked.begin(), walked.end(), index), walked.end()) << "object " << index;
+      // Inside the dotted outline: the field's name drawn in the design.
+      RECT inside = PixelsOf(e);
+      InflateRect(&inside, -2, -2);
+      EXPECT_GT(formtest::InkIn(png, inside), 0) << "object " << index << " in " << png;
+    }
+  }
+}
+
 // The preview of the grouped report walks the page panels of its one page only: the page after the
 // last has no paper and no page header.
 TEST_F(SummaryParts, ThePreviewEndsWithTheLastPageOfRecords) {
@@ -273,6 +322,20 @@ TEST_F(SummaryParts, TrailingGroupedReportOnARealDisplay) {
   GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
   ::SendMessage(MainFrameWindow, WM_COMMAND, IDM_DESIGN, 0);
   TakeScreen("-design");
+  // On the screen each summary band shows its fields' names inside their outlines.
+  std::string design = screen_;
+  design.insert(design.size() - 4, "-design");
+  SetCurrentView(child_);
+  ViewRecord* v = CurrentViewRecord();
+  for (WORD kind : {WORD{0x0242}, WORD{0x0244}}) {
+    for (ViewObjectEntry* e : FieldsIn(v, BandOfKind(v, kind).bandId)) {
+      RECT inside = PixelsOf(e);
+      InflateRect(&inside, -2, -2);
+      const POINT from = ScreenOf(POINT{inside.left, inside.top});
+      const POINT to = ScreenOf(POINT{inside.right, inside.bottom});
+      EXPECT_GT(formtest::InkIn(design, RECT{from.x, from.y, to.x, to.y}), 0) << "band " << kind;
+    }
+  }
   for (int i = 0; i < 2; ++i) ::SendMessage(MainFrameWindow, WM_COMMAND, IDM_ZOOM_OUT, 0);
   TakeScreen("-designpage");
   ::SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
