@@ -20,6 +20,8 @@
 #include "winmgr/grids/axisiterator.h"
 #include "winmgr/grids/cellattributes.h"
 #include "winmgr/grids/grid.h"
+#include "winmgr/grids/panescrolling.h"
+#include "winmgr/grids/recordrows.h"
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
@@ -30,6 +32,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldpermissions.h"
 #include "winmgr/views/gridcommands.h"
+#include "winmgr/views/gridcommits.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridspecs.h"
@@ -829,6 +832,20 @@ int EnterGridByTab(Grid* grid) {
   const std::unique_ptr<VPos> column(FirstAxisPosition(grid->axisParts[0]));
   const std::unique_ptr<VPos> row(FirstAxisPosition(grid->axisParts[1]));
   if (column == nullptr || row == nullptr) return 0;
+  return grid->MoveGridCell(first, ItemPair{column.get(), row.get()}, FALSE) != 0 ? 1 : 0;
+}
+
+int EnterGridByShiftTab(Grid* grid) {
+  GridPane* first = grid != nullptr ? grid->dataPanes[0] : nullptr;
+  if (first == nullptr || grid->dataPart == nullptr) return 0;
+  const std::unique_ptr<VPos> column(GetAxisEnd(grid->axisParts[0], true));
+  const std::unique_ptr<VPos> row(GetAxisEnd(grid->axisParts[1], true));
+  if (column == nullptr || row == nullptr) return 0;
+  // The last record comes into sight, at the pane's foot, before its cell takes the editor.
+  if (const auto* record = dynamic_cast<const RecordItem*>(row.get())) {
+    if (GridPane* rows = GetGridRecordPane(grid)) ScrollPaneToItem(*record, 3, rows);
+    FitPaneToAxisEnd(grid->rowHeaders[0]);
+  }
   return grid->MoveGridCell(first, ItemPair{column.get(), row.get()}, FALSE) != 0 ? 1 : 0;
 }
 
