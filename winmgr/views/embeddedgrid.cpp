@@ -20,6 +20,8 @@
 #include "winmgr/grids/axisiterator.h"
 #include "winmgr/grids/cellattributes.h"
 #include "winmgr/grids/grid.h"
+#include "winmgr/grids/panescrolling.h"
+#include "winmgr/grids/recordrows.h"
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
@@ -30,6 +32,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldpermissions.h"
 #include "winmgr/views/gridcommands.h"
+#include "winmgr/views/gridcommits.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridspecs.h"
@@ -225,30 +228,31 @@ void PaintOnScreen(Grid* grid, const RECT& pixels, bool stayShown) {
   Park(grid);
 }
 
-// The grid is laid out over the rectangle in the printer's own units and paints itself there, its
-// ground no further than its own area.
+// The grid's window objects keep their rectangles in device pixels and its panes draw in the DC's
+// units, as on the screen: while the grid prints, a unit of the printer's DC is one of its pixels
+// (the page's mapping is put back afterwards), and the grid's pixel is the printer's, in twips.
 void PaintOnPrinter(Grid* grid, HDC printer, const RECT& logical) {
   HWND window = grid->window;
   if (grid == g_shared) SetParent(window, CurrentViewWindow);
-  const int width = logical.right - logical.left;
-  const int height = logical.bottom - logical.top;
-  // While it prints, a "pixel" of the grid's layout is a unit of the printer's DC.
+  const RECT device = DevicePixels(printer, logical);
+  const int width = device.right - device.left;
+  const int height = device.bottom - device.top;
+  const int across = GetDeviceCaps(printer, LOGPIXELSX);
+  if (width <= 0 || height <= 0 || across <= 0) return;
   const int screenTwips = TwipsPerPixel;
-  POINT inch[2] = {{0, 0}, {GetDeviceCaps(printer, LOGPIXELSX), GetDeviceCaps(printer, LOGPIXELSY)}};
-  DPtoLP(printer, inch, 2);
-  const int unitsPerInch = inch[1].x - inch[0].x;
-  if (unitsPerInch > 0) TwipsPerPixel = std::max(1, (kTwipsPerInch + unitsPerInch / 2) / unitsPerInch);
-  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
-  POINT origin{};
-  OffsetWindowOrgEx(printer, -logical.left, -logical.top, &origin);
+  TwipsPerPixel = std::max(1, (kTwipsPerInch + across / 2) / across);
   const int saved = SaveDC(printer);
+  SetMapMode(printer, MM_TEXT);
+  // The objects find their own place from the window origin alone.
+  SetViewportOrgEx(printer, 0, 0, nullptr);
+  SetWindowOrgEx(printer, -device.left, -device.top, nullptr);
   IntersectClipRect(printer, 0, 0, width, height);
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
   SetGridPrintMode(TRUE, grid);
   grid->PaintWin(printer, RECT{0, 0, width, height});
   SetGridPrintMode(FALSE, grid);
   TwipsPerPixel = screenTwips;
   RestoreDC(printer, saved);
-  SetWindowOrgEx(printer, origin.x, origin.y, nullptr);
   Park(grid);
 }
 
@@ -828,6 +832,20 @@ int EnterGridByTab(Grid* grid) {
   const std::unique_ptr<VPos> column(FirstAxisPosition(grid->axisParts[0]));
   const std::unique_ptr<VPos> row(FirstAxisPosition(grid->axisParts[1]));
   if (column == nullptr || row == nullptr) return 0;
+  return grid->MoveGridCell(first, ItemPair{column.get(), row.get()}, FALSE) != 0 ? 1 : 0;
+}
+
+int EnterGridByShiftTab(Grid* grid) {
+  GridPane* first = grid != nullptr ? grid->dataPanes[0] : nullptr;
+  if (first == nullptr || grid->dataPart == nullptr) return 0;
+  const std::unique_ptr<VPos> column(GetAxisEnd(grid->axisParts[0], true));
+  const std::unique_ptr<VPos> row(GetAxisEnd(grid->axisParts[1], true));
+  if (column == nullptr || row == nullptr) return 0;
+  // The last record comes into sight, at the pane's foot, before its cell takes the editor.
+  if (const auto* record = dynamic_cast<const RecordItem*>(row.get())) {
+    if (GridPane* rows = GetGridRecordPane(grid)) ScrollPaneToItem(*record, 3, rows);
+    FitPaneToAxisEnd(grid->rowHeaders[0]);
+  }
   return grid->MoveGridCell(first, ItemPair{column.get(), row.get()}, FALSE) != 0 ? 1 : 0;
 }
 

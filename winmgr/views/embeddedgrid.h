@@ -53,6 +53,9 @@ Grid* GetEmbeddedLiveGrid(const ViewObjectEntry* object);
 // (inside the selection), else the cell at the first column and the first row becomes current in the
 // first cell pane, its editor opened. 1 moved, 0 a grid without cells to make current.
 int EnterGridByTab(Grid* grid);
+// Browse Shift+Tab coming to the grid: its last cell (the last column of the last row, brought into
+// sight) becomes current in the first cell pane, its editor opened. 1 moved, 0 a grid without cells.
+int EnterGridByShiftTab(Grid* grid);
 
 // The axis part that is not the grid's row part; null without a row part.
 DocPartBase* GetFieldAxisPart(const Grid* grid);

@@ -42,16 +42,6 @@ void SetInstanceOrigin(const RecordPoint& point) {
   SetPanelOrigin(&placed);
 }
 
-// Asks every object shown in the pane whether its value changed, and has those that did redrawn.
-void RefreshChangedObjects(const ViewState* state) {
-  HWND pane = PaneOfState(state);
-  if (!pane || !CurrentViewDC) return;
-  RECT client{};
-  GetClientRect(pane, &client);
-  DPtoLP(CurrentViewDC, reinterpret_cast<POINT*>(&client), 2);
-  PaintViewArea(client, &RefreshChangedObjectCallback, 0, TRUE);
-}
-
 // Brings the object's rectangle within its instance into the pane before its editor is placed: a
 // field below or above what the pane shows of a tall record is scrolled to.
 void ScrollObjectIntoSight(const ViewState* state, const ViewObjectEntry* object) {
@@ -97,6 +87,15 @@ bool EditedLineShown(const ViewState* state) {
 }
 
 }  // namespace
+
+void RefreshChangedObjects(const ViewState* state) {
+  HWND pane = PaneOfState(state);
+  if (!pane || !CurrentViewDC) return;
+  RECT client{};
+  GetClientRect(pane, &client);
+  DPtoLP(CurrentViewDC, reinterpret_cast<POINT*>(&client), 2);
+  PaintViewArea(client, &RefreshChangedObjectCallback, 0, TRUE);
+}
 
 FieldEditContext GetFieldEditContext(const ViewState* state) {
   FieldEditContext context{};

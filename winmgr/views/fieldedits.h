@@ -75,3 +75,5 @@ int FormatTodayAsDate(LPSTR out, int size, BOOL wholeYear);
 // A walk callback that has every object whose shown value depends on a changed value of the
 // instance's record redrawn; never stops the walk.
 int RefreshChangedObjectCallback(WORD index, struct WalkContext* context);
+// Asks every object shown in the view's pane whether its value changed, and has those that did redrawn.
+void RefreshChangedObjects(const ViewState* state);

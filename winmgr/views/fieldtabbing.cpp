@@ -18,6 +18,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/embeddedgrid.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/gridcommits.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/panelscroll.h"
 #include "winmgr/views/recordinstances.h"
@@ -174,14 +175,61 @@ WORD GridBefore(WORD after, WORD stop, const BandLayout* layout) {
   return 0;
 }
 
-// The field left behind is left and the keyboard goes to the grid, whose first cell (or the one
-// after its current cell) becomes current.
-int EnterGridObject(ViewState* state, WORD index, WORD old) {
+// The first object the test takes walking the tab order back from the object (from the chain's end
+// with 0) before the stop object (to the chain's head with 0): its index, 0 none.
+template <typename Test>
+WORD WalkBack(WORD before, WORD stop, Test takes) {
+  ViewObjectTable* page = CurrentPage(CurrentViewRecord());
+  if (!page) return 0;
+  SHORT index = static_cast<SHORT>(page->tabTail);
+  if (before) {
+    const ViewObjectEntry* entry = EntryAt(before);
+    index = entry ? entry->previousTab : SHORT{0};
+  }
+  for (WORD steps = page->count; index > 0 && index != stop && steps; --steps) {
+    ViewObjectEntry* entry = EntryAt(static_cast<WORD>(index));
+    if (!entry) return 0;
+    if (takes(entry)) return static_cast<WORD>(index);
+    index = entry->previousTab;
+  }
+  return 0;
+}
+
+// The first embedded grid met walking back from the object before the stop object, on the layout
+// when one is given.
+WORD GridBehind(WORD before, WORD stop, const BandLayout* layout) {
+  return WalkBack(before, stop, [layout](const ViewObjectEntry* entry) {
+    return GetEmbeddedLiveGrid(entry) && (!layout || entry->placement.layout == layout);
+  });
+}
+
+// The field left behind (none after a wrap) is left and the keyboard goes to the grid: Tab makes
+// its first cell (or the one after its current cell) current, Shift+Tab its last.
+int EnterGridObject(ViewState* state, WORD index, WORD old, bool back) {
   Grid* grid = GetEmbeddedLiveGrid(EntryAt(index));
   LeaveFieldObject(EntryAt(old), state->currentRecord);
   if (grid->window) SetFocus(grid->window);
-  EnterGridByTab(grid);
+  if (back)
+    EnterGridByShiftTab(grid);
+  else
+    EnterGridByTab(grid);
   return 1;
+}
+
+// Where a move along the tab order starts: the object left (0 none), the layout and the record point
+// of its instance.
+struct TabStart {
+  WORD old;
+  const BandLayout* layout;
+  RecordPoint point;
+};
+
+// The index of the object on the current page that holds the grid, 0 none.
+WORD GridObjectIndex(const Grid* grid) {
+  const ViewObjectTable* page = CurrentPage(CurrentViewRecord());
+  for (WORD i = 1; page && grid && i <= page->count; ++i)
+    if (GetEmbeddedLiveGrid(&page->entries[i - 1]) == grid) return i;
+  return 0;
 }
 
 }  // namespace
@@ -199,40 +247,21 @@ void LeaveFieldObject(ViewObjectEntry* object, BYTE* record) {
 }
 
 WORD PrevInTabOrder(WORD beforeIndex, const BandLayout* layout) {
-  ViewObjectTable* page = CurrentPage(CurrentViewRecord());
-  if (!page) return 0;
-  SHORT index = static_cast<SHORT>(page->tabTail);
-  if (beforeIndex) {
-    const ViewObjectEntry* before = EntryAt(beforeIndex);
-    index = before ? before->previousTab : SHORT{0};
-  }
-  for (WORD steps = page->count; index > 0 && steps; --steps) {
-    ViewObjectEntry* entry = EntryAt(static_cast<WORD>(index));
-    if (!entry) return 0;
-    if (IsTabCandidate(entry, layout)) return static_cast<WORD>(index);
-    index = entry->previousTab;
-  }
-  return 0;
+  return WalkBack(beforeIndex, 0, [layout](ViewObjectEntry* entry) { return IsTabCandidate(entry, layout); });
 }
 
-int MoveToNextField() {
-  ViewState* state = GetCurrentViewState();
-  ViewRecord* view = CurrentViewRecord();
-  if (!state || !view) return 0;
-  if (IsGridView(view)) return GridTab(state, FALSE);
-  const FieldEditContext context = GetFieldEditContext(state);
-  const WORD old = context.editedObject;
-  // Without a running edit the move starts from the record's own line: the layout of an edit that
-  // ended earlier may be a panel line of a record no longer shown.
-  const BandLayout* oldLayout = old ? context.layout : view->mainLayout;
+namespace {
+
+int NextFieldFrom(ViewState* state, ViewRecord* view, const TabStart& start) {
+  const WORD old = start.old;
+  const BandLayout* oldLayout = start.layout;
   const BandLayout* filter = LayoutFilter(view);
-  if (!EndFieldEdit(state, FALSE)) return 0;
   ViewObjectTable* page = CurrentPage(view);
   if (!page || !page->tabHead) return 1;
   WORD next = FindFirstEditableField(old, filter);
   // A panel's lines are walked first; from the record's own line Tab may come to a grid.
   if (!(old && oldLayout && oldLayout->parent)) {
-    if (const WORD grid = GridBefore(old, next, filter)) return EnterGridObject(state, grid, old);
+    if (const WORD grid = GridBefore(old, next, filter)) return EnterGridObject(state, grid, old, false);
   }
   bool panelEnd = false;
   bool wrap = false;
@@ -256,8 +285,9 @@ int MoveToNextField() {
       if (!GoToNextRecord()) return 0;
       next = FindFirstEditableField(0, nullptr);
       wrap = true;
+      if (const WORD grid = GridBefore(0, next, nullptr)) return EnterGridObject(state, grid, 0, false);
     }
-    RecordHit hit{nullptr, oldLayout, context.point, 0, 0, 0, kPlacementRepeatedBody};
+    RecordHit hit{nullptr, oldLayout, start.point, 0, 0, 0, kPlacementRepeatedBody};
     // A step to another record moved the instance along with it.
     if (wrap && state->currentLayout == oldLayout) hit.point = state->currentPoint;
     const BandLayout* nextLayout = LayoutOf(next);
@@ -318,28 +348,25 @@ int MoveToNextField() {
   }
 }
 
-int MoveToPreviousField() {
-  ViewState* state = GetCurrentViewState();
-  ViewRecord* view = CurrentViewRecord();
-  if (!state || !view) return 0;
-  if (IsGridView(view)) return GridTab(state, TRUE);
-  const FieldEditContext context = GetFieldEditContext(state);
-  const WORD old = context.editedObject;
-  // Without a running edit the move starts from the record's own line: the layout of an edit that
-  // ended earlier may be a panel line of a record no longer shown.
-  const BandLayout* oldLayout = old ? context.layout : view->mainLayout;
+int PreviousFieldFrom(ViewState* state, ViewRecord* view, const TabStart& start) {
+  const WORD old = start.old;
+  const BandLayout* oldLayout = start.layout;
   const BandLayout* filter = LayoutFilter(view);
-  if (!EndFieldEdit(state, FALSE) || !old) return 0;
   ViewObjectTable* page = CurrentPage(view);
   WORD prev = PrevInTabOrder(old, filter);
+  // From the record's own line Shift+Tab may come to a grid.
+  if (!(oldLayout && oldLayout->parent)) {
+    if (const WORD grid = GridBehind(old, prev, filter)) return EnterGridObject(state, grid, old, true);
+  }
   bool wrap = false;
   if (!prev && page && page->tabHead) {
     LeaveFieldObject(EntryAt(old), state->currentRecord);
     if (!GoToPreviousRecord()) return 0;
     prev = PrevInTabOrder(0, nullptr);
     wrap = true;
+    if (const WORD grid = GridBehind(0, prev, nullptr)) return EnterGridObject(state, grid, 0, true);
   }
-  RecordHit hit{nullptr, oldLayout, context.point, 0, 0, 0, kPlacementRepeatedBody};
+  RecordHit hit{nullptr, oldLayout, start.point, 0, 0, 0, kPlacementRepeatedBody};
   if (wrap && state->currentLayout == oldLayout) hit.point = state->currentPoint;
   const BandLayout* prevLayout = LayoutOf(prev);
   if (prev && prevLayout != oldLayout) {
@@ -357,4 +384,46 @@ int MoveToPreviousField() {
   FreeRecordHit(&hit);
   if (!wrap) LeaveFieldObject(EntryAt(old), state->currentRecord);
   return 1;
+}
+
+}  // namespace
+
+namespace {
+
+int MoveAlongTabOrder(bool back) {
+  ViewState* state = GetCurrentViewState();
+  ViewRecord* view = CurrentViewRecord();
+  if (!state || !view) return 0;
+  if (IsGridView(view)) return GridTab(state, back ? TRUE : FALSE);
+  const FieldEditContext context = GetFieldEditContext(state);
+  const WORD old = context.editedObject;
+  // Without a running edit the move starts from the record's own line: the layout of an edit that
+  // ended earlier may be a panel line of a record no longer shown.
+  const TabStart start{old, old ? context.layout : view->mainLayout, context.point};
+  if (!EndFieldEdit(state, FALSE)) return 0;
+  // Shift+Tab with no field being edited goes nowhere.
+  if (back) return old ? PreviousFieldFrom(state, view, start) : 0;
+  return NextFieldFrom(state, view, start);
+}
+
+}  // namespace
+
+int MoveToNextField() {
+  return MoveAlongTabOrder(false);
+}
+
+int MoveToPreviousField() {
+  return MoveAlongTabOrder(true);
+}
+
+int LeaveGridByTab(Grid* grid, BOOL back) {
+  ViewState* state = GetCurrentViewState();
+  ViewRecord* view = CurrentViewRecord();
+  const WORD index = GridObjectIndex(grid);
+  if (!state || !view || !index || IsGridView(view)) return 0;
+  // The row is committed as leaving its cell for another row commits it; a refusal keeps the cell.
+  if (!CommitGridRecord(0, 0, grid)) return 1;
+  if (HWND pane = state->window ? GetViewPane(state->window) : nullptr) SetFocus(pane);
+  const TabStart start{index, EntryAt(index)->placement.layout, MainInstancePoint(state, view)};
+  return back ? PreviousFieldFrom(state, view, start) : NextFieldFrom(state, view, start);
 }

@@ -9,11 +9,19 @@
 #include "datamgr/documents/viewrecord.h"
 #include "wintypes.h"
 
+struct Grid;
+
 // Tab: 0 when the edit was not ended or no record follows; the entering macro's answer when one
 // ran; else nonzero.
 int MoveToNextField();
 // Shift+Tab: as MoveToNextField.
 int MoveToPreviousField();
+
+// Tab past the last cell of a form's embedded grid (back: Shift+Tab before its first): the grid's row
+// is committed (a refusal keeps the grid where it is, 1) and the edit moves on to the form's field
+// after the grid object in the tab order (before it), as MoveToNextField (MoveToPreviousField) answers.
+// 0 when the grid is not on the current form.
+int LeaveGridByTab(Grid* grid, BOOL back);
 
 // The previous object of the tab order before the object (from the end of the chain with 0) that
 // shows a field on a record line, of the layout when one is given, whose field may be edited in the

@@ -10,6 +10,7 @@
 #include "winmgr/objects/heldrows.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/fieldpermissions.h"
+#include "winmgr/views/gridcommits.h"
 #include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/recordcommits.h"
 
@@ -119,6 +120,7 @@ LONG GridCellEditWin::TakeText(LPCSTR text) {
   BOOL changed = FALSE;
   if (!StoreFieldText(record, fieldId, text, &changed)) return 0;
   if (!find && SaveCurrentRecord(record, nullptr) == 0) return 0;
+  if (!find) ShowGridSaveOnForm(record, HIWORD(fieldId));
   original = text;
   return 1;
 }

@@ -170,16 +170,6 @@ GridPane* FirstHeaderPane(const DocPartBase* axis, Grid* grid) {
   return nullptr;
 }
 
-// The axis's first or last item: a record axis's rows are records of the view, read afresh.
-VPos* AxisEnd(DocPartBase* axis, bool last) {
-  if (auto* records = dynamic_cast<RowPart*>(axis)) {
-    const ViewState* state = GetCurrentViewState();
-    return ItemAtEnd(records, last ? kStepLast : kStepFirst, state != nullptr ? GetViewRootTable(state) : 0);
-  }
-  const PartPosition* end = last ? axis->WalkFromLast() : axis->WalkFromFirst();
-  return end != nullptr ? end->ClonePosition() : nullptr;
-}
-
 // Every item of the axis lies in its selection: a record axis's from the first record to the last.
 bool WholeAxisSelected(const DocPartBase& axis) {
   const ItemPair& selected = GetAxisSelection(axis);
@@ -208,6 +198,16 @@ DWORD CurrentRowNumber(const Grid* grid, const ViewState* state) {
 }
 
 }  // namespace
+
+VPos* GetAxisEnd(DocPartBase* axis, bool last) {
+  if (axis == nullptr) return nullptr;
+  if (auto* records = dynamic_cast<RowPart*>(axis)) {
+    const ViewState* state = GetCurrentViewState();
+    return ItemAtEnd(records, last ? kStepLast : kStepFirst, state != nullptr ? GetViewRootTable(state) : 0);
+  }
+  const PartPosition* end = last ? axis->WalkFromLast() : axis->WalkFromFirst();
+  return end != nullptr ? end->ClonePosition() : nullptr;
+}
 
 int AbandonGridRecord(Grid* grid) {
   if (grid != nullptr && grid->cellEditor != nullptr && grid->activePane != nullptr)
@@ -630,8 +630,8 @@ LONG SelectWholeGrid(Grid* grid) {
     TellSelectionChanged(grid);
     return 1;
   }
-  VPos* first[2] = {AxisEnd(grid->axisParts[0], false), AxisEnd(grid->axisParts[1], false)};
-  VPos* last[2] = {AxisEnd(grid->axisParts[0], true), AxisEnd(grid->axisParts[1], true)};
+  VPos* first[2] = {GetAxisEnd(grid->axisParts[0], false), GetAxisEnd(grid->axisParts[1], false)};
+  VPos* last[2] = {GetAxisEnd(grid->axisParts[0], true), GetAxisEnd(grid->axisParts[1], true)};
   LONG done = 0;
   ItemRange range{};
   if (first[0] != nullptr && first[1] != nullptr && last[0] != nullptr && last[1] != nullptr &&

@@ -7,6 +7,8 @@
 #include "wintypes.h"
 
 struct Grid;
+class DocPartBase;
+class VPos;
 
 // New (duplicate 0: one blank row from the first row shown) or Duplicate (the selected rows, each
 // copied from its row): the current row is committed first. One row made stays the pending current
@@ -47,6 +49,9 @@ LONG SelectWholeGrid(Grid* grid);
 int SelectGridHeader(Grid* grid);
 // Gives up the current row's changes (or, in find mode, the request) and redraws: always 1.
 int AbandonGridRecord(Grid* grid);
+// The axis's first or last item, the caller's: a record axis's rows are records of the view, read
+// afresh. Null without an axis, an item or memory.
+VPos* GetAxisEnd(DocPartBase* axis, bool last);
 // full: the current cell and active pane go; else the axis selections and the active pane. The data
 // part's current cell and cell selection are emptied either way.
 void ResetGridState(WORD full, Grid* grid);

@@ -16,6 +16,8 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/recordrows.h"
+#include "winmgr/views/currentview.h"
+#include "winmgr/views/fieldedits.h"
 #include "winmgr/views/gridclipboard.h"
 #include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridlayout.h"
@@ -211,6 +213,18 @@ int CommitEmbeddedGridRecord(Grid* grid) {
   const int committed = CommitGridRecord(0, 0, grid);
   if (committed && (absent || pendingNew)) AddGridRecords(0, grid);
   return committed;
+}
+
+void ShowGridSaveOnForm(const BYTE* saved, WORD table) {
+  ViewState* state = GetCurrentViewState();
+  const ViewRecord* view = CurrentViewRecord();
+  if (saved == nullptr || state == nullptr || view == nullptr || state->currentRecord == nullptr) return;
+  const WORD kind = ViewKindOf(view->kindFlags);
+  if (kind == kViewWorksheet || kind == kViewCrosstab) return;
+  const WORD root = GetViewRootTable(state);
+  if (table != root || saved == state->currentRecord || !IsSameRecord(saved, state->currentRecord, root))
+    return;
+  RefreshChangedObjects(state);
 }
 
 int EndGridFieldEdit(Grid* grid, WORD* outState, BOOL discard) {

@@ -20,6 +20,10 @@ int CommitGridRecord(WORD reserved, WORD how, Grid* grid);
 // committed as above and, when the form had no record or a new one not yet saved, the grid starts
 // the next new record. The commit's answer.
 int CommitEmbeddedGridRecord(Grid* grid);
+// A row that a grid embedded in a form saved (its field's table given) is the form's own record: the
+// form's fields, which read the row's saved values, are drawn again. Nothing in a worksheet or
+// crosstab view, for another table or for another record.
+void ShowGridSaveOnForm(const BYTE* saved, WORD table);
 // Puts the grid on the record: the record's number in the set is worked out (a record outside the set
 // counts as the set's middle one), the pane showing the record axis brings its row into sight, the
 // row of the grid's current cell and of its active pane's cell (else the first data pane's) becomes a

@@ -259,6 +259,9 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
   // bar's or the next pane's, and is not drawn over.
   const int saved = whole ? 0 : SaveDC(dc);
   if (!whole) IntersectClipRect(dc, 0, 0, width, height);
+  // The cells' attributes held selected belong to the DC of an earlier paint (the screen's while a
+  // page prints), or were replaced by the headings' since: the first cell selects them again.
+  ClearGridAttrsSelected(grid);
   VPos* row = rows->firstVisible->ClonePosition();
   if (row == nullptr && writing) NoteGridTextIncomplete();
   if (row != nullptr) BringRowIntoCache(row);

@@ -5,6 +5,7 @@
 #include "winmgr/views/gridpanes.h"
 
 #include <cstring>
+#include <memory>
 
 #include "classlib/except.h"
 #include "datamgr/documents/documentdata.h"
@@ -26,6 +27,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fastformat.h"
 #include "winmgr/views/fieldfiles.h"
+#include "winmgr/views/fieldtabbing.h"
 #include "winmgr/views/fillfield.h"
 #include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridcommits.h"
@@ -33,6 +35,7 @@
 #include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridpanepaint.h"
 #include "winmgr/views/gridpanepress.h"
 #include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridprintsetup.h"
@@ -328,7 +331,17 @@ LONG MoveByKey(WORD key, Grid* grid) {
   const bool back = GetKeyState(VK_SHIFT) < 0;
   const bool across = key == kEditorKeyTab;
   if (auto* cells = dynamic_cast<DataPane*>(pane)) {
-    cells->StepCurrentCell(across ? TRUE : FALSE, back ? FALSE : TRUE, TRUE);
+    // Tab that finds no cell further on from a lone current cell leaves a form's embedded grid.
+    const ItemPair& cell = grid->dataPart != nullptr ? grid->dataPart->current : ItemPair{};
+    const bool lone = across && cell.first != nullptr && cell.second != nullptr &&
+                      IsJustTheCell(grid->dataPart->selection, cell) != FALSE;
+    const std::unique_ptr<VPos> column(lone ? cell.first->ClonePosition() : nullptr);
+    const std::unique_ptr<VPos> row(lone ? cell.second->ClonePosition() : nullptr);
+    const LONG stepped = cells->StepCurrentCell(across ? TRUE : FALSE, back ? FALSE : TRUE, TRUE);
+    const ItemPair& now = grid->dataPart != nullptr ? grid->dataPart->current : ItemPair{};
+    if (stepped != 0 && column != nullptr && row != nullptr && SameRangeEnd(now.first, column.get()) &&
+        SameRangeEnd(now.second, row.get()))
+      LeaveGridByTab(grid, back ? TRUE : FALSE);
     return 1;
   }
   const VPos* moved = across ? pane->position.first : pane->position.second;

@@ -2,19 +2,26 @@
 // Xvfb with openbox by browse_xvfb.sh, VELQ_EMBEDDEDGRID_XVFB naming the screen's PNG): the grid
 // shows in its own window where the object lies, a drag across two column headings with xdotool
 // selects both, and a click on a cell with a Shift-click on another selects the block between them.
-// Tab on the form comes into the grid, and what is typed into its cell reaches the table.
+// Tab on the form comes into the grid, and what is typed into its cell reaches the table and shows
+// in the form's own field; Shift+Tab before the grid's first cell goes back to the form's field
+// before the grid, Shift+Tab from the next record's first field comes into the grid's last cell, and
+// Tab from there goes on to that first field again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "display.h"
 #include "winmgr/grids/grid.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/views/embeddedgrid.h"
+#include "winmgr/views/fieldedits.h"
 #include "winmgr/views/gridcelledits.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridwindows.h"
+#include "winmgr/views/recordinstances.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 
 namespace {
@@ -73,6 +80,31 @@ class EmbeddedGridForm : public reporttest::ReportWindow {
     SettleOnDisplay([] { return false; });
     grid_ = View()->gridObject;
     ASSERT_NE(grid_, nullptr);
+  }
+  // The form's field object being edited, 0 none.
+  WORD Edited() {
+    SetCurrentView(child_);
+    return GetFieldEditContext(GetCurrentViewState()).editedObject;
+  }
+  // The index of the form's object showing the PEOPLE field (1 ID .. 4 GRP), 0 none.
+  WORD FieldIndex(WORD field) {
+    const ViewObjectEntry* entry = FieldObject(MakeFieldId(reporttest::kPeople, field));
+    return entry != nullptr ? static_cast<WORD>(entry - View()->pages[0].entries + 1) : WORD{0};
+  }
+  // The keys sent with xdotool, in the background; the display is served until done answers true
+  // (asserted), and the screen is kept as the PNG's name with the suffix.
+  void Keys(const char* keys, const std::function<bool()>& done, const char* suffix) {
+    ASSERT_EQ(std::system((std::string("(sleep 0.3; ") + keys + ") &").c_str()), 0);
+    SettleOnDisplay(done);
+    ASSERT_TRUE(done()) << keys;
+    SettleOnDisplay([] { return false; });
+    EXPECT_EQ(std::system(("import -window root " + std::string(png_) + suffix).c_str()), 0);
+  }
+  bool InGridCell(int column, int row) const {
+    const auto* edit = dynamic_cast<GridCellEditWin*>(grid_->cellEditor);
+    return edit != nullptr && GetFocus() == edit->control &&
+           IndexOf(grid_->dataPart->current.first) == column &&
+           IndexOf(grid_->dataPart->current.second) == row;
   }
   const char* png_ = nullptr;
   Grid* grid_ = nullptr;
@@ -147,6 +179,46 @@ TEST_F(EmbeddedGridForm, TabbedIntoAndTypedInOnARealDisplay) {
             "77");
   SettleOnDisplay([] { return false; });
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+}
+
+// The keyboard's walk through the form and its grid, with xdotool, each step's screen kept.
+TEST_F(EmbeddedGridForm, ShiftTabbedIntoAndTabbedOutOfOnARealDisplay) {
+  ShowFormWithGrid();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const WORD id = FieldIndex(1);
+  const WORD grp = FieldIndex(4);
+  ASSERT_TRUE(id && grp);
+  SetFocus(Pane());
+  Keys(
+      "for i in 1 2 3 4 5; do xdotool key Tab; sleep 0.3; done", [&] { return InGridCell(0, 0); },
+      ".entered.png");
+  if (HasFatalFailure()) return;
+  // The first record's ID typed in the grid: the form's ID field shows it too.
+  Keys(
+      "xdotool key ctrl+a; xdotool type 77; sleep 0.3; xdotool key Tab", [&] { return InGridCell(1, 0); },
+      ".saved.png");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(dbftest::RunCommand(
+                "/usr/bin/python3 -c \"import dbfread,sys\nprint(list(dbfread.DBF(sys.argv[1]))[0]['ID'], "
+                "end='')\" " +
+                (folder_ / "PEOPLE.DBF").string()),
+            "77");
+  // Shift+Tab twice: back to the first cell, then out to the form's GRP field.
+  Keys(
+      "xdotool key shift+Tab; sleep 0.5; xdotool key shift+Tab",
+      [&] { return Edited() == grp && grid_->cellEditor == nullptr; }, ".left.png");
+  if (HasFatalFailure()) return;
+  // On the second record, Tab to its ID, then Shift+Tab into the grid's last cell.
+  SetCurrentView(child_);
+  ASSERT_NE(RunRecordStepCommand(IDM_NEXT_RECORD), 0);
+  SetFocus(Pane());
+  Keys(
+      "xdotool key Tab; sleep 0.5; xdotool key shift+Tab", [&] { return InGridCell(3, kRecords - 1); },
+      ".lastcell.png");
+  if (HasFatalFailure()) return;
+  // Tab past the last cell: the second record's ID; the last screen is the one the run keeps.
+  Keys(
+      "xdotool key Tab", [&] { return Edited() == id && grid_->cellEditor == nullptr; }, "");
 }
 
 }  // namespace
