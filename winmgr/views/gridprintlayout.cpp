@@ -28,6 +28,7 @@
 #include "winmgr/views/panels.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/viewcopies.h"
+#include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewwndproc.h"
 
 namespace {
@@ -51,6 +52,13 @@ const RTablePart* RecordGridColumns(const Grid* grid) {
 LONG GridRowTwips(const Grid* grid) {
   const auto* rows = grid != nullptr ? dynamic_cast<const RowPart*>(grid->axisParts[1]) : nullptr;
   return rows != nullptr ? rows->rowItem.size : 0;
+}
+
+// The right edge of the view's body on its last sheet across.
+LONG SheetsRight(const ViewRecord& view) {
+  const std::int64_t width = std::int64_t{view.bodyRect.right} - view.bodyRect.left;
+  const std::int64_t right = view.bodyRect.left + width * (std::int64_t{view.extraPagesAcross} + 1);
+  return static_cast<LONG>(std::clamp<std::int64_t>(right, INT32_MIN, INT32_MAX));
 }
 
 void MarkGridColumnObject(ViewObjectEntry* object, void* /*context*/) {
@@ -103,6 +111,18 @@ void ShapeRecordListLayout(ViewRecord* view, const Grid* grid) {
   const LONG pixel = ToUnits(GetTwipsPerPixel() > 0 ? GetTwipsPerPixel() : 1);
   view->mainLayout->rect.top = header.bottom + pixel;
   view->mainLayout->rect.bottom = view->mainLayout->rect.top + ToUnits(GridRowTwips(grid));
+}
+
+// Whether the layout lies on sheets of the view's size and printable area.
+bool OnTheViewsSheets(const ViewRecord& view, HANDLE layout) {
+  const ViewRecord* v = LockViewRecord(layout);
+  if (v == nullptr) return false;
+  const auto same = [](const LongRect& a, const LongRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  const bool on = same(v->pageRect, view.pageRect) && same(v->printableRect, view.printableRect);
+  UnlockViewRecord(layout);
+  return on;
 }
 
 // The state's scale at 100 % for the time the layout is built, put back afterwards.
@@ -175,12 +195,21 @@ void LeaveGridPrintLayout(Grid* grid) {
 }
 
 HANDLE BuildGridPrintLayout(HANDLE layout, Grid* grid) {
-  if (grid == nullptr) return nullptr;
+  // Only a record grid has a layout of its own yet: a crosstab, and a grid without its parts, is
+  // previewed and printed as its view stands.
+  if (RecordGridColumns(grid) == nullptr) return layout;
   const ViewRecord* source = CurrentViewRecord();
   if (source == nullptr) return nullptr;
   const WORD mainTable = source->mainLayout != nullptr ? source->mainLayout->tableId : kViewNoMainTable;
   const KeepDocumentUnchanged unchanged;
   HANDLE handle = layout;
+  if (handle != nullptr && grid->printLayout.nesting == 0 && !OnTheViewsSheets(*source, handle)) {
+    // The view's printer was set up anew since: the layout is made again on the view's sheets.
+    FreeViewRecord(handle);
+    grid->printLayout.view = nullptr;
+    handle = nullptr;
+  }
+  const bool rebuilt = handle != nullptr;
   if (handle == nullptr) handle = DuplicateViewRecord(nullptr, TRUE, TRUE);
   if (handle == nullptr) return nullptr;
   if (ViewRecord* v = LockViewRecord(handle)) {
@@ -193,12 +222,10 @@ HANDLE BuildGridPrintLayout(HANDLE layout, Grid* grid) {
   grid->printLayout.view = handle;
   const FullScaleScope full;
   EnterGridPrintLayout(grid);
-  if (layout != nullptr) RemoveGridColumnObjects();
-  if (RecordGridColumns(grid) != nullptr) {
-    if (ViewRecord* v = CurrentViewRecord()) ShapeRecordListLayout(v, grid);
-    RebuildPanelTable(handle);
-    AddGridColumnsToLayout(handle, grid);
-  }
+  if (rebuilt) RemoveGridColumnObjects();
+  if (ViewRecord* v = CurrentViewRecord()) ShapeRecordListLayout(v, grid);
+  RebuildPanelTable(handle);
+  AddGridColumnsToLayout(handle, grid);
   LeaveGridPrintLayout(grid);
   return handle;
 }
@@ -224,7 +251,7 @@ void AddGridColumnsToLayout(HANDLE layout, Grid* grid) {
       const LongRect top = view->pageAreas[kPlacementPageHeader - 1];
       const LongRect heading{top.left + x, top.top, top.left + x + width, top.bottom};
       // A heading past the right edge of the sheets so far widens the layout by a page across.
-      if (heading.right > top.right && AddPageAcross(layout) != 0) {
+      if (heading.right > SheetsRight(*view) && AddPageAcross(layout) != 0) {
         view = CurrentViewRecord();
         line = GetPlacementPanelRect(PanelPlacement{body.kind, body.layout});
       }

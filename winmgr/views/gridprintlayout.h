@@ -16,11 +16,11 @@ class DocPartBase;
 // The object's mark: made from a grid's column for its print layout.
 inline constexpr WORD kGridColumnMark = 1;
 
-// The grid's print layout, built into the given one (its grid-made objects taken away first) or,
-// with none, into a new detached blank copy of the current view: a report drawn by its grid,
-// over the view's main table. A record grid gets its columns (AddGridColumnsToLayout) under a page
+// The print layout of a record grid, built into the given one (its grid-made objects taken away
+// first) or, with none, into a new detached blank copy of the current view: a report drawn by its
+// grid, over the view's main table, with the grid's columns (AddGridColumnsToLayout) under a page
 // header as high as the grid's column headings, its record line one row high. The layout's handle,
-// or 0 when no copy could be made.
+// or 0 when no copy could be made; a crosstab gets none (the layout given answered).
 HANDLE BuildGridPrintLayout(HANDLE layout, Grid* grid);
 // The columns of a record grid as objects of the layout: for each column in order a header text
 // (its title) in the page header and a field object (its field) in the record line, both at x = the

@@ -15,6 +15,8 @@
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/textobject.h"
 #include "winmgr/views/gridprintlayout.h"
+#include "winmgr/views/gridprintsetup.h"
+#include "winmgr/views/gridspecs.h"
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/printersetup.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
@@ -148,6 +150,48 @@ TEST_F(GridPrintLayout, ThreePageWidthsOfColumnsGiveThreePagesAcrossWithEachColu
   // Previewed again, the layout is rebuilt in place: the same objects, no second set.
   Preview();
   Preview();
+  EXPECT_EQ(LayoutObjects().size(), 2u * kColumns);
+
+  // The grid shown again in the preview with its first column twice as wide: the layout follows.
+  auto* columns = dynamic_cast<RTablePart*>(grid_->axisParts[0]);
+  auto* first = static_cast<ValueItem*>(columns->items.GetHead());
+  first->SetSize(static_cast<WORD>(2 * columnTwips_));
+  const HANDLE before = grid_->printLayout.view;
+  ReenterGridView(grid_);
+  SetCurrentView(child_);
+  EXPECT_EQ(grid_->printLayout.view, before) << "the same layout";
+  made = LayoutObjects();
+  ASSERT_EQ(made.size(), 2u * kColumns);
+  const Made& second = made[made.size() - 3];  // the second column's heading (oldest last)
+  const Made& heading = made[made.size() - 1];
+  ASSERT_EQ(second.text, ColumnName(1));
+  EXPECT_EQ(second.bounds.left - heading.bounds.left, LONG{32} * columnTwips_);
+}
+
+TEST_F(GridPrintLayout, APrinterSetUpInThePreviewTurnsTheLayoutsSheetsWithTheViews) {
+  Preview();
+  ASSERT_NE(grid_->printLayout.view, nullptr);
+  DEVMODE mode{};
+  lstrcpyn(mode.dmDeviceName, PrinterIdentity.text, CCHDEVICENAME);
+  mode.dmSize = sizeof mode;
+  mode.dmFields = DM_ORIENTATION;
+  mode.dmOrientation = DMORIENT_LANDSCAPE;
+  HGLOBAL landscape = NewDevModeBlock(mode);
+  ASSERT_NE(landscape, nullptr);
+  ASSERT_EQ(GridPrinterSetup(FALSE, landscape, grid_), 1);
+  SetCurrentView(child_);
+  ASSERT_NE(State()->modeWord & kViewModePreview, 0) << "still previewed";
+  const ViewRecord* view = CurrentViewRecord();
+  ASSERT_GT(view->pageRect.right - view->pageRect.left, view->pageRect.bottom - view->pageRect.top);
+  ASSERT_NE(grid_->printLayout.view, nullptr);
+  const ViewRecord* layout = LockViewRecord(grid_->printLayout.view);
+  EXPECT_EQ(layout->pageRect.right, view->pageRect.right);
+  EXPECT_EQ(layout->pageRect.bottom, view->pageRect.bottom);
+  // A wider sheet holds more of the columns: two sheets across.
+  const LONG wide = (view->bodyRect.right - view->bodyRect.left) / 16;
+  EXPECT_EQ(layout->extraPagesAcross, (LONG{columnTwips_} * kColumns - 1) / wide);
+  EXPECT_LT(layout->extraPagesAcross, 2);
+  UnlockViewRecord(grid_->printLayout.view);
   EXPECT_EQ(LayoutObjects().size(), 2u * kColumns);
 }
 
