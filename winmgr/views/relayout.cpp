@@ -16,6 +16,7 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridmode.h"
 #include "winmgr/views/gridprintlayout.h"
 #include "winmgr/views/gridviewmodes.h"
@@ -377,7 +378,12 @@ int SetPagedLayout(HWND window, int how) {
       ApplyScrollPosition(ViewPoint{0, 0});
       MakeRememberedRecordCurrent(state);
       SetShownRecordNumber(number);
-      if (grid != nullptr) SetGridModeState(TRUE, grid);
+      if (grid != nullptr) {
+        // The grid's own bars went with the preview: the panes are laid out with new ones.
+        SetGridModeState(TRUE, grid);
+        LayoutGridPanes(grid);
+        if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
+      }
     }
   } else {
     state->displayFlags |= kViewFixedCopy;

@@ -276,6 +276,29 @@ TEST_F(GridPrintLayout, AMessageIsHandledWithThePrintLayoutInBrowseAndPreviewAnd
   EXPECT_NE(State()->modeWord & kViewModeGrid, 0);
   EXPECT_EQ(grid_->viewMode, 0);
   EXPECT_TRUE(IsWindowVisible(grid_->window));
+  for (int bar : {0, 2}) {
+    SCOPED_TRACE(bar);
+    ASSERT_NE(grid_->scrollBars[bar], nullptr);
+    ASSERT_NE(grid_->scrollBars[bar]->control, nullptr) << "the grid's own bars are back";
+    EXPECT_TRUE(IsWindowVisible(grid_->scrollBars[bar]->control));
+  }
+}
+
+TEST_F(GridPrintLayout, AZoomInThePreviewScalesTheLayoutsPagesAndPutsTheViewBack) {
+  Preview();
+  ViewState* state = State();
+  const WORD mode = state->modeWord;
+  ViewRecord* record = CurrentViewRecord();
+  const WORD scale = state->scaleWord;
+  SendMessage(child_, WM_COMMAND, IDM_ZOOM_IN, 0);
+  SetCurrentView(child_);
+  state = State();
+  EXPECT_NE(state->scaleWord, scale);
+  EXPECT_EQ(state->modeWord, mode);
+  EXPECT_EQ(CurrentViewRecord(), record);
+  EXPECT_EQ(state->view, worksheet_);
+  EXPECT_EQ(grid_->printLayout.nesting, 0);
+  EXPECT_FALSE(IsWindowVisible(grid_->window)) << "the pages stay where the grid stood";
 }
 
 TEST_F(GridPrintLayout, PrintedToPdfPageOneHoldsItsColumnTitlesAndTheValuesTheTableHolds) {

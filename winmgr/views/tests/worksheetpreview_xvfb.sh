@@ -2,7 +2,8 @@
 # The real program on a private X screen (Xvfb with openbox), driven with xdotool as a user would: a
 # table of 8 records (python3-dbf) opened from the command line and its worksheet tab chosen; File,
 # Preview shows the worksheet as printed pages, its grid's window gone from the view; Ctrl+Shift+B
-# takes the preview away and the grid is back. The screen of the preview is kept in ${TMPDIR:-/tmp}.
+# takes the preview away and the grid is back. The screens of the preview and after it are kept in
+# ${TMPDIR:-/tmp}.
 #
 #   winmgr/views/tests/worksheetpreview_xvfb.sh build-check/winmgr/velquist [WM_REQUEST]
 #
@@ -36,7 +37,9 @@ sys.exit(0 if white > 100 and grey > 40 else 1)
 PY
 timeout 5 xdotool key ctrl+shift+b || fail "xdotool key"
 sleep 2
+back="$keep/velquist-worksheetpreview-back-xvfb.png"
+timeout 10 import -window root "$back" 2>/dev/null || fail "import"
 kill -0 "$probe_pid" 2>/dev/null || fail "the program ended leaving the preview"
 [ -n "$(window_named "Orvex Velquist - [PREV.VLQ:Worksheet 1]")" ] || fail "the worksheet is gone"
 close_program PREV "$wm_request"
-echo "PASS (kept as $shot)"
+echo "PASS (kept as $shot and $back)"
