@@ -23,6 +23,7 @@
 #include "winmgr/views/designcreate.h"
 #include "winmgr/views/gridprintsetup.h"
 #include "winmgr/views/gridspecs.h"
+#include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/pagesacross.h"
 #include "winmgr/views/panels.h"
@@ -158,8 +159,6 @@ BOOL PrintLayoutCommand(Grid* grid, HWND window, LPARAM lParam, LRESULT* result)
 
 bool IsModeCommand(WORD command) {
   switch (command) {
-    case IDM_DESIGN:
-    case IDM_DESIGN_ALT:
     case IDM_BROWSE:
     case IDM_BROWSE_ALT:
     case IDM_PREVIEW:
@@ -319,6 +318,11 @@ BOOL HandleGridPreviewMessage(Grid* grid, LRESULT* result, LPARAM lParam, WPARAM
       case IDM_PRINT_SETUP:
         *result = GridPrinterSetup(FALSE, nullptr, grid);
         return TRUE;
+      case IDM_DESIGN:
+      case IDM_DESIGN_ALT:
+        // Design shows the view's own pages: the grid leaves its preview first.
+        ExitGridViewMode(FALSE, grid);
+        return FALSE;
       case IDM_ZOOM_IN:
       case IDM_ACTUAL_SIZE:
       case IDM_ZOOM_OUT: {

@@ -1,9 +1,11 @@
 // A worksheet previewed and printed through its grid's print layout, over a table of twelve columns
 // that python3-dbf writes, the columns made between two and three page widths wide: the layout gets
-// three pages across with each column's heading and field in place; while a message is handled the
-// layout is current and the mode shows browse and preview, and the view's own state is back after it
-// field by field; printed to the PDF printer, pdftotext finds page 1's column titles and the values
-// python3-dbfread reads from the file.
+// three pages across with each column's heading and field in place, and is rebuilt in place when the
+// grid is shown again; a landscape printer set-up gives it the view's new sheets. While a message is
+// handled the layout is current and the mode shows browse and preview, and the view's own state is
+// back after it field by field; a zoom scales the pages, Design takes the grid out of its preview.
+// Printed to the PDF printer, pdftotext finds page 1's column titles and the values python3-dbfread
+// reads from the file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -299,6 +301,20 @@ TEST_F(GridPrintLayout, AZoomInThePreviewScalesTheLayoutsPagesAndPutsTheViewBack
   EXPECT_EQ(state->view, worksheet_);
   EXPECT_EQ(grid_->printLayout.nesting, 0);
   EXPECT_FALSE(IsWindowVisible(grid_->window)) << "the pages stay where the grid stood";
+}
+
+TEST_F(GridPrintLayout, DesignFromThePreviewTakesTheGridOutOfIt) {
+  Preview();
+  ASSERT_NE(grid_->viewMode & kViewModePreview, 0);
+  SendMessage(child_, WM_COMMAND, IDM_DESIGN, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  EXPECT_NE(State()->modeWord & kViewModeDesign, 0);
+  EXPECT_EQ(State()->modeWord & kViewModePreview, 0);
+  EXPECT_EQ(grid_->viewMode & kViewModePreview, 0);
+  EXPECT_EQ(CurrentViewRecord()->gridObject, grid_);
+  EXPECT_EQ(grid_->printLayout.nesting, 0);
+  EXPECT_EQ(grid_->viewMode, 0) << "no other mode of its own either";
 }
 
 TEST_F(GridPrintLayout, PrintedToPdfPageOneHoldsItsColumnTitlesAndTheValuesTheTableHolds) {
