@@ -909,6 +909,7 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
         0,
         0,
         {},
+        0,
         0};
   }
 }

@@ -357,6 +357,8 @@ struct ViewObjectEntry {
   DWORD flagLong;   // kObjectShowInPreviewBit; the others are the kind's
   WORD macros[3];   // the macro numbers (1-based, 0 none) run on tab into, tab out of, data change
   LONG namedStyle;  // the document's named style it follows, -1 none
+  // Not stored: nonzero for an object made from a grid's column for the grid's print layout.
+  WORD gridMark;
 };
 // The flag word's bits every kind shares: hidden in the printed output, and the print-layout flags
 // (slides left, slides up, grows).
@@ -569,6 +571,17 @@ inline ViewRecord* SetCurrentViewRecord(ViewRecord* view) {
   viewrecord_internal::g_currentView = view;
   return previous;
 }
+// An object that keeps a view record of its own and makes it current for a while (the view windows'
+// EnterOwnViewRecord): the record, and what it stood in for while it is current.
+struct OwnViewRecord {
+  HANDLE view;  // the object's own view record
+  ViewRecord* locked;
+  WORD nesting;
+  ViewRecord* savedRecord;
+  HANDLE savedView;
+  WORD savedMode;
+  WORD savedDisplayFlags;
+};
 class CurrentViewScope {
  public:
   explicit CurrentViewScope(ViewRecord* view) : m_previous(viewrecord_internal::g_currentView) {

@@ -183,7 +183,7 @@ Grid::~Grid() {
     delete object;
     object = nullptr;
   }
-  if (viewRecord != nullptr) GridHosts().FreeGridViewRecord(viewRecord);
+  if (printLayout.view != nullptr) GridHosts().FreeGridViewRecord(printLayout.view);
   for (DocPartBase*& part : axisParts) {
     delete part;
     part = nullptr;

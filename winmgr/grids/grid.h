@@ -196,7 +196,9 @@ struct Grid : public RootWin, public GridBase {
   VPos* draggedItem = nullptr;
   void* dragImage = nullptr;
   WORD dragCursor = 0;
-  HANDLE viewRecord = nullptr;
+  // The grid's print layout (its own view record, none until first previewed) and the view's context
+  // kept while it is current.
+  OwnViewRecord printLayout{};
   WORD columnSplit = 0;
   WORD rowSplit = 0;
   WORD controlFlags = 0;

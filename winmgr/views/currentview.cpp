@@ -120,6 +120,7 @@ void EnterOwnViewRecord(BOOL check, OwnViewRecord* owner) {
   state->view = owner->view;
   state->viewRecord = owner->locked;
   state->modeWord = kViewModeBrowse | kViewModePreview;
+  CurrentViewHandle = owner->view;
 }
 
 void RestoreSavedViewContext(BOOL check, OwnViewRecord* owner) {

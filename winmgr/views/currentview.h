@@ -3,13 +3,12 @@
 // that was current when it started (SetCurrentView with the window it saved).
 #pragma once
 
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "gdi.h"
 #include "user.h"
 #include "winmgr/program/viewcontext.h"
 #include "wintypes.h"
-
-struct ViewRecord;
 
 // The current view state's handle (the state itself is GetCurrentViewState()), 0 when none.
 extern HANDLE CurrentViewStateHandle;
@@ -33,16 +32,6 @@ void RetakeTextReferenceDc();
 // TRUE when the window's class is a grid window's: the dialogs' "tvGrid" or an embedded grid's.
 BOOL IsGridWindow(HWND window);
 
-// An object that keeps a view record of its own and makes it current for a while.
-struct OwnViewRecord {
-  HANDLE view;  // the object's own view record
-  ViewRecord* locked;
-  WORD nesting;
-  ViewRecord* savedRecord;
-  HANDLE savedView;
-  WORD savedMode;
-  WORD savedDisplayFlags;
-};
 // Makes the owner's record the current view record and the state's view, the state in browse and
 // preview; nests by count, saving the context on the outermost entry. With check, nothing without a
 // current state or without the owner's record.

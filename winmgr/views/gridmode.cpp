@@ -14,6 +14,8 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridpanes.h"
+#include "winmgr/views/gridprintlayout.h"
+#include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/objectclipboard.h"
@@ -85,6 +87,10 @@ BOOL HandleGridMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LR
   const ViewRecord* view = CurrentViewRecord();
   Grid* grid = view ? view->gridObject : nullptr;
   if (!grid) return FALSE;
+  const ViewState* state = GetCurrentViewState();
+  if (state != nullptr && (state->modeWord & kViewModePreview) != 0 &&
+      (state->modeWord & kViewModeFind) == 0 && grid->printLayout.view != nullptr)
+    return HandleGridPreviewMessage(grid, result, lParam, wParam, message, pane);
   if (HasOwnGridWindow(grid)) {
     // The grid's own window paints, sizes and takes the mouse for itself; the pane's size is its.
     if (message == WM_SIZE) FitGridWindowToPane(grid, pane);
@@ -118,7 +124,10 @@ void SetGridModeState(BOOL on, Grid* grid) {
     HideGridWindow(grid);
     return;
   }
-  if (state->modeWord & kViewModePreview) return;
+  if (state->modeWord & kViewModePreview) {
+    SetGridViewMode(kViewModePreview, FALSE, grid);
+    return;
+  }
   state->scaleWord = kViewScaleFull;
   ReloadGridRecord(grid);
   if (HWND pane = state->window ? GetViewPane(state->window) : nullptr) {

@@ -9,8 +9,10 @@
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridprintlayout.h"
 #include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/gridwindows.h"
+#include "winmgr/views/relayout.h"
 
 namespace {
 
@@ -148,5 +150,10 @@ GridSnapshot* SnapshotGrid(Grid* grid, GridSnapshot* snapshot) {
 void ReenterGridView(Grid* grid) {
   if (grid == nullptr) return;
   RefreshGrid(1, 0, grid);
+  // A previewed grid's print layout follows what the grid shows now.
+  if ((grid->viewMode & kViewModePreview) != 0 && grid->printLayout.view != nullptr) {
+    BuildGridPrintLayout(grid->printLayout.view, grid);
+    RelayoutView();
+  }
   SetGridModeState(TRUE, grid);
 }

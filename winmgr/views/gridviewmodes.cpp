@@ -14,6 +14,8 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridprintlayout.h"
+#include "winmgr/views/gridwindows.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
@@ -96,6 +98,11 @@ int SetGridViewMode(WORD mode, BOOL enter, Grid* grid) {
   grid->viewMode = mode;
   ViewState* state = GetCurrentViewState();
   if (state == nullptr) return 1;
+  if ((mode & kViewModePreview) != 0) {
+    // The preview shows the grid's print layout in the pane, where the grid's own window stood.
+    HideGridWindow(grid);
+    BuildGridPrintLayout(grid->printLayout.view, grid);
+  }
   if ((state->modeWord & kViewModeBrowse) != 0) RelayoutView();
   ShowViewScrollBars(state, TRUE);
   if (enter) {

@@ -25,6 +25,7 @@
 #include "utils/strings.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/gridprintlayout.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/printersetup.h"
@@ -578,6 +579,14 @@ BOOL PrintView(HWND window, WORD flags, PRINTDLG* stored) {
   }
   if (view && copies == askedCopies) KeepOneDriverCopy(view);
   HDC dc = CreatePrinterDC(view ? &view->printerSetup : nullptr, TRUE);
+  // A previewed worksheet or crosstab prints its grid's print layout, on the view's own printer.
+  Grid* grid = !printingWindow && state && (state->modeWord & kViewModePreview)
+                   ? GridShownThroughPrintLayout(view)
+                   : nullptr;
+  if (grid) {
+    EnterGridPrintLayout(grid);
+    view = CurrentViewRecord();
+  }
   if (copies >= 2 && !(pd.Flags & PD_COLLATE) && Supports(dc, SETCOPYCOUNT)) {
     char asked[2];
     WriteLE16(asked, copies);
@@ -648,6 +657,10 @@ BOOL PrintView(HWND window, WORD flags, PRINTDLG* stored) {
       AbortDoc(dc);
       if (!cancelled) ShowPrinterFailure();
     }
+  }
+  if (grid) {
+    LeaveGridPrintLayout(grid);
+    view = CurrentViewRecord();
   }
   ClosePrintStatusDialog();
   ResetViewDrawCache();

@@ -13,8 +13,13 @@
 #include "user.h"
 #include "utils/dosfile.h"
 #include "utils/message.h"
+#include "winmgr/grids/grid.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/gridlayout.h"
+#include "winmgr/views/gridmode.h"
+#include "winmgr/views/gridprintlayout.h"
+#include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/growth.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
@@ -252,6 +257,13 @@ void RelayoutView() {
   if (IsGridView(view)) {
     RefreshGridLayout(nullptr);
     if (!InPreview(state)) return;
+    // A previewed grid shows its print layout: that is what is laid out as pages.
+    if (Grid* grid = GridShownThroughPrintLayout(view)) {
+      EnterGridPrintLayout(grid);
+      if (CurrentViewRecord() != view) RelayoutView();
+      LeaveGridPrintLayout(grid);
+      return;
+    }
   }
   ReleaseViewObjects(TRUE);
 
@@ -359,15 +371,27 @@ int SetPagedLayout(HWND window, int how) {
       state->displayFlags &= static_cast<WORD>(~kViewFixedCopy);
       state->modeWord &= static_cast<WORD>(~(kViewModePreview | kViewModeFind));
       state->scaleWord = kViewScaleFull;
+      // A grid leaves its print layout and shows itself again.
+      Grid* grid = IsGridView(view) ? view->gridObject : nullptr;
+      if (grid != nullptr) ExitGridViewMode(FALSE, grid);
       RelayoutView();
       ApplyScrollPosition(ViewPoint{0, 0});
       MakeRememberedRecordCurrent(state);
       SetShownRecordNumber(number);
+      if (grid != nullptr) {
+        // The grid's own bars went with the preview: the panes are laid out with new ones.
+        SetGridModeState(TRUE, grid);
+        LayoutGridPanes(grid);
+        if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);
+      }
     }
   } else {
     state->displayFlags |= kViewFixedCopy;
     state->modeWord |= kViewModePreview;
     state->scaleWord = kViewScaleFull;
+    // Outside design a grid goes into preview, shown through its print layout.
+    if (IsGridView(view) && view->gridObject != nullptr && !(state->modeWord & kViewModeDesign))
+      SetGridModeState(TRUE, view->gridObject);
     if (!(how & kPagedKeepFullScale)) state->scaleWord = GetScaleTableEntry(kPagedZoomStep);
     RelayoutView();
     ApplyScrollPosition(ViewPoint{0, 0});
