@@ -124,36 +124,11 @@ HWND RowBar(const Grid& grid) {
   return bar != nullptr ? bar->control : nullptr;
 }
 
-// Whether the current cell's row shows whole in the active pane.
-bool CurrentRowInSight(const Grid& grid) {
-  const GridPane* pane = grid.activePane;
-  const ItemPair* cell = grid.dataPart != nullptr ? &grid.dataPart->current : nullptr;
-  if (pane == nullptr || cell == nullptr || cell->first == nullptr || cell->second == nullptr) return true;
-  // Measured whole, not cut at the pane's edge: a row half under the bar is not in sight.
-  const ItemRange range{cell->first, cell->second, cell->first, cell->second};
-  RECT shown{};
-  return GetRangeRect(range, &shown, TRUE, *pane) && shown.top >= 0 &&
-         shown.bottom <= pane->rect.bottom - pane->rect.top;
-}
-
-// The keys the grid itself leaves to its window: the page keys page its rows as the bar's page areas
-// do; an arrow that took the current cell out of sight scrolls a line at a time until it shows.
+// The page keys the grid itself leaves to its window: they page its rows as the bar's page areas do.
 void ScrollForKey(Grid* grid, HWND window, WPARAM key) {
   HWND bar = RowBar(*grid);
-  const GridPane* rows = grid->rowHeaders[0];
-  if (bar == nullptr || rows == nullptr || rows->firstVisible == nullptr) return;
-  if (key == VK_NEXT || key == VK_PRIOR) {
-    SendMessage(window, WM_VSCROLL, key == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP, reinterpret_cast<LPARAM>(bar));
-    return;
-  }
-  if (key != VK_UP && key != VK_DOWN) return;
-  const WORD code = key == VK_UP ? SB_LINEUP : SB_LINEDOWN;
-  // A row wider than the pane never shows whole: the walk ends when a line moves nothing.
-  while (!CurrentRowInSight(*grid)) {
-    const DWORD before = rows->firstVisible->Index();
-    SendMessage(window, WM_VSCROLL, code, reinterpret_cast<LPARAM>(bar));
-    if (rows->firstVisible == nullptr || rows->firstVisible->Index() == before) break;
-  }
+  if (bar == nullptr || (key != VK_NEXT && key != VK_PRIOR)) return;
+  SendMessage(window, WM_VSCROLL, key == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP, reinterpret_cast<LPARAM>(bar));
 }
 
 // A message handed to the embedded grid with its window as the drawing window. A grid window inside
