@@ -45,6 +45,15 @@ bool DesignMayChange() {
   return state == nullptr || CheckDesignAccess(state->view, 0) != 0;
 }
 
+// Whether a border of the pane only selects its heading: in a view's grid, while the design may not
+// change or a drag runs from somewhere (a border press would start a sizing under it).
+bool BordersOnlySelect(const GridPane& pane) {
+  Grid* grid = pane.OwnerGrid();
+  if (grid != nullptr && grid->ControlFlags() != 0) return false;
+  const ViewState* state = GetCurrentViewState();
+  return !DesignMayChange() || (state != nullptr && state->dragSource != nullptr);
+}
+
 bool FastFormatHeld() {
   const ViewState* state = GetCurrentViewState();
   return state != nullptr && state->fastFormatStyle != 0;
@@ -193,8 +202,8 @@ WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane) {
   walk->SetMark1();
   if (HasWorksheetZones(*pane)) {
     WORD flags = HitTestWorksheetHeader(point, select, move, pane, walk);
-    // Without design rights a border only selects.
-    if ((flags & kHeaderHitEdge) != 0 && !DesignMayChange())
+    // Without design rights, or under a drag, a border only selects.
+    if ((flags & kHeaderHitEdge) != 0 && BordersOnlySelect(*pane))
       flags = static_cast<WORD>((flags & ~kHeaderHitEdge) | kHeaderHitInside);
     return flags;
   }
@@ -220,7 +229,7 @@ WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane) {
     walk->ClearMark1();
   }
   delete walk;
-  if ((flags & kHeaderHitEdge) != 0 && !DesignMayChange())
+  if ((flags & kHeaderHitEdge) != 0 && BordersOnlySelect(*pane))
     flags = static_cast<WORD>(
         (flags & ~(kHeaderHitEdge | kHeaderHitTrailing | kHeaderHitLeading | kHeaderHitAcross)) |
         kHeaderHitInside);
