@@ -13,6 +13,7 @@
 #include "winmgr/views/fastformat_ids.h"
 #include "winmgr/views/gridheaders_ids.h"
 #include "winmgr/views/gridpanepress.h"
+#include "winmgr/views/gridwindows.h"
 #include "winmgr/views/viewswitching.h"
 
 namespace {
@@ -193,10 +194,7 @@ WORD HitTestWorksheetHeader(POINT point, BOOL limited, BOOL dragging, GridPane* 
   return flags;
 }
 
-}  // namespace
-
-WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane) {
-  if (pane == nullptr || pane->axis == nullptr || pane->firstVisible == nullptr) return 0;
+WORD HitTestHeaderZones(POINT point, BOOL select, BOOL move, GridPane* pane) {
   VPos* walk = pane->firstVisible->ClonePosition();
   if (walk == nullptr) return 0;
   walk->SetMark1();
@@ -234,6 +232,19 @@ WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane) {
         (flags & ~(kHeaderHitEdge | kHeaderHitTrailing | kHeaderHitLeading | kHeaderHitAcross)) |
         kHeaderHitInside);
   return flags;
+}
+
+}  // namespace
+
+WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane) {
+  if (pane == nullptr || pane->axis == nullptr || pane->firstVisible == nullptr) return 0;
+  const WORD flags = HitTestHeaderZones(point, select, move, pane);
+  const auto* own = dynamic_cast<const GridWin*>(pane->OwnerGrid());
+  if (own == nullptr || !pane->across) return flags;
+  const BOOL inSelection =
+      pane->hitItem != nullptr && pane->axis->IsInSelection(pane->hitItem) ? TRUE : FALSE;
+  return FilterHeaderHits(flags, own->OptionWord(), kGridWinHeadingSelection, kGridWinHeadingSizing,
+                          kGridWinKeepsSelection, inSelection);
 }
 
 void QueryDragAction(WORD hitFlags, WORD* cursorId, WORD* helpId, const GridPane& pane) {

@@ -10,6 +10,7 @@
 
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
+#include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
@@ -60,18 +61,24 @@ class GridWinParent : public viewtest::SampleWindow {
     for (int i = 0; i < 6; ++i) across->AddTail(new TableColumn(kNoFieldId, "C", Twips(kColumnPixels)));
     auto* down = new RTablePart;
     for (int i = 0; i < 12; ++i) down->AddTail(new TableColumn(kNoFieldId, "", Twips(kRowPixels)));
-    GridSpec spec(across, down, new GridDataPart, true);
-    grid_ = CreateGridWin(parent_, RECT{0, 0, 400, 300}, &spec, kGridWinCellSelection);
+    spec_ = new GridSpec(across, down, new GridDataPart, true);
+    MakeGridWin(kGridWinCellSelection);
     ASSERT_NE(grid_, nullptr);
-    UserPumpUntilIdle();
     data_ = grid_->dataPanes[0];
     ASSERT_NE(data_, nullptr);
     ASSERT_GT(data_->rect.right, data_->rect.left);
     g_heard.clear();
     g_answer = 1;
   }
+  // A grid window over the definition with the option word, in place of the one before.
+  void MakeGridWin(DWORD optionWord) {
+    if (grid_ != nullptr) DestroyWindow(grid_->window);
+    grid_ = CreateGridWin(parent_, RECT{0, 0, 400, 300}, spec_, optionWord);
+    UserPumpUntilIdle();
+  }
   void TearDown() override {
     if (parent_ != nullptr) DestroyWindow(parent_);
+    DestroyGridSpec(spec_);
     g_heard.clear();
     SampleWindow::TearDown();
   }
@@ -81,6 +88,7 @@ class GridWinParent : public viewtest::SampleWindow {
                       data_->rect.top + row * kRowPixels + kRowPixels / 2);
   }
   HWND parent_ = nullptr;
+  GridSpec* spec_ = nullptr;
   GridWin* grid_ = nullptr;
   GridPane* data_ = nullptr;
 };
@@ -162,6 +170,44 @@ TEST_F(GridWinParent, TheOwnDcIsInTwipsAndTheDrawingDcUntilItsLastUse) {
   // A release without a use changes nothing.
   grid_->ReleaseOwnDC(FALSE);
   EXPECT_EQ(DrawingDC, before);
+}
+
+TEST_F(GridWinParent, TheColumnHeadingsHitWhatTheOptionWordLets) {
+  constexpr WORD kHits = kHeaderHitInside | kHeaderHitEdge;
+  const struct {
+    const char* name;
+    DWORD options;
+    bool selected;  // the first column is the heading selection
+    WORD inside;    // what a press inside the first heading hits (of kHits)
+    WORD border;    // and 2 pixels past its border
+  } cases[] = {
+      {"no heading options: nothing", kGridWinCellSelection, false, 0, 0},
+      {"heading selection: the heading, no border", kGridWinHeadingSelection, false, kHeaderHitInside, 0},
+      {"heading sizing: the border only", kGridWinHeadingSizing, false, 0, kHeaderHitEdge},
+      {"both", kGridWinHeadingSelection | kGridWinHeadingSizing, false, kHeaderHitInside, kHeaderHitEdge},
+      {"a selected heading: lost", kGridWinHeadingSelection | kGridWinHeadingSizing, true, 0, kHeaderHitEdge},
+      {"a selected heading kept by its option",
+       kGridWinHeadingSelection | kGridWinHeadingSizing | kGridWinKeepsSelection, true, kHeaderHitInside,
+       kHeaderHitEdge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeGridWin(c.options);
+    ASSERT_NE(grid_, nullptr);
+    GridPane* headings = grid_->columnHeaders[0];
+    ASSERT_NE(headings, nullptr);
+    DocPartBase* axis = headings->axis;
+    if (c.selected) {
+      const PartPosition first(*axis->SeekIndex(0));
+      SetAxisSelection(axis, &first, &first);
+    }
+    const int middle = (headings->rect.bottom - headings->rect.top) / 2;
+    const WORD inside = HitTestHeader(POINT{kColumnPixels / 2, middle}, FALSE, FALSE, headings);
+    EXPECT_EQ(inside & kHits, c.inside);
+    EXPECT_EQ(inside & kHeaderHitNear, 0);
+    const WORD border = HitTestHeader(POINT{kColumnPixels + 2, middle}, FALSE, FALSE, headings);
+    EXPECT_EQ(border & kHits, c.border);
+  }
 }
 
 }  // namespace
