@@ -189,6 +189,9 @@ struct ViewState {
   WORD labelCopies;
   DWORD fastFormatStyle;  // nonzero while Fast Format is on
   void* fieldPicker;      // the "Add Field" dialog object, null none
+  // What a drag under way runs from (the field picker's list, the document dragged out of a
+  // Ctrl-click), null while none runs.
+  const void* dragSource;
 };
 // A layout flag: formula results are not stored into fields (SetFieldToFormula).
 inline constexpr WORD kViewLayoutNoFormulaStores = 0x0008;

@@ -203,6 +203,7 @@ void RDragSrcListBox::BeginDrag(CPoint point) {
   ::ClientToScreen(m_hWnd, &screen);
   m_label = new RDragLabel(DragLabelText(), screen);
   m_drop = TRUE;
+  if (m_sourceSlot != nullptr) *m_sourceSlot = this;
 }
 
 HWND RDragSrcListBox::TargetAt(POINT screen) const {
@@ -304,4 +305,5 @@ void RDragSrcListBox::EndListDrag() {
   delete m_label;
   m_label = nullptr;
   m_lastTarget = nullptr;
+  if (m_sourceSlot != nullptr && *m_sourceSlot == this) *m_sourceSlot = nullptr;
 }

@@ -37,6 +37,9 @@ class RDragSrcListBox : public RListBox {
 
   // Dropped entries leave the list when set (by the owner).
   void SetMoveOnDrop(BOOL move) { m_move = move; }
+  // Where the owner keeps what a drag runs from: the list stands there while its drag runs (null:
+  // nowhere).
+  void SetDragSourceSlot(const void** slot) { m_sourceSlot = slot; }
   // Ends a drag or a press: the capture, the pending entry, the cursor, the drop flag and the label.
   void EndListDrag();
 
@@ -69,6 +72,7 @@ class RDragSrcListBox : public RListBox {
   HWND m_lastTarget = nullptr;
   RECT m_dragStart{};
   RDragLabel* m_label = nullptr;
+  const void** m_sourceSlot = nullptr;
   DragPayload m_payload;
   DECLARE_MESSAGE_MAP()
 };

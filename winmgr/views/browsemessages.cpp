@@ -256,7 +256,11 @@ void OnLeftButtonDown(HWND pane, ViewState* state, WPARAM keys, LPARAM lParam) {
     }
     FreeRecordHit(&hit);
     // A Ctrl-click on a record drags the document; the drag has ended when this returns.
-    if (drag) StartDocumentDrag(state->document);
+    if (drag) {
+      state->dragSource = state->document;
+      StartDocumentDrag(state->document);
+      state->dragSource = nullptr;
+    }
   }
   PostFrameRefresh(state);
 }

@@ -121,6 +121,8 @@ BOOL RFieldPickerDlg::OnInitDialog() {
   const int top = frame.bottom - height - StatusBarHeight() - GetSystemMetrics(SM_CYHSCROLL) - 10;
   ::SetWindowPos(m_hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   m_list.SubclassDlgItem(IDC_PICKER_FIELDS, this);
+  // While fields are dragged out of the list the view knows a drag runs.
+  if (m_state != nullptr) m_list.SetDragSourceSlot(&m_state->dragSource);
   FillTables();
   // The mode first: cutting the window for all fields then hides both mode buttons below the cut.
   SetPickerMode(m_mode);

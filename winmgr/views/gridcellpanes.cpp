@@ -12,6 +12,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridpanepaint.h"
+#include "winmgr/views/gridpanepress.h"
 #include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridselection.h"
 
@@ -183,7 +184,47 @@ LONG DataPane::StepCurrentCell(BOOL sideways, BOOL forward, BOOL within) {
     MoveCurrentCell(place);
     FreeItemPair(&place);
   }
+  ScrollCurrentCellIntoSight();
   if (grid->ControlFlags() == 0 && MainFrameWindow != nullptr)
     PostMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
   return 1;
+}
+
+namespace {
+
+// The line scroll that brings the item nearer to the header pane's sight, kNoAutoScroll once it
+// shows whole, or starts at the leading edge of a pane too short for it.
+WORD LineTowards(const GridPane& header, const VPos& item, int extent) {
+  if (header.firstVisible == nullptr) return kNoAutoScroll;
+  if (item.SignedIndex() < header.firstVisible->SignedIndex()) return SB_LINEUP;
+  const ItemRange one{const_cast<VPos*>(&item), nullptr, const_cast<VPos*>(&item), nullptr};
+  RECT span{};
+  if (!GetRangeRect(one, &span, TRUE, header)) return kNoAutoScroll;
+  const int start = header.across ? span.left : span.top;
+  const int end = header.across ? span.right : span.bottom;
+  return end > extent && start > 0 ? WORD{SB_LINEDOWN} : kNoAutoScroll;
+}
+
+}  // namespace
+
+void DataPane::ScrollCurrentCellIntoSight() {
+  const Grid* grid = OwnerGrid();
+  if (grid == nullptr || grid->window == nullptr || grid->dataPart == nullptr) return;
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  const int extents[2] = {rect.right - rect.left, rect.bottom - rect.top};
+  for (int i = 0; i < 2; ++i) {
+    const GridPane* header = headers[i];
+    if (header == nullptr) continue;
+    for (;;) {
+      // Each scroll may replace the current cell's positions: they are read again every line.
+      const VPos* item = i == 0 ? grid->dataPart->current.first : grid->dataPart->current.second;
+      if (item == nullptr || header->firstVisible == nullptr) break;
+      const WORD code = LineTowards(*header, *item, extents[i]);
+      if (code == kNoAutoScroll) break;
+      const LONG before = header->firstVisible->SignedIndex();
+      UpdateWindow(grid->window);
+      SendAutoScroll(*this, i == 0 ? TRUE : FALSE, code);
+      if (header->firstVisible == nullptr || header->firstVisible->SignedIndex() == before) break;
+    }
+  }
 }

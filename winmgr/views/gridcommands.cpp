@@ -701,9 +701,12 @@ int HandleGridKeyDown(WORD key, Grid* grid) {
       step->StepNext();
     else
       step->StepPrev();
-    if (!step->IsAtEnd())
+    const bool moves = !step->IsAtEnd();
+    if (moves)
       grid->MoveGridCell(pane, across ? ItemPair{step, cell.second} : ItemPair{cell.first, step}, FALSE);
     delete step;
+    if (auto* cells = dynamic_cast<DataPane*>(grid->activePane); moves && cells != nullptr)
+      cells->ScrollCurrentCellIntoSight();
     return 1;
   }
   if (key != VK_DELETE) return 0;

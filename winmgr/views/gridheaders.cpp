@@ -13,6 +13,7 @@
 #include "winmgr/views/fastformat_ids.h"
 #include "winmgr/views/gridheaders_ids.h"
 #include "winmgr/views/gridpanepress.h"
+#include "winmgr/views/gridwindows.h"
 #include "winmgr/views/viewswitching.h"
 
 namespace {
@@ -43,6 +44,15 @@ int Thickness(const GridPane& pane) {
 bool DesignMayChange() {
   const ViewState* state = GetCurrentViewState();
   return state == nullptr || CheckDesignAccess(state->view, 0) != 0;
+}
+
+// Whether a border of the pane only selects its heading: in a view's grid, while the design may not
+// change or a drag runs from somewhere (a border press would start a sizing under it).
+bool BordersOnlySelect(const GridPane& pane) {
+  Grid* grid = pane.OwnerGrid();
+  if (grid != nullptr && grid->ControlFlags() != 0) return false;
+  const ViewState* state = GetCurrentViewState();
+  return !DesignMayChange() || (state != nullptr && state->dragSource != nullptr);
 }
 
 bool FastFormatHeld() {
@@ -184,17 +194,14 @@ WORD HitTestWorksheetHeader(POINT point, BOOL limited, BOOL dragging, GridPane* 
   return flags;
 }
 
-}  // namespace
-
-WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane) {
-  if (pane == nullptr || pane->axis == nullptr || pane->firstVisible == nullptr) return 0;
+WORD HitTestHeaderZones(POINT point, BOOL select, BOOL move, GridPane* pane) {
   VPos* walk = pane->firstVisible->ClonePosition();
   if (walk == nullptr) return 0;
   walk->SetMark1();
   if (HasWorksheetZones(*pane)) {
     WORD flags = HitTestWorksheetHeader(point, select, move, pane, walk);
-    // Without design rights a border only selects.
-    if ((flags & kHeaderHitEdge) != 0 && !DesignMayChange())
+    // Without design rights, or under a drag, a border only selects.
+    if ((flags & kHeaderHitEdge) != 0 && BordersOnlySelect(*pane))
       flags = static_cast<WORD>((flags & ~kHeaderHitEdge) | kHeaderHitInside);
     return flags;
   }
@@ -220,11 +227,24 @@ WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane) {
     walk->ClearMark1();
   }
   delete walk;
-  if ((flags & kHeaderHitEdge) != 0 && !DesignMayChange())
+  if ((flags & kHeaderHitEdge) != 0 && BordersOnlySelect(*pane))
     flags = static_cast<WORD>(
         (flags & ~(kHeaderHitEdge | kHeaderHitTrailing | kHeaderHitLeading | kHeaderHitAcross)) |
         kHeaderHitInside);
   return flags;
+}
+
+}  // namespace
+
+WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane) {
+  if (pane == nullptr || pane->axis == nullptr || pane->firstVisible == nullptr) return 0;
+  const WORD flags = HitTestHeaderZones(point, select, move, pane);
+  const auto* own = dynamic_cast<const GridWin*>(pane->OwnerGrid());
+  if (own == nullptr || !pane->across) return flags;
+  const BOOL inSelection =
+      pane->hitItem != nullptr && pane->axis->IsInSelection(pane->hitItem) ? TRUE : FALSE;
+  return FilterHeaderHits(flags, own->OptionWord(), kGridWinHeadingSelection, kGridWinHeadingSizing,
+                          kGridWinKeepsSelection, inSelection);
 }
 
 void QueryDragAction(WORD hitFlags, WORD* cursorId, WORD* helpId, const GridPane& pane) {

@@ -29,8 +29,9 @@ inline constexpr WORD kBlankColumnWidth = 1080;
 // than kHeaderEdgeReach pixels before or after it.
 WORD HitTestHeaderItem(const GridPane& pane, POINT origin, POINT point, WORD mode, const ValueItem& item);
 // The header pane's items from its first visible one, the first that the point hits (the pane's hit
-// item from then on); an edge counts as inside when the view's design may not be changed, so a drag selects
-// instead of sizing.
+// item from then on); in a view's grid an edge counts as inside when the view's design may not be
+// changed or a drag runs from the view state's drag source, so a press selects instead of sizing.
+// A grid window's column headings keep what its option word lets them hit (FilterHeaderHits).
 WORD HitTestHeader(POINT point, BOOL select, BOOL move, GridPane* pane);
 // The cursor for the hit flags over the header pane (0: no change; a program cursor id or a system
 // one) and the help id (0).

@@ -246,12 +246,18 @@ BOOL MoveSelectedItems(DocPartBase* axis, DWORD to) {
   return TRUE;
 }
 
-WORD FilterRowHeaderHits(WORD hits, WORD controlFlags, BOOL inSelection) {
+WORD FilterHeaderHits(WORD hits, DWORD flags, DWORD itemsBit, DWORD bordersBit, DWORD selectedBit,
+                      BOOL inSelection) {
   WORD kept = static_cast<WORD>(hits & ~(kHeaderHitNear | kHeaderHitNestedZone));
-  if ((controlFlags & kControlRowItemsHit) == 0) kept = static_cast<WORD>(kept & ~kHeaderHitInside);
-  if ((controlFlags & kControlRowBordersHit) == 0) kept = static_cast<WORD>(kept & ~kHeaderHitEdge);
-  if (kept == kHeaderHitInside && (controlFlags & kControlRowSelectedHit) == 0 && inSelection) kept = 0;
+  if ((flags & itemsBit) == 0) kept = static_cast<WORD>(kept & ~kHeaderHitInside);
+  if ((flags & bordersBit) == 0) kept = static_cast<WORD>(kept & ~kHeaderHitEdge);
+  if (kept == kHeaderHitInside && (flags & selectedBit) == 0 && inSelection) kept = 0;
   return kept;
+}
+
+WORD FilterRowHeaderHits(WORD hits, WORD controlFlags, BOOL inSelection) {
+  return FilterHeaderHits(hits, controlFlags, kControlRowItemsHit, kControlRowBordersHit,
+                          kControlRowSelectedHit, inSelection);
 }
 
 WORD CrosstabHeaderCursor(WORD hits, BOOL painterArmed, BOOL across, BOOL inSelection) {

@@ -41,6 +41,10 @@ inline constexpr WORD kControlRowSelectedHit = 0x0200;
 // an item only with kControlRowItemsHit, a border only with kControlRowBordersHit, and a lone item
 // hit inside the row selection only with kControlRowSelectedHit.
 WORD FilterRowHeaderHits(WORD hits, WORD controlFlags, BOOL inSelection);
+// The same rule over any flag word, with its own bits for items, borders and a lone item inside the
+// selection (a grid window's column headings follow its option word so).
+WORD FilterHeaderHits(WORD hits, DWORD flags, DWORD itemsBit, DWORD bordersBit, DWORD selectedBit,
+                      BOOL inSelection);
 
 // The cursor a crosstab's header pane shows for the hit flags (a program cursor id, or a system
 // cursor's id): the paint brush while the style painter is armed; on a border the level marker in

@@ -117,6 +117,10 @@ class DataPane : public GridPane {
   // opens the cell editor where the cell is, later steps walk the block row by row (column by
   // column down). Hidden (zero-width) columns and rows are never stepped onto. 1 when the step ran.
   LONG StepCurrentCell(BOOL sideways, BOOL forward, BOOL within);
+  // The grid window scrolls this pane's bars a line at a time, across and then down, until the
+  // current cell shows whole (a cell wider or taller than the pane: from its leading edge), or
+  // until a line moves nothing.
+  void ScrollCurrentCellIntoSight();
   // The current cell moves to the cell (column, row): its mark moves, the pane's two header panes
   // take it as their current items and, when the grid edits with one click or the cell object takes
   // the cell, its edit starts.

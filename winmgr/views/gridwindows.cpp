@@ -56,6 +56,12 @@ class HeldDrawing {
   HDC cache_;
 };
 
+void MapToTwips(HDC dc) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, kTwipsPerInch, kTwipsPerInch, nullptr);
+  SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+}
+
 // The window's DC mapped to twips for a grid's construction. Without a current view it also stands
 // in as the view's DCs (and the screen's pixel length is measured on it) until the holder goes.
 class ConstructionDC {
@@ -69,9 +75,7 @@ class ConstructionDC {
       CurrentViewDC = DrawingDC = TextReferenceDC = DrawCacheDC = dc_;
       ResetViewDrawCache();
     }
-    SetMapMode(dc_, MM_ANISOTROPIC);
-    SetWindowExtEx(dc_, kTwipsPerInch, kTwipsPerInch, nullptr);
-    SetViewportExtEx(dc_, GetDeviceCaps(dc_, LOGPIXELSX), GetDeviceCaps(dc_, LOGPIXELSY), nullptr);
+    MapToTwips(dc_);
   }
   ~ConstructionDC() {
     if (dc_ == nullptr) return;
@@ -96,14 +100,23 @@ Grid* AsGrid(mmBaseWin* root) {
   return dynamic_cast<Grid*>(root);
 }
 
-Grid* BuildEmbeddedGrid(HWND window, const GridSpec* spec) {
-  Grid* grid = ConstructGrid(window, nullptr, false);
-  if (grid == nullptr) return nullptr;
+// The grid's parts from the definition and its panes: false (the grid still the caller's) when they
+// could not be made.
+bool FillGrid(Grid* grid, const GridSpec* spec) {
   try {
     if (spec != nullptr) AttachGridSpec(grid, *spec);
     InitWorksheetGrid(grid);
   } catch (CException* e) {
     e->Delete();
+    return false;
+  }
+  return true;
+}
+
+Grid* BuildEmbeddedGrid(HWND window, const GridSpec* spec) {
+  Grid* grid = ConstructGrid(window, nullptr, false);
+  if (grid == nullptr) return nullptr;
+  if (!FillGrid(grid, spec)) {
     delete grid;
     return nullptr;
   }
@@ -124,36 +137,11 @@ HWND RowBar(const Grid& grid) {
   return bar != nullptr ? bar->control : nullptr;
 }
 
-// Whether the current cell's row shows whole in the active pane.
-bool CurrentRowInSight(const Grid& grid) {
-  const GridPane* pane = grid.activePane;
-  const ItemPair* cell = grid.dataPart != nullptr ? &grid.dataPart->current : nullptr;
-  if (pane == nullptr || cell == nullptr || cell->first == nullptr || cell->second == nullptr) return true;
-  // Measured whole, not cut at the pane's edge: a row half under the bar is not in sight.
-  const ItemRange range{cell->first, cell->second, cell->first, cell->second};
-  RECT shown{};
-  return GetRangeRect(range, &shown, TRUE, *pane) && shown.top >= 0 &&
-         shown.bottom <= pane->rect.bottom - pane->rect.top;
-}
-
-// The keys the grid itself leaves to its window: the page keys page its rows as the bar's page areas
-// do; an arrow that took the current cell out of sight scrolls a line at a time until it shows.
+// The page keys the grid itself leaves to its window: they page its rows as the bar's page areas do.
 void ScrollForKey(Grid* grid, HWND window, WPARAM key) {
   HWND bar = RowBar(*grid);
-  const GridPane* rows = grid->rowHeaders[0];
-  if (bar == nullptr || rows == nullptr || rows->firstVisible == nullptr) return;
-  if (key == VK_NEXT || key == VK_PRIOR) {
-    SendMessage(window, WM_VSCROLL, key == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP, reinterpret_cast<LPARAM>(bar));
-    return;
-  }
-  if (key != VK_UP && key != VK_DOWN) return;
-  const WORD code = key == VK_UP ? SB_LINEUP : SB_LINEDOWN;
-  // A row wider than the pane never shows whole: the walk ends when a line moves nothing.
-  while (!CurrentRowInSight(*grid)) {
-    const DWORD before = rows->firstVisible->Index();
-    SendMessage(window, WM_VSCROLL, code, reinterpret_cast<LPARAM>(bar));
-    if (rows->firstVisible == nullptr || rows->firstVisible->Index() == before) break;
-  }
+  if (bar == nullptr || (key != VK_NEXT && key != VK_PRIOR)) return;
+  SendMessage(window, WM_VSCROLL, key == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP, reinterpret_cast<LPARAM>(bar));
 }
 
 // A message handed to the embedded grid with its window as the drawing window. A grid window inside
@@ -337,4 +325,161 @@ LRESULT CALLBACK GridWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   // A message that let the view go leaves no scale to put back.
   if (state != nullptr && GetCurrentViewState() == state) state->scaleWord = savedScale;
   return answer != 0 ? answer : DefWindowProc(window, message, wParam, lParam);
+}
+
+namespace {
+
+bool g_gridWinRegistered = false;
+
+// What CreateGridWin hands the window's creation.
+struct GridWinMaking {
+  const GridSpec* spec;
+  DWORD optionWord;
+};
+
+}  // namespace
+
+GridWin::GridWin(HWND hwnd, GridSpec* spec, bool keep, DWORD optionWord)
+    : Grid(hwnd, spec, keep), optionWord_(optionWord) {}
+
+GridWin::~GridWin() {
+  if (kept_) PutDrawingBack();
+  if (ownDC_ != nullptr) {
+    SetMapMode(ownDC_, MM_TEXT);
+    ReleaseDC(window, ownDC_);
+  }
+}
+
+LONG GridWin::PaintWin(HDC dc, const RECT& clip) {
+  const bool flagged = optionWord_ != 0;
+  if (flagged) painting_ = true;
+  const LONG answer = Grid::PaintWin(dc, clip);
+  if (flagged) painting_ = false;
+  return answer;
+}
+
+void GridWin::KeepDrawing() {
+  if (kept_) return;
+  keptDCs_[0] = DrawingDC;
+  keptDCs_[1] = TextReferenceDC;
+  keptDCs_[2] = DrawCacheDC;
+  ViewState* state = GetCurrentViewState();
+  keptScale_ = state != nullptr ? state->scaleWord : WORD{0};
+  kept_ = true;
+}
+
+void GridWin::PutDrawingBack() {
+  if (!kept_) return;
+  if (DrawingDC != keptDCs_[0]) ResetViewDrawCache();
+  DrawingDC = keptDCs_[0];
+  TextReferenceDC = keptDCs_[1];
+  DrawCacheDC = keptDCs_[2];
+  if (ViewState* state = GetCurrentViewState()) state->scaleWord = keptScale_;
+  kept_ = false;
+}
+
+HDC GridWin::TakeOwnDC() {
+  if (ownDC_ == nullptr) {
+    ownDC_ = window != nullptr ? GetDC(window) : nullptr;
+    if (ownDC_ == nullptr) return nullptr;
+    MapToTwips(ownDC_);
+  }
+  KeepDrawing();
+  ++ownDCUses_;
+  if (DrawingDC != ownDC_) ResetViewDrawCache();
+  DrawingDC = TextReferenceDC = DrawCacheDC = ownDC_;
+  if (ViewState* state = GetCurrentViewState()) state->scaleWord = kViewScaleFull;
+  return ownDC_;
+}
+
+void GridWin::UsePrintDC(HDC dc) {
+  if (dc == nullptr) return;
+  KeepDrawing();
+  printDC_ = dc;
+}
+
+void GridWin::ReleaseOwnDC(BOOL printing) {
+  if (painting_) return;
+  if (printing) {
+    printDC_ = nullptr;
+  } else if (ownDCUses_ > 0) {
+    --ownDCUses_;
+  }
+  if (ownDCUses_ != 0 || printDC_ != nullptr) return;
+  PutDrawingBack();
+  if (ownDC_ != nullptr) {
+    SetMapMode(ownDC_, MM_TEXT);
+    ReleaseDC(window, ownDC_);
+    ownDC_ = nullptr;
+  }
+}
+
+LONG GridWin::MoveGridCell(GridPane* pane, const ItemPair& place, BOOL edit) {
+  if (dataPart != nullptr && cellEditor != nullptr && activePane != nullptr && place.first != nullptr &&
+      SameRangeEnd(place.first, dataPart->current.first) &&
+      SameRangeEnd(place.second, dataPart->current.second))
+    return 1;
+  const LONG answer = Grid::MoveGridCell(pane, place, edit);
+  const ItemPair* current = dataPart != nullptr ? &dataPart->current : nullptr;
+  HWND parentWindow = window != nullptr ? GetParent(window) : nullptr;
+  if (current == nullptr || current->first == nullptr || current->second == nullptr ||
+      parentWindow == nullptr)
+    return answer;
+  const LPARAM cell =
+      MAKELPARAM(static_cast<WORD>(current->first->Index()), static_cast<WORD>(current->second->Index()));
+  if (SendMessage(parentWindow, kGridWinCellChanged, reinterpret_cast<WPARAM>(window), cell) == 0 &&
+      activePane != nullptr) {
+    // The press that made the cell current is over: whatever it started ends with its release.
+    ReleaseCapture();
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(window, &at);
+    PostMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  }
+  return answer;
+}
+
+LRESULT GridWin::NotifyParent(WORD low, WORD high) {
+  HWND parentWindow = window != nullptr ? GetParent(window) : nullptr;
+  if (parentWindow == nullptr) return 0;
+  return SendMessage(parentWindow, kGridWinNotice, reinterpret_cast<WPARAM>(window), MAKELPARAM(low, high));
+}
+
+BOOL RegisterGridWinClass() {
+  if (!g_gridWinRegistered) g_gridWinRegistered = RegisterGridClass(kGridWinClass, GridWinProc);
+  return g_gridWinRegistered ? TRUE : FALSE;
+}
+
+GridWin* CreateGridWin(HWND parent, const RECT& place, const GridSpec* spec, DWORD optionWord) {
+  if (!RegisterGridWinClass()) return nullptr;
+  GridWinMaking making{spec, optionWord};
+  HWND window = CreateWindow(kGridWinClass, nullptr, WS_CHILD | WS_VISIBLE, place.left, place.top,
+                             place.right - place.left, place.bottom - place.top, parent, nullptr,
+                             ProgramInstance, &making);
+  return window != nullptr ? dynamic_cast<GridWin*>(GetRootWin(window)) : nullptr;
+}
+
+LRESULT CALLBACK GridWinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_CREATE || GetRootWin(window) != nullptr)
+    return GridWindowProc(window, message, wParam, lParam);
+  const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+  const auto* making =
+      create != nullptr ? static_cast<const GridWinMaking*>(create->lpCreateParams) : nullptr;
+  GridWin* grid = nullptr;
+  {
+    const ConstructionDC dc(window);
+    try {
+      grid = new GridWin(window, nullptr, false, making != nullptr ? making->optionWord : 0);
+    } catch (CException* e) {
+      e->Delete();
+      grid = nullptr;
+    }
+    if (grid != nullptr && !FillGrid(grid, making != nullptr ? making->spec : nullptr)) {
+      delete grid;
+      grid = nullptr;
+    }
+  }
+  if (grid == nullptr) return -1;
+  SetRootWin(window, grid);
+  return 0;
 }

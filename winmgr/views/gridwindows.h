@@ -1,5 +1,6 @@
 // The real windows grids live in: the embedded grid's child window (a form's grid object, and the
-// worksheet's grid inside its view pane) and the window procedure of the dialogs' grid control.
+// worksheet's grid inside its view pane), the window procedure of the dialogs' grid control, and the
+// grid window of its own class that reports to its parent.
 // Both classes keep their root window object in window long 0, take CS_CLASSDC | CS_DBLCLKS and the
 // button-shadow background. While a grid window handles a message it is the drawing window; the
 // current view's DCs and drawing window are put back afterwards.
@@ -7,10 +8,9 @@
 
 #include "datamgr/grids/gridparts.h"
 #include "user.h"
+#include "winmgr/grids/grid.h"
 #include "winmgr/grids/windowobjects.h"
 #include "wintypes.h"
-
-struct Grid;
 
 inline constexpr char kEmbeddedGridClass[] = "tvu";
 inline constexpr UINT kGridWindowClassStyle = CS_CLASSDC | CS_DBLCLKS;
@@ -43,3 +43,74 @@ LRESULT CALLBACK EmbeddedGridWindowProc(HWND window, UINT message, WPARAM wParam
 using GridWindowRootMaker = mmBaseWin* (*)(HWND window, void* createData);
 GridWindowRootMaker SetGridWindowRootMaker(GridWindowRootMaker maker);
 LRESULT CALLBACK GridWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A grid window's messages to its parent: its current cell changed (wParam the grid window, lParam
+// the column's index in the low word and the row's in the high word; an answer 0 refuses the press
+// that made it), and a notice the grid passes on (wParam the grid window, lParam its two words).
+inline constexpr UINT kGridWinCellChanged = 4096;
+inline constexpr UINT kGridWinNotice = 4104;
+// The grid window's own class ("tvGrid" is the dialogs' text grid control's).
+inline constexpr char kGridWinClass[] = "tvGridWin";
+// A grid window's option word: keep the horizontal, the vertical scroll bar; bars two thirds of the
+// system's size; mouse selection in the cells; heading selection; heading resizing; a press on a
+// selected heading keeps the selection; split bars 6 units wide.
+inline constexpr DWORD kGridWinHorizontalBar = 0x0001;
+inline constexpr DWORD kGridWinVerticalBar = 0x0002;
+inline constexpr DWORD kGridWinSmallBars = 0x0004;
+inline constexpr DWORD kGridWinCellSelection = 0x0008;
+inline constexpr DWORD kGridWinHeadingSelection = 0x0010;
+inline constexpr DWORD kGridWinHeadingSizing = 0x0040;
+inline constexpr DWORD kGridWinKeepsSelection = 0x0100;
+inline constexpr DWORD kGridWinSplitBars = 0x1000;
+
+// A grid in a window of its own class that tells its parent of every current cell, and draws on the
+// window's own DC mapped to twips (1440 units an inch) while it takes it: the program's drawing DCs
+// and the view's scale are the grid's until the last use (and any print DC) is given back.
+class GridWin : public Grid {
+ public:
+  GridWin(HWND hwnd, GridSpec* spec, bool keep, DWORD optionWord);
+  ~GridWin() override;
+  GridWin(const GridWin&) = delete;
+  GridWin& operator=(const GridWin&) = delete;
+  // The option word stands in as the grid's control flags: a grid window is no view's grid.
+  WORD ControlFlags() override { return static_cast<WORD>(optionWord_); }
+  DWORD OptionWord() const { return optionWord_; }
+  // Paints the tree with the painting flag set (when there are options): no DC is given back
+  // meanwhile.
+  LONG PaintWin(HDC dc, const RECT& clip) override;
+  // The own DC, one use more; the first use keeps the program's drawing DCs and the view's scale and
+  // puts the own DC in their place. Null when the window gives no DC.
+  HDC TakeOwnDC();
+  // A DC to print on, used once in place of the own DC.
+  void UsePrintDC(HDC dc);
+  // Gives back the print DC (printing) or one use of the own DC; when neither is held any more the
+  // kept DCs and scale are put back, and the own DC goes back to the window with its last use.
+  // Nothing while the grid paints itself.
+  void ReleaseOwnDC(BOOL printing);
+  // The cell already current with its editor open keeps the press for the editor; otherwise the cell
+  // becomes current and the parent hears of it: its answer 0 lets the press go (the capture released
+  // and a button release posted), so that nothing is left pressed.
+  LONG MoveGridCell(GridPane* pane, const ItemPair& place, BOOL edit) override;
+  // The parent's answer to kGridWinNotice with the two words.
+  LRESULT NotifyParent(WORD low, WORD high);
+
+ private:
+  void KeepDrawing();
+  void PutDrawingBack();
+  DWORD optionWord_;
+  HDC ownDC_ = nullptr;
+  int ownDCUses_ = 0;
+  HDC printDC_ = nullptr;
+  HDC keptDCs_[3] = {};
+  WORD keptScale_ = 0;
+  bool kept_ = false;
+  bool painting_ = false;
+};
+
+// Registers the grid window's class once (TRUE when it is registered).
+BOOL RegisterGridWinClass();
+// A child grid window of the parent at the rectangle, its grid built from the definition (cloned; the
+// caller keeps it) with the option word; the window and its grid go together (DestroyWindow). Null
+// when either could not be made.
+GridWin* CreateGridWin(HWND parent, const RECT& place, const GridSpec* spec, DWORD optionWord);
+LRESULT CALLBACK GridWinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -143,6 +143,8 @@ TEST_F(DragSourceTest, SelectionRulesOfThePress) {
 }
 
 TEST_F(DragSourceTest, DraggingSelectedEntriesOntoAWindowOfTheFrame) {
+  const void* source = nullptr;
+  list_.SetDragSourceSlot(&source);
   Click(0);
   Key(VK_CONTROL, true);
   Click(2);
@@ -150,6 +152,7 @@ TEST_F(DragSourceTest, DraggingSelectedEntriesOntoAWindowOfTheFrame) {
   // Pressing a selected entry and moving drags every selected entry.
   DragFrom(2, In(target_, 40, 30));
   EXPECT_TRUE(list_.IsDragging());
+  EXPECT_EQ(source, &list_) << "the owner's slot names the list while its drag runs";
   EXPECT_TRUE(list_.IsDropPossible());
   ASSERT_NE(list_.GetDragLabel(), nullptr);
   char label[64];
@@ -165,8 +168,10 @@ TEST_F(DragSourceTest, DraggingSelectedEntriesOntoAWindowOfTheFrame) {
   EXPECT_EQ(g_notices.back().ids, (std::vector<DWORD>{0x00010001, 0x00010003}));
   EXPECT_EQ(g_notices.back().point.x, 60);
   EXPECT_FALSE(list_.IsDragging());
+  EXPECT_EQ(source, nullptr);
   EXPECT_EQ(::GetCapture(), nullptr);
   EXPECT_EQ(list_.GetCount(), 5);  // without the move flag the list keeps its entries
+  list_.SetDragSourceSlot(nullptr);
 }
 
 TEST_F(DragSourceTest, LeavingATargetAndRefusedDrops) {
@@ -208,14 +213,19 @@ TEST_F(DragSourceTest, MoveFlagRemovesTheDroppedEntries) {
 }
 
 TEST_F(DragSourceTest, CancelModeEndsADrag) {
+  const void* source = nullptr;
+  list_.SetDragSourceSlot(&source);
   Click(0);
   DragFrom(0, In(target_, 20, 20));
   ASSERT_TRUE(list_.IsDragging());
+  EXPECT_EQ(source, &list_);
   HWND labelWindow = list_.GetDragLabel()->GetHandle();
   list_.SendMessage(WM_CANCELMODE, 0, 0);
   EXPECT_FALSE(list_.IsDragging());
   EXPECT_FALSE(IsWindow(labelWindow));
   EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(source, nullptr) << "a cancelled drag runs no more";
+  list_.SetDragSourceSlot(nullptr);
 }
 
 TEST(DragSourceItems, SingleSelectionListWithoutSelectionGivesNoIds) {

@@ -1,7 +1,7 @@
 // A Ctrl-click on a record of a browsed report drags the document: the drag loop runs with the
-// program's drop source over the document's data object, Esc gives it up even with the button held,
-// releasing the button drops on the window under the mouse. A plain click and a click in find mode
-// start no drag.
+// program's drop source over the document's data object (the view state naming the document as its
+// drag source meanwhile), Esc gives it up even with the button held, releasing the button drops on
+// the window under the mouse. A plain click and a click in find mode start no drag.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,8 @@ class Target final : public IDropTarget {
   ULONG Release() override { return --count; }
   HRESULT DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     events.push_back(data != nullptr ? "enter" : "enter without data");
+    const ViewState* state = GetCurrentViewState();
+    sourceDuringDrag = state != nullptr ? state->dragSource : nullptr;
     *effect = DROPEFFECT_COPY;
     return S_OK;
   }
@@ -45,6 +47,8 @@ class Target final : public IDropTarget {
   }
   ULONG count = 1;
   std::vector<std::string> events;
+  // The view state's drag source as the drag entered the window.
+  const void* sourceDuringDrag = nullptr;
 };
 
 class DocumentDrag : public browsingtest::BrowsingWindow {
@@ -101,6 +105,8 @@ TEST_F(DocumentDrag, ReleasingTheButtonDropsTheDocumentsDataOnTheWindowUnderTheM
   Click(at, MK_CONTROL);
   EXPECT_EQ(OleDropSource::s_deleted, drags + 1);
   EXPECT_EQ(target_.events, (std::vector<std::string>{"enter", "drop"}));
+  EXPECT_EQ(target_.sourceDuringDrag, document_) << "the view knew a drag ran from its document";
+  EXPECT_EQ(State()->dragSource, nullptr) << "and knows it has ended";
 }
 
 TEST_F(DocumentDrag, APlainClickAndAClickInFindModeStartNoDrag) {

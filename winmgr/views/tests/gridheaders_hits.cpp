@@ -366,4 +366,39 @@ TEST_F(WorksheetHeaderRights, WithoutDesignRightsAWorksheetBorderIsItsHeading) {
   ExpectHits(sheet.pane, {"a border again", {104, 11}, FALSE, FALSE, kHeaderHitEdge, 0});
 }
 
+TEST_F(WorksheetHeaderRights, WhileADragRunsAWorksheetBorderIsItsHeading) {
+  WorksheetHeader sheet;
+  ASSERT_NE(sheet.pane, nullptr);
+  ViewState* state = GetCurrentViewState();
+  ASSERT_NE(state, nullptr);
+  const int source = 0;
+  const struct {
+    const char* name;
+    const void* dragSource;
+    bool designLocked;
+    HitCase hit;
+  } cases[] = {
+      {"no drag: a border", nullptr, false, {"", {104, 11}, FALSE, FALSE, kHeaderHitEdge, 0}},
+      {"a drag: the border's heading", &source, false, {"", {104, 11}, FALSE, FALSE, kHeaderHitInside, 0}},
+      {"a drag: 4 before the border too", &source, false, {"", {96, 11}, FALSE, FALSE, kHeaderHitInside, 0}},
+      {"a drag: the band's start",
+       &source,
+       false,
+       {"", {2, 3}, FALSE, FALSE, kHeaderHitInside | kHeaderHitNear, 0}},
+      {"a drag: inside stays inside", &source, false, {"", {50, 11}, FALSE, FALSE, kHeaderHitInside, 0}},
+      {"a drag and no design rights", &source, true, {"", {104, 11}, FALSE, FALSE, kHeaderHitInside, 0}},
+      {"a drag: past the end, nothing", &source, false, {"", {306, 11}, FALSE, FALSE, 0, -1}},
+  };
+  DocumentData* d = Document();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    state->dragSource = c.dragSource;
+    if (c.designLocked) d->flags |= kDocTransferFile;
+    ExpectHits(sheet.pane, c.hit);
+    d->flags &= static_cast<WORD>(~kDocTransferFile);
+  }
+  state->dragSource = nullptr;
+  ExpectHits(sheet.pane, {"the drag over: a border again", {104, 11}, FALSE, FALSE, kHeaderHitEdge, 0});
+}
+
 }  // namespace

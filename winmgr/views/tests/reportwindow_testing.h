@@ -36,6 +36,7 @@
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/gridwindows.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
@@ -162,6 +163,20 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
   }
 
   ViewRecord* View() { return CurrentViewRecordOf(); }
+
+  // The table's worksheet (its second view) shown with the keyboard in the view's window, as after a
+  // click on its tab: its grid, or null when the worksheet did not show in a grid window of its own.
+  Grid* ShowWorksheetGrid() {
+    SetCurrentView(child_);
+    HANDLE worksheet = NthView(Document(), 2);
+    if (worksheet == nullptr) return nullptr;
+    SetFocus(child_);
+    if (SwitchView(0, worksheet, FALSE) != 1) return nullptr;
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    Grid* grid = CurrentViewRecord()->gridObject;
+    return grid != nullptr && HasOwnGridWindow(grid) ? grid : nullptr;
+  }
 
   // A new view of the kind over the table, its page bottom at pageBottom, its body the page and its
   // main layout (its record line) recordHeight high; made with shape before it is shown.

@@ -28,17 +28,8 @@ class WorksheetGrid : public reporttest::ReportWindow {
     ReportWindow::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(OpenPeople(kPeople));
-    SetCurrentView(child_);
-    HANDLE worksheet = NthView(Document(), 2);
-    ASSERT_NE(worksheet, nullptr);
-    // The keyboard with the view's window, as after a click on its tab.
-    SetFocus(child_);
-    ASSERT_EQ(SwitchView(0, worksheet, FALSE), 1);
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
-    grid_ = CurrentViewRecord()->gridObject;
+    grid_ = ShowWorksheetGrid();
     ASSERT_NE(grid_, nullptr);
-    ASSERT_TRUE(HasOwnGridWindow(grid_));
     rows_ = grid_->rowHeaders[0];
     data_ = grid_->dataPanes[0];
     ASSERT_NE(rows_, nullptr);
