@@ -9,13 +9,11 @@
 // to both); prints the times and the ratio (aim: within 5x). Not run by CTest.
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "bench/customer_table_support.h"
-#include "bench/engine_bench_support.h"
 #include "bench/frame_view_support.h"
+#include "bench/people_frame_rounds.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/grids/gridparts.h"
@@ -116,37 +114,32 @@ double SqliteDuplicateEach(sqlite3* db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
-  const std::string dir = bench::BenchSettingsFolder("velq-bench-worksheet-duplicate");
-  const std::string stem = dir + "/W" + std::to_string(records);
-  const std::string path = stem + ".DBF";
-  const std::string sqlitePath = stem + ".sqlite";
-  if (!bench::EnsurePeopleTables(path, sqlitePath, records)) return 1;
   Worksheet sheet;
-  sqlite3* db = bench::OpenSqlite(sqlitePath);
-  bool ok = db != nullptr && sheet.Open(path);
-  double ours = 1e30, theirs = 1e30, each = 1e30;
-  for (int i = 0; i < kRounds && ok; ++i) {
-    const double round = sheet.Run();
-    const double peer = SqliteDuplicate(db);
-    const double single = SqliteDuplicateEach(db);
-    ok = round >= 0 && peer >= 0 && single >= 0;
-    ours = std::min(ours, round);
-    theirs = std::min(theirs, peer);
-    each = std::min(each, single);
-  }
-  const LONG count = ok ? sheet.Count() : -1;
-  ok = ok && count == static_cast<LONG>(records) + kRounds * kCopies;
-  sheet.Close();
-  if (db) sqlite3_close(db);
+  bench::PeopleRounds<3> run;
+  LONG count = -1;
+  const bool ok = bench::RunPeopleRounds(
+      argc, argv, "velq-bench-worksheet-duplicate", 'W', kRounds, &run,
+      [&](const std::string& path) { return sheet.Open(path); },
+      [&](int, sqlite3* db, double* times) {
+        times[0] = sheet.Run();
+        times[1] = SqliteDuplicate(db);
+        times[2] = SqliteDuplicateEach(db);
+        return times[0] >= 0 && times[1] >= 0 && times[2] >= 0;
+      },
+      [&](bool rounds) {
+        count = rounds ? sheet.Count() : -1;
+        sheet.Close();
+        return count == static_cast<LONG>(run.records) + kRounds * kCopies;
+      });
   if (!ok) {
     std::fprintf(stderr, "the worksheet, its Duplicate or SQLite's insert failed (records now %ld)\n",
                  static_cast<long>(count));
     return 1;
   }
+  const double ours = run.best[0], theirs = run.best[1], each = run.best[2];
   std::printf(
       "Duplicate of %d selected rows of a worksheet of %u records, each saved alone, best of %d rounds\n",
-      kCopies, records, kRounds);
+      kCopies, run.records, kRounds);
   std::printf(
       "  SQLite: INSERT INTO people SELECT ... LIMIT %d in one transaction (rollback journal, synced)\n",
       kCopies);
