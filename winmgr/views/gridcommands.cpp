@@ -301,6 +301,8 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   int made = 0;
   Record made_row;
   bool lastSaved = false;
+  // The count pane shows the last save's count: one refresh when the copies are made.
+  const StatusPanesHeld panesHeld;
   // The source's rows stay in use over its copy's save, which enters a new row and may drop old ones:
   // the step on is then taken from them, not from a walk down from the first row.
   std::optional<HeldRecordRows> sourceHeld;
