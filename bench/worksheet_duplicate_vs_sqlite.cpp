@@ -6,7 +6,8 @@
 // `INSERT INTO people(NAME, CITY, AMOUNT) SELECT NAME, CITY, AMOUNT FROM people LIMIT 1000` in its own
 // transaction, with SQLite's default journal and sync, and (as a second figure) the same rows one
 // synced transaction each, as the program saves each copy. Best of three rounds (each adds 1,000 rows
-// to both); prints the times and the ratio (aim: within 5x). Not run by CTest.
+// to both); prints the times and the ratio (aim: within 5x), and the processor time the Duplicate
+// used in the program and in the system. Not run by CTest.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -49,8 +50,9 @@ class Worksheet {
   }
   void Close() { TearDownMainFrame(); }
 
-  // One Duplicate of the first kCopies rows: its seconds, negative when it made nothing.
-  double Run() {
+  // One Duplicate of the first kCopies rows: its seconds, negative when it made nothing; the
+  // processor seconds it used in the program's code and in the system's in *user and *system.
+  double Run(double* user, double* system) {
     SetCurrentView(child_);
     ResetGridState(1, grid_);
     RecordItem* first = ConstructRecordItem(grid_->axisParts[1]);
@@ -61,10 +63,14 @@ class Worksheet {
     SetAxisSelection(grid_->axisParts[1], first, last);
     delete first;
     delete last;
+    const bench::ProcessorSeconds used = bench::UsedProcessor();
     const auto start = Clock::now();
     const int made = AddGridRecords(1, grid_);
     UserPumpUntilIdle();
     const double seconds = Seconds(start);
+    const bench::ProcessorSeconds after = bench::UsedProcessor();
+    *user = after.user - used.user;
+    *system = after.system - used.system;
     return made ? seconds : -1;
   }
   LONG Count() {
@@ -115,13 +121,13 @@ double SqliteDuplicateEach(sqlite3* db) {
 
 int main(int argc, char** argv) {
   Worksheet sheet;
-  bench::PeopleRounds<3> run;
+  bench::PeopleRounds<5> run;
   LONG count = -1;
   const bool ok = bench::RunPeopleRounds(
       argc, argv, "velq-bench-worksheet-duplicate", 'W', kRounds, &run,
       [&](const std::string& path) { return sheet.Open(path); },
       [&](int, sqlite3* db, double* times) {
-        times[0] = sheet.Run();
+        times[0] = sheet.Run(&times[3], &times[4]);
         times[1] = SqliteDuplicate(db);
         times[2] = SqliteDuplicateEach(db);
         return times[0] >= 0 && times[1] >= 0 && times[2] >= 0;
@@ -147,5 +153,9 @@ int main(int argc, char** argv) {
               ours / theirs);
   std::printf("  beside SQLite copying each row in a synced transaction of its own: %9.3f ms   %6.2fx\n",
               each * 1e3, ours / each);
+  std::printf(
+      "  the Duplicate's processor time: %9.3f ms in the program, %9.3f ms in the system (writing back "
+      "and syncing); the rest waits for each copy's sync\n",
+      run.best[3] * 1e3, run.best[4] * 1e3);
   return 0;
 }
