@@ -69,7 +69,9 @@ kill -0 "$probe_pid" 2>/dev/null || fail "the program ended"
 # The top row, the last record before the copies, is still in the selection (dark); the first copy
 # below it is not.
 read -r top next <<<"$(row_darkness 2-duplicated)"
-[ "$top" -gt 40 ] && [ "$next" -lt 30 ] || fail "the top row is $top% dark, the next $next%: not the selected last record over the copies"
+if [ "$top" -le 40 ] || [ "$next" -ge 30 ]; then
+  fail "the top row is $top% dark, the next $next%: not the selected last record over the copies"
+fi
 close_program CUSTOMER "$wm_request"
 [ "$(customers | wc -l)" -eq 120 ] || fail "the table holds $(customers | wc -l) records after the close"
 echo "PASS (the top row $top% dark, the first copy below it $next%; kept as $keep/velquist-worksheetduplicaterows-*.png)"
