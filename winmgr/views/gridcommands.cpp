@@ -52,13 +52,21 @@ namespace {
 // A composite record of the view, owned.
 using Record = std::vector<BYTE>;
 
-Record CopyOf(const BYTE* record) {
+// The record copied into one already made (a fresh empty record for none), reusing its memory.
+void CopyInto(Record* to, const BYTE* record) {
   const std::size_t size = GetCompositeRecordSize(0);
-  Record copy(size, 0);
-  if (record != nullptr)
-    std::memcpy(copy.data(), record, size);
-  else
-    InitCompositeRecord(copy.data(), 0);
+  to->resize(size);
+  if (record != nullptr) {
+    std::memcpy(to->data(), record, size);
+  } else {
+    std::fill(to->begin(), to->end(), BYTE{0});
+    InitCompositeRecord(to->data(), 0);
+  }
+}
+
+Record CopyOf(const BYTE* record) {
+  Record copy;
+  CopyInto(&copy, record);
   return copy;
 }
 
@@ -306,24 +314,25 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   // The source's rows stay in use over its copy's save, which enters a new row and may drop old ones:
   // the step on is then taken from them, not from a walk down from the first row.
   std::optional<HeldRecordRows> sourceHeld;
+  Record copy;
   for (;;) {
     const bool end = !duplicate || static_cast<DWORD>(made) + 1 >= rows ||
                      IsSameRecord(from.data(), last.data(), root) != 0;
-    Record row = from;
+    copy = from;
     WORD flags = 0;
     if (duplicate) sourceHeld.emplace(from.data(), 0);
-    if (!BeginNewRecordInTable(row.data(), view->mainLayout, duplicate ? TRUE : FALSE, &flags)) break;
+    if (!BeginNewRecordInTable(copy.data(), view->mainLayout, duplicate ? TRUE : FALSE, &flags)) break;
     ++made;
-    made_row = row;
+    made_row = copy;
     lastSaved = false;
     if (end) break;
     WORD saved = 0;
-    if (!SaveCurrentRecord(row.data(), &saved)) break;
+    if (!SaveCurrentRecord(copy.data(), &saved)) break;
     lastSaved = true;
     BringRowIntoCache(source.get());
     if (!StepRowInUse(source.get()) || source->IsAtEnd()) break;
     sourceHeld.reset();
-    from = CopyOf(RowRecordOf(*source));
+    CopyInto(&from, RowRecordOf(*source));
   }
   sourceHeld.reset();
   lastHeld.reset();
