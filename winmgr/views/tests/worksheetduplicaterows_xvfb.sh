@@ -13,12 +13,8 @@
 set -u
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
-. "$here/winmgr/views/tests/worksheet_session.sh"
-write_names_table CUSTOMER 60
-customers() {
-  "$python" -c "import dbfread,sys
-for r in dbfread.DBF(sys.argv[1]): print('%s|%s' % (r['ID'], r['NAME']))" "$data/CUSTOMER.DBF"
-}
+customer_records=60
+. "$here/winmgr/views/tests/customer_worksheet.sh"
 key() {
   timeout 5 xdotool key "$@" || fail "xdotool key $*"
   sleep 0.7
@@ -51,7 +47,7 @@ print(dark(90), dark(106))
 PY
 }
 
-open_worksheet "$velquist" CUSTOMER
+open_customer_worksheet
 shoot 1-worksheet
 before=$(cells 1-worksheet)
 expected=$(customers | cut -d'|' -f2)
@@ -72,6 +68,6 @@ read -r top next <<<"$(row_darkness 2-duplicated)"
 if [ "$top" -le 40 ] || [ "$next" -ge 30 ]; then
   fail "the top row is $top% dark, the next $next%: not the selected last record over the copies"
 fi
-close_program CUSTOMER "$wm_request"
+close_customer_program
 [ "$(customers | wc -l)" -eq 120 ] || fail "the table holds $(customers | wc -l) records after the close"
 echo "PASS (the top row $top% dark, the first copy below it $next%; kept as $keep/velquist-worksheetduplicaterows-*.png)"
