@@ -51,8 +51,8 @@ class Worksheet {
   void Close() { TearDownMainFrame(); }
 
   // One Duplicate of the first kCopies rows: its seconds, negative when it made nothing; the
-  // processor seconds it used in the program's code and in the system's in *user and *system.
-  double Run(double* user, double* system) {
+  // processor seconds it used in the program's code and in the system's are added to *total.
+  double Run(bench::ProcessorSeconds* total) {
     SetCurrentView(child_);
     ResetGridState(1, grid_);
     RecordItem* first = ConstructRecordItem(grid_->axisParts[1]);
@@ -69,8 +69,8 @@ class Worksheet {
     UserPumpUntilIdle();
     const double seconds = Seconds(start);
     const bench::ProcessorSeconds after = bench::UsedProcessor();
-    *user = after.user - used.user;
-    *system = after.system - used.system;
+    total->user += after.user - used.user;
+    total->system += after.system - used.system;
     return made ? seconds : -1;
   }
   LONG Count() {
@@ -121,13 +121,15 @@ double SqliteDuplicateEach(sqlite3* db) {
 
 int main(int argc, char** argv) {
   Worksheet sheet;
-  bench::PeopleRounds<5> run;
+  bench::PeopleRounds<3> run;
+  // Summed over the rounds: the system counts processor time in ticks, too coarse for one round.
+  bench::ProcessorSeconds processor;
   LONG count = -1;
   const bool ok = bench::RunPeopleRounds(
       argc, argv, "velq-bench-worksheet-duplicate", 'W', kRounds, &run,
       [&](const std::string& path) { return sheet.Open(path); },
       [&](int, sqlite3* db, double* times) {
-        times[0] = sheet.Run(&times[3], &times[4]);
+        times[0] = sheet.Run(&processor);
         times[1] = SqliteDuplicate(db);
         times[2] = SqliteDuplicateEach(db);
         return times[0] >= 0 && times[1] >= 0 && times[2] >= 0;
@@ -154,8 +156,8 @@ int main(int argc, char** argv) {
   std::printf("  beside SQLite copying each row in a synced transaction of its own: %9.3f ms   %6.2fx\n",
               each * 1e3, ours / each);
   std::printf(
-      "  the Duplicate's processor time: %9.3f ms in the program, %9.3f ms in the system (writing back "
-      "and syncing); the rest waits for each copy's sync\n",
-      run.best[3] * 1e3, run.best[4] * 1e3);
+      "  the Duplicate's processor time, a round's mean: %9.3f ms in the program, %9.3f ms in the system "
+      "(writing back and syncing); the rest waits for each copy's sync\n",
+      processor.user * 1e3 / kRounds, processor.system * 1e3 / kRounds);
   return 0;
 }
