@@ -13,6 +13,12 @@ customers() {
 for r in dbfread.DBF(sys.argv[1]): print('%s|%s' % (r['ID'], r['NAME']))" "$data/CUSTOMER.DBF"
 }
 
+# The keys pressed as a user would, the program given time to answer.
+key() {
+  timeout 5 xdotool key "$@" || fail "xdotool key $*"
+  sleep 0.7
+}
+
 open_customer_worksheet() {
   open_worksheet "$velquist" CUSTOMER
 }
