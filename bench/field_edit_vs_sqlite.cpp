@@ -8,15 +8,11 @@
 // ratios (aim: within 2x of the durable one). Not run by CTest.
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "bench/customer_table_support.h"
-#include "bench/engine_bench_support.h"
 #include "bench/frame_view_support.h"
+#include "bench/people_frame_rounds.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/objectmessages.h"
@@ -42,8 +38,6 @@
 #include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewunits.h"
 #include "winmgr/views/viewwindow.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -117,7 +111,7 @@ class EditedForm {
       UserPumpUntilIdle();
       HWND editor = EditorWindow();
       if (editor) SendMessage(editor, EM_SETSEL, 0, -1);
-      char text[16];
+      char text[32];
       std::snprintf(text, sizeof text, "R%d-%05d", round, i);
       for (int c = 0; c < 8; ++c) UserInjectChar(static_cast<BYTE>(text[c]));
       UserPumpUntilIdle();
@@ -170,7 +164,7 @@ double SqliteUpdates(sqlite3* db, int round, const char* pragmas) {
   const auto start = Clock::now();
   bool ok = sqlite3_prepare_v2(db, "UPDATE people SET NAME=? WHERE ID=?", -1, &s, nullptr) == SQLITE_OK;
   for (int i = 0; i < kCycles && ok; ++i) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "R%d-%05d", round, i);
     ok = bench::Exec(db, "BEGIN") && sqlite3_bind_text(s, 1, text, 8, SQLITE_TRANSIENT) == SQLITE_OK &&
          sqlite3_bind_int64(s, 2, i + 1) == SQLITE_OK && sqlite3_step(s) == SQLITE_DONE &&
@@ -184,36 +178,30 @@ double SqliteUpdates(sqlite3* db, int round, const char* pragmas) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
-  const std::string dir = bench::BenchSettingsFolder("velq-bench-field-edit");
-  const std::string stem = dir + "/E" + std::to_string(records);
-  const std::string path = stem + ".DBF";
-  const std::string sqlitePath = stem + ".sqlite";
-  if (!bench::EnsurePeopleTables(path, sqlitePath, records)) return 1;
   EditedForm form;
-  sqlite3* db = bench::OpenSqlite(sqlitePath);
-  bool ok = db != nullptr && form.Open(path);
-  double ours = 1e30, theirs = 1e30, unsynced = 1e30;
-  for (int i = 0; i < kRounds && ok; ++i) {
-    double round = 0;
-    const int done = form.Run(i, &round);
-    ok = done == kCycles;
-    if (!ok) std::fprintf(stderr, "round %d: %d of %d edits opened and committed\n", i, done, kCycles);
-    const double peer = SqliteUpdates(db, i, kDurable);
-    const double fast = SqliteUpdates(db, i, kUnsynced);
-    ok = ok && peer >= 0 && fast >= 0;
-    ours = std::min(ours, round);
-    theirs = std::min(theirs, peer);
-    unsynced = std::min(unsynced, fast);
-  }
-  form.Close();
-  if (db) sqlite3_close(db);
+  bench::PeopleRounds<3> run;
+  const bool ok = bench::RunPeopleRounds(
+      argc, argv, "velq-bench-field-edit", 'E', kRounds, &run,
+      [&](const std::string& path) { return form.Open(path); },
+      [&](int i, sqlite3* db, double* times) {
+        const int done = form.Run(i, &times[0]);
+        if (done != kCycles)
+          std::fprintf(stderr, "round %d: %d of %d edits opened and committed\n", i, done, kCycles);
+        times[1] = SqliteUpdates(db, i, kDurable);
+        times[2] = SqliteUpdates(db, i, kUnsynced);
+        return done == kCycles && times[1] >= 0 && times[2] >= 0;
+      },
+      [&](bool) {
+        form.Close();
+        return true;
+      });
   if (!ok) {
     std::fprintf(stderr, "the form's edits or SQLite's updates failed\n");
     return 1;
   }
-  std::printf("%d edit-and-commit cycles of a form over %u records, best of %d rounds\n", kCycles, records,
-              kRounds);
+  const double ours = run.best[0], theirs = run.best[1], unsynced = run.best[2];
+  std::printf("%d edit-and-commit cycles of a form over %u records, best of %d rounds\n", kCycles,
+              run.records, kRounds);
   std::printf(
       "  form %9.3f ms   SQLite UPDATE, one synced transaction each %9.3f ms   %5.2fx  (aim: within 2x)\n",
       ours * 1e3, theirs * 1e3, ours / theirs);

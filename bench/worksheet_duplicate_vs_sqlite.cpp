@@ -6,16 +6,15 @@
 // `INSERT INTO people(NAME, CITY, AMOUNT) SELECT NAME, CITY, AMOUNT FROM people LIMIT 1000` in its own
 // transaction, with SQLite's default journal and sync, and (as a second figure) the same rows one
 // synced transaction each, as the program saves each copy. Best of three rounds (each adds 1,000 rows
-// to both); prints the times and the ratio (aim: within 5x). Not run by CTest.
+// to both); prints the times and the ratio (aim: within 5x), and the processor time the Duplicate
+// used in the program and in the system. Not run by CTest.
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "bench/customer_table_support.h"
-#include "bench/engine_bench_support.h"
 #include "bench/frame_view_support.h"
+#include "bench/people_frame_rounds.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/grids/gridparts.h"
@@ -51,8 +50,9 @@ class Worksheet {
   }
   void Close() { TearDownMainFrame(); }
 
-  // One Duplicate of the first kCopies rows: its seconds, negative when it made nothing.
-  double Run() {
+  // One Duplicate of the first kCopies rows: its seconds, negative when it made nothing; the
+  // processor seconds it used in the program's code and in the system's are added to *total.
+  double Run(bench::ProcessorSeconds* total) {
     SetCurrentView(child_);
     ResetGridState(1, grid_);
     RecordItem* first = ConstructRecordItem(grid_->axisParts[1]);
@@ -63,10 +63,14 @@ class Worksheet {
     SetAxisSelection(grid_->axisParts[1], first, last);
     delete first;
     delete last;
+    const bench::ProcessorSeconds used = bench::UsedProcessor();
     const auto start = Clock::now();
     const int made = AddGridRecords(1, grid_);
     UserPumpUntilIdle();
     const double seconds = Seconds(start);
+    const bench::ProcessorSeconds after = bench::UsedProcessor();
+    total->user += after.user - used.user;
+    total->system += after.system - used.system;
     return made ? seconds : -1;
   }
   LONG Count() {
@@ -116,37 +120,34 @@ double SqliteDuplicateEach(sqlite3* db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
-  const std::string dir = bench::BenchSettingsFolder("velq-bench-worksheet-duplicate");
-  const std::string stem = dir + "/W" + std::to_string(records);
-  const std::string path = stem + ".DBF";
-  const std::string sqlitePath = stem + ".sqlite";
-  if (!bench::EnsurePeopleTables(path, sqlitePath, records)) return 1;
   Worksheet sheet;
-  sqlite3* db = bench::OpenSqlite(sqlitePath);
-  bool ok = db != nullptr && sheet.Open(path);
-  double ours = 1e30, theirs = 1e30, each = 1e30;
-  for (int i = 0; i < kRounds && ok; ++i) {
-    const double round = sheet.Run();
-    const double peer = SqliteDuplicate(db);
-    const double single = SqliteDuplicateEach(db);
-    ok = round >= 0 && peer >= 0 && single >= 0;
-    ours = std::min(ours, round);
-    theirs = std::min(theirs, peer);
-    each = std::min(each, single);
-  }
-  const LONG count = ok ? sheet.Count() : -1;
-  ok = ok && count == static_cast<LONG>(records) + kRounds * kCopies;
-  sheet.Close();
-  if (db) sqlite3_close(db);
+  bench::PeopleRounds<3> run;
+  // Summed over the rounds: the system counts processor time in ticks, too coarse for one round.
+  bench::ProcessorSeconds processor;
+  LONG count = -1;
+  const bool ok = bench::RunPeopleRounds(
+      argc, argv, "velq-bench-worksheet-duplicate", 'W', kRounds, &run,
+      [&](const std::string& path) { return sheet.Open(path); },
+      [&](int, sqlite3* db, double* times) {
+        times[0] = sheet.Run(&processor);
+        times[1] = SqliteDuplicate(db);
+        times[2] = SqliteDuplicateEach(db);
+        return times[0] >= 0 && times[1] >= 0 && times[2] >= 0;
+      },
+      [&](bool rounds) {
+        count = rounds ? sheet.Count() : -1;
+        sheet.Close();
+        return count == static_cast<LONG>(run.records) + kRounds * kCopies;
+      });
   if (!ok) {
     std::fprintf(stderr, "the worksheet, its Duplicate or SQLite's insert failed (records now %ld)\n",
                  static_cast<long>(count));
     return 1;
   }
+  const double ours = run.best[0], theirs = run.best[1], each = run.best[2];
   std::printf(
       "Duplicate of %d selected rows of a worksheet of %u records, each saved alone, best of %d rounds\n",
-      kCopies, records, kRounds);
+      kCopies, run.records, kRounds);
   std::printf(
       "  SQLite: INSERT INTO people SELECT ... LIMIT %d in one transaction (rollback journal, synced)\n",
       kCopies);
@@ -154,5 +155,9 @@ int main(int argc, char** argv) {
               ours / theirs);
   std::printf("  beside SQLite copying each row in a synced transaction of its own: %9.3f ms   %6.2fx\n",
               each * 1e3, ours / each);
+  std::printf(
+      "  the Duplicate's processor time, a round's mean: %9.3f ms in the program, %9.3f ms in the system "
+      "(writing back and syncing); the rest waits for each copy's sync\n",
+      processor.user * 1e3 / kRounds, processor.system * 1e3 / kRounds);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
@@ -29,6 +30,7 @@
 #include "utils/message.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/recordrows.h"
+#include "winmgr/objects/heldrows.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/browsecommands.h"
@@ -50,13 +52,21 @@ namespace {
 // A composite record of the view, owned.
 using Record = std::vector<BYTE>;
 
-Record CopyOf(const BYTE* record) {
+// The record copied into one already made (a fresh empty record for none), reusing its memory.
+void CopyInto(Record* to, const BYTE* record) {
   const std::size_t size = GetCompositeRecordSize(0);
-  Record copy(size, 0);
-  if (record != nullptr)
-    std::memcpy(copy.data(), record, size);
-  else
-    InitCompositeRecord(copy.data(), 0);
+  to->resize(size);
+  if (record != nullptr) {
+    std::memcpy(to->data(), record, size);
+  } else {
+    std::fill(to->begin(), to->end(), BYTE{0});
+    InitCompositeRecord(to->data(), 0);
+  }
+}
+
+Record CopyOf(const BYTE* record) {
+  Record copy;
+  CopyInto(&copy, record);
   return copy;
 }
 
@@ -286,28 +296,46 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   }
   LONG before = axis->recordCount;
   if (before < 0 && !GetViewRecordCount(&before, FALSE)) before = 0;
+  // Of many copies the top row shown afterwards is the set's last record before them: read now, it
+  // spares stepping back over every copy, and its rows are held so that the saves keep them cached.
+  std::unique_ptr<RecordItem> lastBefore;
+  std::optional<HeldRecordRows> lastHeld;
+  if (rows > 1) {
+    lastBefore.reset(ItemAtEnd(axis, kStepLast, root));
+    if (lastBefore != nullptr) lastHeld.emplace(lastBefore->record, 0);
+  }
   // Each row is made from a copy of its source; all but the last are saved as they are made, and the
   // last too when there are several.
   int made = 0;
   Record made_row;
   bool lastSaved = false;
+  // The count pane shows the last save's count: one refresh when the copies are made.
+  const StatusPanesHeld panesHeld;
+  // The source's rows stay in use over its copy's save, which enters a new row and may drop old ones:
+  // the step on is then taken from them, not from a walk down from the first row.
+  std::optional<HeldRecordRows> sourceHeld;
+  Record copy;
   for (;;) {
     const bool end = !duplicate || static_cast<DWORD>(made) + 1 >= rows ||
                      IsSameRecord(from.data(), last.data(), root) != 0;
-    Record row = from;
+    copy = from;
     WORD flags = 0;
-    if (!BeginNewRecordInTable(row.data(), view->mainLayout, duplicate ? TRUE : FALSE, &flags)) break;
+    if (duplicate) sourceHeld.emplace(from.data(), 0);
+    if (!BeginNewRecordInTable(copy.data(), view->mainLayout, duplicate ? TRUE : FALSE, &flags)) break;
     ++made;
-    made_row = row;
+    made_row = copy;
     lastSaved = false;
     if (end) break;
     WORD saved = 0;
-    if (!SaveCurrentRecord(row.data(), &saved)) break;
+    if (!SaveCurrentRecord(copy.data(), &saved)) break;
     lastSaved = true;
     BringRowIntoCache(source.get());
     if (!StepRowInUse(source.get()) || source->IsAtEnd()) break;
-    from = CopyOf(RowRecordOf(*source));
+    sourceHeld.reset();
+    CopyInto(&from, RowRecordOf(*source));
   }
+  sourceHeld.reset();
+  lastHeld.reset();
   if (made == 0) return 0;
   if (made > 1 && !lastSaved) {
     WORD saved = 0;
@@ -323,13 +351,16 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   const int visible = VisibleRows(*pane, *axis) - 1;
   const LONG firstShown = pane->firstVisible != nullptr ? static_cast<LONG>(pane->firstVisible->Index()) : 0;
   if (firstShown + visible - (total - 1) < made) {
-    RecordItem* top = ItemAtEnd(axis, kStepLast, root);
-    if (top != nullptr) {
-      // A pending row stands after the set's last record.
-      const int back = std::max(visible, made) - (made == 1 ? 1 : 0);
-      for (int i = 0; i < back && !top->AtFirst(); ++i) top->StepPrev();
-      SetFirstVisible(pane, top);
+    // A pending row stands after the set's last record.
+    const int back = std::max(visible, made) - (made == 1 ? 1 : 0);
+    RecordItem* top = nullptr;
+    if (made > 1 && back == made && lastBefore != nullptr) {
+      top = lastBefore.release();
+    } else {
+      top = ItemAtEnd(axis, kStepLast, root);
+      for (int i = 0; top != nullptr && i < back && !top->AtFirst(); ++i) top->StepPrev();
     }
+    if (top != nullptr) SetFirstVisible(pane, top);
   }
   UpdateGridScrollBars(FALSE, TRUE, grid);
   if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);

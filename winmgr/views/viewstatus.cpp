@@ -1,5 +1,8 @@
 #include "winmgr/views/viewstatus.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/engine/dispatch.h"
@@ -20,6 +23,9 @@ ViewFrameServices g_frame;
 constexpr WORD kNoStatusKey = 0xFFFF;
 WORD g_statusKey = kNoStatusKey;
 PageRecordDistanceProc g_pageDistance = nullptr;
+// The holds on the status panes' refreshes, and the panes asked for meanwhile.
+int g_paneHolds = 0;
+std::vector<WORD> g_heldPanes;
 
 constexpr WORD kStatusKeyModeBits = 0x23;
 constexpr WORD kStatusKeyCrosstab = 0x1000;
@@ -74,7 +80,23 @@ int RequestMenuUpdate(WORD, HANDLE) {
 }
 
 void UpdateStatusPane(WORD pane) {
+  if (g_paneHolds > 0) {
+    if (std::find(g_heldPanes.begin(), g_heldPanes.end(), pane) == g_heldPanes.end())
+      g_heldPanes.push_back(pane);
+    return;
+  }
   if (g_frame.refreshStatusPane) g_frame.refreshStatusPane(pane);
+}
+
+StatusPanesHeld::StatusPanesHeld() {
+  ++g_paneHolds;
+}
+
+StatusPanesHeld::~StatusPanesHeld() {
+  if (--g_paneHolds > 0) return;
+  std::vector<WORD> panes;
+  panes.swap(g_heldPanes);
+  for (WORD pane : panes) UpdateStatusPane(pane);
 }
 
 void RedrawStatusPanes() {

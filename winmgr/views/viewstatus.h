@@ -18,6 +18,15 @@ int RequestCommandUiUpdate();
 int RequestMenuUpdate(WORD mode, HANDLE view);
 void UpdateStatusPane(WORD pane);
 void RedrawStatusPanes();
+// While one is alive the panes' refreshes are gathered and made once each when the last ends, as a
+// command that writes many records without a pause between them would have them shown anyway.
+class StatusPanesHeld {
+ public:
+  StatusPanesHeld();
+  ~StatusPanesHeld();
+  StatusPanesHeld(const StatusPanesHeld&) = delete;
+  StatusPanesHeld& operator=(const StatusPanesHeld&) = delete;
+};
 // The status-bar panes of the current view's kind and mode, built again when the key changed.
 void SetStatusBarMode();
 // The status-bar key last built for.

@@ -1,15 +1,22 @@
 # What the real-screen checks of a CUSTOMER worksheet share, sourced after xvfb_session.sh with the
 # program and the window manager's request tool as the sourcing script's arguments: a table of 20
-# records python3-dbf writes (ID, NAME "NAME01" ..., CITY "City 0" to "City 4" in turn) and
-# python3-dbfread reads back, the program opened on it with its worksheet tab chosen (the frame's
-# window in $frame, its place in $fx $fy $fw $fh) and closed with the save question answered No.
+# records (or $customer_records when the sourcing script sets it) python3-dbf writes (ID, NAME
+# "NAME01" ..., CITY "City 0" to "City 4" in turn) and python3-dbfread reads back, the program opened
+# on it with its worksheet tab chosen (the frame's window in $frame, its place in $fx $fy $fw $fh) and
+# closed with the save question answered No.
 . "$here/winmgr/views/tests/worksheet_session.sh"
-write_names_table CUSTOMER 20
+write_names_table CUSTOMER "${customer_records:-20}"
 
 # The table's records as python3-dbfread reads them, "ID|NAME" a line.
 customers() {
   "$python" -c "import dbfread,sys
 for r in dbfread.DBF(sys.argv[1]): print('%s|%s' % (r['ID'], r['NAME']))" "$data/CUSTOMER.DBF"
+}
+
+# The keys pressed as a user would, the program given time to answer.
+key() {
+  timeout 5 xdotool key "$@" || fail "xdotool key $*"
+  sleep 0.7
 }
 
 open_customer_worksheet() {

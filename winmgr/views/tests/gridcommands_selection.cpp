@@ -193,4 +193,29 @@ TEST_F(LargeWorksheet, DuplicateWalksRowsThatLeftTheRowCache) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(names[kLarge + i], names[i]) << i;
 }
 
+// More rows than the pane shows, from the top and from far down: python3-dbfread reads each copy in
+// its source's order after the records there were, and the rows shown start at the last of those,
+// the copies below it.
+TEST_F(LargeWorksheet, DuplicateOfManyRowsSavesEachAndShowsTheLastRecordBeforeThem) {
+  struct Case {
+    int first, count;
+  };
+  int total = kLarge;
+  for (const Case c : {Case{0, 400}, Case{2500, 300}}) {
+    SCOPED_TRACE(c.first);
+    VPos* rows[2] = {Row(c.first), Row(c.first + c.count - 1)};
+    SetAxisSelection(grid_->axisParts[1], rows[0], rows[1]);
+    for (VPos* row : rows) delete row;
+    ASSERT_EQ(AddGridRecords(1, grid_), 1);
+    const std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), static_cast<size_t>(total + c.count));
+    for (int i = 0; i < c.count; ++i) ASSERT_EQ(names[total + i], names[c.first + i]) << i;
+    const auto* top = dynamic_cast<const RecordItem*>(grid_->rowHeaders[0]->firstVisible);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->Index(), static_cast<DWORD>(total - 1));
+    EXPECT_EQ(RecordItemRecordId(*top), total) << "the record on file before the copies";
+    total += c.count;
+  }
+}
+
 }  // namespace

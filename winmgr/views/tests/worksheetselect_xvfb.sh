@@ -13,10 +13,6 @@ set -u
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
 . "$here/winmgr/views/tests/customer_worksheet.sh"
-key() {
-  timeout 5 xdotool key "$@" || fail "xdotool key $*"
-  sleep 0.7
-}
 shoot() {
   timeout 10 import -window root "$keep/velquist-worksheetselect-$1.png" 2>/dev/null || fail "no screen capture"
 }
