@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/engine_bench_support.h"
+#include "bench/engine_field_sum.h"
 #include "bench/expr_bench_support.h"
 #include "bench/gdal_shape_support.h"
 #include "bench/outside_peers.h"
@@ -48,11 +49,13 @@ namespace {
 
 using bench::Clock;
 using bench::Exec;
+using bench::Field;
+using bench::kRecordBatch;
 using bench::Mix;
 using bench::OpenSqlite;
+using bench::ScanEngine;
 using bench::Seconds;
-
-constexpr WORD kRecordBatch = 1000;
+using bench::SlotNumber;
 // Bumped when the rows change, so that a kept table of another shape is made anew.
 constexpr const char* kShape = "v1";
 
@@ -158,41 +161,6 @@ bool MakeSqlite(const std::string& path, DWORD records) {
         else
           sqlite3_bind_text(insert, 10, r.note.c_str(), -1, SQLITE_STATIC);
       });
-}
-
-FieldEntry Field(const OpenTableRecord* t, WORD index) {
-  FieldEntry f;
-  LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(index) * kFieldEntrySize, &f);
-  return f;
-}
-
-double SlotNumber(const BYTE* record, const FieldEntry& f) {
-  double v;
-  std::memcpy(&v, record + f.memoryOffset + 1, 8);
-  return (record[f.memoryOffset] & 0x80) ? 0 : v;
-}
-
-// Every record in record order, decoding the one field summed (as the SQL sum reads one column); the
-// sum of the amounts.
-double ScanEngine(OpenTableRecord* t, WORD field, double* sum, DWORD* delivered) {
-  FieldEntry amount = Field(t, field);
-  const WORD wanted[] = {field};
-  const ReadFieldList fields{1, wanted};
-  std::vector<BYTE> buffer(size_t{kRecordBatch} * t->memoryRecordLength);
-  auto start = Clock::now();
-  WORD count = kRecordBatch;
-  SHORT status = BuiltinReadFields(t, 0, kReadFieldsFirst, nullptr, nullptr, &count, buffer.data(), &fields);
-  *sum = 0;
-  *delivered = 0;
-  while (status == 0 && count > 0) {
-    for (WORD k = 0; k < count; ++k)
-      *sum += SlotNumber(buffer.data() + size_t{k} * t->memoryRecordLength, amount);
-    *delivered += count;
-    DWORD last = ReadLE32(buffer.data() + size_t{count - 1u} * t->memoryRecordLength);
-    count = kRecordBatch;
-    status = BuiltinReadFields(t, 0, kReadFieldsNext, nullptr, &last, &count, buffer.data(), &fields);
-  }
-  return Seconds(start);
 }
 
 // The table whose fields the key formulas name.
@@ -471,21 +439,6 @@ double SqliteIds(sqlite3* db, const char* sql, std::vector<DWORD>* ids) {
   return Seconds(start);
 }
 
-// The whole-process sum: this program started again to open the table and sum the field, printing
-// the sum (the engine started and the table opened as a program does it).
-int SumChild(const char* path, WORD field) {
-  if (!bench::StartEngine()) return 1;
-  OpenTableRecord* t = bench::OpenCurrentTable(path);
-  if (t == nullptr) return 1;
-  double sum = 0;
-  DWORD scanned = 0;
-  ScanEngine(t, field, &sum, &scanned);
-  CloseTable(t);
-  BuiltinExitDB(nullptr);
-  std::printf("%.17g %u\n", sum, scanned);
-  return 0;
-}
-
 // Runs the program with its arguments, its output into the file out names; the seconds from its
 // start to its end, or -1 when it failed.
 double TimedProcess(std::vector<std::string> arguments, const char* out) {
@@ -504,6 +457,12 @@ double TimedProcess(std::vector<std::string> arguments, const char* out) {
   double seconds = Seconds(start);
   posix_spawn_file_actions_destroy(&actions);
   return ok ? seconds : -1;
+}
+
+// The middle one of an odd count of times (a failed run's -1 among them sorts first).
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 double Median3(double a, double b, double c) {
@@ -609,6 +568,10 @@ bool GdalPart(const std::string& dir, DWORD records, const char* only) {
   CloseTable(t);
   BuiltinExitDB(nullptr);
   fs::remove(stem + ".VDX");
+  // The whole processes' answer file made now, so that the folder has settled by their runs, as a
+  // folder of tables mostly has when a program opens one.
+  const std::string out = dir + "/sum.txt";
+  std::fclose(std::fopen(out.c_str(), "w"));
 
   sqlite3* db = OpenSqlite(sqlitePath);
   if (db == nullptr) return false;
@@ -623,13 +586,15 @@ bool GdalPart(const std::string& dir, DWORD records, const char* only) {
   Exec(db, "DROP INDEX gname");
   sqlite3_close(db);
 
-  // Whole processes, alternating: the program started, the engine and the table opened, the sum
-  // read; and cat of the table file to /dev/null.
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string out = dir + "/sum.txt";
-  double ours[3], cats[3];
-  for (int i = 0; i < 3; ++i) {
-    ours[i] = TimedProcess({self, "--sum", path, std::to_string(kGAmount)}, out.c_str());
+  // Whole processes, alternating: the engine's summing program started, the engine and the table
+  // opened, the sum read; and cat of the table file to /dev/null. Each takes tens of milliseconds,
+  // so that more runs than three settle the medians on a shared machine.
+  const std::string summer =
+      (fs::read_symlink("/proc/self/exe").parent_path() / "bench_engine_sum_process").string();
+  constexpr int kProcessRuns = 11;
+  std::vector<double> ours(kProcessRuns), cats(kProcessRuns);
+  for (int i = 0; i < kProcessRuns; ++i) {
+    ours[i] = TimedProcess({summer, path, std::to_string(kGAmount)}, out.c_str());
     cats[i] = TimedProcess({"/bin/cat", path}, "/dev/null");
   }
   double childSum = 0;
@@ -638,8 +603,8 @@ bool GdalPart(const std::string& dir, DWORD records, const char* only) {
   const bool childRight = answer != nullptr && std::fscanf(answer, "%lf %u", &childSum, &childCount) == 2 &&
                           childCount == records && childSum == sqliteSum;
   if (answer != nullptr) std::fclose(answer);
-  const double process = Median3(ours[0], ours[1], ours[2]);
-  const double catProcess = Median3(cats[0], cats[1], cats[2]);
+  const double process = Median(ours);
+  const double catProcess = Median(cats);
 
   std::printf(
       "\n%u records of 405 bytes as GDAL writes them from a CSV (text 80 wide, AMOUNT and SCORE "
@@ -648,8 +613,10 @@ bool GdalPart(const std::string& dir, DWORD records, const char* only) {
       records, sqlite3_libversion());
   std::printf("  %-40s %8.3f s   SQLite %8.3f s   (median of 3 each)\n", "sum of AMOUNT, only it decoded",
               scan, sqliteScan);
-  std::printf("  %-40s %8.3f s   cat    %8.3f s   (whole processes, median of 3)\n",
-              "the same, a whole process", process, catProcess);
+  std::printf(
+      "  %-40s %8.3f s   cat    %8.3f s   (whole processes, median of %d: %s beside /bin/cat "
+      "of the file to /dev/null)\n",
+      "the same, a whole process", process, catProcess, kProcessRuns, "bench_engine_sum_process");
   std::printf("  %-40s %8.3f s   SQLite %8.3f s   (CREATE INDEX)\n", "index build on NAME (80)", build,
               sqliteBuild);
   std::printf(
@@ -683,8 +650,6 @@ void Ratio(const char* what, double ours, double theirs, double goal) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return BuildChild(argv[2], argv[3]);
-  if (argc == 4 && std::strcmp(argv[1], "--sum") == 0)
-    return SumChild(argv[2], static_cast<WORD>(std::atoi(argv[3])));
   DWORD records = 1000000;
   const char* size = argc > 1 ? argv[1] : std::getenv("VELQ_BENCH_RECORDS");
   if (size != nullptr && std::atol(size) > 0) records = static_cast<DWORD>(std::atol(size));

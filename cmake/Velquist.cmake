@@ -22,6 +22,11 @@ function(velq_library name)
   endforeach()
   if(srcs)
     add_library(${name} SHARED ${srcs})
+    # All in one folder, so that a program's run path names one: the loader looks for each library
+    # it needs in every folder of the run path, and in a few machine-specific folders under each, and
+    # with the libraries spread over their source folders a program's start made some 300 failed
+    # look-ups for files, a millisecond of a program that opens a table and reads it.
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
     set(scope PUBLIC)
   else()
     # A folder whose code is still to come: headers only for now.

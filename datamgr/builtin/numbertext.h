@@ -324,8 +324,10 @@ inline BOOL DivideByPowerOfTen(std::uint64_t mantissa, int k, bool inexact, int 
 double ConvertDigitsExactly(const BYTE* p, UINT n, WORD decimals, bool fraction);
 
 // The number of a field's characters (n of them, decimals its count of decimals); FALSE when there
-// is no digit, and the field has no number.
-inline BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
+// is no digit, and the field has no number. Each library keeps its own copy, called directly: a scan
+// calls it for every record, and a copy others may stand in for is called through the library's
+// table of jumps.
+[[gnu::visibility("hidden")]] inline BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
   bool negative = false;
   bool fraction = false;
   UINT i = LeadingBlanks(p, n);

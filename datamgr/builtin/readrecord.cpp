@@ -25,9 +25,13 @@
 
 // Decoding with the field entries loaded once for a whole batch.
 std::vector<FieldEntry> LoadFieldEntries(const OpenTableRecord* t);
-SHORT DecodeRecordWith(const std::vector<FieldEntry>& fields, const BYTE* image, BYTE** out, DWORD position);
 
 namespace {
+
+// One file record of the table decoded into the record at *out, which then moves past it; the table
+// is given, not looked up, since a batch decodes hundreds of records a call.
+SHORT DecodeRecordWith(const OpenTableRecord* t, const std::vector<FieldEntry>& fields, const BYTE* image,
+                       BYTE** out, DWORD position);
 
 // The most a scan reads at once.
 constexpr UINT kScanBytes = 256 * 1024;
@@ -107,31 +111,14 @@ std::vector<MappedPiece> RecordPieces(const std::vector<FieldEntry>& fields) {
 
 // --- Record order ------------------------------------------------------------------------------------
 
-// The pieces of n file records from the byte at on, copied out of the file's mapping into run (the
-// bytes between them left unset); *got: the bytes of whole records the file holds there. FALSE when
-// the file cannot be mapped or was cut short under the copy, and the caller reads it instead.
-BOOL CopyRecordPieces(OpenTableRecord* t, DWORD at, UINT n, const std::vector<MappedPiece>& pieces, BYTE* run,
-                      UINT* got) {
-  DWORD fileBytes = 0;
-  const BYTE* mapped = MapTableFile(t, &fileBytes);
-  if (mapped == nullptr) return FALSE;
-  const WORD length = t->fileRecordLength;
-  const UINT whole = at >= fileBytes ? 0 : static_cast<UINT>(std::min<DWORD>(n, (fileBytes - at) / length));
-  std::vector<MappedCopy> copies(whole);
-  for (UINT k = 0; k < whole; ++k)
-    copies[k] = {run + static_cast<size_t>(k) * length, mapped + at + static_cast<size_t>(k) * length};
-  if (!CopyMappedPieces(copies.data(), copies.size(), pieces.data(), pieces.size())) return FALSE;
-  *got = whole * UINT{length};
-  return TRUE;
-}
-
 // Reads live records from start in one direction, a chunk of file records at a time (reading in
-// record order takes no lock). With pieces (the bytes the fields asked for need), only those are
-// copied out of the file's mapping: a scan of one field of wide records touches a small part of
-// each. Answers 0, or 1000 when the file ended before its record count.
+// record order takes no lock). Answers 0, or 1000 when the file ended before its record count.
+// Chunks come by positional reads, not out of the file's mapping, even for a few fields: a pass
+// over a table touches every page of it once, and a page's first touch through a mapping (the
+// system making its entry, and removing it at the unmapping) costs more than copying its bytes, so
+// that a program that opens a table and scans it once would spend half again as long.
 SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count, BYTE* buffer,
-                      const std::vector<FieldEntry>& fields,
-                      const std::vector<MappedPiece>* pieces = nullptr) {
+                      const std::vector<FieldEntry>& fields) {
   WORD asked = *count;
   *count = 0;
   DWORD records = 0;
@@ -145,7 +132,7 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
     for (; *count < asked && p >= 1 && p <= records; p = forward ? p + 1 : p - 1) {
       SHORT status = ReadFileRecord(p, TRUE, TRUE);
       if (status != kEngineOk) return status == kRecordFileShort ? kEngineNothingDone : status;
-      if (DecodeRecordWith(fields, t->recordImage, &out, p) == kEngineOk) ++*count;
+      if (DecodeRecordWith(t, fields, t->recordImage, &out, p) == kEngineOk) ++*count;
     }
     return kEngineOk;
   }
@@ -170,18 +157,17 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
     }
     DWORD at = t->headerLength + (first - 1) * DWORD{length};
     UINT got = 0;
-    const BOOL copied = pieces != nullptr && CopyRecordPieces(t, at, n, *pieces, run.get(), &got);
-    if (!copied) {
-      SHORT status = ReadAtWithWait(t->dbfHandle, at, run.get(), n * UINT{length}, &got);
-      if (status != kEngineOk && status != kEngineNothingDone) return status;
-    }
+    BOOL cached = FALSE;
+    SHORT status = ReadAtFromCache(t->dbfHandle, at, run.get(), n * UINT{length}, &got, &cached);
+    if (status != kEngineOk && status != kEngineNothingDone) return status;
     UINT whole = got / length;
     BOOL shortRead = whole < n;
-    // Scans go on past the batch: the system may fetch the next run meanwhile. Small batches ask once
-    // a run's length, when they cross into the next one, not at every call.
+    // Scans go on past the batch: where this run came from the disk, the system may fetch the next
+    // one meanwhile (for a file the cache holds, the hint would only look up each of its pages).
+    // Small batches ask once a run's length, when they cross into the next one, not at every call.
     const DWORD end = at + n * DWORD{length};
     const bool crossed = n * DWORD{length} >= kScanBytes || end / kScanBytes != at / kScanBytes;
-    if (!copied && forward && !shortRead && crossed && first + n <= records)
+    if (!cached && forward && !shortRead && crossed && first + n <= records)
       ReadAheadHint(t->dbfHandle, end,
                     static_cast<DWORD>(std::min<DWORD>(records - (first + n) + 1, perRead)) * length);
     for (UINT k = 0; k < n && *count < asked; ++k) {
@@ -192,7 +178,7 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
         if (forward) return kEngineNothingDone;
         continue;
       }
-      if (DecodeRecordWith(fields, run.get() + static_cast<size_t>(index) * length, &out, position) ==
+      if (DecodeRecordWith(t, fields, run.get() + static_cast<size_t>(index) * length, &out, position) ==
           kEngineOk)
         ++*count;
     }
@@ -490,7 +476,7 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
         break;
       }
       if (status == kRecordGone ||
-          (status == kEngineOk && DecodeRecordWith(fields, image, &out, p) != kEngineOk)) {
+          (status == kEngineOk && DecodeRecordWith(t, fields, image, &out, p) != kEngineOk)) {
         stale = TRUE;
         break;
       }
@@ -660,8 +646,10 @@ std::vector<FieldEntry> LoadFieldEntries(const OpenTableRecord* t) {
   return fields;
 }
 
-SHORT DecodeRecordWith(const std::vector<FieldEntry>& fields, const BYTE* image, BYTE** out, DWORD position) {
-  OpenTableRecord* t = GetCurrentTable();
+namespace {
+
+SHORT DecodeRecordWith(const OpenTableRecord* t, const std::vector<FieldEntry>& fields, const BYTE* image,
+                       BYTE** out, DWORD position) {
   if (image[0] == '*') return kEngineNothingDone;
   BYTE* record = *out;
   WriteLE32(record, position);
@@ -674,8 +662,6 @@ SHORT DecodeRecordWith(const std::vector<FieldEntry>& fields, const BYTE* image,
   *out = record + t->memoryRecordLength;
   return kEngineOk;
 }
-
-namespace {
 
 // The entries of the table a single-record read decoded last, loaded again only when another table
 // is read or its entries changed: reads by position come one record a call.
@@ -699,7 +685,8 @@ const std::vector<FieldEntry>& LastFieldEntries(const OpenTableRecord* t) {
 }  // namespace
 
 SHORT DecodeRecordImage(const BYTE* image, BYTE** out, DWORD position) {
-  return DecodeRecordWith(LastFieldEntries(GetCurrentTable()), image, out, position);
+  const OpenTableRecord* t = GetCurrentTable();
+  return DecodeRecordWith(t, LastFieldEntries(t), image, out, position);
 }
 
 SHORT RecordFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
@@ -767,7 +754,7 @@ SHORT ReadRecordsAt(OpenTableRecord* t, WORD* count, const DWORD* positions, BYT
     if (status == kRecordGone) continue;
     if (status != kEngineOk) return status;
     if (t->lockingActive && asked[i] == t->lockedRecord) UnlockRecordLock(t, asked[i]);
-    if (DecodeRecordWith(fields, image, &out, asked[i]) == kEngineOk) ++*count;
+    if (DecodeRecordWith(t, fields, image, &out, asked[i]) == kEngineOk) ++*count;
   }
   return kEngineOk;
 }
@@ -829,34 +816,34 @@ SHORT BuiltinReadFields(OpenTableHead* table, WORD index, WORD kind, const BYTE*
     *count = 0;
     return kFieldIndexInvalid;
   }
-  std::vector<MappedPiece> pieces;
-  if (list != nullptr) pieces = RecordPieces(fields);
-  const std::vector<MappedPiece>* listed = list != nullptr ? &pieces : nullptr;
   if (index > 0) {
+    std::vector<MappedPiece> pieces;
+    if (list != nullptr) pieces = RecordPieces(fields);
+    const std::vector<MappedPiece>* listed = list != nullptr ? &pieces : nullptr;
     static constexpr IndexRead kHow[] = {IndexRead::First, IndexRead::Last, IndexRead::Next, IndexRead::Prev};
     return ReadIndexOrder(t, index, kHow[kind], key, position != nullptr ? *position : 0, count, buffer,
                           fields, listed);
   }
   switch (kind) {
     case kReadFieldsFirst:
-      return ReadRecordOrder(t, 1, TRUE, count, buffer, fields, listed);
+      return ReadRecordOrder(t, 1, TRUE, count, buffer, fields);
     case kReadFieldsLast: {
       DWORD records = 0;
       if (CurrentCount(t, &records) != kEngineOk) {
         *count = 0;
         return kEngineOk;
       }
-      SHORT status = ReadRecordOrder(t, records, FALSE, count, buffer, fields, listed);
+      SHORT status = ReadRecordOrder(t, records, FALSE, count, buffer, fields);
       return status == kEngineNothingDone ? kEngineOk : status;
     }
     case kReadFieldsNext:
-      return ReadRecordOrder(t, *position + 1, TRUE, count, buffer, fields, listed);
+      return ReadRecordOrder(t, *position + 1, TRUE, count, buffer, fields);
     default:
       if (*position <= 1) {
         *count = 0;
         return kEngineOk;
       }
-      return ReadRecordOrder(t, *position - 1, FALSE, count, buffer, fields, listed);
+      return ReadRecordOrder(t, *position - 1, FALSE, count, buffer, fields);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "datamgr/builtin/tablelock.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -165,6 +166,23 @@ SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* g
 
 void ReadAheadHint(HFILE file, DWORD offset, DWORD count) {
   posix_fadvise(file, static_cast<off_t>(offset), static_cast<off_t>(count), POSIX_FADV_WILLNEED);
+}
+
+SHORT ReadAtFromCache(HFILE file, DWORD offset, void* buffer, UINT count, UINT* got, BOOL* cached) {
+  auto* bytes = static_cast<BYTE*>(buffer);
+  iovec whole{bytes, count};
+  // Short or refused (a system without the flag, a page not held, a lock): the rest as any read.
+  const ssize_t n = preadv2(file, &whole, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+  *cached = n >= 0 && static_cast<UINT>(n) == count;
+  if (*cached) {
+    *got = count;
+    return kEngineOk;
+  }
+  const UINT done = n > 0 ? static_cast<UINT>(n) : 0;
+  UINT rest = 0;
+  const SHORT status = ReadAtWithWait(file, offset + done, bytes + done, count - done, &rest);
+  *got = done + rest;
+  return status;
 }
 
 SHORT LockRecord(OpenTableRecord* table, DWORD position) {

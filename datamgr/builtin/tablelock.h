@@ -45,6 +45,9 @@ SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* g
                      BOOL shortIsEnd = FALSE);
 // Tells the system that the bytes at offset will be read soon, so that it can fetch them meanwhile.
 void ReadAheadHint(HFILE file, DWORD offset, DWORD count);
+// ReadAtWithWait, first asking for the bytes only as far as the system's cache holds them: *cached
+// tells that all of them came from it, so that no read of the disk is under way to help along.
+SHORT ReadAtFromCache(HFILE file, DWORD offset, void* buffer, UINT count, UINT* got, BOOL* cached);
 
 // Each answers 0 or kEngineBusy and does nothing while the table's locking is not active.
 SHORT LockRecord(OpenTableRecord* table, DWORD position);

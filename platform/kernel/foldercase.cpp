@@ -1,10 +1,10 @@
 // Names looked up in a folder without regard to case. A folder's listing is kept while the folder is
 // unchanged: opening a table asks for its name under several extensions and cases, and listing a
-// folder of many files for each would cost more than the rest of the open. On a local file system
-// the kernel tells of every entry added, removed or renamed in a kept folder (inotify), whichever
-// process made the change, so the listing follows the folder even while it is being written (tables
-// copied into it, a document saved beside them); elsewhere a listing is kept only once the folder
-// has settled, as its stamps tell.
+// folder of many files for each would cost more than the rest of the open. A listing is kept once
+// the folder has settled, as its stamps tell. On a local file system a folder changed too lately
+// for that is watched instead: the kernel tells of every entry added, removed or renamed in it
+// (inotify), whichever process made the change, so the listing follows the folder even while it is
+// being written (tables copied into it, a document saved beside them).
 #include <dirent.h>
 #include <pthread.h>
 #include <sys/inotify.h>
@@ -87,12 +87,16 @@ long long Nanos(const timespec& t) {
   return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// Whether a listing taken now of the folder with the stamp may serve later looks.
-bool ListingSettles(const std::string& folder, const FolderStamp& stamp) {
-  unsigned long type = 0;
-  if (!velq_file::FileSystemTypeOf(folder, &type) || type == kFuseType ||
-      velq_file::IsNetworkFileSystemType(type))
-    return false;
+// The type of the file system holding the folder, when it is one whose stamps and reports of changes
+// come from this machine (not a network's or a user-space file system's).
+bool LocalFileSystemOf(const std::string& folder, unsigned long* type) {
+  return velq_file::FileSystemTypeOf(folder, type) && *type != kFuseType &&
+         !velq_file::IsNetworkFileSystemType(*type);
+}
+
+// Whether a listing taken now of the folder with the stamp, on a local file system of the type, may
+// serve later looks.
+bool ListingSettles(unsigned long type, const FolderStamp& stamp) {
   // Stamps of whole seconds tell of a file system (or inode) that keeps no finer ones.
   const bool fine = StampsFinely(type) && (stamp.modified.tv_nsec != 0 || stamp.changed.tv_nsec != 0);
   const long long lastChange = std::max(Nanos(stamp.modified), Nanos(stamp.changed));
@@ -291,13 +295,9 @@ void ApplyNotices(ListingCache& cache) {
 }
 
 // A watch on the folder for a listing about to be taken (set before it is read, so that a change
-// made meanwhile is reported too); -1 where the kernel cannot tell of every change (a network or
-// user-space file system) or gives no watch.
+// made meanwhile is reported too); -1 where the kernel gives no watch.
 int WatchFolder(ListingCache& cache, const std::string& folder) {
-  unsigned long type = 0;
-  if (Notices(cache) < 0 || !velq_file::FileSystemTypeOf(folder, &type) || type == kFuseType ||
-      velq_file::IsNetworkFileSystemType(type))
-    return -1;
+  if (Notices(cache) < 0) return -1;
   return inotify_add_watch(cache.notices, folder.empty() ? "." : folder.c_str(), kWatchedChanges);
 }
 
@@ -335,9 +335,16 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
     return Lookup(*kept, component);
   }
   if (kept != cache.kept.end()) Forget(cache, kept);
-  const int watch = WatchFolder(cache, folder);
+  // A settled folder's listing is kept by its stamps; only a folder changed too lately for them (one
+  // being written) is watched. A watch is dear to a short-lived program: when the reports close (at
+  // its end at the latest) the kernel waits out a grace period of ten milliseconds or so before the
+  // process may end, longer than opening a table takes.
+  unsigned long type = 0;
+  const bool local = LocalFileSystemOf(folder, &type);
+  const bool settled = local && ListingSettles(type, stamp);
+  const int watch = local && !settled ? WatchFolder(cache, folder) : -1;
   // The stamp is the one taken before the listing: a change made while it is read shows on the next look.
-  if (watch < 0 && !ListingSettles(folder, stamp)) {
+  if (watch < 0 && !settled) {
     std::string found;
     if (!ScanFolder(folder, component, &found)) return {};
     looked = true;

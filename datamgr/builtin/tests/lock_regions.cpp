@@ -1,11 +1,14 @@
 // Region locks of built-in tables: the regions of both styles, exclusion between handles and between
 // processes (the second waits, then answers busy, and nothing stays locked), the readers' marker
 // that holds off record locks, and the 32 reader slots of an index.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -218,6 +221,46 @@ TEST_F(LockTest, TwoProcessesExcludeEachOther) {
   EXPECT_EQ(CloseTable(t), 0);
   EXPECT_EQ(LocksOn(path_), 0);
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+// Reads at positions that ask the system's cache first give the file's bytes whether the cache holds
+// them or not: whole, cut short at the file's end (then never called cached), or nothing past it.
+TEST(ReadsFromTheCache, GiveTheFilesBytesHeldOrNot) {
+  const std::string path = testing::TempDir() + "cached_reads.bin";
+  std::string bytes(10000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + (i * 7) % 26);
+  std::ofstream(path, std::ios::binary) << bytes;
+  HFILE file = _lopen(path.c_str(), OF_READ);
+  ASSERT_NE(file, HFILE_ERROR);
+  struct Case {
+    DWORD offset;
+    UINT count;
+    UINT got;
+    SHORT status;
+  } cases[] = {{0, 4096, 4096, kEngineOk},         {100, 5000, 5000, kEngineOk},
+               {9000, 1000, 1000, kEngineOk},      {9000, 2000, 1000, kEngineNothingDone},
+               {10000, 10, 0, kEngineNothingDone}, {12000, 10, 0, kEngineNothingDone}};
+  for (int round = 0; round < 2; ++round) {
+    // The second round after the system was told to drop the file's pages (it may keep some).
+    if (round == 1) {
+      fdatasync(file);
+      posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+    }
+    for (const Case& c : cases) {
+      std::string out(c.count, '#');
+      UINT got = 99999;
+      BOOL cached = TRUE;
+      EXPECT_EQ(ReadAtFromCache(file, c.offset, out.data(), c.count, &got, &cached), c.status) << c.offset;
+      ASSERT_EQ(got, c.got) << c.offset;
+      EXPECT_EQ(out.substr(0, got), bytes.substr(std::min<size_t>(c.offset, bytes.size()), got)) << c.offset;
+      EXPECT_EQ(out.substr(got), std::string(c.count - got, '#')) << c.offset;
+      if (got < c.count) {
+        EXPECT_FALSE(cached) << c.offset;
+      }
+    }
+  }
+  _lclose(file);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

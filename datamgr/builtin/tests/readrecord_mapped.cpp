@@ -1,8 +1,8 @@
 // Records read by position through the table file's mapping: a record another writer changed is read
 // as the file holds it at the next batch, a file cut short under the open table ends a batch as a
 // short read does (never a fault), a file grown beyond its mapping is mapped again, and a copy out of
-// a page the file no longer reaches fails instead of faulting; the same for reads decoding some fields,
-// by position and in record order.
+// a page the file no longer reaches fails instead of faulting; the same for reads decoding some fields
+// by position. A scan of some fields in record order (by positional reads) answers as whole records do.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -124,8 +124,8 @@ TEST_F(SortedMappedReadTest, SumstepAListedFieldComesOutOfTheMappingAsInTheWhole
   EXPECT_EQ(got, (std::vector<std::string>{"3 name3", "2000 name2000"}));
 }
 
-// A scan in record order decoding the NAME field alone copies its bytes out of the mapping: the same
-// records and names as whole records give, in batches forward and back, another writer's change seen
+// A scan in record order decoding the NAME field alone reads as a scan of whole records does: the
+// same records and names, in batches forward and back, another writer's change seen
 // at the next batch, and a file cut short under the scan ending it at the first record it lacks.
 TEST_F(SortedMappedReadTest, SumstepAScanOfAListedFieldReadsAsWholeRecordsDo) {
   const WORD nameOnly[] = {1};

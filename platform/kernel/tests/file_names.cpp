@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "file_testdir.h"
 #include "kernel/codepage.h"
@@ -246,6 +249,49 @@ TEST_F(FolderLookups, ChangesMadeByAnotherProcessShowAtTheNextLook) {
   });
   EXPECT_EQ(Resolved("shared", "old.dbf"), "old.dbf");
   EXPECT_EQ(Resolved("shared", "OTHER.txt"), "Other.TXT");
+}
+
+// The folders the kernel watches for this process, by their inode numbers: read from the entries
+// of its report descriptors in /proc.
+std::set<ino_t> WatchedFolders() {
+  std::set<ino_t> watched;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    if (std::filesystem::read_symlink(fd.path(), ignored).string() != "anon_inode:inotify") continue;
+    std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+    for (std::string line; std::getline(info, line);) {
+      const size_t at = line.find(" ino:");
+      if (line.rfind("inotify ", 0) == 0 && at != std::string::npos)
+        watched.insert(static_cast<ino_t>(std::stoull(line.substr(at + 5), nullptr, 16)));
+    }
+  }
+  return watched;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A settled folder's listing is kept by its stamps, without a watch (closing the reports makes the
+// program's end wait for the kernel); a folder just changed is watched while its listing is kept.
+TEST_F(FolderLookups, OnlyAFolderJustChangedIsWatched) {
+  for (const char* folder : {"quiet", "busy"}) std::filesystem::create_directory(In(folder));
+  Make("quiet/Old.DBF");
+  Make("busy/New.DBF");
+  AdvanceCacheWallClockForTests(3);  // both settled
+  EXPECT_EQ(Resolved("quiet", "old.dbf"), "Old.DBF");
+  AdvanceCacheWallClockForTests(-6);  // both changed after the clock's time: not settled
+  EXPECT_EQ(Resolved("busy", "new.dbf"), "New.DBF");
+  AdvanceCacheWallClockForTests(3);
+  const std::set<ino_t> watched = WatchedFolders();
+  EXPECT_EQ(watched.count(InodeOf(In("quiet"))), 0u);
+  EXPECT_EQ(watched.count(InodeOf(In("busy"))), 1u);
+  // Both listings kept follow a change.
+  Make("quiet/OLD.dbf");
+  Make("busy/NEW.dbf");
+  EXPECT_EQ(Resolved("quiet", "old.dbf"), "OLD.dbf");
+  EXPECT_EQ(Resolved("busy", "new.dbf"), "NEW.dbf");
 }
 
 // A forked child that looks names up in a folder its parent keeps leaves the parent's reports of
