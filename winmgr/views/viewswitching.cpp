@@ -55,9 +55,12 @@ void QueueSwitchMacro(DocumentData* d, HANDLE view, WORD ViewRecord::*macro) {
 // The switch of a state between design and the other modes once it is allowed: the mode left is
 // ended (design's entry order, selection and undo; browse's data entry), the new mode word set (a
 // worksheet or crosstab keeps grid mode), design shows data unless told not to and starts at the top
-// page's design pitch, and the window, menus, icon bars and status bar follow.
+// page's design pitch, a mode outside design and preview leaves the paged layout, and the window,
+// menus, icon bars and status bar follow.
 void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL force) {
   const RecordPoint savedScroll = state->scrollPosition;
+  const bool wasPreview = (state->modeWord & kViewModePreview) != 0;
+  const bool toPreview = (mode & kViewModePreview) != 0;
   if (wasDesign) {
     if (!(toDesign && force)) DeselectAllObjects();
   } else {
@@ -71,7 +74,18 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
     if (ViewRecord* v = CurrentViewRecord()) v->pagePitch.cy = v->pageRect.bottom + kDesignPageGap;
     if (!(state->displayFlags & kViewNoDataInDesign)) state->modeWord |= kViewModeBrowse;
     state->modeWord &= static_cast<WORD>(~kViewModePreview);
+  } else if (wasPreview && (state->displayFlags & kViewLaidOut) && state->window) {
+    // The preview toggle takes the laid-out pages away, with their scale and remembered record; a
+    // summary-only report keeps them, and so stays previewed.
+    SetPagedLayout(state->window, 0);
+    if (state->displayFlags & kViewFixedCopy) state->modeWord |= kViewModePreview;
+  } else if (!toPreview) {
+    // Design keeps the pages of a preview it came from without the preview bit; a mode outside the
+    // preview must not keep them, or the next Preview would take them away instead of showing them.
+    state->displayFlags &= static_cast<WORD>(~kViewFixedCopy);
+    LeaveTableCopyMode();
   }
+  if (!toDesign && toPreview) state->scaleWord = GetScaleTableEntry(kPagedZoomStep);
   // The records are laid out again for a mode that shows them; a grid view lays out its grid.
   const bool laidOut = (state->modeWord & kViewModeBrowse) && !gridView;
   if (laidOut) RelayoutView();

@@ -8,10 +8,13 @@
 #include "datamgr/records/joinedslices.h"
 #include "resource/finds/findbar.h"
 #include "resource/macros/macrorun.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/views/recordinstances.h"
+#include "winmgr/views/relayout.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstatus.h"
+#include "winmgr/views/viewunits.h"
 
 namespace {
 
@@ -283,6 +286,121 @@ TEST_F(ViewSwitching, ASwitchInBrowseHidesTheFindBar) {
   ASSERT_EQ(SwitchView(0, second, FALSE), 1);
   UserPumpUntilIdle();
   EXPECT_FALSE(IsWindowVisible(bar));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace viewtest;
+
+// The Design, Browse and Preview commands as the menu sends them to the frame, and the forced
+// browse a closing window asks for, in sequences over views of each kind: at every step
+// outside design the pages are laid out exactly while the view is previewed, and each sequence
+// ends in its mode with the paged flag and the scale it must leave.
+class PagedModes : public SampleWindow {
+ protected:
+  enum class Step { kDesign, kBrowse, kPreview, kForcedBrowse };
+  void Take(Step step) {
+    switch (step) {
+      case Step::kDesign:
+        SendMessage(MainFrameWindow, WM_COMMAND, IDM_DESIGN, 0);
+        break;
+      case Step::kBrowse:
+        SendMessage(MainFrameWindow, WM_COMMAND, IDM_BROWSE, 0);
+        break;
+      case Step::kPreview:
+        SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
+        break;
+      case Step::kForcedBrowse:
+        SetCurrentView(child_);
+        SetViewMode(kViewModeBrowse, TRUE);
+        break;
+    }
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+  }
+};
+
+TEST_F(PagedModes, EachSequenceEndsInItsModeWithThePagesLaidOutOnlyWhenPreviewed) {
+  using enum Step;
+  constexpr WORD kPreviewed = kViewModeBrowse | kViewModePreview;
+  constexpr WORD kDesignWithData = kViewModeDesign | kViewModeBrowse;
+  const WORD previewScale = GetScaleTableEntry(kPagedZoomStep);
+  const struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    WORD mode;
+    bool paged;
+    WORD scale;  // 0: not looked at
+  } cases[] = {
+      {"Preview", {kPreview}, kPreviewed, true, previewScale},
+      {"Preview Browse", {kPreview, kBrowse}, kViewModeBrowse, false, kViewScaleFull},
+      {"Preview Preview", {kPreview, kPreview}, kViewModeBrowse, false, kViewScaleFull},
+      // Design from a preview keeps its pages, without the preview bit.
+      {"Preview Design", {kPreview, kDesign}, kDesignWithData, true, 0},
+      {"Preview Design Browse", {kPreview, kDesign, kBrowse}, kViewModeBrowse, false, 0},
+      {"Preview Design Browse Preview",
+       {kPreview, kDesign, kBrowse, kPreview},
+       kPreviewed,
+       true,
+       previewScale},
+      {"Preview Design Preview", {kPreview, kDesign, kPreview}, kPreviewed, true, previewScale},
+      {"Design Preview", {kDesign, kPreview}, kPreviewed, true, previewScale},
+      {"Design Preview Design", {kDesign, kPreview, kDesign}, kDesignWithData, true, 0},
+      {"Design Preview Design Browse Preview",
+       {kDesign, kPreview, kDesign, kBrowse, kPreview},
+       kPreviewed,
+       true,
+       previewScale},
+      {"Design Browse Preview Browse",
+       {kDesign, kBrowse, kPreview, kBrowse},
+       kViewModeBrowse,
+       false,
+       kViewScaleFull},
+      // A closing window's forced browse takes the preview away with its scale.
+      {"Preview forced Browse", {kPreview, kForcedBrowse}, kViewModeBrowse, false, kViewScaleFull},
+      {"Preview forced Browse Preview", {kPreview, kForcedBrowse, kPreview}, kPreviewed, true, previewScale},
+  };
+  int tried = 0;
+  for (const WORD kind : {kViewForm, kViewReport, kViewMailingLabels, kViewFormLetter}) {
+    HANDLE view = CreateViewRecord(Document(), kind, nullptr);
+    ASSERT_NE(view, nullptr);
+    SetCurrentView(child_);
+    ASSERT_EQ(SwitchView(0, view, FALSE), 1);
+    SetCurrentView(child_);
+    // A summary-only report never leaves its pages.
+    if (LayoutIsEmpty(CurrentViewRecord())) continue;
+    ++tried;
+    const std::string viewName = std::to_string(kind);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(viewName + ": " + c.name);
+      State()->displayFlags &= static_cast<WORD>(~kViewNoDataInDesign);
+      for (const Step step : c.steps) {
+        Take(step);
+        const ViewState* s = State();
+        if (!(s->modeWord & kViewModeDesign)) {
+          EXPECT_EQ((s->displayFlags & kViewFixedCopy) != 0, (s->modeWord & kViewModePreview) != 0)
+              << "mode " << std::hex << s->modeWord << " display " << s->displayFlags;
+        }
+      }
+      const ViewState* s = State();
+      EXPECT_EQ(s->modeWord & ~kViewModeMacro, c.mode) << std::hex << s->modeWord;
+      EXPECT_EQ((s->displayFlags & kViewFixedCopy) != 0, c.paged);
+      EXPECT_NE(s->displayFlags & kViewLaidOut, 0) << "laid out for the mode";
+      if (c.scale) {
+        EXPECT_EQ(s->scaleWord, c.scale);
+      }
+      // Back to plain browse for the next sequence.
+      if (s->modeWord & kViewModeDesign) Take(kBrowse);
+      if (State()->displayFlags & kViewFixedCopy) Take(kPreview);
+      ASSERT_EQ(State()->modeWord & ~kViewModeMacro, kViewModeBrowse);
+      ASSERT_EQ(State()->displayFlags & kViewFixedCopy, 0);
+      State()->scaleWord = kViewScaleFull;
+    }
+  }
+  EXPECT_GT(tried, 1);
+  std::printf("%d kinds\n", tried);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ set -u
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$here/platform/display/tests/realwindow/xvfb_session.sh"
 . "$here/winmgr/views/tests/worksheet_session.sh"
+. "$here/winmgr/views/tests/page_on_desk.sh"
 write_names_table PREV 8
 open_worksheet "$velquist" PREV
 timeout 5 xdotool key alt+f || fail "xdotool key"
@@ -23,18 +24,7 @@ timeout 10 import -window root "$shot" 2>/dev/null || fail "import"
 kill -0 "$probe_pid" 2>/dev/null || fail "the program ended in the preview"
 # The preview draws white pages on the grey desk where the grid's cells stood: the pane's middle
 # row holds the desk's grey as well as the page's white.
-"$python" - "$shot" "$fx" "$fy" "$fw" "$fh" <<'PY' || fail "the preview shows no page on its desk"
-import sys
-from PIL import Image
-img = Image.open(sys.argv[1]).convert("RGB")
-fx, fy, fw, fh = (int(v) for v in sys.argv[2:6])
-y = fy + fh // 2
-row = [img.getpixel((x, y)) for x in range(fx + 20, fx + fw - 20)]
-white = sum(1 for p in row if p == (255, 255, 255))
-grey = sum(1 for p in row if p[0] == p[1] == p[2] and 96 <= p[0] <= 200)
-print("white", white, "grey", grey)
-sys.exit(0 if white > 100 and grey > 40 else 1)
-PY
+shows_page_on_desk "$shot" "$fx" "$fy" "$fw" "$fh" || fail "the preview shows no page on its desk"
 timeout 5 xdotool key ctrl+shift+b || fail "xdotool key"
 sleep 2
 back="$keep/velquist-worksheetpreview-back-xvfb.png"
