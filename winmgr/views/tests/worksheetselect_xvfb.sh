@@ -17,14 +17,17 @@ shoot() {
   timeout 10 import -window root "$keep/velquist-worksheetselect-$1.png" 2>/dev/null || fail "no screen capture"
 }
 # What a capture shows of the grid (20 rows of three columns at the frame's top left): the share of
-# dark pixels among its cells, or a digest of them.
+# dark pixels among its cells, or a digest of them. Once the selection is gone the current cell, in
+# the first row, holds its editor's blinking caret: the digest reads the rows below it, where record
+# 3's new name and the 21st record show.
 look() {
   "$python" - "$keep/velquist-worksheetselect-$1.png" "$fx" "$fy" "$2" <<'PY'
 import hashlib, sys
 from PIL import Image
 shot, fx, fy, what = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 im = Image.open(shot).convert('RGB')
-pixels = list(im.crop((fx + 15, fy + 88, fx + 110, fy + 422)).getdata())
+top = fy + (104 if what == 'digest' else 88)
+pixels = list(im.crop((fx + 15, top, fx + 110, fy + 422)).getdata())
 if what == 'digest':
     print(hashlib.sha1(bytes(v for p in pixels for v in p)).hexdigest())
 else:
