@@ -20,6 +20,7 @@
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/viewdatamode.h"
 #include "winmgr/views/viewstates.h"
 
 namespace {
@@ -129,6 +130,10 @@ void SetGridModeState(BOOL on, Grid* grid) {
     return;
   }
   state->scaleWord = kViewScaleFull;
+  // A crosstab sums up the records as they stood when it was shown (unless its data is hidden).
+  if (grid != nullptr && HasCompositeAxis(grid) &&
+      (state->displayFlags & (kViewFixedCopy | kViewNoDataInDesign)) == 0)
+    SetViewDataMode(DocumentDataMode(state->document));
   ReloadGridRecord(grid);
   if (HWND pane = state->window ? GetViewPane(state->window) : nullptr) {
     // The grid draws its own bars: the pane's are hidden without the grid laying itself out again.
@@ -183,21 +188,16 @@ void ApplyGridUndo(const GridUndoRecord& undo) {
   const bool becomesCrosstab = dynamic_cast<const CompositeAxisPart*>(undo.spec->parts[0]) != nullptr ||
                                dynamic_cast<const CompositeAxisPart*>(undo.spec->parts[1]) != nullptr;
   if (state != nullptr && wasCrosstab && !becomesCrosstab) {
-    if ((state->displayFlags & kViewFixedCopy) != 0) {
-      state->displayFlags = static_cast<WORD>(state->displayFlags & ~kViewFixedCopy);
-      LeaveTableCopyMode();
-    }
+    if ((state->displayFlags & kViewFixedCopy) != 0) LeaveViewDataMode();
     if ((state->displayFlags & kViewNoDataInDesign) != 0)
       state->displayFlags = static_cast<WORD>(state->displayFlags & ~kViewLaidOut);
   }
   AttachGridSpec(grid, *undo.spec);
   RebindGridPanes(grid);
   if (state != nullptr && wasCrosstab != becomesCrosstab) {
-    // A list becoming a crosstab works on a fixed copy of the data; the copy itself is the table-copy
-    // mode's, which makes none yet.
-    if (becomesCrosstab)
-      state->displayFlags = static_cast<WORD>(state->displayFlags | kViewFixedCopy);
-    else if ((state->displayFlags & kViewLaidOut) == 0)
+    if (becomesCrosstab && (state->displayFlags & kViewFixedCopy) == 0)
+      SetViewDataMode(DocumentDataMode(state->document));
+    else if (!becomesCrosstab && (state->displayFlags & kViewLaidOut) == 0)
       ReloadGridRecord(grid);
   }
   grid->layoutWords[0] = undo.layoutWords[0];
