@@ -82,6 +82,11 @@ BOOL CollectCrosstabColumns(const Grid& grid, RTablePart* columns) {
   return TRUE;
 }
 
+bool SpecHasCompositeAxis(const GridSpec& spec) {
+  return dynamic_cast<const CompositeAxisPart*>(spec.parts[0]) != nullptr ||
+         dynamic_cast<const CompositeAxisPart*>(spec.parts[1]) != nullptr;
+}
+
 }  // namespace
 
 BOOL HandleGridMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -120,6 +125,15 @@ int ReloadGridRecord(Grid* grid) {
 void SetGridModeState(BOOL on, Grid* grid) {
   ViewState* state = GetCurrentViewState();
   if (!state) return;
+  if (on && grid != nullptr && grid->keptSpec != nullptr &&
+      (grid->axisParts[0] == nullptr || grid->axisParts[1] == nullptr || grid->dataPart == nullptr)) {
+    // A grid shown for the first time takes the definition it kept; a crosstab's sums are made over a
+    // fixed copy of the data from the start.
+    if (SpecHasCompositeAxis(*grid->keptSpec)) SetViewDataMode(DocumentDataMode(state->document));
+    AttachGridSpec(grid, *grid->keptSpec);
+    DestroyGridSpec(grid->keptSpec);
+    grid->keptSpec = nullptr;
+  }
   if (!on) {
     state->currentObject = 0;
     HideGridWindow(grid);
@@ -185,8 +199,7 @@ void ApplyGridUndo(const GridUndoRecord& undo) {
   if (grid->cellEditor != nullptr && grid->activePane != nullptr) grid->activePane->EndCellEdit();
   ViewState* state = GetCurrentViewState();
   const bool wasCrosstab = HasCompositeAxis(grid) != FALSE;
-  const bool becomesCrosstab = dynamic_cast<const CompositeAxisPart*>(undo.spec->parts[0]) != nullptr ||
-                               dynamic_cast<const CompositeAxisPart*>(undo.spec->parts[1]) != nullptr;
+  const bool becomesCrosstab = SpecHasCompositeAxis(*undo.spec);
   if (state != nullptr && wasCrosstab && !becomesCrosstab) {
     if ((state->displayFlags & kViewFixedCopy) != 0) LeaveViewDataMode();
     if ((state->displayFlags & kViewNoDataInDesign) != 0)

@@ -3,8 +3,9 @@
 // (the flag set whatever the table-copy switch answers; the mode word never touched); leaving clears
 // the flag and a copy in use; no current view changes nothing. Over a worksheet whose grid is a
 // crosstab, grid mode on (the view window's 852) puts the view on a fixed copy unless it shows one or
-// hides its data, leaving the worksheet for the form takes it off, a plain worksheet never gets it;
-// the preview of a crosstab is entered and left by its preview bit, not by the flag it already has.
+// hides its data, leaving the worksheet for the form takes it off, a plain worksheet never gets it; a
+// grid shown first takes the definition it kept (a crosstab's on a fixed copy at once); the preview of a
+// crosstab is entered and left by its preview bit, not by the flag it already has.
 #include <gtest/gtest.h>
 
 #include "datamgr/grids/gridparts.h"
@@ -151,6 +152,27 @@ TEST_F(CrosstabDataMode, GridModeOnPutsACrosstabOnAFixedCopyAndLeavingTakesItOff
     EXPECT_FALSE(Fixed()) << "the form shows the live data";
     EXPECT_FALSE(InUse());
     state_->displayFlags = static_cast<WORD>(state_->displayFlags & ~kViewNoDataInDesign);
+  }
+}
+
+TEST_F(CrosstabDataMode, AGridShownFirstTakesTheDefinitionItKeptACrosstabsOnAFixedCopy) {
+  for (const bool crosstab : {false, true}) {
+    SCOPED_TRACE(crosstab ? "a crosstab" : "a list");
+    Show(form_);
+    GiveWorksheetGrid(false);
+    ViewRecord* v = LockViewRecord(worksheet_);
+    Grid* grid = v->gridObject;
+    UnlockViewRecord(worksheet_);
+    DocPartBase* columns = crosstab ? static_cast<DocPartBase*>(new CompositeAxisPart) : new RTablePart;
+    grid->keptSpec = new GridSpec(columns, new RTablePart, nullptr, true);
+
+    Show(worksheet_);
+    EXPECT_EQ(grid->keptSpec, nullptr) << "taken and freed";
+    EXPECT_NE(grid->axisParts[0], nullptr);
+    EXPECT_NE(grid->axisParts[1], nullptr);
+    EXPECT_NE(grid->dataPart, nullptr);
+    EXPECT_EQ(HasCompositeAxis(grid) != FALSE, crosstab);
+    EXPECT_EQ(Fixed(), crosstab);
   }
 }
 
