@@ -20,6 +20,7 @@
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/viewdatamode.h"
 #include "winmgr/views/viewstates.h"
 
 namespace {
@@ -81,6 +82,11 @@ BOOL CollectCrosstabColumns(const Grid& grid, RTablePart* columns) {
   return TRUE;
 }
 
+bool SpecHasCompositeAxis(const GridSpec& spec) {
+  return dynamic_cast<const CompositeAxisPart*>(spec.parts[0]) != nullptr ||
+         dynamic_cast<const CompositeAxisPart*>(spec.parts[1]) != nullptr;
+}
+
 }  // namespace
 
 BOOL HandleGridMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -119,6 +125,15 @@ int ReloadGridRecord(Grid* grid) {
 void SetGridModeState(BOOL on, Grid* grid) {
   ViewState* state = GetCurrentViewState();
   if (!state) return;
+  if (on && grid != nullptr && grid->keptSpec != nullptr &&
+      (grid->axisParts[0] == nullptr || grid->axisParts[1] == nullptr || grid->dataPart == nullptr)) {
+    // A grid shown for the first time takes the definition it kept; a crosstab's sums are made over a
+    // fixed copy of the data from the start.
+    if (SpecHasCompositeAxis(*grid->keptSpec)) SetViewDataMode(DocumentDataMode(state->document));
+    AttachGridSpec(grid, *grid->keptSpec);
+    DestroyGridSpec(grid->keptSpec);
+    grid->keptSpec = nullptr;
+  }
   if (!on) {
     state->currentObject = 0;
     HideGridWindow(grid);
@@ -129,6 +144,10 @@ void SetGridModeState(BOOL on, Grid* grid) {
     return;
   }
   state->scaleWord = kViewScaleFull;
+  // A crosstab sums up the records as they stood when it was shown (unless its data is hidden).
+  if (grid != nullptr && HasCompositeAxis(grid) &&
+      (state->displayFlags & (kViewFixedCopy | kViewNoDataInDesign)) == 0)
+    SetViewDataMode(DocumentDataMode(state->document));
   ReloadGridRecord(grid);
   if (HWND pane = state->window ? GetViewPane(state->window) : nullptr) {
     // The grid draws its own bars: the pane's are hidden without the grid laying itself out again.
@@ -180,24 +199,18 @@ void ApplyGridUndo(const GridUndoRecord& undo) {
   if (grid->cellEditor != nullptr && grid->activePane != nullptr) grid->activePane->EndCellEdit();
   ViewState* state = GetCurrentViewState();
   const bool wasCrosstab = HasCompositeAxis(grid) != FALSE;
-  const bool becomesCrosstab = dynamic_cast<const CompositeAxisPart*>(undo.spec->parts[0]) != nullptr ||
-                               dynamic_cast<const CompositeAxisPart*>(undo.spec->parts[1]) != nullptr;
+  const bool becomesCrosstab = SpecHasCompositeAxis(*undo.spec);
   if (state != nullptr && wasCrosstab && !becomesCrosstab) {
-    if ((state->displayFlags & kViewFixedCopy) != 0) {
-      state->displayFlags = static_cast<WORD>(state->displayFlags & ~kViewFixedCopy);
-      LeaveTableCopyMode();
-    }
+    if ((state->displayFlags & kViewFixedCopy) != 0) LeaveViewDataMode();
     if ((state->displayFlags & kViewNoDataInDesign) != 0)
       state->displayFlags = static_cast<WORD>(state->displayFlags & ~kViewLaidOut);
   }
   AttachGridSpec(grid, *undo.spec);
   RebindGridPanes(grid);
   if (state != nullptr && wasCrosstab != becomesCrosstab) {
-    // A list becoming a crosstab works on a fixed copy of the data; the copy itself is the table-copy
-    // mode's, which makes none yet.
-    if (becomesCrosstab)
-      state->displayFlags = static_cast<WORD>(state->displayFlags | kViewFixedCopy);
-    else if ((state->displayFlags & kViewLaidOut) == 0)
+    if (becomesCrosstab && (state->displayFlags & kViewFixedCopy) == 0)
+      SetViewDataMode(DocumentDataMode(state->document));
+    else if (!becomesCrosstab && (state->displayFlags & kViewLaidOut) == 0)
       ReloadGridRecord(grid);
   }
   grid->layoutWords[0] = undo.layoutWords[0];

@@ -17,6 +17,7 @@
 #include "winmgr/views/gridprintlayout.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/relayout.h"
+#include "winmgr/views/viewdatamode.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewunits.h"
@@ -67,14 +68,9 @@ BOOL ReadCurrentRecordAgain(Grid* grid) {
   }
 }
 
-// While the record set is rebuilt the view counts as showing a fixed copy of the data, so nothing
-// drawn or counted meanwhile reads the records being replaced.
 void RefreshRecordSetAsFixedCopy(ViewState* state) {
-  const WORD before = state->displayFlags;
-  state->displayFlags = static_cast<WORD>(before | kViewFixedCopy);
+  const FixedCopyWhile fixed(state);
   g_refresher();
-  if ((before & kViewFixedCopy) == 0)
-    state->displayFlags = static_cast<WORD>(state->displayFlags & ~kViewFixedCopy);
 }
 
 void ClearCurrentCell(Grid* grid) {

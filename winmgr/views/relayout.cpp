@@ -24,6 +24,7 @@
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/relayout_ids.h"
+#include "winmgr/views/viewdatamode.h"
 #include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
@@ -347,7 +348,9 @@ int SetPagedLayout(HWND window, int how) {
     SetCurrentView(saved);
     return 0;
   }
-  const bool entering = (state->displayFlags & kViewFixedCopy) == 0;
+  // A crosstab shows a fixed copy of its data in browse too: for a grid the preview bit tells.
+  const bool entering = IsGridView(view) ? (state->modeWord & kViewModePreview) == 0
+                                         : (state->displayFlags & kViewFixedCopy) == 0;
   if (entering) {
     ForgetRememberedRecord(state);
     if (IsForm(view) && (state->modeWord & kViewModeBrowse) && !IsFindMode(state) && how >= 0)
@@ -368,7 +371,7 @@ int SetPagedLayout(HWND window, int how) {
       ShowMessage(IDS_MUST_PREVIEW_SUMMARY, kMessageOk | kMessageIconHand);
     } else {
       view->pagePitch.cy = Height(MainRecordLine(view));
-      state->displayFlags &= static_cast<WORD>(~kViewFixedCopy);
+      LeaveViewDataMode();
       state->modeWord &= static_cast<WORD>(~(kViewModePreview | kViewModeFind));
       state->scaleWord = kViewScaleFull;
       // A grid leaves its print layout and shows itself again.
@@ -386,7 +389,7 @@ int SetPagedLayout(HWND window, int how) {
       }
     }
   } else {
-    state->displayFlags |= kViewFixedCopy;
+    SetViewDataMode(DocumentDataMode(state->document));
     state->modeWord |= kViewModePreview;
     state->scaleWord = kViewScaleFull;
     // Outside design a grid goes into preview, shown through its print layout.

@@ -30,6 +30,7 @@
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/recordselection.h"
 #include "winmgr/views/relayout.h"
+#include "winmgr/views/viewdatamode.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
@@ -191,7 +192,11 @@ int SwitchView(WORD position, HANDLE view, BOOL keepRecord) {
   if (changed) QueueSwitchMacro(d, shown, &ViewRecord::switchAwayMacro);
   if (changed && fromGrid && (state->modeWord & kViewModeGrid)) {
     SendMessage(window, WM_COMMAND, kGridModeCommand, 0);
-    if ((state = GetCurrentViewState()) != nullptr) state->modeWord &= static_cast<WORD>(~kViewModeGrid);
+    if ((state = GetCurrentViewState()) != nullptr) {
+      state->modeWord &= static_cast<WORD>(~kViewModeGrid);
+      // A crosstab's fixed copy of the data stays with it: the next view shows the live data.
+      if ((state->modeWord & kViewModePreview) == 0) LeaveViewDataMode();
+    }
   }
   SetViewWindowView(window, target);
   SetCurrentView(window);
