@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/documents/objectmessages.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/navigation.h"
@@ -18,6 +19,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/growth.h"
 #include "winmgr/views/pagestore.h"
+#include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewunits.h"
 
@@ -219,7 +221,51 @@ CursorRowInUse::CursorRowInUse(const BYTE* record, WORD table)
   taken_ = record && state && !state->directRead && AdjustRowUseCount(record, table, 1) != 0;
 }
 
+namespace {
+
+// The joined tables whose fields the objects of the line (its record line and bands, not its
+// repeating panels) show, each after the tables its join path passes through from root.
+std::vector<WORD> TablesShownInLine(const BandLayout* line, WORD root) {
+  std::vector<WORD> tables;
+  const ViewObjectTable* page = ShownPage(CurrentViewRecord());
+  for (WORD i = 0; page && page->entries && i < page->count; ++i) {
+    ViewObjectEntry* object = &page->entries[i];
+    if (!object->handler || object->placement.layout != line) continue;
+    const auto field =
+        static_cast<DWORD>(SendObjectMessage(object, kObjectAttachedField, kObjectQueryFlag, 0));
+    std::vector<WORD> path;
+    for (WORD t = field ? FieldTable(field) : WORD{0}; t && t != root && GetJoinParent(root, t);
+         t = GetJoinParent(root, t))
+      path.insert(path.begin(), t);
+    for (WORD t : path)
+      if (std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
+  }
+  return tables;
+}
+
+}  // namespace
+
+CursorRowInUse::CursorRowInUse(BYTE* record, WORD table, const BandLayout* line)
+    : record_(record), table_(table), taken_(false) {
+  const ViewState* state = GetCurrentViewState();
+  if (!record || !state || state->directRead) return;
+  const WORD root = GetViewRootTable(state);
+  if (line && !line->parent && table == root && !IsFindMode(state)) {
+    joined_ = TablesShownInLine(line, root);
+    for (WORD t : joined_)
+      if (GetCurrentRecordSlice(record, t)[0] == kSliceNotRead) ReadJoinedSlice(record, t);
+  }
+  copy_.assign(record, record + GetCompositeRecordSize(0));
+  record_ = copy_.data();
+  taken_ = AdjustRowUseCount(record_, table, 1) != 0;
+  std::erase_if(joined_, [this](WORD t) {
+    return GetCurrentRecordSlice(copy_.data(), t)[0] != kSlicePresent ||
+           AdjustRowUseCount(record_, t, 1) == 0;
+  });
+}
+
 CursorRowInUse::~CursorRowInUse() {
+  for (auto t = joined_.rbegin(); t != joined_.rend(); ++t) AdjustRowUseCount(record_, *t, -1);
   if (taken_) AdjustRowUseCount(record_, table_, -1);
 }
 
@@ -231,7 +277,7 @@ void MeasureRecordInstance(const BandLayout* layout, WORD bandMask, LongRect* re
     return;
   }
   {
-    const CursorRowInUse inUse(record, MainTableOf(state));
+    const CursorRowInUse inUse(record, MainTableOf(state), layout);
     ComputeGrownObjects(layout, record, bandMask);
   }
   auto* grown = const_cast<BandLayout*>(layout);

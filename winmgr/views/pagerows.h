@@ -5,6 +5,8 @@
 // page row store keeps each page's start record and rows.
 #pragma once
 
+#include <vector>
+
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "wintypes.h"
@@ -45,10 +47,14 @@ int FetchLayoutRecord(BYTE* record, const BandLayout* layout);
 int GetPageRowRecord(WORD page, WORD row, BYTE* record);
 
 // A record's row of the main table's cursor taken into use while its values are read, and released
-// again, unless the view reads its records on demand.
+// again, unless the view reads its records on demand. Given the layout whose record line the record
+// fills, the joined tables' slices the line shows outside its repeating panels are read into the
+// record first and their rows held as well (from a copy: the caller may step the record meanwhile),
+// for a line's field of a joined table reads its value from the related row the line stands on.
 class CursorRowInUse {
  public:
   CursorRowInUse(const BYTE* record, WORD table);
+  CursorRowInUse(BYTE* record, WORD table, const BandLayout* line);
   ~CursorRowInUse();
   CursorRowInUse(const CursorRowInUse&) = delete;
   CursorRowInUse& operator=(const CursorRowInUse&) = delete;
@@ -57,6 +63,8 @@ class CursorRowInUse {
   const BYTE* record_;
   WORD table_;
   bool taken_;
+  std::vector<BYTE> copy_;
+  std::vector<WORD> joined_;
 };
 
 // Installs the views' part of Last Record (every page laid out, the last record of the last page

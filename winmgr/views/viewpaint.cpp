@@ -50,12 +50,15 @@ LongRect Moved(const LongRect& r, LONG dx, LONG dy) {
   return LongRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-// The design page whose objects the view shows.
+}  // namespace
+
 ViewObjectTable* ShownPage(ViewRecord* view) {
   if (!view || !view->pages || !view->pageCount) return nullptr;
   const WORD page = view->currentPage >= 1 && view->currentPage <= view->pageCount ? view->currentPage : 1;
   return &view->pages[page - 1];
 }
+
+namespace {
 
 bool HasFrameOrFill(const PanelAttributes& a) {
   return IsValidColour(a.lineColour) || IsValidColour(a.fillColour) || a.lineStyle != 0;
@@ -122,17 +125,10 @@ std::vector<BYTE> WorkCopy(const BYTE* record) {
 
 InstanceHighlighter g_highlighter = nullptr;
 
-// A page's records are drawn one after the other from its start record: the row of the record being
-// drawn stays in the main table's cursor until the next record is stepped to from it, whatever the
-// drawing reads meanwhile.
-class HeldRow {
- public:
-  HeldRow(const std::vector<BYTE>& record, WORD table) : record_(record), inUse_(record_.data(), table) {}
-
- private:
-  std::vector<BYTE> record_;
-  CursorRowInUse inUse_;
-};
+// A page's records are drawn one after the other from its start record: the rows of the record being
+// drawn stay in their cursors until the next record is stepped to from it, whatever the drawing reads
+// meanwhile.
+using HeldRow = CursorRowInUse;
 
 // Each record of a label view fills as many consecutive labels as the copies of each label ask for,
 // the first ones of a page carried over from the page before: a row's record moves on once its
@@ -198,7 +194,7 @@ int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callbac
   int going = 1;
   const WORD table = GetViewRootTable(GetCurrentViewState());
   for (WORD i = 0; i < count && going; ++i) {
-    const HeldRow held(work, table);
+    const HeldRow held(work.data(), table, view->mainLayout);
     const PageRow row = once ? DesignedInstance(view->mainLayout) : GetPageRow(rows, i);
     const RecordPoint at{page, i, row.x, row.y};
     const ViewPoint origin = RecordPointToView(at);
@@ -707,7 +703,7 @@ int PaintPrintedPage(WORD page, const RECT& dcRect, WalkCallback callback) {
     const WORD count = holds ? RowListCount(rows) : WORD{0};
     const WORD table = GetViewRootTable(GetCurrentViewState());
     for (WORD i = 0; i < count && result; ++i) {
-      const HeldRow held(work, table);
+      const HeldRow held(work.data(), table, view->mainLayout);
       const PageRow row = GetPageRow(rows, i);
       result = PaintLayoutInstance(work.data(), view->mainLayout, RecordPoint{page, i, row.x, row.y}, dcRect,
                                    row.bandMask, kWalkPaint | kWalkEveryRow, callback);

@@ -46,6 +46,9 @@ using WalkCallback = int (*)(WORD index, WalkContext* context);
 using InstanceHighlighter = void (*)(BYTE* record, const RecordPoint& point, const BandLayout* layout);
 InstanceHighlighter SetInstanceHighlighter(InstanceHighlighter highlighter);
 
+// The design page whose objects the view shows (null when it has none).
+ViewObjectTable* ShownPage(ViewRecord* view);
+
 // The pane's WM_PAINT: the update area walked with the object painter, then the edited object shown
 // in its instance, in design and find mode the panel names where the view shows them (find mode of
 // reports and labels, or the view's panel labels outside the printed look), in design the selection

@@ -3,10 +3,20 @@
 // record line, and that dialog cancelled deletes the report just made.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewobjectcalls.h"
+#include "testing/outsidetools.h"
+#include "testing/picturecompare.h"
 #include "user/testing.h"
 #include "utils/handlelist.h"
 #include "winmgr/objects/objectkinds.h"
@@ -14,6 +24,7 @@
 #include "winmgr/views/panels.h"
 #include "winmgr/views/reportoptions.h"
 #include "winmgr/views/summarydialog_ids.h"
+#include "winmgr/views/tests/printtopdf_testing.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
 #include "winmgr/views/viewrecords.h"
 
@@ -159,6 +170,56 @@ TEST_F(ReportOptions, ASummariesOnlyReportWhoseDialogIsCancelledIsDeleted) {
   EXPECT_EQ(g_dialogs, 1);
   EXPECT_EQ(ViewCount(d), 1) << "the second report made is gone again";
   EXPECT_EQ(State()->view, only) << "the window shows the view left";
+}
+
+// A columns report lays the joined table's fields into its record line: each line paints the
+// contact's first call, as python3-dbfread pairs CALLS with CONTACTS by CONTACTNO, and no row is
+// read that the page does not hold.
+TEST_F(ReportOptions, AColumnsReportShowsEachContactsFirstCall) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread");
+  ::MoveWindow(MainFrameWindow, 0, 0, 1280, 1024, TRUE);
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  ASSERT_NE(Make(kReportOptionColumns), nullptr);
+  const BOOL oldBreak = SetCallerErrorBreak(TRUE);
+  const DWORD errors = GetCallerErrorCount();
+  InvalidateRect(child_, nullptr, TRUE);
+  UpdateWindow(child_);
+  UserPumpUntilIdle();
+  const auto png = picturetest::PictureOutputDir("velq-reportoptions") / "columns-joined.png";
+  EXPECT_TRUE(UserSaveWindowPNG(GetViewPane(child_), png.c_str()));
+
+  UsePdfPrinter();
+  const std::string pdf = (folder_ / "columns.pdf").string();
+  const BOOL printed = PrintViewToPdf(child_, pdf);
+  EXPECT_EQ(GetCallerErrorCount(), errors);
+  SetCallerErrorBreak(oldBreak);
+  ASSERT_TRUE(printed);
+
+  // Each contact with its first call in CALLS' record order: "CONTACTNO<tab>CALLNO<tab>SUBJECT".
+  const std::string calls = velqtest::ShellOutput(
+      "/usr/bin/python3 -c \"import dbfread,sys\n"
+      "calls=list(dbfread.DBF(sys.argv[2]))\n"
+      "for c in dbfread.DBF(sys.argv[1]):\n"
+      "  n=[k for k in calls if k['CONTACTNO']==c['CONTACTNO']]\n"
+      "  if n: print(c['CONTACTNO'], n[0]['CALLNO'], n[0]['SUBJECT'], sep=chr(9))\" " +
+      (folder_ / "CONTACTS.dbf").string() + " " + (folder_ / "CALLS.dbf").string());
+  std::istringstream lines(calls);
+  const std::string text = velqtest::ShellOutput("/usr/bin/pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  int shown = 0;
+  for (std::string contact, call, subject; std::getline(lines, contact, '\t') &&
+                                           std::getline(lines, call, '\t') && std::getline(lines, subject);) {
+    SCOPED_TRACE(contact);
+    // The record line: the contact's number first, then its name, city and notes, then the call's
+    // number, the contact's number again from CALLS and the call's subject.
+    std::ostringstream pattern;
+    pattern << "\\n\\s*" << contact << "\\b[^\\n]*\\b" << call << "\\s+" << contact << "\\s+" << subject
+            << "\\s*\\n";
+    const std::regex line(pattern.str());
+    EXPECT_TRUE(std::regex_search(text, line)) << text;
+    ++shown;
+  }
+  EXPECT_EQ(shown, 24) << calls;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "winmgr/views/printview.h"
 #include "winmgr/views/summarypartplacing.h"
 #include "winmgr/views/tests/assistant_driving.h"
+#include "winmgr/views/tests/printtopdf_testing.h"
 #include "winmgr/views/viewpaint.h"
 
 namespace {
@@ -275,16 +276,10 @@ TEST_F(SummaryParts, TheChoicesGiveTheirBands) {
 // sums python3-dbfread makes of the table.
 TEST_F(SummaryParts, EachRegionsTotalIsPrintedOnce) {
   VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
-  WriteProfileString("windows", "device", kPdfPrinterEntry);
-  SetupDefaultPrinter(0, 1);
+  viewtest::UsePdfPrinter();
   ASSERT_NE(Report({kTrailingLayout, kRegion, kAmount, IDS_SUMMARY_FUNCTION_SUM}), nullptr);
   const std::string pdf = (folder_ / "sales.pdf").string();
-  SetPrintViewOutput(pdf.c_str());
-  SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
-  const BOOL printed = PrintView(child_, 0, nullptr);
-  SetPrintDialogRunner(nullptr);
-  SetPrintViewOutput(nullptr);
-  ASSERT_TRUE(printed);
+  ASSERT_TRUE(viewtest::PrintViewToPdf(child_, pdf));
   // Each region as "REGION TOTAL" lines, then "* GRAND", as python3-dbfread sums them.
   const std::string sums = velqtest::ShellOutput(
       "/usr/bin/python3 -c \"import dbfread,sys,collections\n"
