@@ -687,7 +687,8 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
     case kStepNext:
       if (atPending) return 0;
       if (stepCached(kStepNext, FALSE, &delivered)) {
-        reached = delivered;
+        // The cached rows may have met the set's end before rows were added after it.
+        reached = delivered || (!atAdded && slice[0] == kSlicePresent && addedRow(kAddedFirst));
       } else if (atAdded) {
         reached = addedRow(kAddedNext);
         if (!reached) MarkListEnd(record, tableId, kListEndBack);
@@ -705,7 +706,8 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
         break;
       }
       if (atPending || atAdded) reached = addedRow(atPending ? kAddedLast : kAddedPrevious);
-      if (!reached && !(atAdded && !atPending)) reached = readSet(asked, asked);
+      // Before the first added row stands the set's last record.
+      if (!reached) reached = atAdded && !atPending ? readSet(kStepLast, kStepLast) : readSet(asked, asked);
       if (failed()) return 0;
       if (!reached) {
         if (atPending) slice[0] = kSliceNoRecord;

@@ -48,6 +48,9 @@ class GridHost {
   virtual void SetGridModeState(BOOL /*on*/, Grid*) {}
   // Lays the grid's panes and scroll bars out in its window again (its window was sized).
   virtual void LayoutGrid(Grid*) {}
+  // The records the current view's grid rows stand for (its found set less its hidden rows, as the
+  // record-count pane shows): -1 while the count is unknown.
+  virtual LONG CountGridRecords() { return -1; }
   // Reloads what the grid shows from its record set: the axes measured again (level), the selection
   // and current cell cleared (reset).
   virtual void RefreshGrid(WORD /*level*/, WORD /*reset*/, Grid*) {}

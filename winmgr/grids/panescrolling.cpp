@@ -5,6 +5,7 @@
 #include "gdi.h"
 #include "user.h"
 #include "winmgr/grids/axisiterator.h"
+#include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/recordrows.h"
 
 namespace {
@@ -13,8 +14,16 @@ Grid* GridOf(const GridPane& pane) {
   return dynamic_cast<Grid*>(pane.parent);
 }
 
+// A record axis holds no items of its own: its rows are the view's records, counted by the view
+// (else as the axis last counted them).
 DWORD AxisItems(const GridPane& pane) {
-  return pane.axis != nullptr ? GetAxisItemCount(*pane.axis) : 0;
+  if (pane.axis == nullptr) return 0;
+  if (const auto* records = dynamic_cast<const RowPart*>(pane.axis)) {
+    LONG count = GridHosts().CountGridRecords();
+    if (count < 0) count = records->recordCount;
+    return count > 0 ? static_cast<DWORD>(count) : 0;
+  }
+  return GetAxisItemCount(*pane.axis);
 }
 
 // The first item of the axis's last page: stepping back from the last item while the items still

@@ -56,6 +56,10 @@ class GridViewHost : public GridHost {
   }
   void SetGridModeState(BOOL on, Grid* grid) override { ::SetGridModeState(on, grid); }
   void LayoutGrid(Grid* grid) override { LayoutGridPanes(grid); }
+  LONG CountGridRecords() override {
+    LONG count = 0;
+    return GetViewRecordCount(&count, FALSE) != 0 ? count : -1;
+  }
   void RefreshGrid(WORD level, WORD reset, Grid* grid) override { ::RefreshGrid(level, reset, grid); }
   LONG HandleGridViewMessage(WinMessage* message, Grid* grid) override {
     return ::HandleGridViewMessage(message, grid);

@@ -167,4 +167,29 @@ TEST_F(NavigationSet, HiddenRowsAreSkippedAndAddedRowsComeAfterTheSet) {
   EXPECT_EQ(Current(), 9);
 }
 
+TEST_F(NavigationSet, RowsAddedAfterTheWalkMetTheSetsEndFollowIt) {
+  Open(10);
+  MakeSet({3, 7, 2}, false);
+  ASSERT_EQ(Step(kStepFirst), 1);
+  while (Step(kStepNext) == 1) {
+  }
+  ASSERT_EQ(Current(), 2) << "the walk met the set's end";
+  Mark(5, kRowMarkAdded);
+  Mark(8, kRowMarkAdded);
+  const std::vector<SetStep> steps = {
+      {kStepNext, 1, 5, static_cast<DWORD>(-1)},
+      {kStepNext, 1, 8, static_cast<DWORD>(-1)},
+      {kStepNext, 0, 8, static_cast<DWORD>(-1)},
+      {kStepPrevious, 1, 5, static_cast<DWORD>(-1)},
+      {kStepPrevious, 1, 2, 3},
+      {kStepPrevious, 1, 7, 2},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Step(steps[i].direction), steps[i].result);
+    EXPECT_EQ(Current(), steps[i].record);
+    EXPECT_EQ(Position(), steps[i].item);
+  }
+}
+
 }  // namespace

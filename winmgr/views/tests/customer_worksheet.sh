@@ -19,6 +19,16 @@ key() {
   sleep 0.7
 }
 
+# Edit > Select All, then Worksheet > Records > Duplicate, from the menus' keys.
+duplicate_every_row() {
+  key alt+e
+  key a
+  key alt+o
+  key e
+  key d
+  sleep 1
+}
+
 open_customer_worksheet() {
   open_worksheet "$velquist" CUSTOMER
 }

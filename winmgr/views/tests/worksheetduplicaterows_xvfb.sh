@@ -47,12 +47,7 @@ open_customer_worksheet
 shoot 1-worksheet
 before=$(cells 1-worksheet)
 expected=$(customers | cut -d'|' -f2)
-key alt+e
-key a
-key alt+o
-key e
-key d
-sleep 1
+duplicate_every_row
 shoot 2-duplicated
 kill -0 "$probe_pid" 2>/dev/null || fail "the program ended"
 [ "$(customers | wc -l)" -eq 120 ] || fail "the table holds $(customers | wc -l) records while the program runs"

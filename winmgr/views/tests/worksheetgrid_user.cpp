@@ -3,7 +3,9 @@
 // row stops at the horizontal bar, the grid takes the keyboard when the worksheet shows and when it
 // is pressed, a press on a row makes it current and the arrow keys step on from there (bringing it
 // into sight), Page Down pages the rows, Tab steps along the row; a text typed
-// into a cell's editor is in the table, as python3-dbfread reads it, once the cell is left.
+// into a cell's editor is in the table, as python3-dbfread reads it, once the cell is left. The
+// vertical bar's thumb follows the rows; on a table of 20 people Select All then Duplicate shows the
+// copies below the records, painted, and the rows scroll back over them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "winmgr/views/gridcelledits.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
+#include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
 
 namespace {
@@ -27,7 +30,7 @@ class WorksheetGrid : public reporttest::ReportWindow {
   void SetUp() override {
     ReportWindow::SetUp();
     if (IsSkipped()) return;
-    ASSERT_TRUE(OpenPeople(kPeople));
+    ASSERT_TRUE(OpenPeople(People()));
     grid_ = ShowWorksheetGrid();
     ASSERT_NE(grid_, nullptr);
     rows_ = grid_->rowHeaders[0];
@@ -35,7 +38,27 @@ class WorksheetGrid : public reporttest::ReportWindow {
     ASSERT_NE(rows_, nullptr);
     ASSERT_NE(data_, nullptr);
   }
+  virtual int People() const { return kPeople; }
   int RowPixels() const { return PaneItemExtent(*rows_, *rows_->firstVisible); }
+  int InSight() const { return (data_->rect.bottom - data_->rect.top) / RowPixels(); }
+  // A scroll message from the grid's own vertical bar.
+  void Scroll(WORD code, WORD thumb = 0) {
+    SendMessage(grid_->window, WM_VSCROLL, MAKEWPARAM(code, thumb),
+                reinterpret_cast<LPARAM>(grid_->scrollBars[2]->control));
+    UserPumpUntilIdle();
+  }
+  // The vertical thumb as the bar itself answers it.
+  int Thumb() const { return GetScrollPos(grid_->scrollBars[2]->control, SB_CTL); }
+  // The row at the place from the top holds more than one colour: its cells' text is drawn.
+  bool Painted(int row) {
+    const std::vector<COLORREF> band = RowBand(row);
+    for (const COLORREF pixel : band)
+      if (pixel != band.front()) return true;
+    return false;
+  }
+  LONG TopRecordId() const {
+    return RecordItemRecordId(*dynamic_cast<const RecordItem*>(rows_->firstVisible));
+  }
   // The pixels inside the data pane's row at the row's place from the top (0 the first in sight), as
   // the screen holds them: the lines between the rows, where the current cell's outline may reach,
   // are left out.
@@ -311,6 +334,84 @@ TEST_F(WorksheetGrid, TheCellsEditorFollowsAScrollAndHidesWhenItsCellLeaves) {
   UserPumpUntilIdle();
   EXPECT_TRUE(edit->editor->active) << "back in sight";
   EXPECT_EQ(top(), before);
+}
+
+TEST_F(WorksheetGrid, TheVerticalThumbFollowsTheRows) {
+  int low = -1;
+  int high = -1;
+  GetScrollRange(grid_->scrollBars[2]->control, SB_CTL, &low, &high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, kPaneScrollRange);
+  EXPECT_EQ(Thumb(), 0);
+  const struct {
+    const char* step;
+    WORD code;
+    WORD thumb;
+  } steps[] = {
+      {"three lines down", SB_LINEDOWN, 0},
+      {"a page down", SB_PAGEDOWN, 0},
+      {"the thumb to the middle", SB_THUMBPOSITION, 50},
+      {"a line up", SB_LINEUP, 0},
+      {"the thumb to the top", SB_THUMBPOSITION, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    for (int i = 0; i < (step.code == SB_LINEDOWN ? 3 : 1); ++i) Scroll(step.code, step.thumb);
+    const DWORD first = rows_->firstVisible->Index();
+    EXPECT_EQ(Thumb(), static_cast<int>(first * kPaneScrollRange / kPeople))
+        << "row " << first << " at the top";
+  }
+  Scroll(SB_THUMBPOSITION, 50);
+  EXPECT_EQ(rows_->firstVisible->Index(), static_cast<DWORD>(kPeople / 2)) << "the thumb half way";
+  EXPECT_EQ(Thumb(), 50);
+  // The keyboard's Page Down moves the thumb as well.
+  Scroll(SB_THUMBPOSITION, 0);
+  SetFocus(grid_->window);
+  SendMessage(grid_->window, WM_KEYDOWN, VK_NEXT, 0);
+  UserPumpUntilIdle();
+  ASSERT_GT(rows_->firstVisible->Index(), 0u);
+  EXPECT_EQ(Thumb(), static_cast<int>(rows_->firstVisible->Index() * kPaneScrollRange / kPeople));
+}
+
+// A table of fewer records than the grid shows at once.
+class ShortWorksheetGrid : public WorksheetGrid {
+ protected:
+  int People() const override { return 20; }
+};
+
+TEST_F(ShortWorksheetGrid, TheCopiesOfADuplicateAreRowsTheGridPaintsAndScrollsBackFrom) {
+  const int records = People();
+  ASSERT_GT(InSight(), records);
+  ASSERT_LT(InSight(), 2 * records);
+  SetFocus(grid_->window);
+  SendMessage(child_, WM_COMMAND, IDM_SELECT_ALL, 0);
+  UserPumpUntilIdle();
+  SendMessage(child_, WM_COMMAND, IDM_DUPLICATE_RECORD, 0);
+  UserPumpUntilIdle();
+  LONG count = 0;
+  ASSERT_TRUE(GetViewRecordCount(&count, FALSE));
+  ASSERT_EQ(count, 2 * records);
+  // The last page shows: some of the records, then every copy down to the pane's foot.
+  const DWORD first = rows_->firstVisible->Index();
+  EXPECT_EQ(first, static_cast<DWORD>(2 * records - InSight()));
+  EXPECT_EQ(TopRecordId(), static_cast<LONG>(first) + 1);
+  EXPECT_EQ(Thumb(), static_cast<int>(first * kPaneScrollRange / (2 * records)));
+  InvalidateRect(grid_->window, nullptr, TRUE);
+  UserPumpUntilIdle();
+  for (int row = 0; row < InSight(); ++row) {
+    SCOPED_TRACE(first + row);
+    EXPECT_TRUE(Painted(row)) << "a row with its cells' text";
+  }
+  // The rows scroll back over the copies to the records before them.
+  Scroll(SB_THUMBPOSITION, 0);
+  EXPECT_EQ(rows_->firstVisible->Index(), 0u);
+  EXPECT_EQ(TopRecordId(), 1);
+  EXPECT_EQ(Thumb(), 0);
+  Scroll(SB_PAGEDOWN);
+  Scroll(SB_LINEUP);
+  const DWORD back = rows_->firstVisible->Index();
+  EXPECT_EQ(back, first - 1) << "the last page, then a line up";
+  EXPECT_EQ(TopRecordId(), static_cast<LONG>(back) + 1);
 }
 
 }  // namespace
