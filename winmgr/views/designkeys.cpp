@@ -37,6 +37,7 @@
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/repeatingpanel.h"
 #include "winmgr/views/textcommands.h"
+#include "winmgr/views/viewdatamode.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewrulers.h"
 #include "winmgr/views/viewstatus.h"
@@ -168,8 +169,8 @@ void ToggleDesignData(HWND pane) {
   } else {
     if (!EndDataEntry()) return;
     state->displayFlags |= kViewNoDataInDesign;
-    state->displayFlags &= static_cast<WORD>(~(kViewFixedCopy | kViewColumnArrangement));
-    LeaveTableCopyMode();
+    state->displayFlags &= static_cast<WORD>(~kViewColumnArrangement);
+    LeaveViewDataMode();
     state->modeWord &= static_cast<WORD>(~(kViewModeBrowse | kViewModePreview));
   }
   InvalidateRect(pane, nullptr, TRUE);
