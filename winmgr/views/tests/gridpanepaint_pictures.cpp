@@ -288,6 +288,24 @@ TEST_F(GridPanePictures, AGrownBlockInvertsOnlyItsNewCellsAndTheSameBlockAgainCh
 
 }  // namespace
 
+// A header pane keeps the last item a paint reached, but only from a paint that reached its far
+// edge: a paint of a strip of it does not know where the pane ends.
+TEST_F(GridPanePictures, AHeaderPaneKeepsTheLastItemAPaintOfItsWholeLengthReached) {
+  On(columnHeader_, [&](HDC dc) {
+    IntersectClipRect(dc, 0, 0, 50, kHeader);
+    PaintHeaderPane(dc, columnHeader_);
+  });
+  EXPECT_EQ(columnHeader_->lastVisible, nullptr) << "a strip";
+  On(columnHeader_, [&](HDC dc) { PaintHeaderPane(dc, columnHeader_); });
+  ASSERT_NE(columnHeader_->lastVisible, nullptr);
+  EXPECT_EQ(columnHeader_->lastVisible->Index(), 3U) << "all four columns fit";
+  // Narrowed to 150 pixels the pane ends inside City (100 + 0 + 80).
+  columnHeader_->rect.right = columnHeader_->rect.left + 150;
+  On(columnHeader_, [&](HDC dc) { PaintHeaderPane(dc, columnHeader_); });
+  ASSERT_NE(columnHeader_->lastVisible, nullptr);
+  EXPECT_EQ(columnHeader_->lastVisible->Index(), 2U);
+}
+
 namespace {
 
 bool IsDark(COLORREF colour) {
