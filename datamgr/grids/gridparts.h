@@ -198,6 +198,7 @@ class RTextStyle : public StreamObject {
   WORD first = 0;  // kStyleOwnAlignment, the cell-line bits
   DrawAttributes attributes{};
   Pair pairs[4] = {};  // the four edges (left, top, right, bottom): a word and the edge's colour
+  // The display format: the label a summary's text is formatted with (0: none).
   WORD last = 0;
 };
 // A worksheet cell's style: a text style that keeps eight settings of its own (0 in a new style).
@@ -538,6 +539,9 @@ class PartCellTable {
   virtual const RTextStyle* CellStyle(const VPos& mine, const VPos& other, BOOL* isDefault) const = 0;
 };
 
+// A part's flag: it lays out summaries, whose texts take their style's label and extent.
+inline constexpr WORD kPartSummary = 0x0020;
+
 // The common part base: two text styles (the first in its first form), and working state. Its
 // operations answer for a part without items; the table parts answer for their lists.
 class DocPartBase : public GridPart {
@@ -613,6 +617,9 @@ class DocPartBase : public GridPart {
   // refusal is shown).
   virtual BOOL ValidatePart(BOOL /*report*/) const { return TRUE; }
   virtual LONG PartValue() const { return 0; }
+  // The share of a pane's extent (logical units) that the part takes when it begins or (fromLast)
+  // ends the pane, the rest of it lying outside; -1 when the part cannot tell.
+  virtual LONG ExtentShareFromEnd(LONG /*paneExtent*/, BOOL /*fromLast*/) const { return -1; }
   // The walk from the first item, stepped while it has not ended and stands below the index.
   PartPosition* SeekIndex(DWORD index) const;
   RTextStyle styles[2];
@@ -625,6 +632,8 @@ class DocPartBase : public GridPart {
   // Where the part lies in its axis (0 or 1 for a plain axis's parts, the level from 1 in a nested
   // axis).
   WORD axisLevel = 0;
+  // The part's flag word (working state, not stored): kPartSummary.
+  WORD partFlags = 0;
 
  protected:
   // The base part's fields into a new part.

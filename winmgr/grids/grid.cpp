@@ -87,6 +87,7 @@ GridPane::~GridPane() {
   if (dragState != 0 && window != nullptr && IsWindow(window)) KillTimer(window, kGridAutoScrollTimer);
   FreeItemPair(&position);
   delete firstVisible;
+  delete lastVisible;
   delete hitItem;
 }
 

@@ -102,6 +102,8 @@ class GridPane : public ChildWin {
   // whether its items run across (a column header, a pane that scrolls sideways) or down.
   DocPartBase* axis = nullptr;
   VPos* firstVisible = nullptr;
+  // The last item its paint reached (owned, null until painted).
+  VPos* lastVisible = nullptr;
   BOOL across = FALSE;
   BOOL isHeader = FALSE;
   // A header pane's item last hit (owned, null none).

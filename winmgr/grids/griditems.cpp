@@ -2,6 +2,7 @@
 // an item keeps its own size in its stored 16-bit word.
 #include "winmgr/grids/griditems.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "datamgr/documents/dataset.h"
@@ -11,6 +12,9 @@
 #include "datamgr/records/summaryvalues.h"
 #include "datamgr/records/viewstate.h"
 #include "winmgr/grids/axisiterator.h"
+#include "winmgr/grids/gridcells.h"
+#include "winmgr/grids/panescrolling.h"
+#include "winmgr/grids/windowobjects.h"
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/objects/objecttable.h"
@@ -19,6 +23,8 @@
 namespace {
 
 constexpr WORD kSummaryTextRoom = 256;
+// The part kind that lays an item out over the whole pane (a chart's): its extent is never measured.
+constexpr WORD kChartPartKind = 1;
 
 WORD OwnSizeOf(LONG size) {
   if (size < 0) return 0;
@@ -110,6 +116,18 @@ void SetAsideEntrySizes(CompositeAxisPart* axis) {
   }
 }
 
+// Whether the position stands on an item of the part: its own part's, or one of a nested axis's
+// levels.
+bool StandsIn(const VPos* at, const DocPartBase* part) {
+  if (at == nullptr) return false;
+  if (at->table == part) return true;
+  const auto* nested = dynamic_cast<const CompositeAxisPosition*>(at);
+  if (nested == nullptr) return false;
+  for (const CompositeAxisPosition::Entry& entry : nested->entries)
+    if (entry.position != nullptr && entry.position->table == part) return true;
+  return false;
+}
+
 LPCSTR FieldNameOf(DWORD fieldId, FieldInfo* info) {
   if (fieldId == kNoFieldId || GetFieldInfo(fieldId, info) == 0) return "";
   return info->name;
@@ -117,7 +135,7 @@ LPCSTR FieldNameOf(DWORD fieldId, FieldInfo* info) {
 
 // The label of the field's value for the cell: its group's value list entry, empty when no group of
 // the view groups by the field.
-void FormatFieldSummaryLabel(LPSTR out, DWORD fieldId, DWORD cell) {
+void FormatFieldSummaryLabel(LPSTR out, DWORD fieldId, DWORD cell, WORD label) {
   out[0] = '\0';
   const ViewSummaries* summaries = GetViewSummaries();
   for (const SummaryGroup* g = summaries != nullptr ? summaries->groups : nullptr; g != nullptr;
@@ -126,7 +144,7 @@ void FormatFieldSummaryLabel(LPSTR out, DWORD fieldId, DWORD cell) {
     const GroupKeyBlock* keys = key != nullptr ? key->groupKeys : nullptr;
     for (WORD column = 0; keys != nullptr && column < keys->fieldCount; ++column) {
       if (keys->fieldIds[column] != fieldId) continue;
-      FormatSummaryValue(out, kSummaryTextRoom, g, column, cell, 0);
+      FormatSummaryValue(out, kSummaryTextRoom, g, column, cell, label);
       return;
     }
   }
@@ -165,13 +183,23 @@ BOOL SetItemCellStyle(ValueItem* item, RTextStyle* style) {
   return TRUE;
 }
 
-LONG GetItemExtent(const ValueItem& item) {
-  if (item.cachedExtent != -1)
-    return item.cachedExtent > kMaxFormatEntrySize ? kMaxFormatEntrySize : item.cachedExtent;
+LONG GetItemExtent(const ValueItem& item, const GridPane* pane) {
+  if (item.cachedExtent != -1) return std::min(item.cachedExtent, kMaxFormatEntrySize);
   const GridFormatEntry* entry = NamedEntry(item, item.gridPart);
   if (entry != nullptr && entry->Size() > 0) return entry->Size();
-  const LONG own = item.Size();
-  return own > kMaxFormatEntrySize ? kMaxFormatEntrySize : own;
+  const DocPartBase* part = item.gridPart;
+  const LONG own = std::min<LONG>(item.Size(), kMaxFormatEntrySize);
+  if (pane == nullptr || part == nullptr || part->Kind() == kChartPartKind) return own;
+  const LONG measured = static_cast<LONG>(PaneVisibleExtent(*pane)) * GetTwipsPerPixel();
+  const bool atFirst = StandsIn(pane->firstVisible, part);
+  const bool atLast = StandsIn(pane->lastVisible, part);
+  LONG answer = -1;
+  if (atFirst && atLast)
+    answer = measured;
+  else if (atFirst || atLast)
+    answer = part->ExtentShareFromEnd(measured, atLast ? TRUE : FALSE);
+  if (answer < 0) answer = own;
+  return std::min({answer, kMaxFormatEntrySize, measured});
 }
 
 int ComposeItemText(ValueItem* item, SHORT cell) {
@@ -189,9 +217,20 @@ int ComposeItemText(ValueItem* item, SHORT cell) {
     item->composedText = FieldNameOf(item->Field(-1), &info);
     return 1;
   }
-  char label[kSummaryTextRoom];
-  FormatFieldSummaryLabel(label, item->Field(-1), static_cast<DWORD>(cell));
-  item->composedText = label;
+  char text[kSummaryTextRoom];
+  FormatFieldSummaryLabel(text, item->Field(-1), static_cast<DWORD>(cell), 0);
+  item->composedText = text;
+  const DocPartBase* part = item->gridPart;
+  if (part == nullptr || (part->partFlags & kPartSummary) == 0) return 1;
+  const RTextStyle* own = item->OwnTextStyle();
+  item->cachedStyle = own != nullptr ? own : &part->styles[1];
+  if (const GridFormatEntry* entry = NamedEntry(*item, part);
+      entry != nullptr && entry->Size() != kNoFormatEntrySize)
+    item->cachedExtent = std::min(entry->Size(), kMaxFormatEntrySize);
+  if (const WORD label = StyleDisplayFormat(*item->cachedStyle); label != 0) {
+    FormatFieldSummaryLabel(text, item->Field(-1), static_cast<DWORD>(cell), label);
+    item->composedText = text;
+  }
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "datamgr/grids/gridparts.h"
+#include "winmgr/grids/grid.h"
 #include "wintypes.h"
 
 // The size of the item's named format entry (in its part; made when there is none) when the part
@@ -15,12 +16,17 @@ const RTextStyle* GetItemCellStyle(const ValueItem& item);
 // The entry (made when there is none) takes the style, deleting the one it held; FALSE when no
 // entry could be had (the caller keeps the style).
 BOOL SetItemCellStyle(ValueItem* item, RTextStyle* style);
-// The cached extent; else the named format entry's size (0 and -1 count as none); else the item's
-// own size. Never above kMaxFormatEntrySize.
-LONG GetItemExtent(const ValueItem& item);
+// The cached extent; else the named format entry's size (0 and -1 count as none); else, in a pane
+// (null: none) whose first or last item lies in the item's part, the pane's extent along its axis
+// (logical units) when the part holds both, or the share the part takes from the one end it holds;
+// else the item's own size. Never above kMaxFormatEntrySize, nor above the pane's extent once
+// measured.
+LONG GetItemExtent(const ValueItem& item, const GridPane* pane = nullptr);
 // The item's text for cell `cell`: its field's name for a negative cell or while a grid shows field
 // names in design, else its field's summary value for the cell; 0 for a totals or summary item
-// (which show only their field's name, as cell -1 of a summary item), else 1.
+// (which show only their field's name, as cell -1 of a summary item), else 1. An item laid out by a
+// summary part (kPartSummary) caches its own style (else the part's cell style) and its format
+// entry's size, and its value is formatted with that style's label when it has one.
 int ComposeItemText(ValueItem* item, SHORT cell);
 // Makes the sizes of the axis's levels agree from the start level (with wholeAxis every level, the
 // format entries' sizes set aside first, repeated while a size changes).

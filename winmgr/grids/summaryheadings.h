@@ -32,6 +32,9 @@ class SubHeadingWalk {
   // Whether the walk has passed the pane's last visible position.
   virtual BOOL PastLastVisible() const = 0;
   virtual void Step() = 0;
+  // How far the walk's first sub-heading lies from the start of the summary cell (logical units):
+  // the part of a cell begun before the pane that the walk does not pass over.
+  virtual LONG Offset() const { return 0; }
   WORD flags = kSubHeadingNotDrawn;
 };
 
@@ -69,3 +72,32 @@ SummaryHeadingArea MeasureSummaryHeadingArea(const Grid& grid, const GridPane& p
 // The summary item's heading in the cell: `heading`'s text on its own line, then its sub-headings.
 void DrawSummaryHeading(const GridTextDrawing& drawing, const RECT& cell, const SummaryHeadingArea& area,
                         SummaryHeadingItem& item, const ValueItem& heading, const RTextStyle& fallback);
+
+// The summary item of a crosstab's nested axis over the run of places it heads in a heading pane: its
+// own line, then, one level out, the item of each place of the run, as long as the place.
+class CrosstabSummaryHeading : public SummaryHeadingItem {
+ public:
+  // From the run's first place in sight; `offset` the part of the run before it (pane pixels), `line`
+  // the size of one heading line.
+  CrosstabSummaryHeading(const GridPane& pane, const ValueItem& summary, const VPos& start, LONG offset,
+                         LONG line);
+  WORD LineCount() const override;
+  WORD HeadingFlags() const override;
+  LONG LineSize(WORD) const override { return line_; }
+  std::unique_ptr<SubHeadingWalk> WalkFrom(const VPos* firstVisible) override;
+
+ private:
+  const GridPane& pane_;
+  const ValueItem& summary_;
+  const VPos& start_;
+  LONG offset_;
+  LONG line_;
+};
+
+// The item of the place at a level of a nested axis; null when the place holds none there.
+const ValueItem* PlaceItemAt(const VPos& place, WORD level);
+// A place's extent in a heading pane (pixels): its innermost item's size.
+LONG PlaceExtent(const VPos& place);
+// A heading pane over a nested axis holding summary items: each run of places under one summary item
+// drawn as that item's summary heading. FALSE, with nothing drawn, for any other pane.
+BOOL PaintSummaryHeadings(HDC dc, GridPane* pane);

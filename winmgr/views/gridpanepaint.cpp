@@ -9,6 +9,7 @@
 #include "user.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/panescrolling.h"
+#include "winmgr/grids/summaryheadings.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ LONG PaintHeaderPane(HDC dc, GridPane* pane) {
   if ((grid->flags & kGridPaintingRows) != 0) return 0;
   if (IsRecordAxis(pane->axis) || pane->firstVisible == nullptr) return 0;
   GridHosts().SelectCellAttributes(dc, grid->headingStyle.attributes);
+  if (!writing && PaintSummaryHeadings(dc, pane)) return 0;
   VPos* walk = pane->firstVisible->ClonePosition();
   if (walk == nullptr) return 0;
   const bool reference = writing || (grid->flags & kGridUsesReferenceDC) != 0;
@@ -172,9 +174,16 @@ LONG PaintHeaderPane(HDC dc, GridPane* pane) {
       break;
     if (walk->IsAtLast()) break;
     walk->StepNext();
+    if (position >= limit) walk->StepPrev();
   }
   if (writing) GridHosts().WriteCellText("\r\n");
-  delete walk;
+  // Only a paint that reached the pane's far edge knows the pane's last item.
+  if (!reference && clipEnd >= paneEnd) {
+    delete pane->lastVisible;
+    pane->lastVisible = walk;
+  } else {
+    delete walk;
+  }
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // Grid items' sizes: format entries clamped, widths kept by name or by the item, a nested axis's
 // levels made to agree (each level summing to an item of the level above), totals wider than a
-// signed 16-bit number, levels of empty items, and the texts items compose for their cells.
+// signed 16-bit number, levels of empty items, the texts items compose for their cells (a summary
+// part's items keeping their style and entry size), and an item's extent measured in its pane.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "datamgr/grids/gridparts.h"
 #include "datamgr/records/viewstate.h"
 #include "winmgr/grids/griditems.h"
+#include "winmgr/grids/windowobjects.h"
 
 namespace {
 
@@ -196,6 +198,94 @@ TEST(GridItemSizes, ComposedTextsByKind) {
   plain.cachedExtent = 77;
   ComposeItemText(&plain, 0);
   EXPECT_EQ(plain.cachedExtent, -1) << "composing forgets the cached extent";
+}
+
+// An item laid out by a summary part caches its own style, else the part's cell style, and its
+// named entry's size (at most 15000); an item of any other part caches neither.
+TEST(GridItemSizes, ASummaryPartsItemCachesItsStyleAndEntrySize) {
+  struct Case {
+    const char* name;
+    WORD partFlags;
+    bool ownStyle;
+    LONG entrySize;  // 0: no entry
+    bool cachesPartStyle;
+    LONG extent;
+  };
+  const Case cases[] = {
+      {"plain part", 0, true, 900, false, -1},
+      {"own style", kPartSummary, true, 0, false, -1},
+      {"part's style", kPartSummary, false, 0, true, -1},
+      {"entry clamped", kPartSummary, true, 20000, false, 15000},
+      {"entry without a size", kPartSummary, true, kNoFormatEntrySize, false, -1},
+  };
+  for (const Case& c : cases) {
+    RTablePart part;
+    part.partFlags = c.partFlags;
+    TableColumn item(kNoFieldId, "Amount", 900);
+    item.gridPart = &part;
+    if (c.ownStyle) item.styles[kItemCellStyle] = new RTextStyle;
+    // Without a grouping summary the composed text is empty: the entry goes by the title.
+    if (c.entrySize != 0) part.formats.Enter("Amount")->SetSize(c.entrySize);
+    item.cachedExtent = 5;
+    EXPECT_EQ(ComposeItemText(&item, 0), 1) << c.name;
+    const RTextStyle* expected =
+        c.partFlags == 0 ? nullptr : (c.cachesPartStyle ? &part.styles[1] : item.styles[0]);
+    EXPECT_EQ(item.cachedStyle, expected) << c.name;
+    EXPECT_EQ(item.cachedExtent, c.extent) << c.name;
+    EXPECT_EQ(item.composedText, "") << c.name;
+  }
+}
+
+// A part that tells the share it takes from either end of a pane.
+class SharingPart : public RTablePart {
+ public:
+  LONG ExtentShareFromEnd(LONG paneExtent, BOOL fromLast) const override {
+    return share < 0 ? share : (fromLast ? paneExtent - share : share);
+  }
+  LONG share = -1;
+};
+
+// In a pane, an item whose part holds the pane's first and last items takes the pane's whole extent;
+// holding one end it takes the share the part works out from that end, and its own size when the
+// part cannot tell or holds neither end. The answer never exceeds the measured extent.
+TEST(GridItemSizes, AnItemsExtentInAPaneIsMeasuredFromTheEndsItsPartHolds) {
+  const LONG twips = GetTwipsPerPixel();
+  constexpr LONG kPanePixels = 200;
+  struct Case {
+    const char* name;
+    bool first;
+    bool last;
+    LONG share;
+    WORD own;
+    LONG cached;
+    LONG extent;
+  };
+  const LONG measured = kPanePixels * twips;
+  const Case cases[] = {
+      {"both ends", true, true, -1, 900, -1, measured},
+      {"first end", true, false, 700, 900, -1, 700},
+      {"last end", false, true, 700, 900, -1, measured - 700},
+      {"the part cannot tell", true, false, -1, 900, -1, 900},
+      {"neither end", false, false, 700, 900, -1, 900},
+      {"own size beyond the pane", true, false, -1, 0xFFFF, -1, std::min<LONG>(measured, 15000)},
+      {"cached", true, true, -1, 900, 450, 450},
+  };
+  SharingPart other;
+  for (const Case& c : cases) {
+    SharingPart part;
+    part.share = c.share;
+    ValueItem item;
+    item.size = c.own;
+    item.gridPart = &part;
+    item.cachedExtent = c.cached;
+    GridPane pane(nullptr, RECT{0, 0, kPanePixels, 22});
+    pane.across = TRUE;
+    pane.firstVisible = new PartPosition(c.first ? &part : &other);
+    pane.lastVisible = new PartPosition(c.last ? &part : &other);
+    EXPECT_EQ(GetItemExtent(item, &pane), c.extent) << c.name;
+    EXPECT_EQ(GetItemExtent(item), c.cached != -1 ? c.cached : std::min<LONG>(c.own, 15000))
+        << c.name << ": without a pane";
+  }
 }
 
 }  // namespace

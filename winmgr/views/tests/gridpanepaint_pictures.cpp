@@ -1,8 +1,9 @@
 // Painting grid panes into a window read back from its PNG: a hidden column's one-pixel line in the
 // column header, a record axis's blank row header, the corner box, the current cell's outline and an
 // inverted block with the current cell's inset put back, the selected rows' band changed by its
-// difference only (the same rows again change no pixel), the cell edit frame, and a column header
-// written as text.
+// difference only (the same rows again change no pixel), the cell edit frame, a column header
+// written as text, and a crosstab's summary heading over the places it heads.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -286,3 +287,112 @@ TEST_F(GridPanePictures, AGrownBlockInvertsOnlyItsNewCellsAndTheSameBlockAgainCh
 }
 
 }  // namespace
+
+// A header pane keeps the last item a paint reached, but only from a paint that reached its far
+// edge: a paint of a strip of it does not know where the pane ends.
+TEST_F(GridPanePictures, AHeaderPaneKeepsTheLastItemAPaintOfItsWholeLengthReached) {
+  On(columnHeader_, [&](HDC dc) {
+    IntersectClipRect(dc, 0, 0, 50, kHeader);
+    PaintHeaderPane(dc, columnHeader_);
+  });
+  EXPECT_EQ(columnHeader_->lastVisible, nullptr) << "a strip";
+  On(columnHeader_, [&](HDC dc) { PaintHeaderPane(dc, columnHeader_); });
+  ASSERT_NE(columnHeader_->lastVisible, nullptr);
+  EXPECT_EQ(columnHeader_->lastVisible->Index(), 3U) << "all four columns fit";
+  // Narrowed to 150 pixels the pane ends inside City (100 + 0 + 80).
+  columnHeader_->rect.right = columnHeader_->rect.left + 150;
+  On(columnHeader_, [&](HDC dc) { PaintHeaderPane(dc, columnHeader_); });
+  ASSERT_NE(columnHeader_->lastVisible, nullptr);
+  EXPECT_EQ(columnHeader_->lastVisible->Index(), 2U);
+}
+
+namespace {
+
+bool IsDark(COLORREF colour) {
+  return GetRValue(colour) < 128 && GetGValue(colour) < 128 && GetBValue(colour) < 128;
+}
+
+// The dark pixels of a band of the picture, column by column from `left` for `width` columns.
+std::vector<int> DarkColumns(const picturetest::Picture& picture, int left, int width, int top, int bottom) {
+  std::vector<int> columns;
+  for (int x = left; x < left + width; ++x) {
+    int dark = 0;
+    for (int y = top; y < bottom; ++y) dark += IsDark(picture.At(x, y)) ? 1 : 0;
+    columns.push_back(dark);
+  }
+  return columns;
+}
+
+int Sum(const std::vector<int>& values) {
+  int sum = 0;
+  for (int v : values) sum += v;
+  return sum;
+}
+
+}  // namespace
+
+// A crosstab's column heading pane over a summary item: the summary's own line spans the places it
+// heads and each place's item one level out stands below it, as wide as the place. Scrolled one
+// place on, the summary cell begins before the pane and its sub-headings still stand under their
+// own places.
+TEST_F(GridPanePictures, ACrosstabsSummaryHeadingSpansItsPlacesOverTheirItems) {
+  constexpr int kPlace = 80;
+  constexpr int kTall = 44;
+  CompositeAxisPart axis;
+  auto* summaries = new RTablePart;
+  auto* sales = new TableColumn(kNoFieldId, "Sales", Twips(kPlace));
+  sales->flags |= kItemSummary;
+  summaries->AddTail(sales);
+  auto* regions = new RTablePart;
+  for (const char* region : {"North", "South", "West"})
+    regions->AddTail(new TableColumn(kNoFieldId, region, 0));
+  axis.layout.entries[0].part = summaries;
+  axis.layout.entries[1].part = regions;
+  axis.levelCount = 2;
+  // The grid's first axis: its headings run across.
+  DocPartBase* columns = grid_->axisParts[0];
+  grid_->axisParts[0] = &axis;
+  GridPane* pane = Pane(RECT{0, 0, kWidth, kTall}, &axis, TRUE);
+  auto* first = new CompositeAxisPosition(&axis);
+  first->RewindPosition();
+  pane->firstVisible = first;
+
+  Clear();
+  On(pane, [&](HDC dc) { PaintHeaderPane(dc, pane); });
+  const auto whole = Save("crosstab-summary-heading.png");
+  const picturetest::Picture from(whole);
+  ASSERT_TRUE(from.Ok());
+  const int line = kTall / 2;
+  // Inside the cell's frame.
+  const std::vector<int> own = DarkColumns(from, 2, 3 * kPlace - 4, 2, line - 1);
+  int left = kWidth;
+  int right = 0;
+  for (int x = 0; x < static_cast<int>(own.size()); ++x) {
+    if (own[x] == 0) continue;
+    left = std::min(left, x + 2);
+    right = std::max(right, x + 3);
+  }
+  ASSERT_LT(left, right) << "the summary's own line";
+  EXPECT_NEAR((left + right) / 2.0, 3 * kPlace / 2.0, 4) << "centred over its three places";
+  for (int place = 0; place < 3; ++place)
+    EXPECT_GT(Sum(DarkColumns(from, place * kPlace + 3, kPlace - 6, line + 2, kTall - 2)), 0) << place;
+  EXPECT_EQ(Sum(DarkColumns(from, 3 * kPlace + 2, kWidth - 3 * kPlace - 2, 0, kTall)), 0)
+      << "nothing past the last place";
+  ASSERT_NE(pane->lastVisible, nullptr) << "the pane keeps the last place it painted";
+  EXPECT_EQ(pane->lastVisible->Index(), 2U);
+
+  first->StepNext();
+  Clear();
+  On(pane, [&](HDC dc) { PaintHeaderPane(dc, pane); });
+  const picturetest::Picture scrolled(Save("crosstab-summary-heading-scrolled.png"));
+  ASSERT_TRUE(scrolled.Ok());
+  EXPECT_EQ(DarkColumns(scrolled, 3, kPlace - 6, line + 2, kTall - 2),
+            DarkColumns(from, kPlace + 3, kPlace - 6, line + 2, kTall - 2))
+      << "South stands under the first place in sight";
+  EXPECT_EQ(DarkColumns(scrolled, kPlace + 3, kPlace - 6, line + 2, kTall - 2),
+            DarkColumns(from, 2 * kPlace + 3, kPlace - 6, line + 2, kTall - 2))
+      << "West under the second";
+  EXPECT_EQ(Sum(DarkColumns(scrolled, 2 * kPlace + 2, kWidth - 2 * kPlace - 2, 0, kTall)), 0);
+  pane->axis = nullptr;
+  grid_->axisParts[0] = columns;
+}
