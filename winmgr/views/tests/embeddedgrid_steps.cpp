@@ -12,11 +12,13 @@
 #include <string>
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/documents/documentdata.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/embeddedgrid.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldtabbing.h"
+#include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewpaint.h"
@@ -195,6 +197,25 @@ TEST_F(EmbeddedGridSteps, AStepFromAnEditedRecordDrawsTheGridsAgainWithWhatWasSa
   const std::string saved = Picture(grids_[0]->window, "saved.png");
   EXPECT_NE(saved, shown) << "the first row shows the saved ID";
   EXPECT_EQ(Repainted(grids_[0], "fresh.png"), saved);
+}
+
+// A grid whose last column shows a global variable, which the record's macros may set, is drawn again
+// on each step; the grid over the form's own table only is left as it is.
+TEST_F(EmbeddedGridSteps, AGridShowingWhatTheRowDoesNotHoldIsDrawnAgainOnEachStep) {
+  Grid* following = grids_[1];
+  DocPartBase* columns = GetFieldAxisPart(following);
+  ASSERT_NE(columns, nullptr);
+  VPos* at = FirstAxisPosition(columns);
+  ValueItem* last = nullptr;
+  for (; at != nullptr && !at->IsAtEnd(); at->StepNext())
+    if (ValueItem* item = columns->ItemAt(*at)) last = item;
+  delete at;
+  ASSERT_NE(last, nullptr);
+  last->SetField(MakeFieldId(kVariableTableId, 1));
+  CountPaints();
+  Step();
+  EXPECT_EQ(Paints()[grids_[0]->window], 0);
+  EXPECT_GE(Paints()[following->window], 1);
 }
 
 }  // namespace
