@@ -1,6 +1,7 @@
 // A form holding five embedded worksheets of the table's four fields, each twenty rows high, in a
 // real view window: each round steps the form's record 100 times (Next Record, the queue pumped until
-// idle after each), so that the form and its five grids are painted again. The peer, in the same run,
+// idle after each), so that the form is painted again; its five grids, whose rows do not follow the
+// form's record, keep what they show, as the steps save nothing. The peer, in the same run,
 // draws the same cells and headings of the five grids with cairo 100 times over a picture of the
 // pane's size (each grid's ground and its headings cleared, every cell cleared and its text drawn,
 // the rows' numbers beside them). Best of three rounds; prints the times and the ratio (aim: within

@@ -262,10 +262,12 @@ HRGN VisibleRegion(Wnd* w, bool wholeWindow, bool clipChildren, bool clipSibling
     if (a->parent && ((a->style & WS_CLIPSIBLINGS) || !a->IsChild()) && !(own && a->parent == desktop))
       SubtractSiblingsAbove(rgn, a);
   }
-  // An icon's children are not shown, so they cut nothing out of it.
+  // An icon's children are not shown, so they cut nothing out of it. A transparent child lets the
+  // parent's drawing show through it, as the windows beneath a transparent window show.
   if (clipChildren && !(w->style & WS_MINIMIZE)) {
     for (const Wnd* c : w->children) {
-      if (c->style & WS_VISIBLE) SubtractRect(rgn, WindowScreenRect(c));
+      if ((c->style & WS_VISIBLE) && !(c->exStyle & WS_EX_TRANSPARENT))
+        SubtractRect(rgn, WindowScreenRect(c));
     }
   }
   return rgn;

@@ -33,6 +33,7 @@
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/browsecommands_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/embeddedgrid.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldfiles.h"
 #include "winmgr/views/fieldtabbing.h"
@@ -437,7 +438,10 @@ void StepCommand(HWND pane, ViewState* state, UINT id) {
     HandleViewVScroll(code, 0, nullptr);
     return;
   }
+  // A step from an edited record saves it, and the grids may show what it held.
+  const BOOL saving = GetRecordChangeMark() != 0 || state->editWindow != nullptr ? TRUE : FALSE;
   RunRecordStepCommand(id);
+  NoteFormRecordStep(saving);
   InvalidatePane(pane);
 }
 

@@ -38,6 +38,7 @@
 #include "winmgr/views/gridspecs.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/printerstate.h"
+#include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewunits.h"
@@ -77,6 +78,14 @@ Grid* g_shared = nullptr;
 bool g_tracking = false;
 // The definition the shared grid was built over.
 const GridSpec* g_sharedOver = nullptr;
+
+// Live grids that are no longer their view's embedded grid while an object still shows them: each is
+// its object's own, deleted with it (the view deletes only the grid it holds).
+std::vector<Grid*> g_objectOwned;
+
+// Live grids the form's last record step left showing what they showed: the next paint of each
+// keeps its pixels when its window still stands where the object is drawn.
+std::vector<const Grid*> g_keptOverStep;
 
 // The definition's bytes as message 28 measured them, kept for message 27 of the same object.
 ArchiveStream g_stored{};
@@ -148,6 +157,30 @@ bool InBrowse(const ViewState* state) {
          (state->modeWord & (kViewModeDesign | kViewModePreview)) == 0;
 }
 
+bool HeldByObject(const ViewRecord* view, const Grid* grid) {
+  for (WORD p = 0; view->pages != nullptr && p < view->pageCount; ++p) {
+    const ViewObjectTable& page = view->pages[p];
+    for (WORD i = 0; page.entries != nullptr && i < page.count; ++i) {
+      const ViewObjectEntry& entry = page.entries[i];
+      if (entry.kind == kObjectKindEmbeddedGrid && LiveGrid(&entry) == grid) return true;
+    }
+  }
+  return false;
+}
+
+// The view takes the grid as its embedded grid. The one it held before is deleted, unless an object
+// of the view still shows it: that object keeps it.
+void MakeViewGrid(ViewRecord* view, Grid* grid) {
+  Grid* former = view->gridObject;
+  if (former != nullptr && former != grid) {
+    if (HeldByObject(view, former))
+      g_objectOwned.push_back(former);
+    else
+      DeleteViewGrid(former);
+  }
+  view->gridObject = grid;
+}
+
 // Where a hidden grid window waits: the frame, or the view's pane in a program without one.
 HWND ParkingWindow() {
   return MainFrameWindow != nullptr ? MainFrameWindow : CurrentViewWindow;
@@ -164,6 +197,7 @@ Grid* RealisedLiveGrid(ViewObjectEntry* object) {
   if (made == nullptr) return grid;
   if (ViewRecord* view = CurrentViewRecord(); view != nullptr && view->gridObject == grid)
     view->gridObject = made;
+  std::replace(g_objectOwned.begin(), g_objectOwned.end(), grid, made);
   object->data = made;
   delete grid;
   return made;
@@ -213,9 +247,36 @@ void PaintPlaceholder(HDC dc, const RECT& r) {
   RestoreDC(dc, saved);
 }
 
+// A live grid stays on the pane as a window of its own: the pane paints around it instead of over
+// it, and an invalidation of the pane leaves the grid's pixels alone (the object's paint draws the
+// grid again when it must).
+void ClipPaneToGrids(HWND pane) {
+  const auto style = static_cast<DWORD>(GetWindowLong(pane, GWL_STYLE));
+  if ((style & WS_CLIPCHILDREN) == 0)
+    SetWindowLong(pane, GWL_STYLE, static_cast<LONG>(style | WS_CLIPCHILDREN));
+}
+
+bool TakeKeptOverStep(const Grid* grid) {
+  const auto at = std::find(g_keptOverStep.begin(), g_keptOverStep.end(), grid);
+  if (at == g_keptOverStep.end()) return false;
+  g_keptOverStep.erase(at);
+  return true;
+}
+
+bool ShownOnPaneAt(const Grid* grid, const RECT& pixels) {
+  HWND window = grid->window;
+  if (CurrentViewWindow == nullptr || GetParent(window) != CurrentViewWindow || !IsWindowVisible(window))
+    return false;
+  RECT shown{};
+  GetWindowRect(window, &shown);
+  MapWindowPoints(nullptr, CurrentViewWindow, reinterpret_cast<POINT*>(&shown), 2);
+  return EqualRect(&shown, &pixels) != FALSE;
+}
+
 void PaintOnScreen(Grid* grid, const RECT& pixels, bool stayShown) {
   HWND window = grid->window;
   if (grid == g_shared) SetParent(window, CurrentViewWindow);
+  if (stayShown) ClipPaneToGrids(CurrentViewWindow);
   constexpr UINT kQuiet = SWP_NOZORDER | SWP_NOREDRAW;
   SetWindowPos(window, nullptr, pixels.left, pixels.top, pixels.right - pixels.left,
                pixels.bottom - pixels.top, kQuiet | SWP_NOACTIVATE);
@@ -272,9 +333,32 @@ LRESULT Paint(ViewObjectEntry* object, DWORD flags) {
   if (print) {
     PaintOnPrinter(grid, PrintingDC, r);
   } else {
-    PaintOnScreen(grid, DevicePixels(CurrentViewDC, r), grid != g_shared && InBrowse(PaneState()));
+    const RECT pixels = DevicePixels(CurrentViewDC, r);
+    const bool stays = grid != g_shared && InBrowse(PaneState());
+    const bool kept = TakeKeptOverStep(grid);
+    if (kept && stays && ShownOnPaneAt(grid, pixels)) return 0;
+    PaintOnScreen(grid, pixels, stays);
   }
   return 0;
+}
+
+// A grid's rows follow the form's record when a column shows what is not the row's own: a field of
+// another table than the view's, reached through the form's record, or a global variable, which the
+// record's macros may set.
+bool FollowsFormRecord(const Grid* grid, WORD root) {
+  const DocPartBase* fields = GetFieldAxisPart(grid);
+  if (fields == nullptr) return false;
+  bool follows = false;
+  VPos* at = FirstAxisPosition(fields);
+  for (DWORD guard = 0; at != nullptr && !at->IsAtEnd() && !follows && guard < kMaxCompositeItems; ++guard) {
+    if (const ValueItem* item = fields->ItemAt(*at)) {
+      const WORD table = HIWORD(item->Field(kShownField));
+      follows = table != 0 && table != root && table != kCalcTableId;
+    }
+    at->StepNext();
+  }
+  delete at;
+  return follows;
 }
 
 LRESULT Create(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
@@ -376,10 +460,7 @@ LRESULT Read(ViewObjectEntry* object, LPARAM parameter) {
   // The grid keeps the definition; its window is made when it is first shown in a pane.
   Grid* grid = ConstructGrid(nullptr, spec, true);
   if (grid == nullptr) delete spec;
-  if (ViewRecord* view = CurrentViewRecord()) {
-    if (view->gridObject != nullptr && view->gridObject != grid) DeleteViewGrid(view->gridObject);
-    view->gridObject = grid;
-  }
+  if (ViewRecord* view = CurrentViewRecord()) MakeViewGrid(view, grid);
   object->data = grid;
   const LRESULT answer = BaseObjectHandler(object, kObjectRead, 0, parameter);
   object->flagWord = static_cast<WORD>(grid != nullptr ? object->flagWord | kEmbeddedGridLiveBits
@@ -708,11 +789,27 @@ LRESULT ForLiveGrid(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM p
   }
 }
 
+// The object's own live grid goes with it.
+LRESULT Destroy(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
+  Grid* grid = LiveGrid(object);
+  const auto owned = std::find(g_objectOwned.begin(), g_objectOwned.end(), grid);
+  if (grid != nullptr && owned != g_objectOwned.end()) {
+    g_objectOwned.erase(owned);
+    std::erase(g_keptOverStep, grid);
+    DeleteViewGrid(grid);
+    object->data = nullptr;
+    object->flagWord = static_cast<WORD>(object->flagWord & ~kEmbeddedGridLiveBits);
+  }
+  return BaseObjectHandler(object, kObjectDestroy, flags, parameter);
+}
+
 }  // namespace
 
 LRESULT EmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   if (object == nullptr) return 0;
   switch (message) {
+    case kObjectDestroy:
+      return Destroy(object, flags, parameter);
     case kObjectCreate:
       return Create(object, flags, parameter);
     case kObjectPaint:
@@ -793,8 +890,7 @@ WORD PlaceEmbeddedGrid(Grid* grid, const LongRect& rect) {
       },
       &sizing);
   if (index == 0) return 0;
-  if (view->gridObject != nullptr && view->gridObject != grid) DeleteViewGrid(view->gridObject);
-  view->gridObject = grid;
+  MakeViewGrid(view, grid);
   ViewObjectTable& page = view->pages[view->currentPage - 1];
   // Browse Tab comes to the grid after the form's fields.
   AppendObjectToTabChain(&page, index);
@@ -817,6 +913,25 @@ WORD PlaceEmbeddedWorksheet(HWND pane, const DWORD* fields, WORD count, const Lo
 
 Grid* GetEmbeddedLiveGrid(const ViewObjectEntry* object) {
   return object != nullptr && object->kind == kObjectKindEmbeddedGrid ? LiveGrid(object) : nullptr;
+}
+
+void NoteFormRecordStep(BOOL saved) {
+  g_keptOverStep.clear();
+  ViewRecord* view = CurrentViewRecord();
+  const ViewState* state = GetCurrentViewState();
+  ViewObjectTable* page = view != nullptr ? ShownPage(view) : nullptr;
+  if (page == nullptr || page->entries == nullptr || state == nullptr) return;
+  const WORD root = GetViewRootTable(state);
+  for (WORD i = 0; i < page->count; ++i) {
+    Grid* grid = GetEmbeddedLiveGrid(&page->entries[i]);
+    if (grid == nullptr || !HasOwnGridWindow(grid)) continue;
+    if (FollowsFormRecord(grid, root)) {
+      // Another record's rows: the grid starts again from their first.
+      if (auto* rows = dynamic_cast<RowPart*>(GetRowPart(grid))) ResetRecordAxis(rows);
+    } else if (saved == FALSE && grid->cellEditor == nullptr) {
+      g_keptOverStep.push_back(grid);
+    }
+  }
 }
 
 int EnterGridByTab(Grid* grid) {

@@ -49,6 +49,10 @@ WORD PlaceEmbeddedWorksheet(HWND pane, const DWORD* fields, WORD count, const Lo
 
 // The live grid of a kind-104 object; null for another kind or one holding only a definition.
 Grid* GetEmbeddedLiveGrid(const ViewObjectEntry* object);
+// After the form stepped to another record (saved: the step wrote the record it left, or may have).
+// A live grid whose rows follow the form's record starts again from the new record's rows; every
+// other live grid of the page, unless the step saved, keeps what it shows at the pane's next paint.
+void NoteFormRecordStep(BOOL saved);
 // Browse Tab coming to the grid: with a current cell the pane showing it steps one cell forward
 // (inside the selection), else the cell at the first column and the first row becomes current in the
 // first cell pane, its editor opened. 1 moved, 0 a grid without cells to make current.

@@ -25,6 +25,15 @@ COLORREF ScreenPixel(int x, int y) {
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
+// Drawn through the window's own context, outside any paint.
+void FillThroughDC(HWND hwnd, const RECT& area, COLORREF colour) {
+  HDC hdc = GetDC(hwnd);
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(hdc, &area, brush);
+  DeleteObject(brush);
+  ReleaseDC(hwnd, hdc);
+}
+
 POINT ClientPoint(HWND hwnd, int x, int y) {
   POINT pt = {x, y};
   ClientToScreen(hwnd, &pt);
@@ -217,6 +226,42 @@ TEST_F(PaintTest, PaintingDrawsIntoTheScreenClippedToTheWindow) {
   EXPECT_EQ(ScreenPixel(p.x, p.y), RGB(0, 0, 255));
 }
 
+// A parent with WS_CLIPCHILDREN draws around its children, but through a transparent one, and a
+// repaint of the whole parent leaves the children's own pixels and update state alone.
+TEST_F(PaintTest, ClippedChildrenKeepTheirPixelsWhileTransparentOnesShowTheParent) {
+  Override() = PaintSolid;
+  HWND frame = Make("cframe", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 200, 150);
+  HWND solid = Make("csolid", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, frame, 1);
+  HWND clear = Make("cclear", WS_CHILD | WS_VISIBLE, 100, 10, 40, 40, frame, 2, kLogClass, WS_EX_TRANSPARENT);
+  Colours()[frame] = RGB(0, 0, 255);
+  Colours()[solid] = RGB(255, 0, 0);
+  UserPumpUntilIdle();
+  // Pixels of the child's own, as another program's drawing would leave them.
+  FillThroughDC(solid, RECT{0, 0, 40, 40}, RGB(0, 255, 0));
+  Log().clear();
+  InvalidateRect(frame, nullptr, TRUE);
+  UserPumpUntilIdle();
+  EXPECT_EQ(Sequence({WM_PAINT}), std::vector<std::string>{Tag("cframe", WM_PAINT)});
+  const struct {
+    HWND window;
+    COLORREF shown;
+  } kept[] = {{solid, RGB(0, 255, 0)}, {clear, RGB(0, 0, 255)}, {frame, RGB(0, 0, 255)}};
+  for (const auto& at : kept) {
+    const POINT p = ClientPoint(at.window, 5, 5);
+    EXPECT_EQ(ScreenPixel(p.x, p.y), at.shown);
+  }
+
+  // Without the style the parent paints over the child, which is then drawn again after it.
+  SetWindowLong(frame, GWL_STYLE, static_cast<LONG>(GetWindowLong(frame, GWL_STYLE) & ~WS_CLIPCHILDREN));
+  Log().clear();
+  InvalidateRect(frame, nullptr, TRUE);
+  UserPumpUntilIdle();
+  EXPECT_EQ(Sequence({WM_PAINT}), (std::vector<std::string>{Tag("cframe", WM_PAINT), Tag("csolid", WM_PAINT),
+                                                            Tag("cclear", WM_PAINT)}));
+  const POINT p = ClientPoint(solid, 20, 20);
+  EXPECT_EQ(ScreenPixel(p.x, p.y), RGB(255, 0, 0));
+}
+
 TEST_F(PaintTest, OwnContextsKeepTheirAttributes) {
   WNDCLASS wc{};
   wc.style = CS_OWNDC;
@@ -365,12 +410,7 @@ TEST_F(PaintTest, ScrollingMovesPixelsAndInvalidatesWhatItUncovers) {
   HWND w = Make("scroll", WS_POPUP | WS_VISIBLE, 600, 400, 100, 100);
   Colours()[w] = RGB(0, 0, 255);
   UserPumpUntilIdle();
-  HDC hdc = GetDC(w);
-  RECT band = {0, 40, 100, 50};
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(hdc, &band, red);
-  DeleteObject(red);
-  ReleaseDC(w, hdc);
+  FillThroughDC(w, RECT{0, 40, 100, 50}, RGB(255, 0, 0));
   ScrollWindow(w, 0, -20, nullptr, nullptr);
   POINT p = ClientPoint(w, 50, 25);
   EXPECT_EQ(ScreenPixel(p.x, p.y), RGB(255, 0, 0)) << "the band moved up";
@@ -393,11 +433,7 @@ TEST_F(PaintTest, ScrollingMovesPixelsAndInvalidatesWhatItUncovers) {
   UserPumpUntilIdle();
 
   // Down: the band's pixels go down, the top is uncovered.
-  hdc = GetDC(w);
-  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
-  FillRect(hdc, &band, green);
-  DeleteObject(green);
-  ReleaseDC(w, hdc);
+  FillThroughDC(w, RECT{0, 40, 100, 50}, RGB(0, 255, 0));
   ScrollWindow(w, 0, 30, nullptr, nullptr);
   p = ClientPoint(w, 50, 75);
   EXPECT_EQ(ScreenPixel(p.x, p.y), RGB(0, 255, 0)) << "the band moved down";

@@ -5,7 +5,8 @@
 // Tab on the form comes into the grid, and what is typed into its cell reaches the table and shows
 // in the form's own field; Shift+Tab before the grid's first cell goes back to the form's field
 // before the grid, Shift+Tab from the next record's first field comes into the grid's last cell, and
-// Tab from there goes on to that first field again.
+// Tab from there goes on to that first field again. Next Record leaves the grid drawn while the
+// form's fields show the next record.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -179,6 +180,24 @@ TEST_F(EmbeddedGridForm, TabbedIntoAndTypedInOnARealDisplay) {
             "77");
   SettleOnDisplay([] { return false; });
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+}
+
+// Next Record three times on the form: the grid stays drawn in its window (its pixels kept, not
+// painted over by the form) while the form's fields show the fourth record.
+TEST_F(EmbeddedGridForm, SteppedThroughRecordsOnARealDisplay) {
+  ShowFormWithGrid();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string shots = std::string(png_);
+  EXPECT_EQ(std::system(("import -window root " + shots + ".first.png").c_str()), 0);
+  for (int i = 0; i < 3; ++i) {
+    SendMessage(MainFrameWindow, WM_COMMAND, IDM_NEXT_RECORD, 0);
+    SettleOnDisplay([] { return false; });
+  }
+  SetCurrentView(child_);
+  EXPECT_EQ(IdOf(GetCurrentViewState()->currentRecord), 4U);
+  EXPECT_TRUE(IsWindowVisible(grid_->window));
+  EXPECT_NE(GetWindowLong(Pane(), GWL_STYLE) & WS_CLIPCHILDREN, 0);
+  EXPECT_EQ(std::system((std::string("import -window root ") + png_).c_str()), 0);
 }
 
 // The keyboard's walk through the form and its grid, with xdotool, each step's screen kept.
