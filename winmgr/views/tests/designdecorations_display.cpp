@@ -1,10 +1,11 @@
 // Design decorations on a real X screen (Xvfb with openbox, through views/tests/browse_xvfb.sh), on
-// the form over MEMBERS: the rulers with the text ruler's markers while a text is edited, the Align
-// dialog over two fields and the fields lined up on its Left, and Define Radio Buttons opened on a
-// field's three values whose OK makes three grouped radio buttons. The screens are kept in the
-// temporary folder.
+// the form over MEMBERS: the rulers with the text ruler's markers while a text is edited, its
+// first-line marker dragged with xdotool moving the first line, the Align dialog over two fields and
+// the fields lined up on its Left, and Define Radio Buttons opened on a field's three values whose OK
+// makes three grouped radio buttons. The screens are kept in the temporary folder.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -114,6 +115,28 @@ TEST_F(DesignDecorations, RulersAlignAndRadioButtonsOnARealDisplay) {
   EXPECT_EQ(places[1] - places[0], 96);
   EXPECT_EQ(places[2] - places[1], 96);
   Screen(shot, "-ruler");
+
+  // The first-line marker dragged an inch right with xdotool: the first line follows, the left
+  // indent stays.
+  HWND rulerWindow = GetDlgItem(child_, kHorizontalRulerId);
+  POINT from{ruler->firstLine->rect.left + 2, ruler->firstLine->rect.top + 2};
+  ClientToScreen(rulerWindow, &from);
+  const auto moveTo = [](LONG x, LONG y) {
+    return "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + "; sleep 0.3; ";
+  };
+  const std::string drag = moveTo(from.x, from.y) + "xdotool mousedown 1; sleep 0.3; " +
+                           moveTo(from.x + 48, from.y) + moveTo(from.x + 96, from.y) + "xdotool mouseup 1";
+  ASSERT_EQ(std::system(("(" + drag + ") &").c_str()), 0);
+  const auto firstLineOffset = [edit] {
+    std::array<WORD, 3> words{};
+    SendMessage(edit, kTcmGetIndents, 0, reinterpret_cast<LPARAM>(words.data()));
+    return words;
+  };
+  for (int round = 0; round < 100 && static_cast<SHORT>(firstLineOffset()[2]) == -180; ++round) Settle(1);
+  const std::array<WORD, 3> moved = firstLineOffset();
+  EXPECT_EQ(moved[0], 360) << "the left indent stays";
+  EXPECT_EQ(static_cast<SHORT>(moved[2]), -180 + 1440) << "the first line an inch further right";
+  Screen(shot, "-firstline");
 
   // Two fields selected, the Align dialog open on them; its Left lines them up.
   SetCurrentView(child_);

@@ -1,7 +1,8 @@
 // A form holding an embedded worksheet over a table python3-dbf wrote, on a real X screen (run under
 // Xvfb with openbox by browse_xvfb.sh, VELQ_EMBEDDEDGRID_XVFB naming the screen's PNG): the grid
 // shows in its own window where the object lies, a drag across two column headings with xdotool
-// selects both, and a click on a cell with a Shift-click on another selects the block between them.
+// selects both, a click on a cell with a Shift-click on another selects the block between them, and
+// a column's right edge dragged in the headings widens it.
 // Tab on the form comes into the grid, and what is typed into its cell reaches the table and shows
 // in the form's own field; Shift+Tab before the grid's first cell goes back to the form's field
 // before the grid, Shift+Tab from the next record's first field comes into the grid's last cell, and
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "display.h"
@@ -21,6 +23,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/gridcelledits.h"
 #include "winmgr/views/gridlayout.h"
+#include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
@@ -44,8 +47,9 @@ class EmbeddedGridForm : public reporttest::ReportWindow {
   static std::string MoveTo(POINT at) {
     return "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + "; sleep 0.3; ";
   }
-  // The middle of the column's cells (0-based) along the header pane, in the grid window's pixels.
-  static int ColumnMiddle(const Grid* grid, int column) {
+  // Where the column's cells (0-based) start along the header pane and how wide they are, in the grid
+  // window's pixels.
+  static std::pair<int, int> ColumnSpan(const Grid* grid, int column) {
     const GridPane* header = grid->columnHeaders[0];
     int left = header->rect.left;
     VPos* at = FirstAxisPosition(grid->axisParts[0]);
@@ -57,8 +61,13 @@ class EmbeddedGridForm : public reporttest::ReportWindow {
       at->StepNext();
     }
     delete at;
+    return {left, width};
+  }
+  static int ColumnMiddle(const Grid* grid, int column) {
+    const auto [left, width] = ColumnSpan(grid, column);
     return left + width / 2;
   }
+  static int ColumnWidth(const Grid* grid, int column) { return ColumnSpan(grid, column).second; }
   static int RowMiddle(const Grid* grid, int row) {
     const int height = static_cast<int>(grid->axisParts[1]->PartValue() / GetTwipsPerPixel());
     return grid->dataPanes[0]->rect.top + row * height + height / 2;
@@ -150,6 +159,20 @@ TEST_F(EmbeddedGridForm, ShownOnARealDisplay) {
   EXPECT_EQ(IndexOf(block.bottom), 3);
   SettleOnDisplay([] { return false; });
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+
+  // The second column's right edge in the headings, dragged 60 pixels right: the column widens.
+  const int before = ColumnWidth(grid, 1);
+  const auto [left, width] = ColumnSpan(grid, 1);
+  const int edge = left + width - 1;
+  const std::string widen = MoveTo(OnScreen(grid, edge, headingY)) + "xdotool mousedown 1; sleep 0.3; " +
+                            MoveTo(OnScreen(grid, edge + 30, headingY)) +
+                            MoveTo(OnScreen(grid, edge + 60, headingY)) + "xdotool mouseup 1";
+  ASSERT_EQ(std::system(("(" + widen + ") &").c_str()), 0);
+  SettleOnDisplay([&] { return ColumnWidth(grid, 1) > before; });
+  EXPECT_EQ(ColumnWidth(grid, 1), before + 60);
+  EXPECT_EQ(grid->columnHeaders[0]->dragState, kHeaderDragIdle);
+  SettleOnDisplay([] { return false; });
+  EXPECT_EQ(std::system(("import -window root " + shots + ".widened.png").c_str()), 0);
 }
 
 // Tab pressed on the browsed form goes through its four fields into the grid's first cell; what is

@@ -508,6 +508,38 @@ TEST_F(GridSelection, AStyledHeaderLinePutsBothAxisSelectionsAndTheCellSelection
   }
 }
 
+std::vector<std::vector<int>> g_bands;
+void NoteBand(HDC, const VPos* first, const VPos* last, GridPane*) {
+  g_bands.push_back({GridSelection::IndexOf(first), GridSelection::IndexOf(last)});
+}
+
+TEST_F(GridSelection, AHeadersSelectionIsPaintedOnceAndNotWhileItsPressLasts) {
+  const PartPosition city = At(0, 1);
+  const PartPosition phone = At(0, 2);
+  const struct {
+    const char* what;
+    bool selected;
+    WORD dragState;
+    RECT rect;
+    std::vector<std::vector<int>> bands;
+  } cases[] = {
+      {"a selected span", true, kHeaderDragIdle, RECT{30, 0, 280, 22}, {{1, 2}}},
+      {"while a press lasts", true, kHeaderDragMove, RECT{30, 0, 280, 22}, {}},
+      {"nothing selected", false, kHeaderDragIdle, RECT{30, 0, 280, 22}, {}},
+      {"a pane without a size", true, kHeaderDragIdle, RECT{30, 0, 30, 22}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetAxisSelection(grid_->axisParts[0], c.selected ? &city : nullptr, c.selected ? &phone : nullptr);
+    columnHeader_->dragState = c.dragState;
+    columnHeader_->rect = c.rect;
+    g_bands.clear();
+    EXPECT_EQ(PaintAxisSelection(nullptr, NoteBand, columnHeader_), static_cast<int>(c.bands.size()));
+    EXPECT_EQ(g_bands, c.bands);
+  }
+  columnHeader_->dragState = kHeaderDragIdle;
+}
+
 }  // namespace
 
 namespace {
