@@ -79,12 +79,14 @@ int Height(const GridPane* pane) {
 }
 
 // The grid's panes painted as the object tree paints them: each at its place, its corner the
-// origin. The panes are laid out in the grid window's pixels, which are the DC's units here.
+// origin. The panes are laid out in the grid window's pixels, which are the DC's units here. The
+// panes of a split that is not open are laid out empty: on the screen they show nothing, so they
+// write nothing either (each would otherwise add its cells to the text once more).
 void PaintPanes(HDC dc, Grid* grid) {
   if (grid->children == nullptr) return;
   for (POSITION at = grid->children->GetTailPosition(); at != nullptr;) {
     auto* child = static_cast<mmBaseWin*>(grid->children->GetPrev(at));
-    if ((child->flags & kWinVisible) == 0) continue;
+    if ((child->flags & kWinVisible) == 0 || IsRectEmpty(&child->rect)) continue;
     SetWindowOrgEx(dc, -child->rect.left, -child->rect.top, nullptr);
     child->DrawWin(dc);
   }

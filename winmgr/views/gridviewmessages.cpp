@@ -496,8 +496,10 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
       if (Calls().copyToClipboard(1, 1, grid) != 0) Calls().clearSelection(grid);
       return 1;
     case IDM_COPY: {
-      if (ToEditor(WM_COPY, grid)) return 1;
       const WORD kind = GetGridSelectionKind(grid);
+      // Every cell made current opens its editor, so a selection of several cells is copied as
+      // cells; the editor's text is copied only when the selection is its one cell.
+      if ((kind & kSelectSeveral) == 0 && ToEditor(WM_COPY, grid)) return 1;
       Calls().copyToClipboard(0, kind == kSelectBothAxes || kind == 0 ? 0 : 1, grid);
       return 1;
     }

@@ -185,4 +185,43 @@ TEST_F(GridClipboard, OtherFormatsGetNothingAndATextThatFindsNoMemoryIsNotHanded
   ExpectGridAsItWas();
 }
 
+// The worksheet as the program shows it: its own grid window and the panes the grid windows lay out
+// (those of the splits laid out empty), the current cell on the first row's ID. Its copy holds each
+// cell once: the current cell alone with its heading, after Select All every record.
+class ProgramWorksheet : public reporttest::ReportWindow {
+ protected:
+  std::string Copied() {
+    auto data = reinterpret_cast<HANDLE>(SendMessage(child_, kViewRenderFormatMessage, CF_TEXT, 0));
+    SetCurrentView(child_);
+    if (data == nullptr) return "(no text)";
+    std::string text(static_cast<const char*>(GlobalLock(data)));
+    GlobalUnlock(data);
+    GlobalFree(data);
+    return text;
+  }
+};
+
+TEST_F(ProgramWorksheet, EachCellIsCopiedOnceFromTheProgramsOwnGrid) {
+  constexpr int kRecords = 12;
+  ASSERT_TRUE(OpenPeopleAs("CUSTOMER.DBF", kRecords));
+  Grid* grid = ShowWorksheetGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(Copied(), "ID\t\r\n1\t\r\n") << "the current cell is the block";
+  // Select All takes every row; a second lets them go, and nothing selected is the whole grid again.
+  for (const char* round : {"all selected", "nothing selected"}) {
+    SCOPED_TRACE(round);
+    SendMessage(MainFrameWindow, WM_COMMAND, IDM_SELECT_ALL, 0);
+    UserPumpUntilIdle();
+    const std::string text = Copied();
+    const auto lines = Cells(text);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kRecords + 1)) << text;
+    EXPECT_EQ(lines[0], (std::vector<std::string>{"ID", "NAME", "AMOUNT", "GRP"}));
+    for (int r = 0; r < kRecords; ++r) {
+      ASSERT_EQ(lines[r + 1].size(), static_cast<size_t>(kColumns)) << r;
+      EXPECT_EQ(lines[r + 1][0], std::to_string(r + 1));
+      EXPECT_EQ(lines[r + 1][1], "Person " + std::to_string(r));
+    }
+  }
+}
+
 }  // namespace

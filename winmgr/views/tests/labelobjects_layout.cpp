@@ -1,7 +1,8 @@
 // The objects of a new mailing-labels view over an address table that python3-dbf writes: the label's
 // outline, the fields of the address layout's slots line by line, centred in the label, the share of a
 // line each field takes, the comma after the slot before the last line's two further slots, no object
-// for a picture field, and the panel labels by "iDefaultPanelLabels".
+// for a picture field, the fields' label fonts two points smaller than the view's, and the panel
+// labels by "iDefaultPanelLabels".
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,6 +47,10 @@ TEST_F(LabelObjects, ThreeLinesOfSixFieldsAreCentredWithTheirCommaInARoundedOutl
   ASSERT_EQ(fields.size(), 6U);
   EXPECT_EQ(FieldIds(built), (std::vector<DWORD>{kFirst, kLast, kStreet, kCity, kState, kZip}));
   for (const Made& f : fields) EXPECT_TRUE(f.slidesLeft && f.slidesUp);
+  // Their label attributes are the view's with the font two points (40 twips) smaller.
+  const DWORD viewFont = CurrentViewRecord()->defaults.font.size;
+  ASSERT_GT(viewFont, 40U);
+  for (const Made& f : fields) EXPECT_EQ(f.labelFontSize, viewFont - 40) << f.field;
 
   // Lines one under the other from the centred first, each field starting inside the label.
   const LONG h = fields[0].bounds.bottom - fields[0].bounds.top;

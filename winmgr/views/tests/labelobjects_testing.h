@@ -42,6 +42,7 @@ struct Made {
   std::string text;
   bool slidesLeft;
   bool slidesUp;
+  DWORD labelFontSize;  // a field object's label font size as it answers it (0 when it keeps none)
 };
 struct Built {
   LongRect label;
@@ -119,6 +120,11 @@ class AddressLabels : public ReportWindow {
       if (m.kind == kObjectKindField)
         m.field = static_cast<DWORD>(SendObjectMessage(o, kObjectAttachedField, kObjectQueryFlag, 0));
       if (m.kind == kObjectKindText) m.text = TextObjectPlainText(o);
+      FontSpec font{};
+      if (m.kind == kObjectKindField &&
+          SendObjectMessage(o, kObjectFonts, kObjectQueryFlag | kObjectLabelFlag,
+                            reinterpret_cast<LPARAM>(&font)))
+        m.labelFontSize = font.size;
       built.objects.push_back(m);
     }
     return built;

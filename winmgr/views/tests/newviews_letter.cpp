@@ -197,6 +197,31 @@ TEST_F(FormLetterRun, PersonalIndentsTheReturnAddressAndCloseByHalfTheBody) {
   EXPECT_EQ(salutation[0], 0);
 }
 
+// The "Personal" letter as placed, in browse: the return address and the close in the body's right
+// half, the inside address and the salutation at its left edge, against a small reference picture.
+TEST_F(FormLetterRun, ThePlacedPersonalLetterMatchesItsReference) {
+  HANDLE made = CreateLetter([&](RViewAssistant& a) {
+    ChooseLayout(a, 2);  // "Personal"
+    UseText(a, kReturnAddressPage, "Ann Alder\r\nOslo");
+    AddItems(a, {kIdItem, kNameItem});
+    ::CheckRadioButton(Page(a, kSalutationPage), IDC_SALUTATION_NONE, IDC_SALUTATION_USE, IDC_SALUTATION_USE);
+    ::SendMessage(PageItem(a, kSalutationPage, IDC_PART_FIELD_LIST), LB_SETCURSEL, 2, 0);
+    UseText(a, kClosePage, "Yours,");
+    Click(a.m_hWnd, IDOK);
+  });
+  ASSERT_NE(made, nullptr);
+  DeactivateCurrentObject();
+  ::SendMessage(child_, WM_COMMAND, MAKEWPARAM(IDM_BROWSE, 0), 0);
+  UserPumpUntilIdle();
+  HWND pane = GetViewPane(child_);
+  ::RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  UserPumpUntilIdle();
+  const auto picture = picturetest::PictureOutputDir("velq-letter") / "letter-personal.png";
+  ASSERT_TRUE(UserSaveWindowPNG(pane, picture.c_str()));
+  picturetest::ExpectSamePixels(picture, picturetest::ReferenceDir("winmgr/views/tests/data", "assistants"),
+                                "letter-personal.png");
+}
+
 TEST_F(FormLetterRun, SlotsFillFromThePressedOneRoundAndUnusedOnesAreNotHandedOn) {
   std::vector<DWORD> filled;
   std::vector<bool> shown45;

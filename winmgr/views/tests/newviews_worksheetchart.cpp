@@ -21,6 +21,7 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/grids_ids.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/views/embeddedgrid.h"
 #include "winmgr/views/tests/assistant_driving.h"
 #include "winmgr/views/viewswitching.h"
 
@@ -111,6 +112,29 @@ TEST_F(WorksheetAssistantRun, TheWorksheetPartKeepsItsGridWhenTheObjectIsRefused
   // Until the embedded grid object is made by its kind, none stands in the body.
   EXPECT_LE(grids, 1);
   EXPECT_EQ(v->selectionCount, grids);
+}
+
+// With the embedded grid kind installed, as the program installs it at start-up, the part places one
+// embedded grid object over the view's grid in the record body, selected alone.
+TEST_F(WorksheetAssistantRun, TheWorksheetPartPlacesOneSelectedGridObjectInTheRecordBody) {
+  const ObjectHandler previous = RegisterObjectKind(kObjectKindEmbeddedGrid, EmbeddedGridHandler);
+  HANDLE made = CreateWorksheet({1, 2});
+  RegisterObjectKind(kObjectKindEmbeddedGrid, previous);
+  ASSERT_NE(made, nullptr);
+  ViewRecord* v = CurrentViewRecord();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(ColumnFields(v->gridObject), (std::vector<DWORD>{formtest::kNameField, formtest::kPaidField}));
+  std::vector<WORD> grids;
+  for (WORD i = 1; i <= v->pages[0].count; ++i) {
+    const ViewObjectEntry& entry = v->pages[0].entries[i - 1];
+    if (entry.handler != nullptr && entry.kind == kObjectKindEmbeddedGrid) grids.push_back(i);
+  }
+  ASSERT_EQ(grids.size(), 1u);
+  const ViewObjectEntry& object = v->pages[0].entries[grids[0] - 1];
+  EXPECT_EQ(object.selected, 1);
+  EXPECT_EQ(v->selectionCount, 1);
+  EXPECT_EQ(object.placement.kind, kPlacementRepeatedBody) << "in the record body";
+  EXPECT_EQ(object.placement.layout, v->mainLayout);
 }
 
 // Create Chart offers the chart types as its layouts and the chart groups as its styles, on the

@@ -4,6 +4,7 @@
 // body's corner. The date, time and page number are typed into their objects.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -202,6 +203,55 @@ TEST_F(TitlePlacing, ShapePartsDrawTheirObjectsInsideTheBody) {
   const std::unique_ptr<RAssistantPart> copy(rect.Clone());
   EXPECT_NE(dynamic_cast<RRectPartAssistant*>(copy.get()), nullptr);
   EXPECT_EQ(MakeShapePart(RAssistantPart(kPartFields, AssistantEntry{kPartFields})), nullptr);
+}
+
+// Each corner of a part is held inside its panel on its own, and the top-left then goes to the design
+// grid: a null rectangle above and left of the body lands on the body's corner, snapped; one wholly
+// right of the body collapses onto its right edge; one inside keeps its size.
+TEST_F(TitlePlacing, APartIsHeldInItsPanelCornerByCornerAndSnapped) {
+  ViewRecord* v = View();
+  ViewState* state = GetCurrentViewState();
+  const WORD keptFlags = state->displayFlags;
+  state->displayFlags |= kViewSnapToGrid;
+  const LONG gx = state->gridSpacingX;
+  const LONG gy = state->gridSpacingY;
+  ASSERT_GT(gx, 0);
+  ASSERT_GT(gy, 0);
+  const ObjectPlacement body{kPlacementRepeatedBody, 0, v->mainLayout};
+  const LongRect panel = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, v->mainLayout});
+  const auto onGrid = [&](LONG value, LONG origin, LONG spacing) { return (value - origin) % spacing == 0; };
+  const struct Case {
+    const char* what;
+    LongRect rect;
+  } cases[] = {
+      {"null, above and left",
+       {panel.left - kInch, panel.top - kInch, panel.left - kInch, panel.top - kInch}},
+      {"wholly right", {panel.right + kInch, panel.top + gy, panel.right + 2 * kInch, panel.top + 3 * gy}},
+      {"inside", {panel.left + 2 * gx + 7, panel.top + gy + 5, panel.left + 6 * gx, panel.top + 4 * gy}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LongRect held = HeldInPanel(c.rect, body);
+    EXPECT_TRUE(onGrid(held.left, v->pageRect.left, gx)) << held.left;
+    EXPECT_TRUE(onGrid(held.top, v->pageRect.top, gy)) << held.top;
+    EXPECT_LE(held.right, panel.right);
+    EXPECT_LE(held.bottom, panel.bottom);
+    EXPECT_GE(held.left, panel.left - gx);
+    EXPECT_GE(held.top, panel.top - gy);
+  }
+  const LongRect null = HeldInPanel(cases[0].rect, body);
+  EXPECT_LE(std::abs(null.left - panel.left), gx / 2) << "the body's corner, snapped";
+  EXPECT_LE(std::abs(null.top - panel.top), gy / 2);
+  EXPECT_EQ(null.right, panel.left);
+  EXPECT_EQ(null.bottom, panel.top);
+  const LongRect right = HeldInPanel(cases[1].rect, body);
+  EXPECT_EQ(right.right, panel.right) << "onto the right edge";
+  EXPECT_LE(std::abs(right.left - panel.right), gx / 2);
+  const LongRect inside = HeldInPanel(cases[2].rect, body);
+  EXPECT_EQ(inside.right, cases[2].rect.right);
+  EXPECT_EQ(inside.bottom, cases[2].rect.bottom);
+  EXPECT_LE(std::abs(inside.left - cases[2].rect.left), gx / 2);
+  state->displayFlags = keptFlags;
 }
 
 // The date, time and page-number parts are typed into their objects the way a user types them in
