@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -50,6 +51,8 @@ inline UINT LeadingBlanks(const BYTE* p, UINT n) {
   return i;
 }
 
+inline constexpr double kNegativePowers[] = {1e0,  1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                             1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
 inline constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
@@ -320,14 +323,80 @@ inline BOOL DivideByPowerOfTen(std::uint64_t mantissa, int k, bool inexact, int 
   return TRUE;
 }
 
+// The bytes of a word that are zero, each marked by its top bit (exactly: no carry crosses a byte).
+inline std::uint64_t ZeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// whole + part, the part below one and within bound of the true fraction, as *sum: TRUE when that is the
+// nearest double to whole + the true fraction. The error of the addition (the part's low bits lost in
+// the sum) is taken back exactly; the sum is the nearest unless that error and the part's own lie within
+// reach of half way to the next double, or the sum is a power of two (its lower neighbour nearer).
+inline BOOL SumCloseToNearest(std::uint32_t whole, double part, double bound, double* sum) {
+  const double integer = whole;
+  const double v = integer + part;
+  const double lost = part - (v - integer);
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  // Half the sum's unit in the last place: its exponent 53 places down.
+  const std::uint64_t halfUnitBits = (bits & 0x7FF0000000000000) - (std::uint64_t{53} << 52);
+  double halfUnit;
+  std::memcpy(&halfUnit, &halfUnitBits, 8);
+  *sum = v;
+  return (bits & 0x000FFFFFFFFFFFFF) != 0 && std::fabs(lost) < halfUnit - bound;
+}
+
+// The layout writers of real numbers use ("     9478.649999999999636"): blanks, perhaps a '-', one to
+// seven integer digits ending at the point, all of the decimals (1 to 15) to the field's end. Read
+// without the long integer: the decimals' value divided by their power of ten (both exact doubles, so
+// the quotient is the nearest double to the fraction), added to the integer part, and the error of
+// that addition taken back exactly (the smaller term's low bits lost in the sum). The sum is the nearest
+// double to the number unless that error lies within the quotient's own rounding of half way to the
+// next double, or the sum is a power of two (its lower neighbour nearer): those, and any other layout,
+// answer FALSE and are read the general way.
+[[gnu::always_inline]] inline BOOL ReadWriterLayout(const BYTE* p, UINT n, UINT decimals, double* value) {
+  if constexpr (std::endian::native != std::endian::little) return FALSE;
+  if (decimals == 0 || decimals > 15 || n < decimals + 9) return FALSE;
+  const UINT point = n - decimals - 1;
+  if (p[point] != '.' || LeadingBlanks(p, point - 8) != point - 8) return FALSE;
+  std::uint64_t word;
+  std::memcpy(&word, p + point - 8, 8);
+  const std::uint64_t notDigit = NotDigits(word);
+  const UINT run = static_cast<UINT>(std::countl_zero(notDigit)) / 8;
+  if (notDigit == 0 || run == 0) return FALSE;
+  // Under the digits only blanks and minus signs.
+  const std::uint64_t under = 0x8080808080808080 >> (8 * run);
+  const std::uint64_t minus = ZeroBytes(word ^ 0x2D2D2D2D2D2D2D2D) & under;
+  if (((ZeroBytes(word ^ 0x2020202020202020) | minus) & under) != under) return FALSE;
+  const std::uint64_t top = TopBytes(run);
+  const std::uint32_t whole = EightDigitsValue((word & top) - (0x3030303030303030 & top));
+  std::uint64_t tail = 0;
+  std::uint64_t head = 0;
+  if (!DigitsEndingAt(p, n, std::min<UINT>(decimals, 8), &tail) ||
+      (decimals > 8 && !DigitsEndingAt(p, n - 8, decimals - 8, &head)))
+    return FALSE;
+  const std::uint64_t fraction = decimals > 8 ? head * kIntegerPowers[8] + tail : tail;
+  double v = 0;
+  if (whole == 0 ||
+      !SumCloseToNearest(whole, static_cast<double>(fraction) * kNegativePowers[decimals], 0x1p-51, &v)) {
+    const double part = static_cast<double>(fraction) / kPowers[decimals];
+    if (whole == 0)
+      v = part;
+    else if (!SumCloseToNearest(whole, part, 0x1p-54, &v))
+      return FALSE;
+  }
+  *value = minus != 0 ? -v : v;
+  return TRUE;
+}
+
 // The field's digits in the library's exact conversion: the rare numbers the one pass cannot settle.
 double ConvertDigitsExactly(const BYTE* p, UINT n, WORD decimals, bool fraction);
 
-// The number of a field's characters (n of them, decimals its count of decimals); FALSE when there
-// is no digit, and the field has no number. Each library keeps its own copy, called directly: a scan
-// calls it for every record, and a copy others may stand in for is called through the library's
-// table of jumps.
-[[gnu::visibility("hidden")]] inline BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
+// Any layout: the field's rules one character at a time where the eight-at-a-time reading meets one it
+// does not know. Kept apart, so that the common layout's reading is all a scan's loop holds.
+[[gnu::visibility("hidden"), gnu::noinline]] inline BOOL ParseAnyNumber(const BYTE* p, UINT n, WORD decimals,
+                                                                        double* value) {
   bool negative = false;
   bool fraction = false;
   UINT i = LeadingBlanks(p, n);
@@ -364,6 +433,14 @@ double ConvertDigitsExactly(const BYTE* p, UINT n, WORD decimals, bool fraction)
   }
   *value = negative ? -v : v;
   return TRUE;
+}
+
+// The number of a field's characters (n of them, decimals its count of decimals); FALSE when there
+// is no digit, and the field has no number. Each library keeps its own copy, called directly: a scan
+// calls it for every record, and a copy others may stand in for is called through the library's
+// table of jumps.
+[[gnu::visibility("hidden")]] inline BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
+  return ReadWriterLayout(p, n, decimals, value) || ParseAnyNumber(p, n, decimals, value);
 }
 
 }  // namespace numbertext

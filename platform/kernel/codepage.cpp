@@ -118,15 +118,22 @@ locale_t Utf8Locale() {
   return locale;
 }
 
-// A one-character look-alike of c in the page, or "" when there is none.
+// A one-character look-alike of c in the page, or "" when there is none. Called with the tables' lock
+// held, for every character of a page a table is built or mapped for: one converter a target serves
+// them all (opening one finds and loads the system's conversion modules).
 std::string Transliterate(char32_t c, const char* target) {
   locale_t loc = Utf8Locale();
   if (!loc) return {};
+  static auto* converters = new std::map<std::string, std::unique_ptr<Converter>, std::less<>>;
+  auto it = converters->find(target);
+  if (it == converters->end())
+    it = converters
+             ->emplace(target, std::make_unique<Converter>(std::string(target) + "//TRANSLIT", "UTF-32LE"))
+             .first;
   locale_t previous = uselocale(loc);
   std::string out;
   std::string in = Utf32(c);
-  if (Converter(std::string(target) + "//TRANSLIT", "UTF-32LE").Convert(in.data(), in.size(), out) <= 0)
-    out.clear();
+  if (it->second->Convert(in.data(), in.size(), out) <= 0) out.clear();
   uselocale(previous);
   return out;
 }

@@ -114,6 +114,22 @@ const HardCase kHardCases[] = {
     {"0.0000000000000000000000000000000000000001", 40},
     {"00000000000000000000001.5", 1},
     {"2.2250738585072011e-308", 20},
+    // the writers' layout: sums at and beside powers of two, the largest integer part, a sign apart
+    {"        1.000000000000001", 15},
+    {"        0.999999999999999", 15},
+    {"     1024.000000000000000", 15},
+    {"     1023.999999999999999", 15},
+    {"     1024.000000000000001", 15},
+    {"  8388608.000000000000001", 15},
+    {" -8388607.999999999999999", 15},
+    {" 9999999.999999999999999", 15},
+    {" - 4096.5", 1},
+    {"-  4096.00000001", 8},
+    {"    12.3456789", 7},
+    {"     3.1415926535897931", 16},
+    {"   .5000000001", 10},
+    {"  1x2.000000001", 9},
+    {"  12.00000000a", 8},
     // decimals past the field's count are dropped, not rounded
     {"0.123456789012345678", 15},
     {"1.99999999999999999999", 2},
@@ -148,6 +164,37 @@ TEST(NumberTextTest, MidpointsAndTheirNeighboursRoundAsStrtodDoes) {
     ASSERT_TRUE(ReadsAsStrtod(below, decimals));
     // The same digits cut to fewer decimals than they carry.
     ASSERT_TRUE(ReadsAsStrtod(mid, static_cast<WORD>(random() % (decimals + 1))));
+  }
+}
+
+// The numbers of 1 to 15 decimals nearest to the midpoints between two doubles of 1 to 10^7, above and
+// below them, in the layout writers use (integer digits ending at the point, every decimal written):
+// where the integer part and the fraction added in doubles come out on the wrong side of a midpoint.
+TEST(NumberTextTest, NumbersBesideMidpointsInTheWritersLayoutReadAsStrtod) {
+  std::mt19937_64 random(41);
+  for (int i = 0; i < 200000; ++i) {
+    const double low =
+        std::ldexp(1.0 + static_cast<double>(random() >> 12) * 0x1p-52, static_cast<int>(random() % 23));
+    std::string mid = Midpoint(low);
+    const size_t point = mid.find('.');
+    const WORD decimals = static_cast<WORD>(1 + random() % 15);
+    std::string below = mid.substr(0, point + 1 + decimals);
+    // The next number of those decimals up: the last digit raised, its carries taken.
+    std::string above = below;
+    for (size_t k = above.size(); k-- > 0;) {
+      if (above[k] == '.') continue;
+      if (above[k] != '9') {
+        ++above[k];
+        break;
+      }
+      above[k] = '0';
+      if (k == 0) above.insert(0, "1");
+    }
+    const std::string sign = i % 3 == 0 ? "-" : "";
+    for (const std::string& text : {below, above}) {
+      ASSERT_TRUE(ReadsAsStrtod(Padded(sign + text, decimals + 9u), decimals));
+      ASSERT_TRUE(ReadsAsStrtod(Padded(sign + text, decimals + 12u), decimals));
+    }
   }
 }
 
