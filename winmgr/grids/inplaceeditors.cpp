@@ -55,6 +55,11 @@ InPlaceEditor::~InPlaceEditor() {
   }
   if (font != nullptr) ReleaseCachedFont(font);
   if (block != nullptr) GlobalFree(block);
+  FreeItemPair(&cellPlace);
+}
+
+void ClearEditorCell(InPlaceEditor* editor) {
+  if (editor != nullptr) SetCellItems(nullptr, nullptr, &editor->cellPlace);
 }
 
 void InPlaceEditor::SetEditText(LPCSTR newText) {
@@ -146,10 +151,10 @@ void InPlaceEditor::ComputeLayout() {
   active = !IsRectEmpty(&position);
 }
 
-void InPlaceEditor::ApplyFont() {
+LRESULT InPlaceEditor::ApplyEditorFont() {
   if (font != nullptr) ReleaseCachedFont(font);
   font = nullptr;
-  if (style == nullptr) return;
+  if (style == nullptr) return 0;
   // The font cache converts the style's size to device units through a DC in the grid's units.
   HDC dc = GetDC(grid);
   // A grid window's DC is its class's: the units set for the font go again before it is released.
@@ -164,15 +169,16 @@ void InPlaceEditor::ApplyFont() {
   RestoreDC(dc, units);
   ReleaseDC(grid, dc);
   if (font != nullptr) SendMessage(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-  if (kind != kEditorEdit || !StyleHasOwnAlignment(*style)) return;
-  // An edit control aligns its text as the style does: its low style bits are ES_LEFT, ES_CENTER or
-  // ES_RIGHT, the editor's alignment.
-  const WORD aligned = static_cast<WORD>(style->attributes.font.flags & kCellAlignMask);
-  alignment = (aligned & kCellAlignLeft) != 0 ? 0 : (aligned & kCellAlignRight) != 0 ? 2 : 1;
+  if (kind != kEditorEdit) return 0;
+  if (StyleHasOwnAlignment(*style)) {
+    const WORD aligned = static_cast<WORD>(style->attributes.font.flags & kCellAlignMask);
+    alignment = (aligned & kCellAlignLeft) != 0 ? 0 : (aligned & kCellAlignRight) != 0 ? 2 : 1;
+  }
+  // An edit control aligns its text by its low style bits: ES_LEFT, ES_CENTER or ES_RIGHT.
   const LONG bits = GetWindowLong(window, GWL_STYLE);
   SetWindowLong(window, GWL_STYLE,
-                (bits & ~static_cast<LONG>(ES_CENTER | ES_RIGHT)) | static_cast<LONG>(alignment));
-  SendMessage(window, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&formatting));
+                (bits & ~static_cast<LONG>(ES_CENTER | ES_RIGHT)) | static_cast<LONG>(alignment & 3));
+  return SendMessage(window, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&formatting));
 }
 
 void InPlaceEditor::LoadText() {
@@ -226,7 +232,7 @@ LONG InPlaceEditor::Refresh() {
     return 1;
   }
   ShowEditor(TRUE);
-  ApplyFont();
+  ApplyEditorFont();
   LoadText();
   SetFocus(window);
   return 1;
@@ -249,7 +255,7 @@ void InPlaceEditor::Update(WORD updateFlags) {
   if ((flags & kEditorUpdateText) != 0) LoadText();
   if ((flags & kEditorUpdateStyle) != 0) {
     RefreshStyle();
-    ApplyFont();
+    ApplyEditorFont();
   }
   ComputeLayout();
   ShowEditor(static_cast<BOOL>(flags & (kEditorUpdateText | kEditorUpdateStyle)));
@@ -258,8 +264,8 @@ void InPlaceEditor::Update(WORD updateFlags) {
 
 // --- Combo and list-box editors ---------------------------------------------------------------------
 
-void ListInPlaceEditor::ApplyFont() {
-  InPlaceEditor::ApplyFont();
+LRESULT ListInPlaceEditor::ApplyEditorFont() {
+  const LRESULT answer = InPlaceEditor::ApplyEditorFont();
   const LPARAM height = position.bottom - position.top;
   if (IsCombo(*this)) {
     SendMessage(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
@@ -267,6 +273,7 @@ void ListInPlaceEditor::ApplyFont() {
   } else {
     SendMessage(window, LB_SETITEMHEIGHT, 0, height);
   }
+  return answer;
 }
 
 void ListInPlaceEditor::LoadText() {

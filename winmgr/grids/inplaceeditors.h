@@ -47,8 +47,10 @@ class InPlaceEditor : public CObject {
   virtual void RefreshStyle();
   // Where the control goes over the cell (active when the cell has a rectangle).
   virtual void ComputeLayout();
-  // The style's font from the font cache in device units, given to the control.
-  virtual void ApplyFont();
+  // The style's font from the font cache in device units, given to the control in place of the one
+  // before; an edit control also takes the editor's alignment as its low style bits and the
+  // formatting rectangle. The control's answer to that rectangle (0 when none is sent).
+  virtual LRESULT ApplyEditorFont();
   virtual void LoadText();
   // Over the cell when active (moved when it stands elsewhere, or forced), else hidden.
   virtual void ShowEditor(BOOL force);
@@ -77,6 +79,8 @@ class InPlaceEditor : public CObject {
   RECT formatting{};  // relative to the control
   HFONT font = nullptr;
   RTextStyle* style = nullptr;
+  // The cell the editor stands on in a grid that places it by position (owned; empty none).
+  ItemPair cellPlace{};
   WORD editorFlags = 0;
   WORD pendingFlags = 0;
   int pixel;  // logical units a device pixel
@@ -92,7 +96,7 @@ class InPlaceEditor : public CObject {
 class ListInPlaceEditor : public InPlaceEditor {
  public:
   using InPlaceEditor::InPlaceEditor;
-  void ApplyFont() override;
+  LRESULT ApplyEditorFont() override;
   // The item matching the text exactly selected, none when no item does; then the text.
   void LoadText() override;
   void HideEditor() override;
@@ -107,7 +111,7 @@ class PopupListInPlaceEditor : public InPlaceEditor {
  public:
   PopupListInPlaceEditor(HWND gridWindow, InPlaceCell* editedCell, int pixelLength, HMENU values);
   ~PopupListInPlaceEditor() override;
-  void ApplyFont() override {}
+  LRESULT ApplyEditorFont() override { return 0; }
   void LoadText() override {}
   void ShowEditor(BOOL force) override;
   void HideEditor() override {}
@@ -116,6 +120,9 @@ class PopupListInPlaceEditor : public InPlaceEditor {
   HMENU menu;
   POINT shownAt{};  // where the menu was last opened, in screen pixels
 };
+
+// The editor stands on no cell any more.
+void ClearEditorCell(InPlaceEditor* editor);
 
 // A new editor of the kind (kEditorEdit, kEditorCombo, kEditorListBox, kEditorPopupList) for the
 // cell, its control made in the grid window and filled with the choice's values; with `handed` that

@@ -124,12 +124,30 @@ LONG GetRowHeaderWidth(const Grid* grid) {
   return static_cast<LONG>(rows->DefaultSize());
 }
 
-LONG GetListCellValue(HWND combo, WORD controlKind, LPCSTR text, LONG stored) {
-  if (combo == nullptr || controlKind != kListColumnCombo) return stored;
+ListColumn::ListColumn(LONG columnValue, WORD count)
+    : TableColumn(kNoFieldId, nullptr, 0), values(count), itemData(count) {
+  value = static_cast<DWORD>(columnValue);
+}
+
+ValueItem* ListColumn::Clone() const {
+  auto* copy = new ListColumn(static_cast<LONG>(value), 0);
+  copy->combo = combo;
+  copy->controlKind = controlKind;
+  copy->valueSet = valueSet;
+  copy->values = values;
+  copy->itemData = itemData;
+  if (CopyColumnInto(copy)) return copy;
+  delete copy;
+  return nullptr;
+}
+
+LONG GetListCellValue(const DocPartBase* columns, const VPos& column, LPCSTR text, LONG stored) {
+  const auto* list = columns != nullptr ? dynamic_cast<const ListColumn*>(columns->ItemAt(column)) : nullptr;
+  if (list == nullptr || list->combo == nullptr || list->controlKind != kListColumnCombo) return stored;
   // A text not in the list finds CB_ERR, whose item data is CB_ERR too.
   const LRESULT index =
-      SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
-  return static_cast<LONG>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+      SendMessage(list->combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+  return static_cast<LONG>(SendMessage(list->combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
 
 GridSnapshot* SnapshotGrid(Grid* grid, GridSnapshot* snapshot) {

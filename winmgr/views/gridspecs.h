@@ -3,6 +3,8 @@
 // grid's headers; and the value of a list cell whose column offers a combo box.
 #pragma once
 
+#include <vector>
+
 #include "datamgr/grids/gridparts.h"
 #include "wintypes.h"
 
@@ -22,9 +24,31 @@ BOOL SpecHasCompositeAxis(const GridSpec* spec);
 // and 3 pixels (a crosstab's 1), the row header its axis's thickness; 22 pixels without the axis.
 LONG GetColumnHeaderHeight(const Grid* grid);
 LONG GetRowHeaderWidth(const Grid* grid);
-// A list cell's value: where its column's combo box (control kind 1) offers the text, that entry's
-// item data (-1 when the text is not in the list), else the cell's own stored value.
-LONG GetListCellValue(HWND combo, WORD controlKind, LPCSTR text, LONG stored);
+
+// The kind of column control whose combo box list cells look their text up in.
+inline constexpr WORD kListColumnCombo = 1;
+
+// A column of a dialog grid whose cells hold values of a list: no width and no owner of its own, the
+// item's value given, and room for count values and their item data (zeros). A combo box shown for its
+// cells (control kind kListColumnCombo) turns a cell's text into the entry's item data.
+class ListColumn : public TableColumn {
+ public:
+  ListColumn(LONG columnValue, WORD count);
+  ValueItem* Clone() const override;
+  void SetComboWindow(HWND window) { combo = window; }
+  void SetColumnValue(LONG newValue) { value = static_cast<DWORD>(newValue); }
+  void SetValueSet(BOOL set) { valueSet = set; }
+  HWND combo = nullptr;
+  WORD controlKind = 0;
+  BOOL valueSet = FALSE;
+  std::vector<DWORD> values;
+  std::vector<DWORD> itemData;
+};
+
+// The value of a cell with the text and stored value at the column item of the axis: where the
+// item is a list column with a combo box of kind kListColumnCombo, the item data of the combo's
+// entry of exactly that text (-1 when the text is not in the list), else the stored value.
+LONG GetListCellValue(const DocPartBase* columns, const VPos& column, LPCSTR text, LONG stored);
 // What a grid looked like, to be put back later: a definition of its state now (the snapshot's, freed with
 // DestroyGridSpec; null without memory), the indexes of the first items in sight of its two column
 // header panes and two row header panes (0 for a pane it lacks), and its two layout words.
@@ -38,5 +62,3 @@ GridSnapshot* SnapshotGrid(Grid* grid, GridSnapshot* snapshot);
 // The grid's view shown again as a grid: its rows and panes read again from the record set and the
 // view window's part of grid mode set up once more.
 void ReenterGridView(Grid* grid);
-// The kind of column control whose combo box list cells look their text up in.
-inline constexpr WORD kListColumnCombo = 1;

@@ -378,24 +378,29 @@ void GridWin::PutDrawingBack() {
   kept_ = false;
 }
 
-HDC GridWin::TakeOwnDC() {
-  if (ownDC_ == nullptr) {
-    ownDC_ = window != nullptr ? GetDC(window) : nullptr;
-    if (ownDC_ == nullptr) return nullptr;
-    MapToTwips(ownDC_);
+HDC GridWin::PrepareGridDC(HDC dc) {
+  if (disabled) return nullptr;
+  const bool fromCaller = dc != nullptr && printDC_ == nullptr;
+  bool setUp = false;
+  if (!fromCaller) {
+    if (ownDC_ == nullptr) {
+      ownDC_ = window != nullptr ? GetDC(window) : nullptr;
+      if (ownDC_ == nullptr) return nullptr;
+    } else {
+      setUp = true;
+    }
+    dc = ownDC_;
   }
-  KeepDrawing();
-  ++ownDCUses_;
-  if (DrawingDC != ownDC_) ResetViewDrawCache();
-  DrawingDC = TextReferenceDC = DrawCacheDC = ownDC_;
+  if (printDC_ == nullptr && ownDCUses_ == 0) KeepDrawing();
+  if (!setUp) MapToTwips(dc);
+  if (DrawingDC != dc) ResetViewDrawCache();
+  DrawingDC = TextReferenceDC = DrawCacheDC = dc;
   if (ViewState* state = GetCurrentViewState()) state->scaleWord = kViewScaleFull;
-  return ownDC_;
-}
-
-void GridWin::UsePrintDC(HDC dc) {
-  if (dc == nullptr) return;
-  KeepDrawing();
-  printDC_ = dc;
+  if (fromCaller)
+    printDC_ = dc;
+  else
+    ++ownDCUses_;
+  return dc;
 }
 
 void GridWin::ReleaseOwnDC(BOOL printing) {
@@ -443,6 +448,14 @@ LRESULT GridWin::NotifyParent(WORD low, WORD high) {
   HWND parentWindow = window != nullptr ? GetParent(window) : nullptr;
   if (parentWindow == nullptr) return 0;
   return SendMessage(parentWindow, kGridWinNotice, reinterpret_cast<WPARAM>(window), MAKELPARAM(low, high));
+}
+
+LRESULT GridWin::NotifyGridParent(BOOL flag, WORD a, WORD b, WORD c) {
+  HWND parentWindow = window != nullptr ? GetParent(window) : nullptr;
+  if (parentWindow == nullptr) return 0;
+  GridWinWords words{a, b, c};
+  return SendMessage(parentWindow, flag ? kGridWinFlaggedWordsNotice : kGridWinWordsNotice,
+                     reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(&words));
 }
 
 BOOL RegisterGridWinClass() {

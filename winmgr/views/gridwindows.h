@@ -49,6 +49,15 @@ LRESULT CALLBACK GridWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // that made it), and a notice the grid passes on (wParam the grid window, lParam its two words).
 inline constexpr UINT kGridWinCellChanged = 4096;
 inline constexpr UINT kGridWinNotice = 4104;
+// What a grid window tells its dialog with three words (GridWinWords at lParam, wParam the grid
+// window): a plain notice and a flagged one; what they mean is the dialog's.
+inline constexpr UINT kGridWinWordsNotice = 4100;
+inline constexpr UINT kGridWinFlaggedWordsNotice = 4101;
+struct GridWinWords {
+  WORD a;
+  WORD b;
+  WORD c;
+};
 // The grid window's own class ("tvGrid" is the dialogs' text grid control's).
 inline constexpr char kGridWinClass[] = "tvGridWin";
 // A grid window's option word: keep the horizontal, the vertical scroll bar; bars two thirds of the
@@ -78,12 +87,13 @@ class GridWin : public Grid {
   // Paints the tree with the painting flag set (when there are options): no DC is given back
   // meanwhile.
   LONG PaintWin(HDC dc, const RECT& clip) override;
-  // The own DC, one use more; the first use keeps the program's drawing DCs and the view's scale and
-  // puts the own DC in their place. Null when the window gives no DC.
-  HDC TakeOwnDC();
-  // A DC to print on, used once in place of the own DC.
-  void UsePrintDC(HDC dc);
-  // Gives back the print DC (printing) or one use of the own DC; when neither is held any more the
+  // Makes a DC the program's drawing, text reference and draw-cache DC, mapped to twips, with the
+  // view at 100 %: the caller's DC when one is given and none from a caller is held, else the
+  // window's own DC (got the first time, one use more). The first use keeps the drawing DCs and the
+  // view's scale to be put back by ReleaseOwnDC. Null, changing nothing, while the grid is disabled
+  // or when the window gives no DC.
+  HDC PrepareGridDC(HDC dc);
+  // Gives back the caller's DC (printing) or one use of the own DC; when neither is held any more the
   // kept DCs and scale are put back, and the own DC goes back to the window with its last use.
   // Nothing while the grid paints itself.
   void ReleaseOwnDC(BOOL printing);
@@ -93,6 +103,12 @@ class GridWin : public Grid {
   LONG MoveGridCell(GridPane* pane, const ItemPair& place, BOOL edit) override;
   // The parent's answer to kGridWinNotice with the two words.
   LRESULT NotifyParent(WORD low, WORD high);
+  // The parent's answer to kGridWinFlaggedWordsNotice (flag set) or kGridWinWordsNotice with the
+  // three words.
+  LRESULT NotifyGridParent(BOOL flag, WORD a, WORD b, WORD c);
+  LONG AnswersOne() override { return 0; }
+  // While set the grid takes no DC.
+  BOOL disabled = FALSE;
 
  private:
   void KeepDrawing();

@@ -1,9 +1,10 @@
 // Cells edited in place on a real X screen (run under Xvfb with openbox by screen_test.sh,
 // VELQ_GRIDS_XVFB naming the screen's PNG): a CUSTOMER grid's headings and cells painted by the
 // grid's painters, a combo editor over a CITY cell, and xdotool opening its list and choosing a
-// city, which the cell then shows.
+// city, which the cell then shows; an edit's alignment moving its text across its cell.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -93,24 +94,33 @@ class CityCell : public InPlaceCell {
   LONG TakeText(LPCSTR text) override { return g_screen->sources[2]->SetCellText(1, text); }
 };
 
-TEST(CellEditorsOnARealScreen, AComboOverACellOpensAndItsChoiceIsWhatTheCellShows) {
-  const char* png = getenv("VELQ_GRIDS_XVFB");
-  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_GRIDS_XVFB and run under Xvfb";
+// The NAME cell of the second row.
+class NameCell : public InPlaceCell {
+ public:
+  BOOL CellRect(RECT* logical) override {
+    *logical = RECT{ColumnLeft(1) * kTwips, 2 * kRow * kTwips, ColumnLeft(2) * kTwips, 3 * kRow * kTwips};
+    return TRUE;
+  }
+  const RTextStyle* CurrentStyle() override { return &g_screen->cells; }
+  LONG TakeText(LPCSTR) override { return 1; }
+};
+
+// The screen's backend and the CUSTOMER window painted on it (null when it cannot be made).
+HWND OpenCustomerWindow(Screen* screen) {
   DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
-  ASSERT_NE(backend, nullptr);
+  if (backend == nullptr) return nullptr;
   DisplaySetBackend(backend);
-  Screen screen;
-  g_screen = &screen;
-  screen.cells.attributes.font = FontSpec{200, 0, 0};
-  screen.cells.attributes.fillColour = 0x00FFFFFF;
-  screen.cells.attributes.textColour = 0;
-  screen.headings = screen.cells;
-  screen.headings.attributes.fillColour = 0x00C0C0C0;
-  screen.row.size = static_cast<WORD>(kRow * kTwips);
+  g_screen = screen;
+  screen->cells.attributes.font = FontSpec{200, 0, 0};
+  screen->cells.attributes.fillColour = 0x00FFFFFF;
+  screen->cells.attributes.textColour = 0;
+  screen->headings = screen->cells;
+  screen->headings.attributes.fillColour = 0x00C0C0C0;
+  screen->row.size = static_cast<WORD>(kRow * kTwips);
   for (int c = 0; c < kColumns; ++c) {
-    screen.sources.push_back(std::make_unique<StringListCellSource>(nullptr, nullptr));
-    for (int r = 0; r < kRows; ++r) screen.sources.back()->SetCellText(static_cast<DWORD>(r), kCells[r][c]);
-    screen.columns.push_back(
+    screen->sources.push_back(std::make_unique<StringListCellSource>(nullptr, nullptr));
+    for (int r = 0; r < kRows; ++r) screen->sources.back()->SetCellText(static_cast<DWORD>(r), kCells[r][c]);
+    screen->columns.push_back(
         std::make_unique<TableColumn>(kNoFieldId, kTitles[c], static_cast<WORD>(kWidths[c] * kTwips)));
   }
   WNDCLASS wc{};
@@ -121,9 +131,25 @@ TEST(CellEditorsOnARealScreen, AComboOverACellOpensAndItsChoiceIsWhatTheCellShow
   HWND window =
       CreateWindow("CellEditorsScreenTest", "CUSTOMER", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
                    ColumnLeft(kColumns) + 40, (kRows + 1) * kRow + 160, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(window, nullptr);
+  if (window == nullptr) return nullptr;
   UpdateWindow(window);
   Pump(5);
+  return window;
+}
+
+void CloseCustomerWindow(HWND window) {
+  g_screen = nullptr;
+  DestroyWindow(window);
+  PurgeUnusedCachedFonts();
+  DisplaySetBackend(nullptr);
+}
+
+TEST(CellEditorsOnARealScreen, AComboOverACellOpensAndItsChoiceIsWhatTheCellShows) {
+  const char* png = getenv("VELQ_GRIDS_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_GRIDS_XVFB and run under Xvfb";
+  Screen screen;
+  HWND window = OpenCustomerWindow(&screen);
+  ASSERT_NE(window, nullptr);
 
   CellEditorChoice choice;
   choice.kind = kEditorCombo;
@@ -169,10 +195,62 @@ TEST(CellEditorsOnARealScreen, AComboOverACellOpensAndItsChoiceIsWhatTheCellShow
   EXPECT_STREQ(shown, "Stavanger");
   EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
   editor.reset();
-  g_screen = nullptr;
-  DestroyWindow(window);
-  PurgeUnusedCachedFonts();
-  DisplaySetBackend(nullptr);
+  CloseCustomerWindow(window);
+}
+
+// An edit over the NAME cell of the second row given the right alignment: its text stands at the
+// cell's right edge on the screen (the dark pixels of the screenshot inside the edit lie in its right
+// half), and the alignment back to the left brings it to the left half.
+TEST(EditorAlignmentOnARealScreen, AnEditsAlignmentMovesItsTextAcrossTheCell) {
+  const char* png = getenv("VELQ_GRIDS_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_GRIDS_XVFB and run under Xvfb";
+  Screen screen;
+  HWND window = OpenCustomerWindow(&screen);
+  ASSERT_NE(window, nullptr);
+  NameCell cell;
+  std::unique_ptr<InPlaceEditor> editor(ConstructInPlaceEditor(kEditorEdit, window, &cell, nullptr, kTwips));
+  ASSERT_NE(editor, nullptr);
+  editor->SetEditText("Berg");
+  editor->Update(kEditorUpdateText | kEditorUpdateStyle);
+  ASSERT_TRUE(editor->active);
+  RECT place{};
+  GetWindowRect(editor->window, &place);
+  const std::string box = std::to_string(place.left) + " " + std::to_string(place.top) + " " +
+                          std::to_string(place.right) + " " + std::to_string(place.bottom);
+  // Which half of the edit the text's dark pixels lie in: "left", "right", or "none".
+  auto textSide = [&](const std::string& shot) {
+    EXPECT_EQ(std::system(("import -window root " + shot).c_str()), 0);
+    const std::string script =
+        "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('L')\n"
+        "l,t,r,b=map(int,sys.argv[2:6])\nxs=[x for x in range(l+2,r-2) for y in range(t+2,b-2) "
+        "if im.getpixel((x,y))<96]\nm=(l+r)/2\nprint('none' if not xs else 'left' if max(xs)<m else "
+        "'right' if min(xs)>m else 'both',end='')\" " +
+        shot + " " + box + " > " + shot + ".side";
+    EXPECT_EQ(std::system(script.c_str()), 0);
+    char side[16] = {};
+    if (FILE* file = std::fopen((shot + ".side").c_str(), "r")) {
+      if (std::fgets(side, sizeof side, file) == nullptr) side[0] = 0;
+      std::fclose(file);
+    }
+    return std::string(side);
+  };
+  editor->alignment = 2;
+  editor->ApplyEditorFont();
+  // Laid out again for the alignment (the room beside the text is on its other side).
+  editor->Update(kEditorUpdateText);
+  InvalidateRect(editor->window, nullptr, TRUE);
+  Pump(5);
+  EXPECT_EQ(GetWindowLong(editor->window, GWL_STYLE) & (ES_CENTER | ES_RIGHT), ES_RIGHT);
+  EXPECT_EQ(textSide(std::string(png) + ".right.png"), "right");
+  editor->alignment = 0;
+  editor->ApplyEditorFont();
+  // Laid out again for the alignment (the room beside the text is on its other side).
+  editor->Update(kEditorUpdateText);
+  InvalidateRect(editor->window, nullptr, TRUE);
+  Pump(5);
+  EXPECT_EQ(textSide(png), "left");
+  editor.reset();
+  CloseCustomerWindow(window);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // hides when the cell leaves the window; a combo whose text matches no value shows the text with
 // nothing selected; a list box ended without a selection hands an empty text to the cell; the popup
 // list opens at the cell's bottom-left; a handed-in window outlives its editor; the string-list
-// source's texts and the editor kinds it makes.
+// source's texts and the editor kinds it makes; the font, alignment and formatting rectangle an
+// editor gives its control, and an editor taken off its cell.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -145,6 +146,53 @@ TEST_F(Editors, AnEditTakesTheStylesFontAndAlignment) {
     EXPECT_EQ(GetWindowLong(editor->window, GWL_STYLE) & (ES_CENTER | ES_RIGHT), c.expected);
     EXPECT_NE(SendMessage(editor->window, WM_GETFONT, 0, 0), 0) << "the style's font";
   }
+}
+
+// The editor's own alignment goes into the control's low style bits whatever they were, the font
+// before is replaced by the style's, and the control takes the formatting rectangle.
+TEST_F(Editors, ApplyingTheFontSetsTheEditorsAlignmentFontAndFormattingRectangle) {
+  const struct {
+    DWORD alignment;
+    LONG startBits;
+    LONG expected;
+  } cases[] = {{0, ES_RIGHT, ES_LEFT}, {1, ES_RIGHT, ES_CENTER}, {2, ES_CENTER, ES_RIGHT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alignment);
+    auto editor = Make(kEditorEdit, nullptr);
+    editor->Update(kEditorUpdateText | kEditorUpdateStyle);
+    const LONG bits = GetWindowLong(editor->window, GWL_STYLE);
+    SetWindowLong(editor->window, GWL_STYLE, (bits & ~static_cast<LONG>(ES_CENTER | ES_RIGHT)) | c.startBits);
+    editor->alignment = c.alignment;
+    editor->formatting = RECT{2, 1, 90, 20};
+    EXPECT_EQ(editor->ApplyEditorFont(), 0) << "the edit control's answer";
+    EXPECT_EQ(GetWindowLong(editor->window, GWL_STYLE) & (ES_CENTER | ES_RIGHT), c.expected);
+    EXPECT_EQ(GetWindowLong(editor->window, GWL_STYLE) & ~static_cast<LONG>(ES_CENTER | ES_RIGHT),
+              bits & ~static_cast<LONG>(ES_CENTER | ES_RIGHT))
+        << "the other style bits stay";
+    ASSERT_NE(editor->font, nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(editor->window, WM_GETFONT, 0, 0)), editor->font);
+    RECT shown{};
+    SendMessage(editor->window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+    EXPECT_EQ(shown.left, 2);
+    EXPECT_EQ(shown.right, 90);
+  }
+}
+
+TEST_F(Editors, ClearingTheEditorsCellLeavesItOnNoCell) {
+  auto editor = Make(kEditorEdit, nullptr);
+  RTablePart columns;
+  for (int i = 0; i < 3; ++i) columns.AddTail(new TableColumn(kNoFieldId, "C", 100));
+  const PartPosition column(*columns.SeekIndex(2));
+  const PartPosition row(*columns.SeekIndex(1));
+  SetCellItems(&row, &column, &editor->cellPlace);
+  ASSERT_NE(editor->cellPlace.first, nullptr);
+  ASSERT_NE(editor->cellPlace.second, nullptr);
+  EXPECT_EQ(editor->cellPlace.first->Index(), 2u);
+  ClearEditorCell(editor.get());
+  EXPECT_EQ(editor->cellPlace.first, nullptr);
+  EXPECT_EQ(editor->cellPlace.second, nullptr);
+  ClearEditorCell(editor.get());
+  EXPECT_EQ(editor->cellPlace.first, nullptr) << "an editor on no cell stays so";
 }
 
 TEST_F(Editors, ATextLongerThanTheBufferIsKeptWholeAndLoaded) {

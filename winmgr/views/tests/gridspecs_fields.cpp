@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,11 +158,57 @@ TEST_F(GridSpecs, AListCellFindsItsTextInTheComboOrAnswersMinusOne) {
     const auto index = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), data);
   }
-  EXPECT_EQ(GetListCellValue(combo, kListColumnCombo, "South", 7), 20);
-  EXPECT_EQ(GetListCellValue(combo, kListColumnCombo, "West", 7), -1) << "not in the combo";
-  EXPECT_EQ(GetListCellValue(combo, 0, "South", 7), 7) << "not a combo column: the stored value";
-  EXPECT_EQ(GetListCellValue(nullptr, kListColumnCombo, "South", 7), 7);
+  RTablePart columns;
+  auto* list = new ListColumn(5, 3);
+  columns.AddTail(list);
+  columns.AddTail(new TableColumn(kNoFieldId, "Plain", 100));
+  const PartPosition listAt(*columns.SeekIndex(0));
+  const PartPosition plainAt(*columns.SeekIndex(1));
+  const struct {
+    const char* name;
+    HWND window;
+    WORD kind;
+    const PartPosition* at;
+    LPCSTR text;
+    LONG expected;
+  } cases[] = {
+      {"the entry's item data", combo, kListColumnCombo, &listAt, "South", 20},
+      {"a text not in the combo", combo, kListColumnCombo, &listAt, "West", -1},
+      {"another control kind: the stored value", combo, 0, &listAt, "South", 7},
+      {"no combo: the stored value", nullptr, kListColumnCombo, &listAt, "South", 7},
+      {"not a list column: the stored value", combo, kListColumnCombo, &plainAt, "South", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->SetComboWindow(c.window);
+    list->controlKind = c.kind;
+    EXPECT_EQ(GetListCellValue(&columns, *c.at, c.text, 7), c.expected);
+  }
   DestroyWindow(combo);
+}
+
+TEST(ListColumns, AListColumnStartsWithItsValueAndZeroedRoomAndKeepsItsSettersInItsClone) {
+  const ListColumn column(0x12345678, 4);
+  EXPECT_EQ(column.value, 0x12345678u);
+  EXPECT_EQ(column.size, 0) << "no width of its own";
+  EXPECT_EQ(column.values, std::vector<DWORD>(4, 0));
+  EXPECT_EQ(column.itemData, std::vector<DWORD>(4, 0));
+  EXPECT_EQ(column.combo, nullptr);
+  EXPECT_FALSE(column.valueSet);
+  ListColumn set(0, 2);
+  set.SetComboWindow(reinterpret_cast<HWND>(0x10));
+  set.SetColumnValue(-3);
+  set.SetValueSet(TRUE);
+  set.controlKind = kListColumnCombo;
+  set.itemData[1] = 9;
+  const std::unique_ptr<ValueItem> copy(set.Clone());
+  const auto* clone = dynamic_cast<const ListColumn*>(copy.get());
+  ASSERT_NE(clone, nullptr) << "a grid built from a definition keeps its list columns";
+  EXPECT_EQ(clone->combo, reinterpret_cast<HWND>(0x10));
+  EXPECT_EQ(clone->value, static_cast<DWORD>(-3));
+  EXPECT_TRUE(clone->valueSet);
+  EXPECT_EQ(clone->controlKind, kListColumnCombo);
+  EXPECT_EQ(clone->itemData, (std::vector<DWORD>{0, 9}));
 }
 
 // The worksheet tab of a table opened from its file is drawn by a grid over every field with the first

@@ -1,9 +1,9 @@
 // A grid in a grid window of its own class under a parent window of the test: a press on a cell
 // tells the parent which cell is current, and a parent that refuses it leaves nothing pressed (no
 // capture, no cell drag) while one that takes it leaves the drag running until the release; the
-// grid's notice reaches the parent with its two words and brings back its answer; the window's own
-// DC is mapped to twips and stands in as the program's drawing DC until its last use (and a print
-// DC) is given back.
+// grid's notices reach the parent with their two or three words and bring back its answer; the
+// DC the grid prepares (its own or a caller's) is mapped to twips and stands in as the program's
+// drawing DCs at 100 % until its last use is given back, and a disabled grid prepares none.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,13 +29,18 @@ struct Heard {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  GridWinWords words;  // what lParam pointed at, for the three-word notices
 };
 std::vector<Heard> g_heard;
 LRESULT g_answer = 1;
 
 LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kGridWinCellChanged || message == kGridWinNotice) {
-    g_heard.push_back({message, wParam, lParam});
+    g_heard.push_back({message, wParam, lParam, {}});
+    return g_answer;
+  }
+  if (message == kGridWinWordsNotice || message == kGridWinFlaggedWordsNotice) {
+    g_heard.push_back({message, wParam, lParam, *reinterpret_cast<const GridWinWords*>(lParam)});
     return g_answer;
   }
   return DefWindowProc(window, message, wParam, lParam);
@@ -138,38 +143,103 @@ TEST_F(GridWinParent, TheNoticeCarriesItsTwoWordsAndBringsBackTheParentsAnswer) 
   EXPECT_NE(grid_->ControlFlags(), 0) << "a grid window is no view's grid";
 }
 
-TEST_F(GridWinParent, TheOwnDcIsInTwipsAndTheDrawingDcUntilItsLastUse) {
+TEST_F(GridWinParent, TheThreeWordNoticesCarryTheirWordsAndBringBackTheParentsAnswer) {
+  const struct {
+    BOOL flag;
+    UINT message;
+    GridWinWords words;
+    LRESULT answer;
+  } cases[] = {
+      {FALSE, kGridWinWordsNotice, {1, 2, 3}, 5},
+      {TRUE, kGridWinFlaggedWordsNotice, {0xFFFF, 0, 0x8000}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    g_heard.clear();
+    g_answer = c.answer;
+    EXPECT_EQ(grid_->NotifyGridParent(c.flag, c.words.a, c.words.b, c.words.c), c.answer);
+    ASSERT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(g_heard[0].message, c.message);
+    EXPECT_EQ(reinterpret_cast<HWND>(g_heard[0].wParam), grid_->window);
+    EXPECT_EQ(g_heard[0].words.a, c.words.a);
+    EXPECT_EQ(g_heard[0].words.b, c.words.b);
+    EXPECT_EQ(g_heard[0].words.c, c.words.c);
+  }
+  EXPECT_EQ(grid_->AnswersOne(), 0) << "a grid window answers the query as no view's grid does";
+}
+
+// The DC prepared for the grid is in twips (1440 units an inch at the device's resolution).
+void ExpectTwips(HDC dc) {
+  EXPECT_EQ(GetMapMode(dc), MM_ANISOTROPIC);
+  SIZE extent{};
+  GetWindowExtEx(dc, &extent);
+  EXPECT_EQ(extent.cx, 1440);
+  EXPECT_EQ(extent.cy, 1440);
+  SIZE viewport{};
+  GetViewportExtEx(dc, &viewport);
+  EXPECT_EQ(viewport.cx, GetDeviceCaps(dc, LOGPIXELSX));
+  EXPECT_EQ(viewport.cy, GetDeviceCaps(dc, LOGPIXELSY));
+}
+
+TEST_F(GridWinParent, ThePreparedDcIsInTwipsAndTheDrawingDcUntilItsLastUse) {
   HDC before = DrawingDC;
+  HDC referenceBefore = TextReferenceDC;
   ViewState* state = GetCurrentViewState();
   ASSERT_NE(state, nullptr);
   state->scaleWord = static_cast<WORD>(kViewScaleFull * 2);
-  HDC own = grid_->TakeOwnDC();
+  HDC own = grid_->PrepareGridDC(nullptr);
   ASSERT_NE(own, nullptr);
-  EXPECT_EQ(GetMapMode(own), MM_ANISOTROPIC);
-  SIZE extent{};
-  GetWindowExtEx(own, &extent);
-  EXPECT_EQ(extent.cx, 1440);
-  SIZE viewport{};
-  GetViewportExtEx(own, &viewport);
-  EXPECT_EQ(viewport.cx, GetDeviceCaps(own, LOGPIXELSX));
+  ExpectTwips(own);
   EXPECT_EQ(DrawingDC, own);
+  EXPECT_EQ(TextReferenceDC, own);
+  EXPECT_EQ(DrawCacheDC, own);
   EXPECT_EQ(state->scaleWord, kViewScaleFull);
-  EXPECT_EQ(grid_->TakeOwnDC(), own) << "the same DC, one use more";
+  EXPECT_EQ(grid_->PrepareGridDC(nullptr), own) << "the same DC, one use more";
   grid_->ReleaseOwnDC(FALSE);
   EXPECT_EQ(DrawingDC, own) << "one use is left";
-  // A print DC handed in holds the kept DCs past the own DC's last use.
+  // A caller's DC takes the own DC's place and holds the kept DCs past the own DC's last use.
   HDC print = CreateCompatibleDC(nullptr);
-  grid_->UsePrintDC(print);
+  EXPECT_EQ(grid_->PrepareGridDC(print), print);
+  ExpectTwips(print);
+  EXPECT_EQ(DrawingDC, print);
+  EXPECT_EQ(TextReferenceDC, print);
+  HDC print2 = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(grid_->PrepareGridDC(print2), own) << "one caller's DC at a time: the own DC serves";
+  grid_->ReleaseOwnDC(FALSE);
   grid_->ReleaseOwnDC(FALSE);
   EXPECT_NE(DrawingDC, before);
   grid_->ReleaseOwnDC(TRUE);
   EXPECT_EQ(DrawingDC, before);
+  EXPECT_EQ(TextReferenceDC, referenceBefore);
   EXPECT_EQ(state->scaleWord, kViewScaleFull * 2);
+  DeleteDC(print2);
   DeleteDC(print);
   state->scaleWord = kViewScaleFull;
   // A release without a use changes nothing.
   grid_->ReleaseOwnDC(FALSE);
   EXPECT_EQ(DrawingDC, before);
+}
+
+TEST_F(GridWinParent, ADisabledGridLeavesTheDrawingDcsAndTheScaleAlone) {
+  HDC before = DrawingDC;
+  HDC referenceBefore = TextReferenceDC;
+  HDC cacheBefore = DrawCacheDC;
+  ViewState* state = GetCurrentViewState();
+  ASSERT_NE(state, nullptr);
+  state->scaleWord = static_cast<WORD>(kViewScaleFull * 2);
+  grid_->disabled = TRUE;
+  HDC print = CreateCompatibleDC(nullptr);
+  for (HDC given : {HDC{nullptr}, print}) {
+    EXPECT_EQ(grid_->PrepareGridDC(given), nullptr);
+    EXPECT_EQ(DrawingDC, before);
+    EXPECT_EQ(TextReferenceDC, referenceBefore);
+    EXPECT_EQ(DrawCacheDC, cacheBefore);
+    EXPECT_EQ(state->scaleWord, kViewScaleFull * 2);
+  }
+  EXPECT_EQ(GetMapMode(print), MM_TEXT) << "the caller's DC is left as it came";
+  DeleteDC(print);
+  grid_->disabled = FALSE;
+  state->scaleWord = kViewScaleFull;
 }
 
 TEST_F(GridWinParent, TheColumnHeadingsHitWhatTheOptionWordLets) {
