@@ -416,6 +416,8 @@ bool MayNameSameFile(LPCSTR a, LPCSTR b) {
 namespace {
 
 OpenTableRecord* FindOpenTableOf(LPCSTR path, FoundFile* found) {
+  // A name longer than a table's path names no table open (nor any the engine could open).
+  if (std::strlen(path) >= static_cast<size_t>(kTablePathSize)) return nullptr;
   char name[kDosMaxPath + 8];
   WithExtension(name, path, ".DBF");
   found->dosName = name;
@@ -453,6 +455,8 @@ OpenTableRecord* FindOpenTable(LPCSTR path) {
 SHORT OpenTable(DWORD /*databaseType*/, LPCSTR path, OpenTableRecord** table, TableOpenOptions* options,
                 HINSTANCE /*instance*/) {
   *table = nullptr;
+  // Cut to a table's path it would name another file.
+  if (std::strlen(path) >= static_cast<size_t>(kTablePathSize)) return kEngineNotFound;
   FoundFile found;
   OpenTableRecord* t = FindOpenTableOf(path, &found);
   if (t != nullptr) {

@@ -460,6 +460,11 @@ struct ViewRecord {
   // it with the view (null none).
   Grid* gridObject;
 };
+// A form or a form letter (the kinds with the form bit): in browse one record fills the main
+// layout's record line, where the other kinds repeat it record after record.
+inline bool IsFormView(const ViewRecord* view) {
+  return view != nullptr && (view->kindFlags & kViewForm) != 0;
+}
 // The pieces of a view record that lie in its blocks, and whether its first block lies in its
 // handle (NewViewRecord).
 inline constexpr WORD kViewPagesInBlock = 0x0001;

@@ -157,6 +157,10 @@ void SetGridModeState(BOOL on, Grid* grid) {
     if (grid) grid->flags = flags;
     FitGridWindowToPane(grid, pane);
   }
+  // A window shown again at its old size hears no WM_SIZE: its panes, and the bars a view mode took,
+  // are laid out here.
+  LayoutGridPanes(grid);
+  UpdateGridScrollBars(FALSE, FALSE, grid);
   if ((state->modeWord & kPlainBrowseMask) == kViewModeBrowse) {
     state->currentObject = 1;
     if (const ViewRecord* view = CurrentViewRecord()) state->currentLayout = view->mainLayout;

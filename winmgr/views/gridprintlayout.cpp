@@ -320,8 +320,9 @@ BOOL HandleGridPreviewMessage(Grid* grid, LRESULT* result, LPARAM lParam, WPARAM
         return TRUE;
       case IDM_DESIGN:
       case IDM_DESIGN_ALT:
-        // Design shows the view's own pages: the grid leaves its preview first.
-        ExitGridViewMode(FALSE, grid);
+        // Design shows the view's own pages: the grid leaves its preview for browse at 100 % first,
+        // its window back in the pane.
+        ExitGridViewMode(TRUE, grid);
         return FALSE;
       case IDM_ZOOM_IN:
       case IDM_ACTUAL_SIZE:

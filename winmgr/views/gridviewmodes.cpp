@@ -122,6 +122,8 @@ void ExitGridViewMode(BOOL restore, Grid* grid) {
     ReloadGridRecord(grid);
     state->scaleWord = kViewScaleFull;
     ShowViewScrollBars(state, FALSE);
+    // The grid's window, hidden while its print layout stood in the pane, fills the pane again.
+    if (HWND pane = ViewPaneOf(state)) FitGridWindowToPane(grid, pane);
     LayoutGridPanes(grid);
     UpdateGridScrollBars(FALSE, FALSE, grid);
     if (grid->window != nullptr) InvalidateRect(grid->window, nullptr, TRUE);

@@ -19,10 +19,6 @@ namespace {
 // The child ids of the panels' bars: the first panel's, then one up per panel.
 constexpr int kFirstPanelBarId = 11200;
 
-bool IsFormView(const ViewRecord* view) {
-  return view && ViewKindOf(view->kindFlags) == kViewForm;
-}
-
 const BandLayout* PanelAt(const ViewRecord* view, int index) {
   if (!view || !view->mainLayout || index < 0 || index >= kMaxRepeatingPanels ||
       index >= view->mainLayout->childCount || !view->mainLayout->children)

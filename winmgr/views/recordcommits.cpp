@@ -5,6 +5,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/finds/applyfind.h"
 #include "datamgr/finds/conditionbuild.h"
 #include "datamgr/finds/storedfinds.h"
@@ -47,10 +48,6 @@ constexpr WORD kStageHiding = 9;
 // Memo and picture fields: their undo entry holds the earlier value's block and length.
 constexpr BYTE kFieldTypeMemo = 4;
 constexpr BYTE kFieldTypePicture = 6;
-
-bool IsFormView(const ViewRecord* view) {
-  return view && (view->kindFlags & kViewForm) != 0;
-}
 
 HWND PaneOf(const ViewState* state) {
   return CurrentViewWindow ? CurrentViewWindow : (state ? state->window : nullptr);

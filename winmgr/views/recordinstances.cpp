@@ -7,6 +7,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/recordcache.h"
@@ -31,10 +32,6 @@ namespace {
 
 // What ShowRecord sends every field object: show the current record's value.
 constexpr DWORD kShowCurrentValue = 0x1000;
-
-bool IsFormView(const ViewRecord* view) {
-  return view && (view->kindFlags & kViewForm) != 0;
-}
 
 WORD LayoutTable(const ViewState* state, const BandLayout* layout) {
   return layout && layout->parent ? layout->tableId : GetViewRootTable(state);

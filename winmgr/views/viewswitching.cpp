@@ -62,6 +62,7 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
   const RecordPoint savedScroll = state->scrollPosition;
   const bool wasPreview = (state->modeWord & kViewModePreview) != 0;
   const bool toPreview = (mode & kViewModePreview) != 0;
+  const bool leavesPages = wasPreview && (state->displayFlags & kViewLaidOut) && state->window;
   if (wasDesign) {
     if (!(toDesign && force)) DeselectAllObjects();
   } else {
@@ -75,7 +76,7 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
     if (ViewRecord* v = CurrentViewRecord()) v->pagePitch.cy = v->pageRect.bottom + kDesignPageGap;
     if (!(state->displayFlags & kViewNoDataInDesign)) state->modeWord |= kViewModeBrowse;
     state->modeWord &= static_cast<WORD>(~kViewModePreview);
-  } else if (wasPreview && (state->displayFlags & kViewLaidOut) && state->window) {
+  } else if (leavesPages) {
     // The preview toggle takes the laid-out pages away, with their scale and remembered record; a
     // summary-only report keeps them, and so stays previewed.
     SetPagedLayout(state->window, 0);
@@ -90,6 +91,10 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
   // The records are laid out again for a mode that shows them; a grid view lays out its grid.
   const bool laidOut = (state->modeWord & kViewModeBrowse) && !gridView;
   if (laidOut) RelayoutView();
+  // A grid view outside design takes grid mode again: its window, which a preview before a design
+  // may have hidden, fills the pane once more. The pages a preview leaves are the paged layout's.
+  if (gridView && !toDesign && !leavesPages && state->window)
+    SendMessage(state->window, WM_COMMAND, kGridModeCommand, 1);
   // Design starts at the top left (where laying out put the view), unless it shows the pages laid
   // out already: then it stays where the pane was.
   if (toDesign) {

@@ -200,6 +200,11 @@ TEST_F(OpenTableTest, Refusals) {
   EXPECT_EQ(Open(Path("NONE.DBF"), &t), kEngineNotFound);
   EXPECT_EQ(Open(Path("nodir/NONE.DBF"), &t), kEngineNotFound);
   EXPECT_EQ(t, nullptr);
+  // A name longer than a table's path is found nowhere, and nothing is written past its room.
+  const std::string longer = Path(std::string(kTablePathSize + 20, 'L') + ".DBF");
+  EXPECT_EQ(FindOpenTable(longer.c_str()), nullptr);
+  EXPECT_EQ(Open(longer, &t), kEngineNotFound);
+  EXPECT_EQ(t, nullptr);
 
   std::string general = Path("GEN.DBF");
   std::string h(32 + 32 + 1, '\0');

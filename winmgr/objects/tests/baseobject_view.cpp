@@ -235,15 +235,24 @@ TEST_F(BaseObjectsOnAView, ThreeViewsOfShapesSavedReadAndSavedAgainAreByteIdenti
   child_ = ActiveViewWindow;
   EXPECT_EQ(GetShownMessageCount(), 0) << "no view was left out";
   save();
+  // A stream that differs is named with its lengths, the first offset where the two differ and
+  // sixteen bytes of each from a little before it, so that one failure says what moved.
   const std::string script =
       "/usr/bin/python3 -c \"import olefile,sys\n"
       "a=olefile.OleFileIO(sys.argv[1]); b=olefile.OleFileIO(sys.argv[2])\n"
       "sa=sorted('/'.join(p) for p in a.listdir()); sb=sorted('/'.join(p) for p in b.listdir())\n"
       "assert sa==sb, (sa, sb)\n"
-      "for s in sa: assert s=='INFO' or a.openstream(s).read()==b.openstream(s).read(), s\n"
-      "print(len(sa))\" " +
-      first.string() + " " + (folder_ / "SAMPLE.VLQ").string();
-  EXPECT_EQ(std::system(script.c_str()), 0);
+      "for s in sa:\n"
+      " x=a.openstream(s).read(); y=b.openstream(s).read()\n"
+      " if s=='INFO' or x==y: continue\n"
+      " n=next((i for i in range(min(len(x),len(y))) if x[i]!=y[i]), min(len(x),len(y)))\n"
+      " f=max(n-4,0)\n"
+      " print('%s: %d and %d bytes, first differing at offset %d (0x%x): %s / %s'"
+      " % (s, len(x), len(y), n, n, x[f:f+16].hex(' '), y[f:f+16].hex(' ')))\n"
+      "print('streams', len(sa))\" " +
+      first.string() + " " + (folder_ / "SAMPLE.VLQ").string() + " 2>&1";
+  const std::string answer = dbftest::RunCommand(script);
+  EXPECT_EQ(answer.rfind("streams ", 0), 0U) << answer;
 }
 
 }  // namespace

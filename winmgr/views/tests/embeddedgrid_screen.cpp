@@ -7,7 +7,8 @@
 // in the form's own field; Shift+Tab before the grid's first cell goes back to the form's field
 // before the grid, Shift+Tab from the next record's first field comes into the grid's last cell, and
 // Tab from there goes on to that first field again. Next Record leaves the grid drawn while the
-// form's fields show the next record.
+// form's fields show the next record. After Preview, Design and Browse from the menus' commands the
+// grid stands where the form draws it once more.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -261,6 +262,38 @@ TEST_F(EmbeddedGridForm, ShiftTabbedIntoAndTabbedOutOfOnARealDisplay) {
   // Tab past the last cell: the second record's ID; the last screen is the one the run keeps.
   Keys(
       "xdotool key Tab", [&] { return Edited() == id && grid_->cellEditor == nullptr; }, "");
+}
+
+// Preview, Design and Browse in turn, as the menus give them: back in browse the grid's window stands
+// where the form draws it again, its cells painted, as the screen kept shows.
+TEST_F(EmbeddedGridForm, ShownAgainAfterPreviewAndDesignOnARealDisplay) {
+  ShowFormWithGrid();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const char* png = png_;
+  Grid* grid = grid_;
+  // Each command's mode: the bit it brings and those it takes away.
+  const struct {
+    UINT command;
+    WORD on;
+    WORD off;
+  } steps[] = {{IDM_PREVIEW, kViewModePreview, kViewModeDesign},
+               {IDM_DESIGN, kViewModeDesign, kViewModePreview},
+               {IDM_BROWSE, kViewModeBrowse, kViewModeDesign | kViewModePreview}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command);
+    SendMessage(child_, WM_COMMAND, step.command, 0);
+    SettleOnDisplay([] { return false; });
+    SetCurrentView(child_);
+    ASSERT_NE(State()->modeWord & step.on, 0);
+    ASSERT_EQ(State()->modeWord & step.off, 0);
+  }
+  SettleOnDisplay([] { return false; });
+  SetCurrentView(child_);
+  EXPECT_EQ(State()->modeWord & (kViewModePreview | kViewModeDesign), 0);
+  EXPECT_EQ(View()->gridObject, grid);
+  EXPECT_TRUE(IsWindowVisible(grid->window)) << "the grid stands where the form draws it again";
+  EXPECT_EQ(GetParent(grid->window), Pane());
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
 }
 
 }  // namespace

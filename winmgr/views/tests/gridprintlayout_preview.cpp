@@ -4,6 +4,8 @@
 // grid is shown again; a landscape printer set-up gives it the view's new sheets. While a message is
 // handled the layout is current and the mode shows browse and preview, and the view's own state is
 // back after it field by field; a zoom scales the pages, Design takes the grid out of its preview.
+// After Preview, Design and Browse the grid's window fills the pane again, painted with its own bars,
+// in design and in browse; a form's grid is shown and painted again the same way.
 // Printed to the PDF printer, pdftotext finds page 1's column titles and the values python3-dbfread
 // reads from the file.
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/objects/objecttable.h"
 #include "winmgr/objects/textobject.h"
+#include "winmgr/views/embeddedgrid.h"
 #include "winmgr/views/gridprintlayout.h"
 #include "winmgr/views/gridprintsetup.h"
 #include "winmgr/views/gridspecs.h"
@@ -315,6 +318,77 @@ TEST_F(GridPrintLayout, DesignFromThePreviewTakesTheGridOutOfIt) {
   EXPECT_EQ(CurrentViewRecord()->gridObject, grid_);
   EXPECT_EQ(grid_->printLayout.nesting, 0);
   EXPECT_EQ(grid_->viewMode, 0) << "no other mode of its own either";
+}
+
+// The pixels of the grid's first data pane, as the screen holds them, hold more than one colour:
+// its cells' values are drawn.
+bool DataPanePainted(Grid* grid) {
+  const GridPane* data = grid->dataPanes[0];
+  if (data == nullptr) return false;
+  HDC dc = GetDC(grid->window);
+  const COLORREF first = GetPixel(dc, data->rect.left + 2, data->rect.top + 2);
+  bool varied = false;
+  for (int y = data->rect.top + 2; y < data->rect.top + 40 && !varied; ++y)
+    for (int x = data->rect.left + 2; x < data->rect.left + 80 && !varied; ++x)
+      varied = GetPixel(dc, x, y) != first;
+  ReleaseDC(grid->window, dc);
+  return varied;
+}
+
+TEST_F(GridPrintLayout, BrowseAfterPreviewAndDesignShowsTheGridWindowFillingThePanePaintedWithItsBars) {
+  HWND pane = GetViewPane(child_);
+  Preview();
+  ASSERT_FALSE(IsWindowVisible(grid_->window));
+  const struct {
+    UINT command;
+    WORD mode;
+  } steps[] = {{IDM_DESIGN, kViewModeDesign}, {IDM_BROWSE, kViewModeBrowse}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command);
+    SendMessage(child_, WM_COMMAND, step.command, 0);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    ASSERT_NE(State()->modeWord & step.mode, 0);
+    EXPECT_EQ(State()->modeWord & kViewModePreview, 0);
+    EXPECT_TRUE(IsWindowVisible(grid_->window)) << "the grid stands in the pane again";
+    RECT client{};
+    RECT window{};
+    GetClientRect(pane, &client);
+    GetClientRect(grid_->window, &window);
+    EXPECT_EQ(window.right, client.right);
+    EXPECT_EQ(window.bottom, client.bottom);
+    EXPECT_EQ(State()->scaleWord, kViewScaleFull);
+    ASSERT_NE(grid_->scrollBars[0], nullptr);
+    EXPECT_NE(grid_->scrollBars[0]->control, nullptr) << "the grid's own bars are made again";
+    EXPECT_TRUE(DataPanePainted(grid_));
+  }
+}
+
+TEST_F(GridPrintLayout, AFormsGridIsShownAndPaintedAgainInBrowseAfterPreviewAndDesign) {
+  InstallEmbeddedGridKind();
+  ASSERT_EQ(SwitchView(0, NthView(Document(), 1), FALSE), 1);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_EQ(ViewKindOf(CurrentViewRecord()->kindFlags), kViewForm);
+  const LongRect place{reporttest::kInch / 4, reporttest::kInch * 3, reporttest::kInch * 5,
+                       reporttest::kInch * 5};
+  ASSERT_NE(PlaceEmbeddedWorksheet(GetViewPane(child_), nullptr, 0, place), 0);
+  RedrawWindow(GetViewPane(child_), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  Grid* grid = CurrentViewRecord()->gridObject;
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(IsWindowVisible(grid->window));
+  for (const UINT command : {IDM_PREVIEW, IDM_DESIGN, IDM_BROWSE}) {
+    SendMessage(child_, WM_COMMAND, command, 0);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+  }
+  ASSERT_NE(State()->modeWord & kViewModeBrowse, 0);
+  EXPECT_EQ(State()->modeWord & (kViewModeDesign | kViewModePreview), 0);
+  EXPECT_EQ(CurrentViewRecord()->gridObject, grid);
+  EXPECT_TRUE(IsWindowVisible(grid->window)) << "the grid stays where the form draws it";
+  EXPECT_TRUE(DataPanePainted(grid));
 }
 
 TEST_F(GridPrintLayout, PrintedToPdfPageOneHoldsItsColumnTitlesAndTheValuesTheTableHolds) {

@@ -196,11 +196,12 @@ TEST_F(Scrolling, ZoomingOutShowsMoreAndTheBarsRangeFollows) {
   EXPECT_EQ(Maximum(SB_VERT), ViewUnitsToSteps(State()->scrollRanges[2]));
 }
 
-// A form whose record line holds a repeating panel of three lines over the table.
+// A form (or a view of another kind) whose record line holds a repeating panel of some lines over
+// the table.
 class PanelBars : public Scrolling {
  protected:
-  HANDLE ShowPanelForm(BYTE lines) {
-    HANDLE view = AddView(kViewForm, 11 * kInch, kThreeInches);
+  HANDLE ShowPanelForm(BYTE lines, WORD kind = kViewForm) {
+    HANDLE view = AddView(kind, 11 * kInch, kThreeInches);
     ViewRecord* v = LockViewRecord(view);
     const LongRect rect{960, kInch / 2, 960 + 4 * kInch, kInch / 2 + kInch / 4};
     BandLayout* panel =
@@ -256,6 +257,24 @@ TEST_F(PanelBars, NoBarWhenThePanelShowsEveryLineOrInThePreview) {
   RefreshPanelScrollBars();
   EXPECT_EQ(Bar(), nullptr);
   State()->modeWord &= static_cast<WORD>(~kViewModePreview);
+}
+
+// A form letter shows one record at a time as a form does, so its panel scrolls as a form's; a
+// report repeats its record line and gives its panels no bars.
+TEST_F(PanelBars, AFormLettersPanelHasItsBarAsAFormsAndAReportsNone) {
+  ASSERT_TRUE(OpenPeople(8));
+  const struct {
+    WORD kind;
+    bool bar;
+  } cases[] = {{kViewForm, true}, {kViewFormLetter, true}, {kViewReport, false}, {kViewChart, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_NE(ShowPanelForm(3, c.kind), nullptr);
+    SetCurrentView(child_);
+    RefreshPanelScrollBars();
+    if (c.bar && State()->panelLineCounts[0] <= 3) GTEST_SKIP() << "the panel's table gives no related lines";
+    EXPECT_EQ(Bar() != nullptr, c.bar);
+  }
 }
 
 }  // namespace

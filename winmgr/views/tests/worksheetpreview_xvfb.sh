@@ -2,8 +2,9 @@
 # The real program on a private X screen (Xvfb with openbox), driven with xdotool as a user would: a
 # table of 8 records (python3-dbf) opened from the command line and its worksheet tab chosen; File,
 # Preview shows the worksheet as printed pages, its grid's window gone from the view; Ctrl+Shift+B
-# takes the preview away and the grid is back. The screens of the preview and after it are kept in
-# ${TMPDIR:-/tmp}.
+# takes the preview away and the grid is back. Previewed again, then Design (Ctrl+D) and Browse
+# (Ctrl+B): the pane shows the grid's cells on its grey ground in design and in browse, not a blank
+# page. The screens of each step are kept in ${TMPDIR:-/tmp}.
 #
 #   winmgr/views/tests/worksheetpreview_xvfb.sh build-check/winmgr/velquist [WM_REQUEST]
 #
@@ -31,5 +32,31 @@ back="$keep/velquist-worksheetpreview-back-xvfb.png"
 timeout 10 import -window root "$back" 2>/dev/null || fail "import"
 kill -0 "$probe_pid" 2>/dev/null || fail "the program ended leaving the preview"
 [ -n "$(window_named "Orvex Velquist - [PREV.VLQ:Worksheet 1]")" ] || fail "the worksheet is gone"
+# The grid in the pane: the grey ground beside its columns and, in the first column's cells, the
+# white of a cell as well as the dark of its value.
+shows_grid() {
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+from PIL import Image
+img = Image.open(sys.argv[1]).convert("RGB")
+fx, fy, fw, fh = (int(v) for v in sys.argv[2:6])
+ground = img.getpixel((fx + fw // 2, fy + fh // 2))
+cells = [img.getpixel((x, y)) for x in range(fx + 16, fx + 40) for y in range(fy + 130, fy + 250)]
+white = sum(1 for p in cells if p == (255, 255, 255))
+dark = sum(1 for p in cells if max(p) < 80)
+print("ground", ground, "white", white, "dark", dark)
+sys.exit(0 if ground[0] == ground[1] == ground[2] and 96 <= ground[0] <= 200 and white > 50 and dark > 10 else 1)
+PY
+}
+for step in ctrl+shift+b ctrl+d ctrl+b; do
+  timeout 5 xdotool key "$step" || fail "xdotool key $step"
+  sleep 2
+  kill -0 "$probe_pid" 2>/dev/null || fail "the program ended after $step"
+  again="$keep/velquist-worksheetpreview-$step-xvfb.png"
+  timeout 10 import -window root "$again" 2>/dev/null || fail "import"
+done
+shows_grid "$keep/velquist-worksheetpreview-ctrl+d-xvfb.png" "$fx" "$fy" "$fw" "$fh" ||
+  fail "Design after the preview shows no grid"
+shows_grid "$again" "$fx" "$fy" "$fw" "$fh" || fail "Browse after the preview and Design shows no grid"
 close_program PREV "$wm_request"
-echo "PASS (kept as $shot and $back)"
+echo "PASS (kept as $shot, $back and $again)"
