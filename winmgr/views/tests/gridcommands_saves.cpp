@@ -1,7 +1,8 @@
 // Duplicate of several worksheet rows saves each copy on its own while the command runs: another
 // program (python3-dbfread) reads every copy made so far, the table's record count with it, at any
 // write the command makes; a save that fails (the disk full from one write on) ends the copies,
-// keeps those saved before it and answers 0.
+// keeps those saved before it and answers 0. A second Duplicate on a table the row cache holds whole
+// adds its copies after the first ones.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +43,7 @@ class DuplicateSaves : public gridcliptest::WorksheetGrid {
   }
   // How many of the sources' copies follow the first records: -1 when what is read after them is
   // not a run of those copies in order.
-  int CopiesAfter(const std::vector<std::string>& names, std::size_t records) const {
+  static int CopiesAfter(const std::vector<std::string>& names, std::size_t records) {
     if (names.size() < records) return -1;
     const std::size_t copies = names.size() - records;
     for (std::size_t i = 0; i < copies; ++i)
@@ -85,6 +86,20 @@ TEST_F(DuplicateSaves, AnotherProgramReadsEachCopyAsItIsSavedAndAFailureKeepsTho
     records = names.size();
   }
   for (int c = 0; c < kCopies; ++c) EXPECT_TRUE(counts[static_cast<std::size_t>(c)]) << c << " copies";
+}
+
+// A table the row cache holds whole: a second Duplicate finds the set's last record among the rows
+// the first one added, and python3-dbfread reads both runs of copies after the records.
+class SmallTableDuplicate : public DuplicateSaves {
+ protected:
+  int Records() const override { return kRecords; }
+};
+
+TEST_F(SmallTableDuplicate, ASecondDuplicateAddsItsCopiesAfterTheFirstOnes) {
+  ASSERT_EQ(DuplicateRows(), 1);
+  ASSERT_EQ(DuplicateRows(), 1);
+  const std::vector<std::string> names = Names();
+  EXPECT_EQ(CopiesAfter(names, kRecords), 2 * kCopies);
 }
 
 }  // namespace
