@@ -5,9 +5,9 @@
 // made from its row and saved on its own through the engine. The peer runs
 // `INSERT INTO people(NAME, CITY, AMOUNT) SELECT NAME, CITY, AMOUNT FROM people LIMIT 1000` in its own
 // transaction, with SQLite's default journal and sync, and (as a second figure) the same rows one
-// synced transaction each, as the program saves each copy. Best of three rounds (each adds 1,000 rows
-// to both); prints the times and the ratio (aim: within 5x), and the processor time the Duplicate
-// used in the program and in the system. Not run by CTest.
+// transaction each, as the program saves each copy, unsynced, as the program syncs once at the end. Best of
+// three rounds (each adds 1,000 rows to both); prints the times and the ratio (aim: within 5x), and the
+// processor time the Duplicate used in the program and in the system. Not run by CTest.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -96,10 +96,11 @@ double SqliteDuplicate(sqlite3* db) {
   return ok ? seconds : -1;
 }
 
-// The same rows copied one statement and one synced transaction each, as the program saves each copy
-// on its own: the seconds, negative on a failure.
+// The same rows copied one statement and one transaction each, as the program saves each copy on its
+// own where other programs see it at once; the transactions are not synced (the Duplicate syncs once,
+// at its end): the seconds, negative on a failure.
 double SqliteDuplicateEach(sqlite3* db) {
-  if (!bench::Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) return -1;
+  if (!bench::Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF;")) return -1;
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db,
                          "INSERT INTO people(NAME, CITY, AMOUNT) SELECT NAME, CITY, AMOUNT FROM people "
@@ -153,11 +154,11 @@ int main(int argc, char** argv) {
       kCopies);
   std::printf("  Duplicate %9.3f ms   SQLite %9.3f ms   %6.2fx  (aim: within 5x)\n", ours * 1e3, theirs * 1e3,
               ours / theirs);
-  std::printf("  beside SQLite copying each row in a synced transaction of its own: %9.3f ms   %6.2fx\n",
+  std::printf("  beside SQLite copying each row in a transaction of its own, unsynced: %9.3f ms   %6.2fx\n",
               each * 1e3, ours / each);
   std::printf(
       "  the Duplicate's processor time, a round's mean: %9.3f ms in the program, %9.3f ms in the system "
-      "(writing back and syncing); the rest waits for each copy's sync\n",
+      "(writing back and syncing); the rest waits for the sync\n",
       processor.user * 1e3 / kRounds, processor.system * 1e3 / kRounds);
   return 0;
 }

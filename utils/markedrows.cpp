@@ -90,26 +90,49 @@ int UnmarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength) {
   return 1;
 }
 
-int MarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength, BYTE mode) {
+namespace {
+
+// A row marked again keeps its node: a pending row marked in mode 1 leaves the pending list.
+void MarkAgain(MarkedRowSet* set, LPVOID existing, BYTE mode, BYTE* before) {
+  BYTE* state = static_cast<BYTE*>(existing) + kMarkedRowStateOffset;
+  if (before) *before = *state;
+  if (*state == kRowPending && mode == kRowMarked) {
+    UnlinkPending(set, existing);
+    *state = kRowMarked;
+    ++set->count;
+  }
+}
+
+}  // namespace
+
+int MarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength, BYTE mode, BYTE* before) {
+  if (before) *before = 0;
   if (!set || sliceLength < 2 || (mode != kRowMarked && mode != kRowPending)) return 0;
   if (!set->pool) {
     set->pool = CreateSubmemPool(0, 4096);
     if (!set->pool) return 0;
   }
-  LPVOID existing = FindMarkedRow(set, slice, sliceLength);
-  if (existing) {
-    BYTE* state = static_cast<BYTE*>(existing) + kMarkedRowStateOffset;
-    if (*state == kRowPending && mode == kRowMarked) {
-      UnlinkPending(set, existing);
-      *state = kRowMarked;
-      ++set->count;
-    }
-    return 1;
-  }
   DWORD size = kMarkedRowSliceOffset + sliceLength;
   if (size > 0xFFFF) return 0;
+  // The node is made first and offered to the tree, which answers with the row's node when it has one:
+  // a save that adds a row walks the tree once.
   LPVOID node = AllocSubmem(0x40, static_cast<WORD>(size), set->pool);
-  if (!node) return 0;
+  if (!node) {
+    LPVOID existing = FindMarkedRow(set, slice, sliceLength);
+    if (!existing) return 0;
+    MarkAgain(set, existing, mode, before);
+    return 1;
+  }
+  std::memcpy(MarkedRowSlice(node), slice, sliceLength);
+  SetMarkedRowKeyLength(sliceLength);
+  const BYTE* id = RecordIdOf(node);
+  LPVOID existing = nullptr;
+  InsertOrFindAvlNode(&set->root, node, CompareMarkedRowKey, AvlKeyLow(id), AvlKeyHigh(id), &existing);
+  if (existing) {
+    FreeSubmem(node);
+    MarkAgain(set, existing, mode, before);
+    return 1;
+  }
   static_cast<BYTE*>(node)[kMarkedRowStateOffset] = mode;
   if (mode == kRowPending) {
     WriteNodeLink(node, kMarkedRowPrevOffset, set->last);
@@ -121,10 +144,6 @@ int MarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength, BYTE m
   } else {
     ++set->count;
   }
-  std::memcpy(MarkedRowSlice(node), slice, sliceLength);
-  SetMarkedRowKeyLength(sliceLength);
-  const BYTE* id = RecordIdOf(node);
-  InsertAvlNode(&set->root, node, CompareMarkedRowKey, AvlKeyLow(id), AvlKeyHigh(id));
   return 1;
 }
 

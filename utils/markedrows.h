@@ -37,7 +37,8 @@ void SetMarkedRowKeyLength(WORD sliceLength);
 // the set's pool is made on the first row. A row marked twice counts once; a pending row marked in
 // mode 1 leaves the pending list and is counted. 1, or 0 when memory ran out (the set unchanged, a
 // newly made pool stays). sliceLength counts the status byte and must be at least 2.
-int MarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength, BYTE mode);
+// *before (when given) takes the row's state before the call, 0 when it was not marked.
+int MarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength, BYTE mode, BYTE* before = nullptr);
 // The node of the row with that slice, or null.
 LPVOID FindMarkedRow(const MarkedRowSet* set, const BYTE* slice, WORD sliceLength);
 // A node's state (kRowMarked or kRowPending), its slice copy, and its neighbours in the pending list

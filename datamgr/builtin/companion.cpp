@@ -44,9 +44,9 @@ BOOL ReadAt(HFILE file, DWORD offset, void* buffer, UINT count) {
   return ReadAtWithWait(file, offset, buffer, count) == kEngineOk;
 }
 
+// Writes count bytes at an offset, in one positional write: a save writes the record count here.
 BOOL WriteAt(HFILE file, DWORD offset, const void* buffer, UINT count) {
-  return _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
-         _lwrite(file, buffer, count) == count;
+  return DosWriteAt(file, offset, buffer, static_cast<LONG>(count)) == static_cast<LONG>(count);
 }
 
 void DeleteOldIndexFiles(LPCSTR infName) {

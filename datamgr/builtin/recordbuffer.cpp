@@ -102,7 +102,7 @@ SHORT TakeBulkLocks(OpenTableRecord* t, BOOL memoMarker, BOOL checkFileRange) {
 BOOL WriteHeaderRecordCount(OpenTableRecord* t) {
   BYTE count[4];
   WriteLE32(count, t->recordCount);
-  return _llseek(t->dbfHandle, 4, FILE_BEGIN) == 4 && _lwrite(t->dbfHandle, count, 4) == 4;
+  return DosWriteAt(t->dbfHandle, 4, count, 4) == 4;
 }
 
 SHORT RaiseCompanionRecordCounter(OpenTableRecord* t, DWORD n) {

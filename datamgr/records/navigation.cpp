@@ -653,8 +653,10 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
     if (gReadFailed || !StepAddedRow(record, tableId, which)) return false;
     WriteRecordPosition(record, tableId, static_cast<DWORD>(-1));
     // Added rows stand after the set's last record: beside the record stepped from when that is a
-    // row of the list, else at the list's end.
-    const bool besideRow = SliceOf(before.data(), tableId)[0] == kSlicePresent;
+    // row of the list, else at the list's end. A jump to the first or last record comes from no
+    // neighbour: its row goes to the list's end.
+    const bool jump = direction == kStepFirst || direction == kStepLast;
+    const bool besideRow = !jump && SliceOf(before.data(), tableId)[0] == kSlicePresent;
     const bool forward = which == kAddedFirst || which == kAddedNext;
     const WORD mode = besideRow ? (forward ? kStepNext : kStepPrevious) : kStepLast;
     ReloadRecordSlice(record, before.data(), tableId, mode, FALSE);

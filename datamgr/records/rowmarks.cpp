@@ -50,9 +50,8 @@ int AddRowMark(const BYTE* record, WORD tableId, BYTE mark) {
     state->markedRows = marks;
   }
   const BYTE* slice = SliceOf(record, tableId);
-  LPVOID node = FindMarkedRow(marks, slice, length);
-  const BYTE before = node ? MarkedRowState(node) : 0;
-  if (!MarkRecordRow(marks, slice, length, mark)) return 0;
+  BYTE before = 0;
+  if (!MarkRecordRow(marks, slice, length, mark, &before)) return 0;
   if (before == 0 || (before == kRowMarkAdded && mark == kRowMarkHidden)) LowerSpecialRowCount(state);
   return 1;
 }

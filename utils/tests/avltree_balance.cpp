@@ -176,11 +176,21 @@ TEST(MarkedRows, MarkingTwiceCountsOnceAndPendingRowsMoveOver) {
   EXPECT_EQ(set.first, nb);
   EXPECT_EQ(set.last, nc);
 
-  ASSERT_EQ(MarkRecordRow(&set, b.data(), 7, kRowMarked), 1);
+  BYTE before = 9;
+  ASSERT_EQ(MarkRecordRow(&set, b.data(), 7, kRowMarked, &before), 1);
+  EXPECT_EQ(before, kRowPending);
+  EXPECT_EQ(FindMarkedRow(&set, b.data(), 7), nb) << "the row keeps its node";
   EXPECT_EQ(set.count, 2);
   EXPECT_EQ(set.first, nc);
   EXPECT_EQ(set.last, nc);
   EXPECT_EQ(static_cast<BYTE*>(nb)[kMarkedRowStateOffset], kRowMarked);
+  ASSERT_EQ(MarkRecordRow(&set, a.data(), 7, kRowPending, &before), 1);
+  EXPECT_EQ(before, kRowMarked);
+  EXPECT_EQ(set.count, 2) << "a marked row stays marked";
+  auto d = Slice(13);
+  ASSERT_EQ(MarkRecordRow(&set, d.data(), 7, kRowMarked, &before), 1);
+  EXPECT_EQ(before, 0) << "a row not marked before";
+  EXPECT_EQ(set.count, 3);
   ClearMarkedRowSet(&set);
   EXPECT_EQ(set.pool, 0);
   EXPECT_EQ(set.root, nullptr);

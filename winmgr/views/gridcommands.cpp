@@ -24,6 +24,7 @@
 #include "datamgr/records/viewrefresh.h"
 #include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"
+#include "kernel.h"
 #include "resource/finds/sortcommand.h"
 #include "resource/framework/progress.h"
 #include "resource/macros/macrorun.h"
@@ -315,6 +316,10 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   // the step on is then taken from them, not from a walk down from the first row.
   std::optional<HeldRecordRows> sourceHeld;
   Record copy;
+  // Each copy is written and counted in the file as it is saved, so that other programs see it at
+  // once; only its sync waits for the last, one a file for the whole command.
+  BeginFileCommitGroup();
+  bool failed = false;
   for (;;) {
     const bool end = !duplicate || static_cast<DWORD>(made) + 1 >= rows ||
                      IsSameRecord(from.data(), last.data(), root) != 0;
@@ -327,7 +332,10 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
     lastSaved = false;
     if (end) break;
     WORD saved = 0;
-    if (!SaveCurrentRecord(copy.data(), &saved)) break;
+    if (!SaveCurrentRecord(copy.data(), &saved)) {
+      failed = true;
+      break;
+    }
     lastSaved = true;
     BringRowIntoCache(source.get());
     if (!StepRowInUse(source.get()) || source->IsAtEnd()) break;
@@ -336,11 +344,14 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
   }
   sourceHeld.reset();
   lastHeld.reset();
-  if (made == 0) return 0;
-  if (made > 1 && !lastSaved) {
+  const bool saveLast = made > 1 && !lastSaved;
+  if (saveLast && !failed) {
     WORD saved = 0;
-    SaveCurrentRecord(made_row.data(), &saved);
-  } else {
+    if (!SaveCurrentRecord(made_row.data(), &saved)) failed = true;
+  }
+  if (EndFileCommitGroup() != 0) failed = true;
+  if (made == 0) return 0;
+  if (!saveLast) {
     // The pending row is the view's current record until it is committed.
     if (state->currentRecord == nullptr) state->currentRecord = AllocRecord(0);
     if (state->currentRecord != nullptr) std::memcpy(state->currentRecord, made_row.data(), made_row.size());
@@ -376,7 +387,7 @@ int AddGridRecords(WORD duplicate, Grid* grid) {
     }
   }
   UpdateStatusPane(kPaneRecordCount);
-  return 1;
+  return failed ? 0 : 1;
 }
 
 int DeleteGridRecords(WORD hide, Grid* grid) {

@@ -12,7 +12,8 @@ class VPos;
 
 // New (duplicate 0: one blank row from the first row shown) or Duplicate (the selected rows, each
 // copied from its row): the current row is committed first. One row made stays the pending current
-// row with the cell cursor on it; of several every one is saved. Nonzero when rows were made.
+// row with the cell cursor on it; of several every one is saved, and reaches the disk by the end.
+// Nonzero when rows were made and saved; a save that fails ends the copies, those saved before it stay.
 int AddGridRecords(WORD duplicate, Grid* grid);
 // Deletes (asking IDS_DELETE_RECORDS_QUESTION, No the default) or hides (asking nothing) the rows
 // selected on the record axis; a lone pending new row is only given up, a lone row without a record

@@ -11,8 +11,11 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/servercopy.h"
 #include "datamgr/records/recordset.h"
+#include "datamgr/records/rowmarks.h"
+#include "datamgr/records/viewstate.h"
 #include "datamgr/tables/temptable.h"
 #include "kernel/memory.h"
+#include "utils/markedrows.h"
 #include "utils/submem.h"
 #include "winmgr/views/recordcommits.h"
 
@@ -105,6 +108,16 @@ SHORT FillScratchTable(DocumentData* d, WORD main, const TableDescriptor& live) 
   return status;
 }
 
+// Before the view's tables change under its set, the rows added to the set are merged into it (the
+// hidden ones stay hidden); a set kept in a stored order is then sorted again.
+void MergeMarkedRows(ViewState* state) {
+  const auto* marks = static_cast<const MarkedRowSet*>(state->markedRows);
+  if (marks == nullptr || marks->root == nullptr) return;
+  ResetRowMarks(kRowMarksMerge);
+  if (state->recordSet != nullptr && state->recordSet->sortKeys != nullptr)
+    state->flagWord = static_cast<WORD>(state->flagWord | kViewResortSet);
+}
+
 // A copy of the main table that is not local: 1 with the view on the copy, 0 with everything as it
 // was.
 int CopyMainTable(ViewState* state, DocumentData* d, WORD main) {
@@ -118,6 +131,7 @@ int CopyMainTable(ViewState* state, DocumentData* d, WORD main) {
     FreeSubmem(copy->copies);
     return 0;
   }
+  MergeMarkedRows(state);
   copy->document = d;
   copy->save.scratchTable = main;
   copy->save.count = d->tableCount;
@@ -146,6 +160,7 @@ int SetTableCopyMode(WORD mode) {
   const bool inUse = (state->flagWord & kViewTableCopy) != 0;
   if (mode == kTableCopyLive || ((state->modeWord & kViewModeDesign) != 0 && !inUse)) {
     if (inUse) LeaveTableCopyMode();
+    MergeMarkedRows(state);
     return 1;
   }
   if (mode != kTableCopyLocal || inUse) return 0;
@@ -158,6 +173,8 @@ int SetTableCopyMode(WORD mode) {
   if (CallIsLocal(table) <= 0) {
     if (!CopyMainTable(state, d, main)) return 0;
     ResetRecordSet();
+  } else {
+    MergeMarkedRows(state);
   }
   state->flagWord = static_cast<WORD>(state->flagWord | kViewTableCopy | kViewResortSet);
   return 1;

@@ -8,7 +8,12 @@
 // crosstab is entered and left by its preview bit, not by the flag it already has.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "datamgr/documents/dataset.h"
 #include "datamgr/grids/gridparts.h"
+#include "datamgr/records/navigation.h"
+#include "datamgr/records/rowmarks.h"
 #include "datamgr/records/viewstate.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/program/command_ids.h"
@@ -189,6 +194,38 @@ TEST_F(CrosstabDataMode, ACrosstabOnItsFixedCopyGoesIntoPreviewAndBack) {
   EXPECT_EQ(state_->modeWord & kViewModePreview, 0);
   EXPECT_TRUE(Fixed()) << "back in grid mode the crosstab is on its fixed copy again";
   EXPECT_NE(state_->modeWord & kViewModeGrid, 0);
+}
+
+// Switching the view's tables merges the rows added to its set into the set (the added-row list
+// empties) and keeps the hidden rows hidden; without a stored sort the set is not sorted again.
+TEST_F(ViewDataMode, SwitchingTheTablesMergesTheAddedRowsAndKeepsTheHiddenOnes) {
+  const struct {
+    const char* name;
+    WORD kind;
+  } cases[] = {{"the live tables", kTableCopyLive}, {"a local copy of a local table", kTableCopyLocal}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentView(child_);
+    state_->flagWord = static_cast<WORD>(state_->flagWord & ~(kViewTableCopy | kViewResortSet));
+    const WORD table = GetViewRootTable(state_);
+    std::vector<BYTE> added(GetCompositeRecordSize(0), 0);
+    InitCompositeRecord(added.data(), 0);
+    ASSERT_EQ(StepMainRecord(added.data(), table, kStepFirst), 1);
+    std::vector<BYTE> hidden = added;
+    ASSERT_EQ(StepMainRecord(hidden.data(), table, kStepNext), 1);
+    ASSERT_EQ(AddRowMark(added.data(), table, kRowMarkAdded), 1);
+    ASSERT_EQ(AddRowMark(hidden.data(), table, kRowMarkHidden), 1);
+    EXPECT_EQ(SetTableCopyMode(c.kind), 1);
+    std::vector<BYTE> probe = added;
+    EXPECT_EQ(StepAddedRow(probe.data(), table, kAddedFirst), 0) << "no added row left";
+    EXPECT_EQ(GetRowMark(added.data(), table), 0);
+    EXPECT_EQ(GetRowMark(hidden.data(), table), kRowMarkHidden);
+    if (c.kind == kTableCopyLive) {
+      EXPECT_EQ(state_->flagWord & kViewResortSet, 0);
+    }
+    SetTableCopyMode(kTableCopyLive);
+    ClearMarkedRows();
+  }
 }
 
 }  // namespace
