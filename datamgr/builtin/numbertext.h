@@ -16,6 +16,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "wintypes.h"
 
 namespace numbertext {
@@ -223,6 +227,49 @@ inline BOOL DigitsEndingAt(const BYTE* p, UINT end, UINT count, std::uint64_t* v
   return TRUE;
 }
 
+// The count decimals (1 to 16) that end just before p + end, as one number; FALSE when one is no digit.
+// Reads the eight characters before end, and eight more for over eight decimals.
+inline BOOL DecimalsEndingAt(const BYTE* p, UINT end, UINT count, std::uint64_t* value) {
+  std::uint64_t tail = 0;
+  std::uint64_t head = 0;
+  if (!DigitsEndingAt(p, end, std::min<UINT>(count, 8), &tail) ||
+      (count > 8 && !DigitsEndingAt(p, end - 8, count - 8, &head)))
+    return FALSE;
+  *value = count > 8 ? head * kIntegerPowers[8] + tail : tail;
+  return TRUE;
+}
+
+#if defined(__SSE2__)
+inline constexpr bool kVectorDecimals = true;
+
+// The same from the sixteen characters before end (which must lie in the field) at once: the digits'
+// values in bytes are joined in pairs, fours and eights by multiplying adjacent lanes and adding.
+inline BOOL DecimalsEndingAtVector(const BYTE* p, UINT end, UINT count, std::uint64_t* value) {
+  // Sixteen lanes cleared then sixteen set: from count on, the last count lanes of sixteen are kept.
+  alignas(16) static constexpr BYTE kLastLanes[32] = {
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + end - 16));
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLastLanes + count));
+  const __m128i digits = _mm_and_si128(_mm_sub_epi8(chars, _mm_set1_epi8('0')), keep);
+  const __m128i nine = _mm_set1_epi8(9);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(digits, nine), nine)) != 0xFFFF) return FALSE;
+  const __m128i zero = _mm_setzero_si128();
+  // Each pair's first (more significant) lane times 10, 100 or 10000, the second once.
+  const __m128i pairs =
+      _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_set1_epi32(0x1000A)),
+                      _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_set1_epi32(0x1000A)));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x10064));
+  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x12710));
+  const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
+  const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+  *value = std::uint64_t{high} * kIntegerPowers[8] + low;
+  return TRUE;
+}
+#else
+inline constexpr bool kVectorDecimals = false;
+#endif
+
 // The layout every writer uses, read without a branch per character: the number right-aligned with
 // all of its decimals (up to 16), its integer digits (at most 8, from the first digit at i) ending
 // at the point. The digits as one integer; FALSE for any other layout, which is read the general way.
@@ -232,13 +279,9 @@ inline BOOL ReadAlignedDigits(const BYTE* p, UINT n, UINT i, UINT decimals, unsi
   if (decimals > 16 || n < decimals + 9 || i >= point || point - i > 8) return FALSE;
   if (decimals > 0 && p[point] != '.') return FALSE;
   std::uint64_t whole = 0;
-  std::uint64_t head = 0;
-  std::uint64_t tail = 0;
-  if (!DigitsEndingAt(p, point, point - i, &whole) ||
-      !DigitsEndingAt(p, n, std::min<UINT>(decimals, 8), &tail) ||
-      (decimals > 8 && !DigitsEndingAt(p, n - 8, decimals - 8, &head)))
+  std::uint64_t fraction = 0;
+  if (!DigitsEndingAt(p, point, point - i, &whole) || !DecimalsEndingAt(p, n, decimals, &fraction))
     return FALSE;
-  const std::uint64_t fraction = decimals > 8 ? head * kIntegerPowers[8] + tail : tail;
   *digits = static_cast<unsigned __int128>(whole) * kIntegerPowers[decimals] + fraction;
   return TRUE;
 }
@@ -355,6 +398,9 @@ inline BOOL SumCloseToNearest(std::uint32_t whole, double part, double bound, do
 // double to the number unless that error lies within the quotient's own rounding of half way to the
 // next double, or the sum is a power of two (its lower neighbour nearer): those, and any other layout,
 // answer FALSE and are read the general way.
+// Vector: the decimals read sixteen characters at once where the machine can (the other way is kept
+// for the rest and checked against it).
+template <bool Vector = kVectorDecimals>
 [[gnu::always_inline]] inline BOOL ReadWriterLayout(const BYTE* p, UINT n, UINT decimals, double* value) {
   if constexpr (std::endian::native != std::endian::little) return FALSE;
   if (decimals == 0 || decimals > 15 || n < decimals + 9) return FALSE;
@@ -371,12 +417,14 @@ inline BOOL SumCloseToNearest(std::uint32_t whole, double part, double bound, do
   if (((ZeroBytes(word ^ 0x2020202020202020) | minus) & under) != under) return FALSE;
   const std::uint64_t top = TopBytes(run);
   const std::uint32_t whole = EightDigitsValue((word & top) - (0x3030303030303030 & top));
-  std::uint64_t tail = 0;
-  std::uint64_t head = 0;
-  if (!DigitsEndingAt(p, n, std::min<UINT>(decimals, 8), &tail) ||
-      (decimals > 8 && !DigitsEndingAt(p, n - 8, decimals - 8, &head)))
+  std::uint64_t fraction = 0;
+  if constexpr (Vector && kVectorDecimals) {
+    if (n >= 16 ? !DecimalsEndingAtVector(p, n, decimals, &fraction)
+                : !DecimalsEndingAt(p, n, decimals, &fraction))
+      return FALSE;
+  } else if (!DecimalsEndingAt(p, n, decimals, &fraction)) {
     return FALSE;
-  const std::uint64_t fraction = decimals > 8 ? head * kIntegerPowers[8] + tail : tail;
+  }
   double v = 0;
   if (whole == 0 ||
       !SumCloseToNearest(whole, static_cast<double>(fraction) * kNegativePowers[decimals], 0x1p-51, &v)) {
@@ -439,8 +487,9 @@ double ConvertDigitsExactly(const BYTE* p, UINT n, WORD decimals, bool fraction)
 // is no digit, and the field has no number. Each library keeps its own copy, called directly: a scan
 // calls it for every record, and a copy others may stand in for is called through the library's
 // table of jumps.
+template <bool Vector = kVectorDecimals>
 [[gnu::visibility("hidden")]] inline BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
-  return ReadWriterLayout(p, n, decimals, value) || ParseAnyNumber(p, n, decimals, value);
+  return ReadWriterLayout<Vector>(p, n, decimals, value) || ParseAnyNumber(p, n, decimals, value);
 }
 
 }  // namespace numbertext

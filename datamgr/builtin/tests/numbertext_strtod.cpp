@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -31,20 +32,26 @@ std::uint64_t Bits(double v) {
   return b;
 }
 
-// The text read as the field of its length; a failure names the text, its value and strtod's.
+// The text read as the field of its length; a failure names the text, its value and strtod's. Both
+// ways of reading the decimals are checked (where the machine has the vector one).
 ::testing::AssertionResult ReadsAsStrtod(const std::string& text, WORD decimals) {
-  double got = -12345;
-  const BOOL has = numbertext::ParseNumber(reinterpret_cast<const BYTE*>(text.data()),
-                                           static_cast<UINT>(text.size()), decimals, &got);
   const std::optional<double> want = Expected(text, decimals);
-  if ((has != FALSE) != want.has_value())
-    return ::testing::AssertionFailure()
-           << "[" << text << "] N" << decimals << ": " << (has ? "a number" : "no number")
-           << ", strtod's rule says the other";
-  if (want && Bits(got) != Bits(*want)) {
-    char line[160];
-    std::snprintf(line, sizeof line, ": %.17g, strtod %.17g", got, *want);
-    return ::testing::AssertionFailure() << "[" << text << "] N" << decimals << line;
+  for (const bool vector : {false, numbertext::kVectorDecimals}) {
+    double got = -12345;
+    const auto* p = reinterpret_cast<const BYTE*>(text.data());
+    const auto n = static_cast<UINT>(text.size());
+    const BOOL has = vector ? numbertext::ParseNumber<true>(p, n, decimals, &got)
+                            : numbertext::ParseNumber<false>(p, n, decimals, &got);
+    const char* way = vector ? " (vector decimals)" : "";
+    if ((has != FALSE) != want.has_value())
+      return ::testing::AssertionFailure()
+             << "[" << text << "] N" << decimals << way << ": " << (has ? "a number" : "no number")
+             << ", strtod's rule says the other";
+    if (want && Bits(got) != Bits(*want)) {
+      char line[160];
+      std::snprintf(line, sizeof line, ": %.17g, strtod %.17g", got, *want);
+      return ::testing::AssertionFailure() << "[" << text << "] N" << decimals << way << line;
+    }
   }
   return ::testing::AssertionSuccess();
 }
@@ -195,6 +202,42 @@ TEST(NumberTextTest, NumbersBesideMidpointsInTheWritersLayoutReadAsStrtod) {
       ASSERT_TRUE(ReadsAsStrtod(Padded(sign + text, decimals + 9u), decimals));
       ASSERT_TRUE(ReadsAsStrtod(Padded(sign + text, decimals + 12u), decimals));
     }
+  }
+}
+
+// The decimals read sixteen characters at once: the number of the last count characters exactly when
+// all of them are digits, for every count and every place of a character that is no digit (those
+// beside the digits, a blank, a point, 0xFF), counted or not; the same as the eight-at-a-time reading
+// wherever that one accepts (it may send a digit just after a byte of 0xFF the general way).
+TEST(NumberTextTest, VectorDecimalsReadTheCountedDigitsAsTheWordReadingDoes) {
+  if constexpr (numbertext::kVectorDecimals) {
+    static constexpr char kOthers[] = {'/', ':', ' ', '.', '\xff', '\0', 'a'};
+    std::mt19937_64 random(53);
+    for (int i = 0; i < 20000; ++i) {
+      BYTE text[16];
+      for (BYTE& c : text) c = static_cast<BYTE>('0' + random() % 10);
+      if (i % 2 == 0) text[random() % 16] = static_cast<BYTE>(kOthers[random() % std::size(kOthers)]);
+      const std::string shown(text, text + 16);
+      for (UINT count = 1; count <= 16; ++count) {
+        std::optional<std::uint64_t> digits = 0;
+        for (UINT k = 16 - count; k < 16 && digits; ++k)
+          digits =
+              text[k] >= '0' && text[k] <= '9' ? std::optional(*digits * 10 + (text[k] - '0')) : std::nullopt;
+        std::uint64_t vector = 1;
+        ASSERT_EQ(numbertext::DecimalsEndingAtVector(text, 16, count, &vector) != FALSE, digits.has_value())
+            << shown << " " << count;
+        if (digits) {
+          ASSERT_EQ(vector, *digits) << shown << " " << count;
+        }
+        std::uint64_t word = 2;
+        if (numbertext::DecimalsEndingAt(text, 16, count, &word)) {
+          ASSERT_TRUE(digits.has_value()) << shown << " " << count;
+          ASSERT_EQ(word, *digits) << shown << " " << count;
+        }
+      }
+    }
+  } else {
+    GTEST_SKIP() << "no vector decimals on this machine";
   }
 }
 
