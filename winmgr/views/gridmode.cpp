@@ -15,6 +15,7 @@
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridprintlayout.h"
+#include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/gridwindows.h"
 #include "winmgr/views/modehandlers.h"
@@ -106,7 +107,7 @@ BOOL HandleGridMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LR
   }
   WinMessage record{lParam, wParam, message, pane};
   const LONG answer = grid->WindowMessage(&record);
-  *result = answer;
+  *result = GridWindowAnswer(message, answer);
   if (answer == 0 && message == WM_COMMAND && LOWORD(wParam) == IDM_COPY && grid->cellEditor == nullptr) {
     // Edit Copy outside a cell edit copies the grid's cells; they are made when the clipboard asks.
     *result = OfferViewClipboardFormats();

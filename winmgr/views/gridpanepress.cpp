@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "datamgr/records/viewstate.h"
@@ -16,6 +17,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/draglabel.h"
 #include "winmgr/views/fastformat_ids.h"
+#include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridfeedback.h"
 #include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridheaders_ids.h"
@@ -175,14 +177,12 @@ LONG SelectHeaderLines(const VPos* from, const VPos* to, GridPane* pane) {
     return 0;
   if (to->PositionLess(*from)) std::swap(from, to);
   DocPartBase* other = grid->axisParts[pane->across ? 1 : 0];
-  // The part's walk is one position: the first end is copied before the walk goes to the last.
-  const PartPosition* walk = other != nullptr ? other->WalkFromFirst() : nullptr;
-  VPos* otherFirst = walk != nullptr ? walk->ClonePosition() : nullptr;
-  const VPos* otherLast = other != nullptr ? other->WalkFromLast() : nullptr;
+  // The other axis from end to end: on a record axis its first and last records.
+  std::unique_ptr<VPos> otherFirst(GetAxisEnd(other, false));
+  std::unique_ptr<VPos> otherLast(GetAxisEnd(other, true));
   ItemRange block{};
-  const BOOL made = pane->across ? MakeItemRange(&block, from, otherFirst, to, otherLast)
-                                 : MakeItemRange(&block, otherFirst, from, otherLast, to);
-  delete otherFirst;
+  const BOOL made = pane->across ? MakeItemRange(&block, from, otherFirst.get(), to, otherLast.get())
+                                 : MakeItemRange(&block, otherFirst.get(), from, otherLast.get(), to);
   if (!made) return 0;
   WinMessage notice{reinterpret_cast<LPARAM>(&block),
                     pane->across ? kSelectionChangedColumns : kSelectionChangedRows, kGridSelectionChanged,

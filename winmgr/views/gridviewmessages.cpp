@@ -29,6 +29,8 @@
 #include "winmgr/views/fieldfiles.h"
 #include "winmgr/views/fieldtabbing.h"
 #include "winmgr/views/fillfield.h"
+#include "winmgr/views/gridcelledits.h"
+#include "winmgr/views/gridclipboard.h"
 #include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridcommits.h"
 #include "winmgr/views/griddrags.h"
@@ -138,6 +140,11 @@ HWND DefaultEditorWindow(Grid* grid) {
   const auto* control = dynamic_cast<const ControlWin*>(grid->cellEditor);
   return control != nullptr ? control->control : nullptr;
 }
+int DefaultEditorKind(Grid* grid) {
+  if (grid->cellEditor == nullptr) return kNoCellEditor;
+  const auto* edit = dynamic_cast<const GridCellEditWin*>(grid->cellEditor);
+  return edit != nullptr && edit->editor != nullptr ? edit->editor->kind : kEditorEdit;
+}
 
 void DefaultStartEdit(GridPane* pane) {
   pane->StartCellEdit();
@@ -205,6 +212,7 @@ const GridViewCalls kDefaults{DefaultCommit,
                               AddGridColumn,
                               RunGridCommand,
                               DefaultEditorWindow,
+                              DefaultEditorKind,
                               DefaultStartEdit,
                               DefaultTellCurrentObject,
                               GridPrinterSetup,
@@ -454,7 +462,34 @@ LONG EditorColours(HDC dc, Grid* grid) {
   return g_editorBrush != nullptr ? 1 : 0;
 }
 
+// The grid's picture or text, kept for the grid window's procedure to answer at once.
+HANDLE g_picture = nullptr;
+LONG RenderGridPicture(UINT format, Grid* grid) {
+  g_picture = RenderGridData(format, grid);
+  return g_picture != nullptr ? 1 : 0;
+}
+
 }  // namespace
+
+HANDLE TakeGridPicture() {
+  HANDLE picture = g_picture;
+  g_picture = nullptr;
+  return picture;
+}
+
+LRESULT GridWindowAnswer(UINT message, LONG answer) {
+  if (answer == 0) return 0;
+  if (message == WM_CTLCOLOR) return reinterpret_cast<LRESULT>(TakeGridEditorBrush());
+  if (message == kViewRenderFormatMessage) return reinterpret_cast<LRESULT>(TakeGridPicture());
+  return answer;
+}
+
+HWND GridFocusTarget(Grid* grid) {
+  const int kind = Calls().editorKind(grid);
+  if (kind == kNoCellEditor) return grid->window;
+  // A list box takes the keyboard when the user clicks into it, not when the grid is given it.
+  return kind != kEditorListBox ? Calls().editorWindow(grid) : nullptr;
+}
 
 HBRUSH TakeGridEditorBrush() {
   HBRUSH brush = g_editorBrush;
@@ -612,12 +647,11 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
 LONG HandleGridViewMessage(WinMessage* message, Grid* grid) {
   if (grid == nullptr) return 0;
   switch (message->message) {
-    case WM_SETFOCUS: {
-      HWND editor = Calls().editorWindow(grid);
-      HWND target = editor != nullptr ? editor : grid->window;
-      if (target != nullptr) SetFocus(target);
+    case WM_SETFOCUS:
+      if (HWND target = GridFocusTarget(grid)) SetFocus(target);
       return 0;
-    }
+    case kViewRenderFormatMessage:
+      return RenderGridPicture(static_cast<UINT>(message->wParam), grid);
     case WM_ERASEBKGND:
       return 1;
     case WM_CTLCOLOR:

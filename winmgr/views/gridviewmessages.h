@@ -8,14 +8,16 @@
 
 // The view windows' messages to a grid: a table changed (passed to the view's current object as
 // kObjectItemNotice), painting suspended or resumed, fields dropped, the selection shown. A picture or text
-// of the grid (kViewRenderFormatMessage) is a handle, wider than a window object's answer: the view window
-// makes it itself (RenderGridData).
+// of the grid (kViewRenderFormatMessage, RenderGridData) is a handle, wider than a window object's answer:
+// the grid keeps it and answers 1, and its window's procedure answers the handle (TakeGridPicture).
 inline constexpr UINT kGridTableChanged = 1029;
 inline constexpr UINT kGridSuspendPainting = 1032;
 inline constexpr UINT kGridFieldsDropped = 1041;
 inline constexpr UINT kGridShowSelection = 1059;
 // The second form of Add Column (nothing on a crosstab).
 inline constexpr UINT kAddColumnAlt = 4444;
+// The editor kind answered when no cell is being edited.
+inline constexpr int kNoCellEditor = -1;
 // The cell editor's message that types a text at its caret (lParam the text).
 inline constexpr UINT kEditorInsertText = 1042;
 
@@ -66,8 +68,10 @@ struct GridViewCalls {
   int (*selectAll)(Grid* grid);
   int (*addColumn)(Grid* grid);
   LONG (*recordCommand)(WORD command, Grid* grid);
-  // The grid's cell editor's own window (null none), and an edit started in the pane.
+  // The grid's cell editor's own window (null none), its kind (kEditorEdit ...; kNoCellEditor when no
+  // cell is edited), and an edit started in the pane.
   HWND (*editorWindow)(Grid* grid);
+  int (*editorKind)(Grid* grid);
   void (*startCellEdit)(GridPane* pane);
   // An object message to the view's current object (nothing without one).
   void (*tellCurrentObject)(WORD message, DWORD flags, LPARAM parameter);
@@ -108,6 +112,14 @@ inline constexpr WORD kTotalsSummarising = 2;
 // The brush of the cell editor's colours the grid set for WM_CTLCOLOR (null none; taken once): the
 // grid window's procedure answers it, as a grid's own answer cannot carry a handle.
 HBRUSH TakeGridEditorBrush();
+// The picture or text the grid made for kViewRenderFormatMessage (null none; taken once).
+HANDLE TakeGridPicture();
+// A window's answer to the message from the grid's: the brush or picture the grid kept in place of
+// its 1.
+LRESULT GridWindowAnswer(UINT message, LONG answer);
+// Where the keyboard given to the grid goes: the cell editor's window, unless the editor has none or
+// is a list box; the grid's window when no cell is edited. Null: the focus stays where it is.
+HWND GridFocusTarget(Grid* grid);
 
 // The grid's answer to a message of its view (the grid window's messages its panes declined): 0
 // when it leaves it to the view window.

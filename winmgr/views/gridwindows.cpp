@@ -158,7 +158,7 @@ LRESULT RouteToEmbeddedGrid(Grid* grid, HWND window, UINT message, WPARAM wParam
     const HeldDrawing held;
     SetCurrentGridWindow(window);
     WinMessage record{lParam, wParam, message, window};
-    answer = grid->WindowMessage(&record);
+    answer = GridWindowAnswer(message, grid->WindowMessage(&record));
   }
   if (message == WM_KEYDOWN && GetRootWin(window) == grid) ScrollForKey(grid, window, wParam);
   if (switched) SetCurrentView(previous);
@@ -299,9 +299,7 @@ LRESULT CALLBACK GridWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         delete root;
       } else {
         WinMessage record{lParam, wParam, message, window};
-        answer = root->WindowMessage(&record);
-        // The editor's brush is a handle, wider than the grid's own answer.
-        if (message == WM_CTLCOLOR && answer != 0) answer = reinterpret_cast<LRESULT>(TakeGridEditorBrush());
+        answer = GridWindowAnswer(message, root->WindowMessage(&record));
       }
     } else if (message == WM_CREATE) {
       const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);

@@ -143,7 +143,26 @@ TEST_F(EmbeddedGridForm, ShownOnARealDisplay) {
   SettleOnDisplay([&] { return IndexOf(GetAxisSelection(*grid->axisParts[0]).second) == 1; });
   EXPECT_EQ(IndexOf(GetAxisSelection(*grid->axisParts[0]).first), 0);
   EXPECT_EQ(IndexOf(GetAxisSelection(*grid->axisParts[0]).second), 1);
+  // The two columns' cells are selected from the first record to the last, and those in sight
+  // show it.
+  const ItemRange& lines = grid->dataPart->selection;
+  EXPECT_EQ(IndexOf(lines.left), 0);
+  EXPECT_EQ(IndexOf(lines.right), 1);
+  EXPECT_EQ(IndexOf(lines.top), 0);
+  EXPECT_EQ(IndexOf(lines.bottom), kRecords - 1);
   SettleOnDisplay([] { return false; });
+  {
+    const int rowTop =
+        RowMiddle(grid, 5) - static_cast<int>(grid->axisParts[1]->PartValue() / GetTwipsPerPixel()) / 2;
+    HDC dc = GetDC(grid->window);
+    for (int column : {0, 1}) {
+      SCOPED_TRACE(column);
+      EXPECT_EQ(GetPixel(dc, ColumnSpan(grid, column).first + 2, rowTop + 2), RGB(0, 0, 0));
+    }
+    EXPECT_EQ(GetPixel(dc, ColumnSpan(grid, 2).first + 2, rowTop + 2), RGB(255, 255, 255))
+        << "a column outside the drag";
+    ReleaseDC(grid->window, dc);
+  }
   EXPECT_EQ(std::system(("import -window root " + shots + ".headings.png").c_str()), 0);
 
   // The first column's cell of the second record, then Shift on the second column's of the fourth.

@@ -10,6 +10,7 @@
 #include "winmgr/grids/panescrolling.h"
 #include "winmgr/views/gridclipboard.h"
 #include "winmgr/views/gridpanes.h"
+#include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/tests/gridclipboard_testing.h"
 #include "winmgr/views/tests/wmfsvg_testing.h"
@@ -158,6 +159,34 @@ TEST_F(GridClipboard, ThePictureIsTheSelectedColumnsWithoutTheSelectorColumnItsE
   DeleteMetaFile(picture->hMF);
   GlobalFree(block);
   ExpectGridAsItWas();
+}
+
+TEST_F(GridClipboard, TheGridItselfAnswersThePictureMessageWithTheHandleItKept) {
+  VELQ_REQUIRE_TOOL(std::system("command -v wmf2svg >/dev/null 2>&1") == 0, "wmf2svg (libwmf-bin)");
+  SelectBlock(1, 0, 1, 1);
+  SetCurrentView(child_);
+  WinMessage ask{0, CF_METAFILEPICT, kViewRenderFormatMessage, TheGrid()->window};
+  const LONG answer = HandleGridViewMessage(&ask, TheGrid());
+  EXPECT_EQ(answer, 1) << "a window object's answer holds no handle";
+  auto block = reinterpret_cast<HANDLE>(GridWindowAnswer(kViewRenderFormatMessage, answer));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(TakeGridPicture(), nullptr) << "taken once";
+  const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(block));
+  ASSERT_NE(picture, nullptr);
+  Recorded seen;
+  EnumMetaFile(nullptr, picture->hMF, Note, reinterpret_cast<LPARAM>(&seen));
+  EXPECT_EQ(seen.extentX, kWidths[1]) << "the selected column";
+  const std::string svg = wmftest::PictureAsSvg(block, folder_, "own");
+  GlobalUnlock(block);
+  EXPECT_NE(svg.find(">NAME<"), std::string::npos) << svg.substr(0, 2000);
+  EXPECT_NE(svg.find(">Person 1<"), std::string::npos) << "the second row's name";
+  EXPECT_EQ(svg.find(">Person 2<"), std::string::npos) << "past the block";
+  DeleteMetaFile(picture->hMF);
+  GlobalFree(block);
+  // A format the grid has no picture of is left to the view window.
+  WinMessage bitmap{0, CF_BITMAP, kViewRenderFormatMessage, TheGrid()->window};
+  EXPECT_EQ(HandleGridViewMessage(&bitmap, TheGrid()), 0);
+  EXPECT_EQ(GridWindowAnswer(kViewRenderFormatMessage, 0), 0);
 }
 
 TEST_F(GridClipboard, OtherFormatsGetNothingAndATextThatFindsNoMemoryIsNotHandedOver) {

@@ -33,6 +33,7 @@ std::vector<std::string> g_calls;
 int g_commitAnswer = 1;
 int g_copyAnswer = 1;
 HWND g_editor = nullptr;
+int g_editorKind = kEditorEdit;
 int g_endEditAnswer = 1;
 int g_designAnswer = 1;
 int g_functionKeyMacro = -1;
@@ -142,6 +143,7 @@ const GridViewCalls kDoubles{
       return 1;
     },
     [](Grid*) { return g_editor; },
+    [](Grid*) { return g_editor != nullptr ? g_editorKind : kNoCellEditor; },
     [](GridPane*) {
       Saw("start edit");
       g_editor = kEditorWindow;
@@ -223,6 +225,7 @@ class GridCommands : public GridSelection {
     g_commitAnswer = 1;
     g_copyAnswer = 1;
     g_editor = nullptr;
+    g_editorKind = kEditorEdit;
     g_endEditAnswer = 1;
     g_designAnswer = 1;
     g_functionKeyMacro = -1;
@@ -864,6 +867,47 @@ TEST_F(GridCommands, ShowDataTogglesTheDataAndInDesignTheBrowseBitAndACrosstabsP
   EXPECT_EQ(Command(IDM_SHOW_DATA), 1);
   EXPECT_EQ(state_.displayFlags & kViewNoDataInDesign, kViewNoDataInDesign);
   grid_->cellEditor = nullptr;
+}
+
+TEST_F(GridCommands, TheKeyboardGoesToTheCellsEditorUnlessItIsAListBox) {
+  struct Case {
+    const char* name;
+    bool editing;
+    int kind;
+    bool editorHasWindow;
+    HWND focus;
+  };
+  const Case cases[] = {
+      {"no cell edited: the grid's window", false, kEditorEdit, false, kGridWindow},
+      {"an edit control", true, kEditorEdit, true, kEditorWindow},
+      {"a combo box", true, kEditorCombo, true, kEditorWindow},
+      {"a popup list, which has no window", true, kEditorPopupList, false, nullptr},
+      {"a list box keeps the focus where it is", true, kEditorListBox, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_editor = c.editing ? kEditorWindow : nullptr;
+    g_editorKind = c.kind;
+    // An editor without a window of its own still counts as an edit.
+    const GridViewCalls* kept = nullptr;
+    GridViewCalls windowless = kDoubles;
+    if (c.editing && !c.editorHasWindow) {
+      windowless.editorWindow = [](Grid*) -> HWND { return nullptr; };
+      kept = SetGridViewCalls(&windowless);
+    }
+    EXPECT_EQ(GridFocusTarget(grid_), c.focus);
+    EXPECT_EQ(Message(WM_SETFOCUS, 0), 0) << "the view window goes on with it";
+    if (kept != nullptr) SetGridViewCalls(kept);
+  }
+  g_editor = nullptr;
+  // The program's own answer: the kind of the in-place editor over the cell, none without one.
+  SetGridViewCalls(nullptr);
+  EXPECT_EQ(DefaultGridViewCalls().editorKind(grid_), kNoCellEditor);
+  ChildWin other(nullptr, RECT{}, 0);
+  grid_->cellEditor = &other;
+  EXPECT_EQ(DefaultGridViewCalls().editorKind(grid_), kEditorEdit) << "an editor of no kind of its own";
+  grid_->cellEditor = nullptr;
+  SetGridViewCalls(&kDoubles);
 }
 
 TEST_F(GridCommands, TheMessagesAnswerAsTheirTableSays) {

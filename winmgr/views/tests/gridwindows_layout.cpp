@@ -24,7 +24,7 @@
 namespace {
 
 constexpr char kTestGridClass[] = "GridWindowTest";
-constexpr UINT kProbe = WM_USER + 7;
+constexpr UINT kProbe = WM_USER + 907;
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 constexpr int kColumnPixels = 60;

@@ -139,6 +139,44 @@ TEST_F(WorksheetGrid, TheLastRowStopsAtTheHorizontalBar) {
   ReleaseDC(grid_->window, dc);
 }
 
+TEST_F(WorksheetGrid, TwoColumnsDraggedInTheHeadingsShowTheirCellsSelectedDownEveryRowInSight) {
+  GridPane* columns = grid_->columnHeaders[0];
+  ASSERT_NE(columns, nullptr);
+  ASSERT_NE(columns->firstVisible, nullptr);
+  const int firstWidth = PaneItemExtent(*columns, *columns->firstVisible);
+  VPos* second = columns->firstVisible->ClonePosition();
+  ASSERT_NE(second, nullptr);
+  second->StepNext();
+  const int secondWidth = PaneItemExtent(*columns, *second);
+  delete second;
+  const int y = (columns->rect.top + columns->rect.bottom) / 2;
+  const LPARAM from = MAKELPARAM(columns->rect.left + firstWidth / 2, y);
+  const LPARAM to = MAKELPARAM(columns->rect.left + firstWidth + secondWidth / 2, y);
+  SendMessage(grid_->window, WM_LBUTTONDOWN, MK_LBUTTON, from);
+  SendMessage(grid_->window, WM_MOUSEMOVE, MK_LBUTTON, to);
+  SendMessage(grid_->window, WM_LBUTTONUP, 0, to);
+  UserPumpUntilIdle();
+  const ItemRange& block = grid_->dataPart->selection;
+  ASSERT_NE(block.top, nullptr) << "the block reaches along the rows";
+  ASSERT_NE(block.bottom, nullptr);
+  EXPECT_EQ(block.left->Index(), 0U);
+  EXPECT_EQ(block.right->Index(), 1U);
+  EXPECT_EQ(block.top->Index(), 0U) << "from the first record";
+  EXPECT_EQ(block.bottom->Index(), static_cast<DWORD>(People() - 1)) << "to the last";
+  InvalidateRect(grid_->window, nullptr, FALSE);
+  UserPumpUntilIdle();
+  HDC dc = GetDC(grid_->window);
+  const int left = data_->rect.left;
+  for (int row : {1, InSight() - 1}) {
+    SCOPED_TRACE(row);
+    const int top = data_->rect.top + row * RowPixels() + 2;
+    EXPECT_EQ(GetPixel(dc, left + 2, top), RGB(0, 0, 0)) << "the first column's cell, inverted";
+    EXPECT_EQ(GetPixel(dc, left + firstWidth + 2, top), RGB(0, 0, 0)) << "the second's";
+    EXPECT_EQ(GetPixel(dc, left + firstWidth + secondWidth + 2, top), RGB(255, 255, 255)) << "the third's";
+  }
+  ReleaseDC(grid_->window, dc);
+}
+
 TEST_F(WorksheetGrid, TheGridTakesTheKeyboardWhenShownAndWhenPressed) {
   EXPECT_EQ(GetFocus(), grid_->window) << "shown in the view that had the keyboard";
   SetFocus(nullptr);
