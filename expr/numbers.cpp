@@ -16,9 +16,24 @@ constexpr std::size_t kMaxIntegerDigits = 128;
 constexpr WORD kUnlimitedWidth = 80;
 constexpr SHORT kUnlimitedDecimals = 15;
 const char kOverflow[] = "[OVERFLOW]";
+constexpr double kFixedBelow = 1e7;
+// Whole numbers below this have every digit exact in a double and in the 17 significant ones.
+constexpr double kWholeBelow = 1e15;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// The value with its 9 decimal places.
+void WriteFixed(double value, char* out, std::size_t size) {
+  const std::to_chars_result fixed =
+      size > 0 ? std::to_chars(out, out + size - 1, value, std::chars_format::fixed, kRoundDecimals)
+               : std::to_chars_result{out, std::errc::value_too_large};
+  if (fixed.ec != std::errc()) {
+    std::snprintf(out, size, "%.*f", kRoundDecimals, value);
+  } else {
+    *fixed.ptr = '\0';
+  }
 }
 
 // The decimal digits of a value rounded to 9 places, as "integer.fraction". A double carries 17
@@ -27,6 +42,11 @@ bool IsDigit(char c) {
 // The conversions are the C++ library's, which give printf's digits in the C locale without its
 // format parsing: a field's number is formatted at every paint of it.
 void RoundedDigits(double value, char* out, std::size_t size) {
+  // Below ten million the exponent is at most 7 even where the rounding carries: the fixed form.
+  if (value < kFixedBelow) {
+    WriteFixed(value, out, size);
+    return;
+  }
   char mantissa[32];
   const std::to_chars_result written = std::to_chars(mantissa, mantissa + sizeof mantissa - 1, value,
                                                      std::chars_format::scientific, kSignificantDigits - 1);
@@ -38,14 +58,7 @@ void RoundedDigits(double value, char* out, std::size_t size) {
   const int exponent = std::atoi(std::strchr(mantissa, 'e') + 1);
   const int wanted = exponent + 1 + kRoundDecimals;
   if (wanted <= kSignificantDigits) {
-    const std::to_chars_result fixed =
-        size > 0 ? std::to_chars(out, out + size - 1, value, std::chars_format::fixed, kRoundDecimals)
-                 : std::to_chars_result{out, std::errc::value_too_large};
-    if (fixed.ec != std::errc()) {
-      std::snprintf(out, size, "%.*f", kRoundDecimals, value);
-    } else {
-      *fixed.ptr = '\0';
-    }
+    WriteFixed(value, out, size);
     return;
   }
   // Digits: the mantissa's, then zeros; the point stands behind exponent + 1 of them.
@@ -143,6 +156,18 @@ EXPRAPI void DOUBLETOA(double value, WORD size, LPSTR buffer) {
   if (!std::isfinite(value)) {
     WriteCut(buffer, size, kOverflow);
     return;
+  }
+  // A whole number is its integer's digits; one that does not fit takes the stars below.
+  if (std::fabs(value) < kWholeBelow && value == std::trunc(value)) {
+    char whole[24];
+    const std::to_chars_result written =
+        std::to_chars(whole, whole + sizeof whole, static_cast<long long>(value));
+    const auto length = static_cast<std::size_t>(written.ptr - whole);
+    if (written.ec == std::errc() && length < size) {
+      std::memcpy(buffer, whole, length);
+      buffer[length] = '\0';
+      return;
+    }
   }
   char digits[400];
   RoundedDigits(std::fabs(value), digits, sizeof digits);

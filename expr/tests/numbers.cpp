@@ -75,22 +75,30 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Intl, WriteNumber,
-    ::testing::Values(WriteCase{kUS, 1e-11, 10, "0"}, WriteCase{kUS, 2.5, 2, "2"}, WriteCase{kUS, 25, 2, "*"},
-                      WriteCase{kUS, -0.05, 6, "-0.05"}, WriteCase{kUS, 0, 5, "0"},
-                      WriteCase{kUS, -0.0, 5, "0"}, WriteCase{kUS, -1e-12, 5, "0"},
-                      WriteCase{kUS, 1234.5, 20, "1234.5"}, WriteCase{kUS, -1234.5, 20, "-1234.5"},
-                      WriteCase{kUS, 1e20, 30, "100000000000000000000"},
-                      WriteCase{kUS, 1.5e25, 40, "15000000000000000000000000"},
-                      WriteCase{kUS, 123456789.123456789, 30, "123456789.12345679"},
-                      WriteCase{kUS, 99999999.9999999999, 30, "100000000"},
-                      WriteCase{kUS, 1e130, 200, "[OVERFLOW]"}, WriteCase{kUS, kNaN, 20, "[OVERFLOW]"},
-                      WriteCase{kUS, kInf, 20, "[OVERFLOW]"}, WriteCase{kUS, kInf, 4, "[OV"},
-                      WriteCase{kUS, 0.000123, 5, "0"}, WriteCase{kUS, 0.000123, 8, "0.00012"},
-                      WriteCase{kUS, 123.456, 6, "123.4"}, WriteCase{kUS, -123.456, 6, "-123"},
-                      WriteCase{kUS, -123.456, 4, "***"}, WriteCase{kUS, 1.0 / 3, 20, "0.333333333"},
-                      WriteCase{kUS, 2.0 / 3, 20, "0.666666667"}, WriteCase{kUS, 0.9999999999, 20, "1"},
-                      WriteCase{kUS, 1e9 + 0.5, 20, "1000000000.5"}, WriteCase{kUS, 7, 1, ""},
-                      WriteCase{kDE, 1234.5, 20, "1234,5"}, WriteCase{kDE, -0.5, 20, "-0,5"}));
+    ::testing::Values(
+        WriteCase{kUS, 1e-11, 10, "0"}, WriteCase{kUS, 2.5, 2, "2"}, WriteCase{kUS, 25, 2, "*"},
+        WriteCase{kUS, -0.05, 6, "-0.05"}, WriteCase{kUS, 0, 5, "0"}, WriteCase{kUS, -0.0, 5, "0"},
+        WriteCase{kUS, -1e-12, 5, "0"}, WriteCase{kUS, 1234.5, 20, "1234.5"},
+        WriteCase{kUS, -1234.5, 20, "-1234.5"}, WriteCase{kUS, 1e20, 30, "100000000000000000000"},
+        WriteCase{kUS, 1.5e25, 40, "15000000000000000000000000"},
+        WriteCase{kUS, 123456789.123456789, 30, "123456789.12345679"},
+        WriteCase{kUS, 99999999.9999999999, 30, "100000000"}, WriteCase{kUS, 1e130, 200, "[OVERFLOW]"},
+        WriteCase{kUS, kNaN, 20, "[OVERFLOW]"}, WriteCase{kUS, kInf, 20, "[OVERFLOW]"},
+        WriteCase{kUS, kInf, 4, "[OV"}, WriteCase{kUS, 0.000123, 5, "0"},
+        WriteCase{kUS, 0.000123, 8, "0.00012"}, WriteCase{kUS, 123.456, 6, "123.4"},
+        WriteCase{kUS, -123.456, 6, "-123"}, WriteCase{kUS, -123.456, 4, "***"},
+        WriteCase{kUS, 1.0 / 3, 20, "0.333333333"}, WriteCase{kUS, 2.0 / 3, 20, "0.666666667"},
+        WriteCase{kUS, 0.9999999999, 20, "1"}, WriteCase{kUS, 1e9 + 0.5, 20, "1000000000.5"},
+        WriteCase{kUS, 7, 1, ""}, WriteCase{kDE, 1234.5, 20, "1234,5"}, WriteCase{kDE, -0.5, 20, "-0,5"},
+        // Whole numbers either side of fifteen digits, and where they just fit.
+        WriteCase{kUS, 999999999999999.0, 20, "999999999999999"},
+        WriteCase{kUS, -999999999999999.0, 20, "-999999999999999"},
+        WriteCase{kUS, 1e15, 20, "1000000000000000"},
+        WriteCase{kUS, 12345678901234567.0, 30, "12345678901234568"}, WriteCase{kUS, -25, 4, "-25"},
+        WriteCase{kUS, -25, 3, "**"}, WriteCase{kUS, 100000, 6, "*****"},
+        // Either side of ten million, and a rounding that carries up to it.
+        WriteCase{kUS, 9999999.25, 20, "9999999.25"}, WriteCase{kUS, 9999999.9999999999, 20, "10000000"},
+        WriteCase{kUS, 10000000.125, 20, "10000000.125"}, WriteCase{kUS, 9999999.0000000004, 20, "9999999"}));
 
 TEST_F(Conversions, WriteNumberOfSizeZeroWritesNothing) {
   char text[2] = "x";

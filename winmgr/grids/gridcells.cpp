@@ -291,7 +291,10 @@ BOOL IsFieldDataLoaded(DWORD fieldId, BYTE* record) {
 int PaintCellText(HDC dc, Grid* grid, const WorksheetCell& cells, int y, int x, const ValueItem* row,
                   BYTE* rowRecord, const ValueItem* column) {
   if (column == nullptr) return 0;
-  const int pixel = OnePixel(dc);
+  // Text written in place of the cell needs no rectangle: the pixel's conversion is left out.
+  const bool writesText = (grid->flags & (kGridWritesCellText | kGridPaintingRows)) == kGridWritesCellText &&
+                          !IsPictureItem(*column);
+  const int pixel = writesText ? 1 : OnePixel(dc);
   const DocPartBase* rows = grid->axisParts[1];
   const DWORD height =
       row != nullptr && row->Size() != 0 ? DWORD{row->Size()} : (rows != nullptr ? rows->PartSize() : 0);

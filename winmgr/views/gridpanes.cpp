@@ -293,7 +293,7 @@ LONG PaintDataPaneCells(HDC dc, GridPane* pane, const WorksheetCell& cells) {
           }
           x += extent;
         }
-        if (column->IsAtLast()) break;
+        // Stepping past the last column ends the loop at its end test: no probe of the next one.
         column->StepNext();
       }
       delete column;

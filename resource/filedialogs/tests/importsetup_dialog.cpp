@@ -1,16 +1,18 @@
 // The Import Setup dialog's window procedure on its template: the four mapping lists scrolled together
 // by one bar, the cursors over the lists, the wrapper's message results and the property removed when
-// the dialog goes.
+// the dialog goes; and the dialog run modally as the merge and the import run it, answered by keys.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "datamgr/fields/matchtables.h"
 #include "kernel.h"
 #include "resource/filedialogs/importsetup.h"
 #include "resource/framework/messagedialog.h"
 #include "resource/framework/tests/lists_fixture.h"
 #include "user.h"
+#include "user/testing.h"
 #include "utils/propatoms.h"
 
 namespace {
@@ -158,6 +160,109 @@ TEST_F(ImportSetupTest, ATitledRunShowsItsTitle) {
   EXPECT_STREQ(caption, "Import Setup");
   DestroyWindow(other);
   EXPECT_EQ(GetProp(other, PropertyAtomName(kWindowDatumAtom)), nullptr);
+}
+
+// ---- The dialog run as the merge runs it ----------------------------------------------------------
+
+// What the run's dialog showed while it was up; then the key that answers it.
+struct ModalSeen {
+  bool ran = false;
+  bool visible = false;
+  bool ours = false;
+  int barHigh = -1;
+  std::string caption;
+  UINT key = 0;
+};
+ModalSeen g_modal;
+
+void CALLBACK AnswerMappingDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND dialog = GetActiveWindow();
+  g_modal.ran = true;
+  if (dialog == nullptr) return;
+  g_modal.visible = IsWindowVisible(dialog) != FALSE;
+  g_modal.ours =
+      GetDlgItem(dialog, kMappingScrollBar) != nullptr && GetDlgItem(dialog, kMappingFieldList) != nullptr;
+  int low = 0;
+  GetScrollRange(GetDlgItem(dialog, kMappingScrollBar), SB_CTL, &low, &g_modal.barHigh);
+  char caption[64] = "";
+  GetWindowText(dialog, caption, sizeof caption);
+  g_modal.caption = caption;
+  UserInjectKey(g_modal.key, true);
+  UserInjectKey(g_modal.key, false);
+}
+
+class ImportSetupRun : public liststest::ListsTest {
+ protected:
+  void SetUp() override {
+    liststest::ListsTest::SetUp();
+    // The answer comes from a timer inside the dialog's own loop, which waits for it by the clock.
+    UserSetFakeClock(false);
+    ASSERT_TRUE(InstallMessageDialogs());
+    if (PropertyAtoms == nullptr) PropertyAtoms = CreatePropertyAtoms();
+    previous_ = GetTransferServices();
+    InstallImportSetupDialog();
+    // The matcher's answer for two tables: ID and NAME paired, CITY of the source left out.
+    entries_[0] = FieldMatchEntry{kFieldMapMatched, MAKELONG(1, 1), MAKELONG(1, 1)};
+    entries_[1] = FieldMatchEntry{kFieldMapMatched, MAKELONG(2, 1), MAKELONG(3, 1)};
+    entries_[2] = FieldMatchEntry{0, MAKELONG(3, 1), 0xAAAAAAAA};
+    mapping_.options = 5;
+    mapping_.matchKeyCount = 1;
+    mapping_.entryCount = 3;
+    mapping_.fieldMap = entries_;
+  }
+  void TearDown() override {
+    SetTransferServices(previous_);
+    UserPumpUntilIdle();
+    liststest::ListsTest::TearDown();
+  }
+  int Run(UINT key, BYTE flags) {
+    g_modal = ModalSeen{};
+    g_modal.key = key;
+    SetActiveWindow(parent.m_hWnd);
+    SetTimer(nullptr, 0, 10, AnswerMappingDialog);
+    return RunFieldMappingDialog(nullptr, nullptr, flags, &mapping_);
+  }
+  void ExpectTheMatchersMapping() {
+    EXPECT_EQ(mapping_.options, 5u);
+    EXPECT_EQ(mapping_.matchKeyCount, 1);
+    EXPECT_EQ(mapping_.entryCount, 3);
+    EXPECT_EQ(mapping_.fieldMap, static_cast<LPVOID>(entries_));
+    const DWORD seconds[] = {MAKELONG(1, 1), MAKELONG(2, 1), MAKELONG(3, 1)};
+    const DWORD firsts[] = {MAKELONG(1, 1), MAKELONG(3, 1), 0xAAAAAAAA};
+    for (int i = 0; i < 3; ++i) {
+      // The entries are packed: their fields are read into aligned copies.
+      const WORD flags = entries_[i].flags;
+      const DWORD second = entries_[i].second;
+      const DWORD first = entries_[i].first;
+      EXPECT_EQ(flags, i < 2 ? kFieldMapMatched : 0) << i;
+      EXPECT_EQ(second, seconds[i]) << i;
+      EXPECT_EQ(first, firsts[i]) << i;
+    }
+  }
+
+  TransferServices previous_{};
+  FieldMatchEntry entries_[3]{};
+  MappingRecord mapping_{};
+};
+
+TEST_F(ImportSetupRun, OkAnswersOneAndKeepsTheMatchersMapping) {
+  EXPECT_EQ(Run(VK_RETURN, kMappingDocumentFile | kMappingOmitKinds), 1);
+  EXPECT_TRUE(g_modal.ran);
+  EXPECT_TRUE(g_modal.visible);
+  EXPECT_TRUE(g_modal.ours);
+  EXPECT_EQ(g_modal.barHigh, 3);
+  EXPECT_EQ(g_modal.caption, "Import Velquist File Setup");
+  ExpectTheMatchersMapping();
+  EXPECT_EQ(GetActiveWindow(), parent.m_hWnd);
+}
+
+TEST_F(ImportSetupRun, CancelAnswersZeroAndLeavesTheMappingAsItWas) {
+  EXPECT_EQ(Run(VK_ESCAPE, kMappingDatabases), 0);
+  EXPECT_TRUE(g_modal.ran);
+  EXPECT_TRUE(g_modal.ours);
+  EXPECT_EQ(g_modal.caption, "Field Mapping");
+  ExpectTheMatchersMapping();
 }
 
 }  // namespace

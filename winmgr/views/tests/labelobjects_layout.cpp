@@ -125,6 +125,42 @@ TEST_F(LabelObjects, AFieldStartingPastTheRightEdgeGetsNoObject) {
   EXPECT_TRUE(Of(built, kObjectKindText).empty());
 }
 
+// A memo is made 20 characters wide, whatever its stored width (10 in a dBASE file): as wide as a
+// field of 20 characters in its place, wider than one of 10. Each table holds the field in the
+// street's slot, alone on its line, on a label wide enough to hold it.
+TEST_F(LabelObjects, AMemoFieldIsMadeTwentyCharactersWide) {
+  const struct Case {
+    const char* file;
+    const char* notes;
+    const char* value;
+  } cases[] = {{"MEMO.DBF", "M", "a note of the record much longer than twenty characters"},
+               {"TWENTY.DBF", "C(20)", "twenty characters ok"},
+               {"TEN.DBF", "C(10)", "ten chars"}};
+  LabelDefinition wide = kThreeAcross;
+  wide.columns = 0;
+  wide.width = 8000;
+  LONG widths[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.notes);
+    ASSERT_TRUE(OpenWrittenTable(
+        c.file,
+        std::string("FIRST C(12); LAST C(14); NOTES ") + c.notes + "; CITY C(30); STATE C(2); ZIP C(5)",
+        std::string("[('Ann', 'Alder', '") + c.value + "', 'Lima', 'LI', '10001')]"));
+    RAddressLayoutReader reader;
+    ASSERT_TRUE(PlaceThreeLines(&reader, kState));
+    const Built built = Build(reader, kViewMailingLabels, wide);
+    const std::vector<Made> fields = Of(built, kObjectKindField);
+    ASSERT_EQ(fields.size(), 6U);
+    const Made& notes = fields[2];
+    ASSERT_EQ(notes.field, kStreet);
+    EXPECT_LT(notes.bounds.right, built.label.right);
+    widths[i] = notes.bounds.right - notes.bounds.left;
+  }
+  EXPECT_EQ(widths[0], widths[1]);
+  EXPECT_GT(widths[0], widths[2]);
+}
+
 TEST_F(LabelObjects, TheViewTakesTheKindColumnsFeedAndCount) {
   ASSERT_TRUE(OpenAddresses(1));
   RAddressLayoutReader reader;
