@@ -392,7 +392,7 @@ TEST(ViewDefinitionItems, NewItemsTakeTheFirstNameNoViewHas) {
                {ViewItemKind::kWorksheet, "Worksheet 1"},
                {ViewItemKind::kCrosstab, "CrossTab 1"}};
   for (const auto& n : names) EXPECT_EQ(MakeUniqueViewName(&document, n.kind), n.name);
-  // A labels specification stays unnamed until its dialog names it.
+  // A labels definition item stays unnamed until its dialog names it.
   EXPECT_STREQ(GetStringText(LabelsDefinitionItem().name), "");
   EXPECT_EQ(document.viewNameCounters[0], 4);
   DestroyHandleList(document.views);
