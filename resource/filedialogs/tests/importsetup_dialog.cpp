@@ -175,9 +175,12 @@ struct ModalSeen {
 };
 ModalSeen g_modal;
 
-void CALLBACK AnswerMappingDialog(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  HWND dialog = GetActiveWindow();
+// The owner hears WM_ENTERIDLE once the dialog's loop has nothing to do: the dialog is up and shown,
+// and a headless loop would end it at its next idle look unless something arrives first, so the
+// answer is given there (a timer may come due only after that look on a fast machine).
+WNDPROC g_ownerProc = nullptr;
+
+void AnswerMappingDialog(HWND dialog) {
   g_modal.ran = true;
   if (dialog == nullptr) return;
   g_modal.visible = IsWindowVisible(dialog) != FALSE;
@@ -192,12 +195,16 @@ void CALLBACK AnswerMappingDialog(HWND, UINT, UINT_PTR id, DWORD) {
   UserInjectKey(g_modal.key, false);
 }
 
+LRESULT CALLBACK AnsweringOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX && !g_modal.ran)
+    AnswerMappingDialog(reinterpret_cast<HWND>(lParam));
+  return CallWindowProc(g_ownerProc, window, message, wParam, lParam);
+}
+
 class ImportSetupRun : public liststest::ListsTest {
  protected:
   void SetUp() override {
     liststest::ListsTest::SetUp();
-    // The answer comes from a timer inside the dialog's own loop, which waits for it by the clock.
-    UserSetFakeClock(false);
     ASSERT_TRUE(InstallMessageDialogs());
     if (PropertyAtoms == nullptr) PropertyAtoms = CreatePropertyAtoms();
     previous_ = GetTransferServices();
@@ -220,8 +227,11 @@ class ImportSetupRun : public liststest::ListsTest {
     g_modal = ModalSeen{};
     g_modal.key = key;
     SetActiveWindow(parent.m_hWnd);
-    SetTimer(nullptr, 0, 10, AnswerMappingDialog);
-    return RunFieldMappingDialog(nullptr, nullptr, flags, &mapping_);
+    g_ownerProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(parent.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnsweringOwnerProc)));
+    const int answer = RunFieldMappingDialog(nullptr, nullptr, flags, &mapping_);
+    SetWindowLongPtr(parent.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
+    return answer;
   }
   void ExpectTheMatchersMapping() {
     EXPECT_EQ(mapping_.options, 5u);
