@@ -52,9 +52,15 @@ struct PageTable {
   std::array<BYTE, 256> classes{};
   std::array<bool, 256> lead{};
   std::array<bool, 256> ascii{};  // the byte stands for the ASCII character of its own number
-  std::array<DWORD, 256> primary{};
-  std::array<DWORD, 256> secondary{};
-  std::array<BYTE, 256> tertiary{};
+  // Only comparisons weigh characters, and finding a letter's base takes a look-alike search for each
+  // character: the weights are made on a page's first comparison, not with its tables.
+  struct Weights {
+    std::array<DWORD, 256> primary{};
+    std::array<DWORD, 256> secondary{};
+    std::array<BYTE, 256> tertiary{};
+  };
+  mutable std::once_flag weighed;
+  mutable Weights weights;
 };
 
 // A converter between two encodings, opened on first use.
@@ -138,37 +144,37 @@ std::string Transliterate(char32_t c, const char* target) {
   return out;
 }
 
-void SetWeights(PageTable& t, int b) {
+void SetWeights(const PageTable& t, PageTable::Weights& w, int b) {
   char32_t u = t.unicode[b];
   locale_t loc = Utf8Locale();
   if (t.lead[b]) {
-    t.primary[b] = Weight(kGroupDoubleByte, static_cast<DWORD>(b) << 8);
+    w.primary[b] = Weight(kGroupDoubleByte, static_cast<DWORD>(b) << 8);
     return;
   }
   if (u == kNoChar || u < 0x20 || (u >= 0x7F && u < 0xA0) ||
       (loc && iswcntrl_l(static_cast<wint_t>(u), loc))) {
-    t.primary[b] = Weight(kGroupControl, static_cast<DWORD>(b));
+    w.primary[b] = Weight(kGroupControl, static_cast<DWORD>(b));
     return;
   }
   if (t.classes[b] & kAlpha) {
     char32_t folded = loc ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(u), loc)) : u;
     std::string base =
         folded < 0x80 ? std::string(1, static_cast<char>(folded)) : Transliterate(folded, "ASCII");
-    t.tertiary[b] = (t.classes[b] & kUpper) ? 1 : 0;
+    w.tertiary[b] = (t.classes[b] & kUpper) ? 1 : 0;
     if (!base.empty() && base[0] >= 'a' && base[0] <= 'z') {
-      t.primary[b] = Weight(kGroupLatin, static_cast<BYTE>(base[0]));
-      t.secondary[b] = folded < 0x80 ? 0 : static_cast<DWORD>(folded);
+      w.primary[b] = Weight(kGroupLatin, static_cast<BYTE>(base[0]));
+      w.secondary[b] = folded < 0x80 ? 0 : static_cast<DWORD>(folded);
     } else {
-      t.primary[b] = Weight(kGroupOtherLetter, static_cast<DWORD>(folded));
+      w.primary[b] = Weight(kGroupOtherLetter, static_cast<DWORD>(folded));
     }
     return;
   }
   std::string base = u < 0x80 ? std::string(1, static_cast<char>(u)) : Transliterate(u, "ASCII");
   if (base.size() == 1 && base[0] >= '0' && base[0] <= '9') {
-    t.primary[b] = Weight(kGroupDigit, static_cast<BYTE>(base[0]));
-    t.secondary[b] = u < 0x80 ? 0 : static_cast<DWORD>(u);
+    w.primary[b] = Weight(kGroupDigit, static_cast<BYTE>(base[0]));
+    w.secondary[b] = u < 0x80 ? 0 : static_cast<DWORD>(u);
   } else {
-    t.primary[b] = Weight(kGroupSymbol, static_cast<DWORD>(u));
+    w.primary[b] = Weight(kGroupSymbol, static_cast<DWORD>(u));
   }
 }
 
@@ -229,13 +235,21 @@ std::unique_ptr<PageTable> BuildPage(UINT codePage) {
     }
     if (u >= '0' && u <= '9') t->classes[b] |= kDigit;
   }
-  for (int b = 0; b < 256; ++b) SetWeights(*t, b);
   return t;
 }
 
 std::mutex& TableMutex() {
   static std::mutex m;
   return m;
+}
+
+// The page's weights, made on first use under the tables' lock (the look-alike search needs it).
+const PageTable::Weights& WeightsOf(const PageTable& t) {
+  std::call_once(t.weighed, [&t] {
+    std::lock_guard<std::mutex> lock(TableMutex());
+    for (int b = 0; b < 256; ++b) SetWeights(t, t.weights, b);
+  });
+  return t.weights;
 }
 
 // Tables live for the whole run: the current-page pointers below point into this cache.
@@ -425,7 +439,7 @@ std::string FromUtf8(const PageTable& t, std::string_view text) {
 }
 
 // One character's weights at a collation level, and the step to the next character.
-DWORD LevelWeight(const PageTable& t, const char*& p, int level) {
+DWORD LevelWeight(const PageTable& t, const PageTable::Weights& weights, const char*& p, int level) {
   auto b = static_cast<BYTE>(*p);
   if (t.lead[b] && p[1] != '\0') {
     DWORD w =
@@ -434,7 +448,7 @@ DWORD LevelWeight(const PageTable& t, const char*& p, int level) {
     return w;
   }
   ++p;
-  return level == 0 ? t.primary[b] : level == 1 ? t.secondary[b] : t.tertiary[b];
+  return level == 0 ? weights.primary[b] : level == 1 ? weights.secondary[b] : weights.tertiary[b];
 }
 
 int Collate(LPCSTR a, LPCSTR b, int levels) {
@@ -444,12 +458,13 @@ int Collate(LPCSTR a, LPCSTR b, int levels) {
   // The same bytes weigh the same at every level: equal keys, the common case of a search, are not
   // walked once a level.
   if (std::strcmp(a, b) == 0) return 0;
+  const PageTable::Weights& w = WeightsOf(t);
   for (int level = 0; level < levels; ++level) {
     const char* p = a;
     const char* q = b;
     while (*p && *q) {
-      DWORD wp = LevelWeight(t, p, level);
-      DWORD wq = LevelWeight(t, q, level);
+      DWORD wp = LevelWeight(t, w, p, level);
+      DWORD wq = LevelWeight(t, w, q, level);
       if (wp != wq) return wp < wq ? -1 : 1;
     }
     if (*p || *q) return *p ? 1 : -1;

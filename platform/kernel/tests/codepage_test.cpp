@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -284,6 +285,33 @@ TEST_F(CodePage, OtherSingleBytePageCasesItsOwnLetters) {
   // Latin-1 under its Windows number: 0x80 is a control code there, not the euro sign.
   ASSERT_TRUE(SetAnsiCodePage(28591));
   EXPECT_EQ(AnsiToUtf8("\xe9\x80"), "\u00e9\u0080");
+}
+
+// A page's first comparisons may come from several threads at once: each gets the order one
+// thread alone gets, with the page's letters beside their base letters.
+TEST_F(CodePage, FirstComparisonsOnManyThreadsOrderAsOne) {
+  ASSERT_TRUE(SetAnsiCodePage(1257));
+  auto orders = [] {
+    std::vector<int> signs;
+    for (int x = 1; x < 256; ++x)
+      for (int y = 1; y < 256; ++y) {
+        const char a[] = {static_cast<char>(x), '\0'};
+        const char b[] = {static_cast<char>(y), '\0'};
+        signs.push_back(Sign(lstrcmp(a, b)) * 3 + Sign(lstrcmpi(a, b)));
+      }
+    return signs;
+  };
+  std::vector<std::vector<int>> seen(6);
+  std::vector<std::thread> threads;
+  threads.reserve(seen.size());
+  for (auto& s : seen) threads.emplace_back([&s, &orders] { s = orders(); });
+  for (auto& t : threads) t.join();
+  for (const auto& s : seen) EXPECT_EQ(s, seen[0]);
+  EXPECT_EQ(orders(), seen[0]);
+  // Baltic: 0xE8 is c caron, between c and d.
+  EXPECT_LT(lstrcmp("c", "\xe8"), 0);
+  EXPECT_LT(lstrcmp("\xe8", "d"), 0);
+  EXPECT_EQ(lstrcmpi("\xc8", "\xe8"), 0);
 }
 
 // Text converts to UTF-8 as its characters do one by one, as iconv converts each (a run of ASCII
