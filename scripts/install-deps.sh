@@ -10,7 +10,7 @@ packages=(
   libpango1.0-dev fonts-liberation2 fonts-dejavu-core
   xvfb xdotool x11-apps x11-utils openbox imagemagick xclip libwmf-bin
   libtiff-dev libgif-dev python3-pil
-  python3 python3-dbfread python3-dbf python3-olefile libolecf-utils libgsf-bin libgsf-1-dev crudini libdbd-xbase-perl libxbase64-dev gdal-bin libshp-dev poppler-utils
+  python3 python3-dbfread python3-dbf python3-olefile libolecf-utils libgsf-bin libgsf-1-dev crudini libdbd-xbase-perl libxbase64-dev gdal-bin libgdal-dev libshp-dev poppler-utils
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3 postgresql
   gnumeric python3-xlrd
   qpdf libcups2-dev cups cups-client printer-driver-cups-pdf
