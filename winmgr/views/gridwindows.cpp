@@ -408,13 +408,17 @@ void GridWin::ReleaseOwnDC(BOOL printing) {
   } else if (ownDCUses_ > 0) {
     --ownDCUses_;
   }
-  if (ownDCUses_ != 0 || printDC_ != nullptr) return;
-  PutDrawingBack();
-  if (ownDC_ != nullptr) {
+  if (ownDCUses_ == 0 && ownDC_ != nullptr) {
+    // A caller's DC still held keeps the program drawing, but no longer on a DC given back.
+    if (printDC_ != nullptr && DrawingDC == ownDC_) {
+      ResetViewDrawCache();
+      DrawingDC = TextReferenceDC = DrawCacheDC = printDC_;
+    }
     SetMapMode(ownDC_, MM_TEXT);
     ReleaseDC(window, ownDC_);
     ownDC_ = nullptr;
   }
+  if (ownDCUses_ == 0 && printDC_ == nullptr) PutDrawingBack();
 }
 
 LONG GridWin::MoveGridCell(GridPane* pane, const ItemPair& place, BOOL edit) {

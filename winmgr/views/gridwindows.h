@@ -93,9 +93,9 @@ class GridWin : public Grid {
   // view's scale to be put back by ReleaseOwnDC. Null, changing nothing, while the grid is disabled
   // or when the window gives no DC.
   HDC PrepareGridDC(HDC dc);
-  // Gives back the caller's DC (printing) or one use of the own DC; when neither is held any more the
-  // kept DCs and scale are put back, and the own DC goes back to the window with its last use.
-  // Nothing while the grid paints itself.
+  // Gives back the caller's DC (printing) or one use of the own DC. The own DC goes back to the
+  // window with its last use, even while a caller's DC is held; the kept DCs and scale are put back
+  // once neither is held. Nothing while the grid paints itself.
   void ReleaseOwnDC(BOOL printing);
   // The cell already current with its editor open keeps the press for the editor; otherwise the cell
   // becomes current and the parent hears of it: its answer 0 lets the press go (the capture released
