@@ -56,12 +56,6 @@ class HeldDrawing {
   HDC cache_;
 };
 
-void MapToTwips(HDC dc) {
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, kTwipsPerInch, kTwipsPerInch, nullptr);
-  SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
-}
-
 // The window's DC mapped to twips for a grid's construction. Without a current view it also stands
 // in as the view's DCs (and the screen's pixel length is measured on it) until the holder goes.
 class ConstructionDC {
@@ -193,6 +187,12 @@ bool RegisterGridClass(LPCSTR className, WNDPROC procedure) {
 }
 
 }  // namespace
+
+void MapToTwips(HDC dc) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, kTwipsPerInch, kTwipsPerInch, nullptr);
+  SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+}
 
 BOOL RegisterEmbeddedGridClass() {
   if (!g_embeddedRegistered)

@@ -16,6 +16,8 @@ inline constexpr char kEmbeddedGridClass[] = "tvu";
 inline constexpr UINT kGridWindowClassStyle = CS_CLASSDC | CS_DBLCLKS;
 inline constexpr int kGridWindowBackground = COLOR_BTNSHADOW + 1;
 
+// Maps the DC to twips: 1440 logical units an inch at the device's resolution.
+void MapToTwips(HDC dc);
 // Registers the embedded grid's class once (TRUE when it is registered).
 BOOL RegisterEmbeddedGridClass();
 // Registers a class of GridWindowProc under the name (the dialogs' grid control has its own name).
