@@ -301,6 +301,9 @@ int PlaceCachedRow(const BYTE* record, const BYTE* before, WORD tableId, WORD mo
         first = row;
       else
         last = row;
+      // The run has the new row on the far side of the record before: what the run says of the rows
+      // between them no longer holds, so the new row moves alone rather than its run onto itself.
+      if (RunHolds(first, last, anchor)) first = last = row;
     }
     if (skipping && link != RowLinkEnd()) {
       // The records skipped were not read: a gap row keeps their place.

@@ -92,6 +92,7 @@
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldpicker.h"
 #include "winmgr/views/gridcommits.h"
+#include "winmgr/views/gridtextheights.h"
 #include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/picturefilters.h"
 #include "winmgr/views/pictureobjects.h"
@@ -391,6 +392,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.
   InstallGridAnswers();
   InstallGridViewHost();
+  // Rows are sized from their fonts' text heights on the view's DCs.
+  InstallGridTextHeights();
   SetGridCommandStateQuery([](UINT id) { return IsCommandEnabled(id, 0); });
   // A grid's cells are edited in place by the grid windows' editors.
   InstallCellEditorFactory();

@@ -127,11 +127,14 @@ void InPlaceEditor::ComputeLayout() {
   RECT logical{};
   if (cell == nullptr || !cell->CellRect(&logical)) return;
   const LONG textHeight = static_cast<LONG>(TextHeightPixels(window, font)) * pixel;
+  const LONG cellBottom = logical.bottom;
   logical.left += pixel;
   logical.top += pixel;
   logical.right -= 2 * pixel;
   logical.bottom -= 2 * pixel;
-  const LONG room = std::max<LONG>(0, (logical.bottom - logical.top - pixel - textHeight) / pixel);
+  // The cell paints its text a pixel above its bottom: measured from the cell's own bottom, the room
+  // puts the edited text there too, above the window's top when the row is no taller than the text.
+  const LONG room = (cellBottom - logical.top - pixel - textHeight) / pixel;
   RECT shown{};
   IntersectRect(&shown, &logical, &clip);
   position = ToDevice(shown);

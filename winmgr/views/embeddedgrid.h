@@ -38,8 +38,9 @@ Grid* GetSharedEmbeddedGrid();
 // Destroys the shared grid and its window (at the program's end, and between tests).
 void ReleaseSharedEmbeddedGrid();
 
-// Places the live grid on the current view as a new embedded grid object over the rectangle (view
-// units, the main layout's record body): the view's embedded grid becomes the grid, the object is
+// Places the live grid on the current view as a new embedded grid object in the main layout's record
+// body over the rectangle (view units of the page, as the form's other objects are placed): the
+// view's embedded grid becomes the grid, the object is
 // the only one selected and the last of the tab order. The object's index, or 0 when it could not be made
 // (the grid is then the caller's again).
 WORD PlaceEmbeddedGrid(Grid* grid, const LongRect& rect);

@@ -56,12 +56,6 @@ class HeldDrawing {
   HDC cache_;
 };
 
-void MapToTwips(HDC dc) {
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, kTwipsPerInch, kTwipsPerInch, nullptr);
-  SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
-}
-
 // The window's DC mapped to twips for a grid's construction. Without a current view it also stands
 // in as the view's DCs (and the screen's pixel length is measured on it) until the holder goes.
 class ConstructionDC {
@@ -193,6 +187,12 @@ bool RegisterGridClass(LPCSTR className, WNDPROC procedure) {
 }
 
 }  // namespace
+
+void MapToTwips(HDC dc) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, kTwipsPerInch, kTwipsPerInch, nullptr);
+  SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+}
 
 BOOL RegisterEmbeddedGridClass() {
   if (!g_embeddedRegistered)
@@ -408,13 +408,17 @@ void GridWin::ReleaseOwnDC(BOOL printing) {
   } else if (ownDCUses_ > 0) {
     --ownDCUses_;
   }
-  if (ownDCUses_ != 0 || printDC_ != nullptr) return;
-  PutDrawingBack();
-  if (ownDC_ != nullptr) {
+  if (ownDCUses_ == 0 && ownDC_ != nullptr) {
+    // A caller's DC still held keeps the program drawing, but no longer on a DC given back.
+    if (printDC_ != nullptr && DrawingDC == ownDC_) {
+      ResetViewDrawCache();
+      DrawingDC = TextReferenceDC = DrawCacheDC = printDC_;
+    }
     SetMapMode(ownDC_, MM_TEXT);
     ReleaseDC(window, ownDC_);
     ownDC_ = nullptr;
   }
+  if (ownDCUses_ == 0 && printDC_ == nullptr) PutDrawingBack();
 }
 
 LONG GridWin::MoveGridCell(GridPane* pane, const ItemPair& place, BOOL edit) {

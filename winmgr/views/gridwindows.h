@@ -16,6 +16,8 @@ inline constexpr char kEmbeddedGridClass[] = "tvu";
 inline constexpr UINT kGridWindowClassStyle = CS_CLASSDC | CS_DBLCLKS;
 inline constexpr int kGridWindowBackground = COLOR_BTNSHADOW + 1;
 
+// Maps the DC to twips: 1440 logical units an inch at the device's resolution.
+void MapToTwips(HDC dc);
 // Registers the embedded grid's class once (TRUE when it is registered).
 BOOL RegisterEmbeddedGridClass();
 // Registers a class of GridWindowProc under the name (the dialogs' grid control has its own name).
@@ -93,9 +95,9 @@ class GridWin : public Grid {
   // view's scale to be put back by ReleaseOwnDC. Null, changing nothing, while the grid is disabled
   // or when the window gives no DC.
   HDC PrepareGridDC(HDC dc);
-  // Gives back the caller's DC (printing) or one use of the own DC; when neither is held any more the
-  // kept DCs and scale are put back, and the own DC goes back to the window with its last use.
-  // Nothing while the grid paints itself.
+  // Gives back the caller's DC (printing) or one use of the own DC. The own DC goes back to the
+  // window with its last use, even while a caller's DC is held; the kept DCs and scale are put back
+  // once neither is held. Nothing while the grid paints itself.
   void ReleaseOwnDC(BOOL printing);
   // The cell already current with its editor open keeps the press for the editor; otherwise the cell
   // becomes current and the parent hears of it: its answer 0 lets the press go (the capture released

@@ -16,10 +16,11 @@ WORD PlaceWorksheetPart(const DWORD* fields, WORD count) {
   if (view == nullptr || view->mainLayout == nullptr || state == nullptr || state->window == nullptr)
     return 0;
   Grid* grid = ConstructWorksheetGrid(GetViewPane(state->window), fields, count);
-  // The object covers the record line, as a grid placed on a report's panel does.
+  // The object covers the record line, as a grid placed on a report's panel does. The line's
+  // rectangle is the page's, as the object's placement takes it: from the body's own corner the grid
+  // would stand left of and above the record line by the page's margins.
   const LongRect body = GetPlacementPanelRect(PanelPlacement{kPlacementRepeatedBody, view->mainLayout});
-  const LongRect size{0, 0, body.right - body.left, body.bottom - body.top};
-  const WORD index = grid != nullptr ? PlaceEmbeddedGrid(grid, size) : 0;
+  const WORD index = grid != nullptr ? PlaceEmbeddedGrid(grid, body) : 0;
   if (index == 0) {
     // Refused, the view still browses its records through the grid.
     if (view->gridObject != nullptr && view->gridObject != grid) DeleteViewGrid(view->gridObject);

@@ -193,6 +193,62 @@ TEST_F(NavigationTable, RowsOfManyBatchesStayOneListInRecordOrder) {
   EXPECT_EQ(GetTableCursor(1)->topFirst->previous, RowLinkEnd());
 }
 
+// A cached row placed beside another row of its own run moves without linking the run to itself:
+// where the run already has the new row before the record it is placed after (or after the record it
+// is placed before), only the new row moves.
+struct PlaceCase {
+  const char* name;
+  DWORD row;
+  DWORD before;
+  WORD mode;
+  std::vector<long> order;  // the list's record numbers from its first row on
+};
+
+class PlacingRows : public NavigationTable, public ::testing::WithParamInterface<PlaceCase> {
+ protected:
+  std::vector<BYTE> RecordOn(DWORD number) {
+    std::vector<BYTE> copy = record_;
+    BYTE* slice = GetCurrentRecordSlice(copy.data(), 1);
+    slice[0] = kSlicePresent;
+    for (int i = 0; i < 4; ++i) slice[1 + i] = static_cast<BYTE>(number >> (8 * i));
+    return copy;
+  }
+};
+
+TEST_P(PlacingRows, KeepTheListOneChain) {
+  const PlaceCase& c = GetParam();
+  Open(5);
+  ASSERT_EQ(Step(kStepFirst), 1);
+  const std::vector<BYTE> row = RecordOn(c.row);
+  const std::vector<BYTE> before = RecordOn(c.before);
+  EXPECT_EQ(PlaceCachedRow(row.data(), before.data(), 1, c.mode, TRUE), 1);
+  const TableCursor* cursor = GetTableCursor(1);
+  std::vector<long> order;
+  const CursorRow* end = nullptr;
+  // Bounded: a list linked to itself would never end.
+  for (const CursorRow* r = cursor->topFirst; IsRealRow(r) && order.size() <= c.order.size(); r = r->next) {
+    if (IsRealRow(r->next)) {
+      ASSERT_EQ(r->next->previous, r);
+    }
+    end = r;
+    const BYTE* s = GetRowSlice(r);
+    order.push_back(static_cast<long>(s[1] | s[2] << 8 | s[3] << 16 | static_cast<DWORD>(s[4]) << 24));
+  }
+  EXPECT_EQ(order, c.order);
+  EXPECT_EQ(end, cursor->topLast);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OwnRun, PlacingRows,
+    ::testing::Values(PlaceCase{"NextOfALaterRow", 1, 3, kStepNext, {2, 3, 1, 4, 5}},
+                      PlaceCase{"PreviousOfAnEarlierRow", 5, 3, kStepPrevious, {1, 2, 5, 3, 4}},
+                      PlaceCase{"NextOfTheLastRow", 2, 5, kStepNext, {1, 3, 4, 5, 2}},
+                      PlaceCase{"PreviousOfTheFirstRow", 4, 1, kStepPrevious, {4, 1, 2, 3, 5}},
+                      // The new row stands past the record before: it moves there with the rows after it.
+                      PlaceCase{"NextOfAnEarlierRow", 4, 2, kStepNext, {1, 2, 4, 5, 3}},
+                      PlaceCase{"AlreadyInPlace", 3, 2, kStepNext, {1, 2, 3, 4, 5}}),
+    [](const ::testing::TestParamInfo<PlaceCase>& p) { return p.param.name; });
+
 // The records stepped first to last, and back, are the table's live records as python3-dbfread reads
 // them, in the same order.
 TEST_F(NavigationTable, OrderMatchesAnOutsideReader) {

@@ -178,6 +178,36 @@ TEST_F(Editors, ApplyingTheFontSetsTheEditorsAlignmentFontAndFormattingRectangle
   }
 }
 
+// The edited text's top stands where the cell paints its text: a pixel above the cell's bottom less
+// the font's height, in a row just tall enough for the text as in a taller one.
+TEST_F(Editors, TheEditedTextStandsWhereTheCellPaintsItsText) {
+  auto editor = Make(kEditorEdit, nullptr);
+  editor->Update(kEditorUpdateText | kEditorUpdateStyle);
+  ASSERT_NE(editor->font, nullptr);
+  HDC dc = GetDC(editor->window);
+  HGDIOBJ previous = SelectObject(dc, editor->font);
+  TEXTMETRIC metrics{};
+  ASSERT_TRUE(GetTextMetrics(dc, &metrics));
+  SelectObject(dc, previous);
+  ReleaseDC(editor->window, dc);
+  const int text = metrics.tmHeight;
+  ASSERT_GT(text, 0);
+  for (const int height : {text + 1, text + 2, text + 6, 2 * text}) {
+    for (const DWORD alignment : {DWORD{0}, DWORD{2}}) {
+      SCOPED_TRACE(testing::Message() << "row " << height << " alignment " << alignment);
+      cell_.rect = Twips(40, 20, 140, 20 + height);
+      editor->alignment = alignment;
+      editor->Update(kEditorUpdateStyle);
+      ASSERT_TRUE(editor->active);
+      const RECT place = PlaceOf(editor->window);
+      EXPECT_EQ(place.top + editor->formatting.top, 20 + height - 1 - text);
+      RECT shown{};
+      SendMessage(editor->window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+      EXPECT_EQ(shown.top, editor->formatting.top) << "the control takes the rectangle";
+    }
+  }
+}
+
 TEST_F(Editors, ClearingTheEditorsCellLeavesItOnNoCell) {
   auto editor = Make(kEditorEdit, nullptr);
   RTablePart columns;

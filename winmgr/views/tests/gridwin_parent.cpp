@@ -220,6 +220,29 @@ TEST_F(GridWinParent, ThePreparedDcIsInTwipsAndTheDrawingDcUntilItsLastUse) {
   EXPECT_EQ(DrawingDC, before);
 }
 
+TEST_F(GridWinParent, TheOwnDcGoesBackWithItsLastUseWhileACallersDcIsHeld) {
+  HDC before = DrawingDC;
+  HDC print = CreateCompatibleDC(nullptr);
+  ASSERT_EQ(grid_->PrepareGridDC(print), print);
+  HDC own = grid_->PrepareGridDC(nullptr);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own, print);
+  ExpectTwips(own);
+  grid_->ReleaseOwnDC(FALSE);
+  EXPECT_EQ(GetMapMode(own), MM_TEXT) << "the own DC went back to the window";
+  EXPECT_EQ(DrawingDC, print) << "the caller's DC, still held, draws in place of the one given back";
+  EXPECT_EQ(TextReferenceDC, print);
+  EXPECT_EQ(DrawCacheDC, print);
+  HDC again = grid_->PrepareGridDC(nullptr);
+  ASSERT_NE(again, nullptr);
+  ExpectTwips(again);
+  grid_->ReleaseOwnDC(FALSE);
+  EXPECT_EQ(DrawingDC, print);
+  grid_->ReleaseOwnDC(TRUE);
+  EXPECT_EQ(DrawingDC, before);
+  DeleteDC(print);
+}
+
 TEST_F(GridWinParent, ADisabledGridLeavesTheDrawingDcsAndTheScaleAlone) {
   HDC before = DrawingDC;
   HDC referenceBefore = TextReferenceDC;
