@@ -226,7 +226,10 @@ int AbandonGridRecord(Grid* grid) {
   ViewState* state = GetCurrentViewState();
   if (state == nullptr || grid == nullptr || grid->ControlFlags() != 0) return 1;
   if (IsFindMode(state)) {
+    // Browse after the find stays grid mode: the grid keeps the view's messages.
+    const WORD gridMode = static_cast<WORD>(state->modeWord & kViewModeGrid);
     DiscardRecordChanges(nullptr, nullptr);
+    state->modeWord = static_cast<WORD>(state->modeWord | gridMode);
     ReloadGridRecord(grid);
     // The icon bars and the view's find bar follow the mode left.
     SwitchModeBars(state);

@@ -28,6 +28,7 @@
 #include "winmgr/views/pagesacross.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/printview.h"
+#include "winmgr/views/relayout.h"
 #include "winmgr/views/viewcopies.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewwndproc.h"
@@ -319,11 +320,16 @@ BOOL HandleGridPreviewMessage(Grid* grid, LRESULT* result, LPARAM lParam, WPARAM
         *result = GridPrinterSetup(FALSE, nullptr, grid);
         return TRUE;
       case IDM_DESIGN:
-      case IDM_DESIGN_ALT:
-        // Design shows the view's own pages: the grid leaves its preview for browse at 100 % first,
-        // its window back in the pane.
-        ExitGridViewMode(TRUE, grid);
-        return FALSE;
+      case IDM_DESIGN_ALT: {
+        // The preview is left as Browse leaves it, and the grid goes to design as it does from
+        // browse: the view ends in the same mode, with the same status bar, by either road.
+        const ViewState* state = GetCurrentViewState();
+        HWND child = state != nullptr && state->window != nullptr ? state->window : window;
+        SetPagedLayout(child, 0);
+        WinMessage record{lParam, wParam, message, window};
+        *result = grid->WindowMessage(&record);
+        return TRUE;
+      }
       case IDM_ZOOM_IN:
       case IDM_ACTUAL_SIZE:
       case IDM_ZOOM_OUT: {

@@ -10,6 +10,7 @@
 #include "classlib/except.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "datamgr/transfer/importexport.h"
 #include "resource/framework/dlgprocs.h"
@@ -58,6 +59,7 @@ constexpr UINT kFrameRefreshCommand = IDM_STYLE_PROPERTIES;
 constexpr WORD kGoToRefusedModes = kViewModeFind | kViewModeMacro | kViewModePreview;
 constexpr WORD kEditorKeyTab = 9;
 constexpr WORD kEditorKeyEnter = 13;
+constexpr WORD kEditorKeyEscape = 27;
 // Room for a find operator's text and its end.
 constexpr int kOperatorRoom = 4;
 // A dropped field's column is its name's width and this margin, in pixels.
@@ -375,6 +377,26 @@ LONG MoveByKey(WORD key, Grid* grid) {
   return 1;
 }
 
+// Esc over a pending find in a worksheet or crosstab abandons the find request, the grid's form of
+// the Esc a view's pane takes in find mode; its window and the pane's take the key alike.
+bool CancelFindByEscape(WORD key, Grid* grid) {
+  if (key != kEditorKeyEscape || !IsFindMode(GetCurrentViewState())) return false;
+  const ViewRecord* view = CurrentViewRecord();
+  if (view == nullptr || view->gridObject != grid) return false;
+  const WORD kind = ViewKindOf(view->kindFlags);
+  if (kind != kViewWorksheet && kind != kViewCrosstab) return false;
+  AbandonGridRecord(grid);
+  return true;
+}
+
+// Preview over a pending find shows the find cancelled first; the view window then takes the
+// command and lays the pages out.
+LONG CancelFindBeforePreview(Grid* grid) {
+  const ViewState* state = GetCurrentViewState();
+  if (IsFindMode(state) && !InPreview(state)) Calls().sendMessage(grid->window, WM_CHAR, kEditorKeyEscape, 0);
+  return 0;
+}
+
 LONG HandleChar(WORD key, Grid* grid) {
   if (key != kEditorKeyTab && key != kEditorKeyEnter) return 0;
   if (key == kEditorKeyEnter && IsFindMode(GetCurrentViewState())) {
@@ -552,6 +574,8 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
     case IDM_BROWSE:
     case IDM_BROWSE_ALT:
       return Browse(grid);
+    case IDM_PREVIEW:
+      return CancelFindBeforePreview(grid);
     case IDM_SHOW_DATA:
     case IDM_SHOW_DATA_ALT:
       return ToggleShowData(grid);
@@ -660,6 +684,7 @@ LONG HandleGridViewMessage(WinMessage* message, Grid* grid) {
       if (message->wParam == VK_DELETE && !Calls().isCommandEnabled(IDM_CLEAR)) return 0;
       return HandleGridKeyDown(static_cast<WORD>(message->wParam), grid);
     case WM_CHAR:
+      if (CancelFindByEscape(static_cast<WORD>(message->wParam), grid)) return 1;
       return HandleChar(static_cast<WORD>(message->wParam), grid);
     case WM_COMMAND:
       return RunGridViewCommand(LOWORD(message->wParam), message->lParam, grid);

@@ -91,6 +91,14 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
   // The records are laid out again for a mode that shows them; a grid view lays out its grid.
   const bool laidOut = (state->modeWord & kViewModeBrowse) && !gridView;
   if (laidOut) RelayoutView();
+  // Design that shows the data shows it on its pages: from plain browse the paged layout is entered
+  // at 100 %, as a preview left for design keeps the pages it had.
+  const bool enteredPages = toDesign && laidOut && !(state->displayFlags & kViewFixedCopy) && state->window;
+  if (enteredPages) {
+    SetPagedLayout(state->window, kPagedKeepFullScale);
+    if ((state = GetCurrentViewState()) == nullptr) return;
+    state->modeWord &= static_cast<WORD>(~kViewModePreview);
+  }
   // A grid view outside design takes grid mode again: its window, which a preview before a design
   // may have hidden, fills the pane once more. The pages a preview leaves are the paged layout's.
   if (gridView && !toDesign && !leavesPages && state->window)
@@ -98,7 +106,7 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
   // Design starts at the top left (where laying out put the view), unless it shows the pages laid
   // out already: then it stays where the pane was.
   if (toDesign) {
-    const bool keepPlace = !force && laidOut && (state->displayFlags & kViewFixedCopy);
+    const bool keepPlace = !force && laidOut && !enteredPages && (state->displayFlags & kViewFixedCopy);
     if (keepPlace || !laidOut) {
       state->scrollPosition = keepPlace ? savedScroll : RecordPoint{1, 0, 0, 0};
       UpdateViewOrigin();

@@ -39,8 +39,8 @@ drawing_y=204
 checkbox_x=357
 checkbox_y=347
 repeating_y=168
-set_x=540
-set_y=72
+set_x=568
+set_y=96
 
 click_in() { timeout 5 xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "xdotool click"; }
 # Opens Create and waits for its pop-up (clicked again when the first click came too early).

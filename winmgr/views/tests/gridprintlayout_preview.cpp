@@ -3,7 +3,9 @@
 // three pages across with each column's heading and field in place, and is rebuilt in place when the
 // grid is shown again; a landscape printer set-up gives it the view's new sheets. While a message is
 // handled the layout is current and the mode shows browse and preview, and the view's own state is
-// back after it field by field; a zoom scales the pages, Design takes the grid out of its preview.
+// back after it field by field; a zoom scales the pages, Design takes the grid out of its preview and
+// ends in the mode and status bar that Design from browse gives. Preview over a pending find cancels
+// the find first, and Esc cancels it from the grid's window as from the pane.
 // After Preview, Design and Browse the grid's window fills the pane again, painted with its own bars,
 // in design and in browse; a form's grid is shown and painted again the same way.
 // Printed to the PDF printer, pdftotext finds page 1's column titles and the values python3-dbfread
@@ -25,6 +27,7 @@
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/printersetup.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
+#include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
 
 namespace {
@@ -318,6 +321,63 @@ TEST_F(GridPrintLayout, DesignFromThePreviewTakesTheGridOutOfIt) {
   EXPECT_EQ(CurrentViewRecord()->gridObject, grid_);
   EXPECT_EQ(grid_->printLayout.nesting, 0);
   EXPECT_EQ(grid_->viewMode, 0) << "no other mode of its own either";
+}
+
+TEST_F(GridPrintLayout, DesignFromThePreviewEndsAsDesignFromBrowseWithTheSameStatusBar) {
+  const struct {
+    const char* name;
+    bool previewFirst;
+  } roads[] = {{"Design from browse", false}, {"Design from the preview", true}};
+  struct Ended {
+    WORD mode = 0;
+    WORD display = 0;
+    WORD statusKey = 0;
+  } ended[2];
+  for (int r = 0; r < 2; ++r) {
+    SCOPED_TRACE(roads[r].name);
+    if (roads[r].previewFirst) Preview();
+    SendMessage(child_, WM_COMMAND, IDM_DESIGN, 0);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    ended[r] = Ended{State()->modeWord, State()->displayFlags, GetStatusBarModeKey()};
+    EXPECT_EQ(ended[r].mode & (kViewModeDesign | kViewModeGrid | kViewModePreview),
+              kViewModeDesign | kViewModeGrid)
+        << std::hex << ended[r].mode;
+    EXPECT_EQ(ended[r].display & kViewFixedCopy, 0) << "no fixed copy of the data is left behind";
+    EXPECT_TRUE(IsWindowVisible(grid_->window));
+    SendMessage(child_, WM_COMMAND, IDM_BROWSE, 0);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    ASSERT_EQ(State()->modeWord & (kViewModeDesign | kViewModePreview), 0);
+  }
+  EXPECT_EQ(ended[0].mode, ended[1].mode);
+  EXPECT_EQ(ended[0].statusKey, ended[1].statusKey) << "the status bar's panes follow the mode alone";
+}
+
+TEST_F(GridPrintLayout, PreviewOverAPendingFindCancelsTheFindAndShowsTheRecordsPages) {
+  SendMessage(child_, WM_COMMAND, IDM_FIND, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  if (!IsFindMode(State())) State()->modeWord |= kViewModeFind;
+  SendMessage(child_, WM_COMMAND, IDM_PREVIEW, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  EXPECT_EQ(State()->modeWord & kViewModeFind, 0) << "the find is cancelled, not previewed";
+  EXPECT_NE(State()->modeWord & kViewModePreview, 0) << std::hex << State()->modeWord;
+  EXPECT_NE(grid_->viewMode & kViewModePreview, 0) << "the grid shows its print layout";
+  EXPECT_FALSE(IsWindowVisible(grid_->window));
+}
+
+TEST_F(GridPrintLayout, EscInTheGridsWindowCancelsAPendingFindAsInThePane) {
+  for (const bool toPane : {false, true}) {
+    SCOPED_TRACE(toPane ? "Esc in the pane" : "Esc in the grid's window");
+    State()->modeWord |= kViewModeFind;
+    SendMessage(toPane ? GetViewPane(child_) : grid_->window, WM_CHAR, VK_ESCAPE, 0);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    EXPECT_EQ(State()->modeWord & kViewModeFind, 0) << std::hex << State()->modeWord;
+    EXPECT_NE(State()->modeWord & kViewModeBrowse, 0);
+  }
 }
 
 // The pixels of the grid's first data pane, as the screen holds them, hold more than one colour:

@@ -2,8 +2,8 @@
 // double that keeps its arguments: print commands bracketed by the preview command, import and export
 // refused in preview, Cut taking away only what was copied, Copy asking for the range of a whole or
 // empty selection, find operators typed into the editor (the list separator as [intl] sets it), the
-// macros of the function keys, Go To, the design and browse switches and their refusals, the
-// messages' own answers, and fields dropped on a column header.
+// macros of the function keys, Go To, the design and browse switches and their refusals, Preview
+// sending Esc over a pending find, the messages' own answers, and fields dropped on a column header.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -88,6 +88,7 @@ const GridViewCalls kDoubles{
       std::string seen = "send " + Window(window) + " " + std::to_string(message);
       if (message == WM_COMMAND) seen += " " + std::to_string(wParam);
       if (message == kEditorInsertText) seen += " " + std::string(reinterpret_cast<LPCSTR>(lParam));
+      if (message == WM_CHAR) seen += " " + std::to_string(wParam);
       Saw(seen);
       return 0;
     },
@@ -495,6 +496,27 @@ TEST_F(GridCommands, EachCommandReachesItsRoutineWithItsArguments) {
   EXPECT_EQ(g_calls, (Calls{"copy 0 0"}));
   // A command the grid has no form of is the view window's.
   EXPECT_EQ(Command(IDM_FIND), 0);
+}
+
+TEST_F(GridCommands, PreviewCancelsAPendingFindFirstAndLeavesThePagesToTheViewWindow) {
+  const std::string escape = "send grid " + std::to_string(WM_CHAR) + " 27";
+  const struct {
+    const char* name;
+    WORD mode;
+    Calls calls;
+  } cases[] = {
+      {"from browse nothing goes before", kViewModeBrowse, {}},
+      {"over a pending find Esc goes to the grid's window first", kViewModeFind, {escape}},
+      {"a find shown as pages is only left", kViewModeFind | kViewModePreview, {}},
+      {"a preview is only left", kViewModeBrowse | kViewModePreview, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_calls.clear();
+    state_.modeWord = static_cast<WORD>(c.mode | kViewModeGrid);
+    EXPECT_EQ(Command(IDM_PREVIEW), 0) << "the view window lays the pages out";
+    EXPECT_EQ(g_calls, c.calls);
+  }
 }
 
 // A grid whose axes count as a crosstab's nested ones.

@@ -378,10 +378,13 @@ TEST_F(FieldForm, InDesignTheBoxesShowTheFieldNamesInADottedOutline) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
   HWND people = nullptr;
   ASSERT_NE(OpenPeopleForm(&people), nullptr);
+  // Design that shows the data shows it on its pages as printed; without the data the boxes show.
+  GetCurrentViewState()->displayFlags |= kViewNoDataInDesign;
   ASSERT_NE(SetViewMode(kViewModeDesign, TRUE), 0);
   InvalidateRect(GetViewPane(people), nullptr, TRUE);
   UserPumpUntilIdle();
   SavePicture(people, "design.png");
+  GetCurrentViewState()->displayFlags &= static_cast<WORD>(~kViewNoDataInDesign);
   SetViewMode(kViewModeBrowse, TRUE);
 }
 

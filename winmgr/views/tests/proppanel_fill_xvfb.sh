@@ -33,8 +33,8 @@ kept=${TMPDIR:-/tmp}/velquist-proppanel-fill-xvfb
 click_at $((fx + 20)) $((fy + 154))
 sleep 0.5
 # Dragged out on the record line, right of the CITY field: the form's only panel.
-left=$((fx + 695))
-top=$((fy + 73))
+left=$((fx + 723))
+top=$((fy + 97))
 timeout 5 xdotool mousemove "$left" "$top" mousedown 1 || fail "xdotool drag"
 for step in 1 2 3 4 5; do
   timeout 5 xdotool mousemove $((left + step * 22)) $((top + step * 6)) || fail "xdotool drag"

@@ -50,8 +50,8 @@ timeout 5 xdotool key ctrl+d || fail "xdotool key"
 # Design shows the drawing tools in a window of their own.
 sleep 2
 # The NAME field of the form's first line, in design below the tool bar.
-field_x=$((fx + 185))
-field_y=$((fy + 75))
+field_x=$((fx + 213))
+field_y=$((fy + 99))
 open_panel_at "$field_x" "$field_y"
 sleep 1
 read -r px py pw ph <<<"$(geometry "$panel")"

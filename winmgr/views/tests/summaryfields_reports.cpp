@@ -125,13 +125,20 @@ TEST_F(SummaryFields, TheDesignCommandAddsThemAndLaysTheViewOutWhenDataShows) {
   SetCurrentView(child_);
   for (WORD i = 0; i < View()->pages[0].count; ++i) View()->pages[0].entries[i].selected = 1;
   State()->displayFlags &= static_cast<WORD>(~kViewNoDataInDesign);
+  // Design that shows the data shows it on its pages, where no count of records to a page is made:
+  // the laid-out flag tells that the view was laid out again.
   State()->recordsPerPage = kNotLaidOut;
+  State()->displayFlags &= static_cast<WORD>(~kViewLaidOut);
+  const bool paged = (State()->displayFlags & kViewFixedCopy) != 0;
   const size_t before = Objects().size();
   SendMessage(GetViewPane(child_), WM_COMMAND, IDM_SUMMARY_COUNT, 0);
   UserPumpUntilIdle();
   EXPECT_EQ(Objects().size(), before + 2);
   SetCurrentView(child_);
-  EXPECT_NE(State()->recordsPerPage, kNotLaidOut);
+  EXPECT_NE(State()->displayFlags & kViewLaidOut, 0);
+  if (!paged) {
+    EXPECT_NE(State()->recordsPerPage, kNotLaidOut);
+  }
 }
 
 TEST_F(SummaryFields, OutsidePreviewNoSummaryFieldHasAPanel) {

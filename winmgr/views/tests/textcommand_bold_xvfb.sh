@@ -31,8 +31,8 @@ ink_in() {
 
 # Places in the frame's window: where the text is typed, a place on the page below the form's body
 # and the status bar's bold field.
-text_left=540
-text_top=72
+text_left=568
+text_top=96
 away_x=400
 away_y=450
 bold_x=363

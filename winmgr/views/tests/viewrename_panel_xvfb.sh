@@ -21,7 +21,7 @@ start_xvfb
 start_window_manager
 start_sample_design 150
 kept=${TMPDIR:-/tmp}/velquist-viewrename-panel-xvfb
-open_panel_at $((fx + 185)) $((fy + 75))
+open_panel_at $((fx + 213)) $((fy + 99))
 sleep 1
 read -r px py _ _ <<<"$(geometry "$panel")"
 import -window root "$kept-field.png" || fail "no screenshot"

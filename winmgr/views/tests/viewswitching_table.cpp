@@ -335,6 +335,10 @@ TEST_F(PagedModes, EachSequenceEndsInItsModeWithThePagesLaidOutOnlyWhenPreviewed
     WORD scale;  // 0: not looked at
   } cases[] = {
       {"Preview", {kPreview}, kPreviewed, true, previewScale},
+      // Design from plain browse shows the pages at 100 %, and Browse takes them away again.
+      {"Design", {kDesign}, kDesignWithData, true, kViewScaleFull},
+      {"Design Browse", {kDesign, kBrowse}, kViewModeBrowse, false, kViewScaleFull},
+      {"Design Browse Design", {kDesign, kBrowse, kDesign}, kDesignWithData, true, kViewScaleFull},
       {"Preview Browse", {kPreview, kBrowse}, kViewModeBrowse, false, kViewScaleFull},
       {"Preview Preview", {kPreview, kPreview}, kViewModeBrowse, false, kViewScaleFull},
       // Design from a preview keeps its pages, without the preview bit.
