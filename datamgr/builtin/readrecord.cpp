@@ -143,7 +143,11 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
   std::unique_ptr<BYTE[]> run;
   UINT runRecords = 0;
   while (*count < asked && p >= 1 && p <= records) {
-    UINT n = std::min<UINT>(perRead, std::max<UINT>(asked - *count, 1));
+    // What is left in even runs (1,000 records of 405 bytes as two of 500, not 647 and 353): the
+    // smaller run stays in the cache beside the slots it is decoded into.
+    const UINT left = std::max<UINT>(asked - *count, 1);
+    const UINT runs = (left + perRead - 1) / perRead;
+    UINT n = (left + runs - 1) / runs;
     DWORD first = p;
     if (forward) {
       n = static_cast<UINT>(std::min<DWORD>(n, records - p + 1));

@@ -8,6 +8,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -52,14 +53,17 @@ struct PageTable {
   std::array<BYTE, 256> classes{};
   std::array<bool, 256> lead{};
   std::array<bool, 256> ascii{};  // the byte stands for the ASCII character of its own number
+  bool asciiAsItself = false;     // every byte below 0x80 does
   // Only comparisons weigh characters, and finding a letter's base takes a look-alike search for each
-  // character: the weights are made on a page's first comparison, not with its tables.
+  // character: the weights are made on a page's first comparison, not with its tables, those of the
+  // bytes from 0x80 up only when a comparison meets one (names and keys are mostly ASCII).
   struct Weights {
     std::array<DWORD, 256> primary{};
     std::array<DWORD, 256> secondary{};
     std::array<BYTE, 256> tertiary{};
   };
-  mutable std::once_flag weighed;
+  mutable std::once_flag weighedLow;
+  mutable std::once_flag weighedHigh;
   mutable Weights weights;
 };
 
@@ -95,8 +99,28 @@ class Converter {
       if (errno == EINVAL) return -1;
       if (consumed == 0) return 0;
     }
+    // A converter may hold a character back to see whether a combining mark follows (1255 and 1258
+    // do): the piece ends here, so what it holds is written out.
+    iconv(cd_, nullptr, nullptr, &op, &ol);
     out.assign(buffer, op);
     return consumed;
+  }
+
+  // Converts a run of bytes at once into out (room for four bytes a byte of input): the number of
+  // bytes converted before the first one refused (all of them when none is), or -1 when the output is
+  // not four bytes a byte or the input ends inside a sequence.
+  int ConvertRun(const char* in, size_t inLength, char* out) {
+    if (!Usable()) return -1;
+    char* ip = const_cast<char*>(in);
+    size_t il = inLength;
+    char* op = out;
+    size_t ol = inLength * 4;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    size_t r = iconv(cd_, &ip, &il, &op, &ol);
+    if (r == static_cast<size_t>(-1) && errno != EILSEQ) return -1;
+    const size_t consumed = inLength - il;
+    if (static_cast<size_t>(op - out) != consumed * 4) return -1;
+    return static_cast<int>(consumed);
   }
 
  private:
@@ -178,28 +202,66 @@ void SetWeights(const PageTable& t, PageTable::Weights& w, int b) {
   }
 }
 
+// Pages whose converter takes every byte as one character on its own, carrying nothing from one
+// byte to the next: such a page is decoded in a few calls, not one a byte. Not 1255 and 1258, which
+// hold a base letter back for a combining mark, nor the double-byte 932.
+constexpr UINT kStatelessSingleBytePages[] = {437,  737,  775,  850,  852,  855,  857,        860,
+                                              861,  862,  863,  864,  865,  866,  869,        1250,
+                                              1251, 1252, 1253, 1254, 1256, 1257, kLatin1Page};
+
+// Each byte's character, or kNoChar where the converter refuses the byte.
+using PageChars = std::array<char32_t, 256>;
+
+// The page's bytes converted a run at a time, a refused byte ending a run; false when the converter
+// does not give one character a byte, and the page is then decoded a byte at a time.
+bool DecodeInRuns(Converter& decode, PageChars& chars) {
+  std::array<char, 256> bytes{};
+  for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+  std::array<char, std::size_t{256} * 4> out{};
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const int converted = decode.ConvertRun(&bytes[at], bytes.size() - at, out.data());
+    if (converted < 0) return false;
+    for (int k = 0; k < converted; ++k) chars[at + k] = ReadLE32(&out[static_cast<size_t>(k) * 4]);
+    at += static_cast<size_t>(converted);
+    if (at < bytes.size()) chars[at++] = kNoChar;
+  }
+  return true;
+}
+
 std::unique_ptr<PageTable> BuildPage(UINT codePage) {
   Converter decode("UTF-32LE", PageName(codePage));
   if (!decode.Usable()) return nullptr;
   auto t = std::make_unique<PageTable>();
   t->codePage = codePage;
+  PageChars chars{};
+  const bool stateless = std::find(std::begin(kStatelessSingleBytePages), std::end(kStatelessSingleBytePages),
+                                   codePage) != std::end(kStatelessSingleBytePages);
+  if (!stateless || !DecodeInRuns(decode, chars)) {
+    for (int b = 0; b < 256; ++b) {
+      char in = static_cast<char>(b);
+      std::string out;
+      int r = decode.Convert(&in, 1, out);
+      chars[b] = kNoChar;
+      if (r == -1) {
+        t->lead[b] = true;
+        t->doubleByte = true;
+      } else if (r == 1 && out.size() == 4) {
+        chars[b] = ReadLE32(out.data());
+      }
+    }
+  }
   std::array<bool, 256> undefined{};
   for (int b = 0; b < 256; ++b) {
-    char in = static_cast<char>(b);
-    std::string out;
-    int r = decode.Convert(&in, 1, out);
-    t->unicode[b] = kNoChar;
-    if (r == -1) {
-      t->lead[b] = true;
-      t->doubleByte = true;
-    } else if (r == 1 && out.size() == 4) {
-      t->unicode[b] = ReadLE32(out.data());
-      t->byteOf.emplace(t->unicode[b], static_cast<BYTE>(b));
-      t->ascii[b] = b < 0x80 && t->unicode[b] == static_cast<char32_t>(b);
-    } else {
+    t->unicode[b] = chars[b];
+    if (chars[b] != kNoChar) {
+      t->byteOf.emplace(chars[b], static_cast<BYTE>(b));
+      t->ascii[b] = b < 0x80 && chars[b] == static_cast<char32_t>(b);
+    } else if (!t->lead[b]) {
       undefined[b] = true;
     }
   }
+  t->asciiAsItself = std::all_of(t->ascii.begin(), t->ascii.begin() + 0x80, [](bool same) { return same; });
   // Only 932 is known to be double-byte in the way the stepping routines expect.
   if (t->doubleByte && codePage != kShiftJisPage) return nullptr;
   // An undefined byte from 0x80 to 0x9F stands for the control code of the same number, as Windows
@@ -244,11 +306,15 @@ std::mutex& TableMutex() {
 }
 
 // The page's weights, made on first use under the tables' lock (the look-alike search needs it).
-const PageTable::Weights& WeightsOf(const PageTable& t) {
-  std::call_once(t.weighed, [&t] {
+// Each byte's weights depend on that byte alone, so the two halves are made apart; high: the bytes
+// from 0x80 up are needed too.
+const PageTable::Weights& WeightsOf(const PageTable& t, bool high) {
+  auto weigh = [&t](int from, int to) {
     std::lock_guard<std::mutex> lock(TableMutex());
-    for (int b = 0; b < 256; ++b) SetWeights(t, t.weights, b);
-  });
+    for (int b = from; b < to; ++b) SetWeights(t, t.weights, b);
+  };
+  std::call_once(t.weighedLow, weigh, 0, 0x80);
+  if (high) std::call_once(t.weighedHigh, weigh, 0x80, 256);
   return t.weights;
 }
 
@@ -308,7 +374,11 @@ const ByteMap& Mapping(const PageTable& from, const PageTable& to) {
 }
 
 void MapBytes(const PageTable& from, const PageTable& to, LPCSTR source, LPSTR target, size_t length) {
-  if (from.doubleByte || &from == &to) {
+  // ASCII text between two pages that both hold ASCII as itself is the same bytes: a file name mostly
+  // is, and its page pair's look-alike map (one search a character) need not be made for it.
+  const auto isAscii = [](char c) { return static_cast<BYTE>(c) < 0x80; };
+  if (from.doubleByte || &from == &to ||
+      (from.asciiAsItself && to.asciiAsItself && std::all_of(source, source + length, isAscii))) {
     if (source != target) std::memmove(target, source, length);
     return;
   }
@@ -458,7 +528,12 @@ int Collate(LPCSTR a, LPCSTR b, int levels) {
   // The same bytes weigh the same at every level: equal keys, the common case of a search, are not
   // walked once a level.
   if (std::strcmp(a, b) == 0) return 0;
-  const PageTable::Weights& w = WeightsOf(t);
+  const auto high = [](LPCSTR text) {
+    for (; *text; ++text)
+      if (static_cast<BYTE>(*text) >= 0x80) return true;
+    return false;
+  };
+  const PageTable::Weights& w = WeightsOf(t, high(a) || high(b));
   for (int level = 0; level < levels; ++level) {
     const char* p = a;
     const char* q = b;

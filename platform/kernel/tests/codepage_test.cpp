@@ -314,6 +314,75 @@ TEST_F(CodePage, FirstComparisonsOnManyThreadsOrderAsOne) {
   EXPECT_EQ(lstrcmpi("\xc8", "\xe8"), 0);
 }
 
+// Every byte iconv takes as a character on its own, given to it alone (and what it holds back
+// written out), with its UTF-8; empty when the system has no converter for the page.
+std::vector<std::pair<char, std::string>> BytesIconvTakesAlone(const char* page) {
+  std::vector<std::pair<char, std::string>> bytes;
+  iconv_t cd = iconv_open("UTF-8", page);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return bytes;
+  for (int b = 0; b < 256; ++b) {
+    char in = static_cast<char>(b);
+    char out[8];
+    char* ip = &in;
+    char* op = out;
+    size_t il = 1;
+    size_t ol = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0 &&
+        iconv(cd, nullptr, nullptr, &op, &ol) != static_cast<size_t>(-1) && op != out)
+      bytes.emplace_back(in, std::string(out, op));
+  }
+  iconv_close(cd);
+  return bytes;
+}
+
+// Each byte of a single-byte page stands for the character iconv gives it alone, however many
+// bytes the page's tables were decoded from at once; an undefined byte from 0x80 to 0x9F for the
+// control code of its number, any other undefined byte for '?'. The pages that hold a letter back
+// for a combining mark (1255, 1258) are among them: their letters, ASCII too, are not undefined.
+TEST_F(CodePage, EachByteStandsForTheCharacterIconvGivesItAlone) {
+  const std::pair<UINT, const char*> pages[] = {
+      {437, "CP437"},   {737, "CP737"},   {775, "CP775"},   {850, "CP850"},   {852, "CP852"},
+      {855, "CP855"},   {857, "CP857"},   {860, "CP860"},   {861, "CP861"},   {862, "CP862"},
+      {863, "CP863"},   {864, "CP864"},   {865, "CP865"},   {866, "CP866"},   {869, "CP869"},
+      {1250, "CP1250"}, {1251, "CP1251"}, {1252, "CP1252"}, {1253, "CP1253"}, {1254, "CP1254"},
+      {1255, "CP1255"}, {1256, "CP1256"}, {1257, "CP1257"}, {1258, "CP1258"}, {28591, "ISO-8859-1"}};
+  for (const auto& [number, name] : pages) {
+    const auto alone = BytesIconvTakesAlone(name);
+    ASSERT_FALSE(alone.empty()) << name;
+    std::vector<std::string> expected(256, "?");
+    for (const auto& [byte, utf8] : alone) expected[static_cast<unsigned char>(byte)] = utf8;
+    for (int b = 0x80; b < 0xA0; ++b) {
+      const std::string control = {static_cast<char>(0xC2), static_cast<char>(b)};
+      if (expected[b] == "?" && std::find(expected.begin(), expected.end(), control) == expected.end())
+        expected[b] = control;
+    }
+    for (int b = 0; b < 256; ++b)
+      EXPECT_EQ(CodePageToUtf8(number, std::string(1, static_cast<char>(b))), expected[b])
+          << name << " byte " << b;
+  }
+}
+
+// A page's first comparisons may hold ASCII alone: the letters and signs compared afterwards still
+// weigh as on a page whose first comparison met them.
+TEST_F(CodePage, LettersComparedAfterOnlyAsciiWasWeighOnTheirBases) {
+  ASSERT_TRUE(SetAnsiCodePage(1254));
+  EXPECT_LT(lstrcmpi("abc", "ABD"), 0);
+  EXPECT_GT(lstrcmp("b", "A"), 0);
+  // Turkish: 0xE7 is c cedilla, 0xF0 g breve, 0xFE s cedilla, each just after its base letter.
+  const struct {
+    const char* lower;
+    const char* letter;
+    const char* upper;
+  } cases[] = {{"c", "\xe7", "d"}, {"g", "\xf0", "h"}, {"s", "\xfe", "t"}, {"C", "\xc7", "D"}};
+  for (const auto& c : cases) {
+    EXPECT_LT(lstrcmp(c.lower, c.letter), 0) << c.lower;
+    EXPECT_LT(lstrcmp(c.letter, c.upper), 0) << c.upper;
+  }
+  EXPECT_EQ(lstrcmpi("\xc7", "\xe7"), 0);
+  EXPECT_LT(lstrcmp("\xe7", "\xc7"), 0);
+}
+
 // Text converts to UTF-8 as its characters do one by one, as iconv converts each (a run of ASCII
 // is taken whole): ASCII alone, before, between and after other characters, in single-byte pages
 // and the double-byte one.
@@ -330,22 +399,7 @@ TEST_F(CodePage, DocplatTextConvertsAsItsCharactersDoOneByOne) {
   };
   for (const Page& page : pages) {
     ASSERT_TRUE(SetAnsiCodePage(page.number)) << page.number;
-    iconv_t cd = iconv_open("UTF-8", page.name);
-    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << page.name;
-    // Every byte iconv takes as a character on its own, with its UTF-8.
-    std::vector<std::pair<char, std::string>> bytes;
-    for (int b = 0; b < 256; ++b) {
-      char in = static_cast<char>(b);
-      char out[8];
-      char* ip = &in;
-      char* op = out;
-      size_t il = 1;
-      size_t ol = sizeof out;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0)
-        bytes.emplace_back(in, std::string(out, op));
-    }
-    iconv_close(cd);
+    const auto bytes = BytesIconvTakesAlone(page.name);
     ASSERT_GT(bytes.size(), 128u) << page.name;
     for (int n = 0; n < 3000; ++n) {
       std::string text;
