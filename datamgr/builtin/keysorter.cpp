@@ -1,15 +1,16 @@
 // The key sorter. Entries are packed one after the other at the front of one block, each as a run
-// holds it (its key, a text field's at its used length, and its payload; where only payloads are
-// delivered and an order key decides, the order key without its trailing zeros and the payload;
-// keys without an order key as fixed slots), while their sort items (the first 24 bytes of the order
-// key and the entry's place) fill the block from its back. A full block is sorted (arrival order
-// breaking ties) and its entries are copied to work file 0 as a run. Finishing merges the runs with
-// what is still in memory, older runs first among equal keys, and hands each entry to the output:
-// payloads to a file, or leaves and branch pages of a packed tree whose pages come from a copy of the
-// page-store header, so that a build that fails before its commit leaves the companion's page store as it
-// was. Field keys, and expression keys whose parts all allow it, are sorted through order keys that compare
-// byte by byte as the index compares the keys, so that the sort itself mostly compares the 24-byte
-// prefixes held in the items; entries tied on them have their whole order keys made again.
+// holds it (its key, a text field's at its used length and an expression's parts each without the zeros
+// that end it, and its payload; where only payloads are delivered and an order key decides, the order
+// key without its trailing zeros and the payload; keys without an order key as fixed slots), while their
+// tags (the first 4 bytes of the order key and the entry's place) fill the block from its back. A full
+// block is sorted (arrival order breaking ties) and its entries are copied to work file 0 as a run.
+// Finishing merges the runs with what is still in memory, older runs first among equal keys, and hands
+// each entry to the output: payloads to a file, or leaves and branch pages of a packed tree whose pages
+// come from a copy of the page-store header, so that a build that fails before its commit leaves the
+// companion's page store as it was. Field keys, and expression keys whose parts all allow it, are sorted
+// through order keys that compare byte by byte as the index compares the keys: the tags by their first
+// bytes, then each group of equal ones through items of the next 24 bytes made from the entries, so
+// that the sort itself mostly compares numbers and no order key is kept for long.
 #include "datamgr/builtin/keysorter.h"
 
 #include <sys/mman.h>
@@ -101,11 +102,15 @@ struct KeySorter {
   // Entries packed from the front, their tags from the back (the newest lowest), which meet when full.
   BYTE* block = nullptr;
   size_t blockBytes = 0;
-  size_t packed = 0;          // bytes of entries at the front
-  size_t used = 0;            // entries in the block
-  WORD entryMost = 0;         // the longest packed entry
-  WORD keyMost = 0;           // the longest key an entry holds
-  BOOL partsPacked = FALSE;   // an expression key is held part by part
+  size_t packed = 0;         // bytes of entries at the front
+  size_t used = 0;           // entries in the block
+  WORD entryMost = 0;        // the longest packed entry
+  WORD keyMost = 0;          // the longest key an entry holds
+  BOOL partsPacked = FALSE;  // an expression key is held part by part
+  // The bytes every bytewise key in the block begins with alike (the first entry's in `first`): the
+  // tags' heads hold the 4 after them.
+  size_t common = 0;
+  std::vector<BYTE> first;
   SortItem* items = nullptr;  // room for a group's items while the block is sorted
   size_t itemRoom = 0;
   std::vector<BYTE> own;  // a whole order key made for an entry, and its key at full length
@@ -357,6 +362,7 @@ SHORT AllocateSlots(KeySorter* s) {
       s->blockBytes = bytes;
       s->itemRoom = items;
       s->own.resize(s->slotLength);
+      s->first.resize(s->slotLength);
       return kEngineOk;
     }
     FreeMemory(s);
@@ -401,16 +407,18 @@ unsigned PrefixByte(const SortItem& item, size_t d) {
 
 // Orders items whose keys (of `bytes` bytes, byteOf giving each) agree before byte d, one byte at a
 // time: each pass deals the items into 256 bins in place, a move each where a comparison sort would pay
-// for a dozen unforeseeable branches. Small bins, and items whose keys agree to their end, are left to
+// for a dozen unforeseeable branches; where all agree on a byte, agreeing(items, n, d) gives the first
+// byte from d on where some differ. Small bins, and items whose keys agree to their end, are left to
 // finish(items, n, d).
-template <typename Item, typename ByteOf, typename Finish>
-void SortByBytes(Item* items, size_t n, size_t d, size_t bytes, ByteOf byteOf, Finish finish) {
+template <typename Item, typename ByteOf, typename Agreeing, typename Finish>
+void SortByBytes(Item* items, size_t n, size_t d, size_t bytes, ByteOf byteOf, Agreeing agreeing,
+                 Finish finish) {
   constexpr size_t kFewForBins = 48;
   while (n >= kFewForBins && d < bytes) {
     std::array<size_t, 256> count{};
     for (size_t i = 0; i < n; ++i) ++count[byteOf(items[i], d)];
     if (count[byteOf(items[0], d)] == n) {
-      ++d;
+      d = agreeing(items, n, d + 1);
       continue;
     }
     std::array<size_t, 256> next{};
@@ -434,7 +442,7 @@ void SortByBytes(Item* items, size_t n, size_t d, size_t bytes, ByteOf byteOf, F
     }
     size_t from = 0;
     for (size_t bin = 0; bin < 256; ++bin) {
-      if (count[bin] > 1) SortByBytes(items + from, count[bin], d + 1, bytes, byteOf, finish);
+      if (count[bin] > 1) SortByBytes(items + from, count[bin], d + 1, bytes, byteOf, agreeing, finish);
       from += count[bin];
     }
     return;
@@ -445,7 +453,16 @@ void SortByBytes(Item* items, size_t n, size_t d, size_t bytes, ByteOf byteOf, F
 // Orders items by their prefixes; the comparison that finishes also puts equal prefixes back in
 // slot order.
 void SortItemsFrom(SortItem* items, size_t n, size_t d) {
-  SortByBytes(items, n, d, kPrefixBytes, PrefixByte,
+  // Items that agree before byte d: the first byte where any differs from the first item, in one pass.
+  const auto agreeing = [](const SortItem* some, size_t count, size_t from) {
+    std::uint64_t differ[3] = {0, 0, 0};
+    for (size_t i = 1; i < count; ++i)
+      for (size_t w = 0; w < 3; ++w) differ[w] |= some[i].prefix[w] ^ some[0].prefix[w];
+    for (size_t w = 0; w < 3; ++w)
+      if (differ[w] != 0) return std::max(from, 8 * w + static_cast<size_t>(__builtin_clzll(differ[w])) / 8);
+    return size_t{kPrefixBytes};
+  };
+  SortByBytes(items, n, d, kPrefixBytes, PrefixByte, agreeing,
               [](SortItem* some, size_t count, size_t) { std::sort(some, some + count, PrefixBefore); });
 }
 
@@ -575,6 +592,7 @@ void SortByPrefixFrom(KeySorter* s, SortItem* items, size_t n, size_t depth, WOR
 void SortTagHeads(SortTag* tags, size_t n) {
   SortByBytes(
       tags, n, 0, kTagBytes, [](const SortTag& t, size_t at) { return (t.head >> (24 - 8 * at)) & 0xFFu; },
+      [](const SortTag*, size_t, size_t from) { return from; },
       [](SortTag* some, size_t count, size_t d) {
         if (d < kTagBytes)
           std::sort(some, some + count, [](const SortTag& a, const SortTag& b) { return a.head < b.head; });
@@ -628,7 +646,7 @@ void SortSlots(KeySorter* s) {
   SortTag* tags = Tags(s);
   WORD bytewise = BytewiseLength(s);
   if (bytewise > 0) {
-    SortTagsFrom(s, tags, s->used, 0, bytewise, bytewise);
+    SortTagsFrom(s, tags, s->used, s->common, bytewise, bytewise);
     return;
   }
   const BYTE* base = s->block;
@@ -709,6 +727,7 @@ SHORT SpillRun(KeySorter* s) {
   s->spilled += bytes;
   s->used = 0;
   s->packed = 0;
+  s->common = 0;
   return kEngineOk;
 }
 
@@ -1184,6 +1203,40 @@ SHORT StartByteKeySorter(HFILE output, WORD keyLength, WORD payloadLength, DWORD
   return StartCommon(output, keyLength, static_cast<WORD>(keyLength + payloadLength), expected, sorter, s);
 }
 
+namespace {
+
+// The head of a new entry's tag from its bytewise key (of `available` bytes before its zeros). Where
+// the key begins otherwise than the block's keys so far, the bytes they share shrink, and the heads
+// before are made again; after the first thousand entries the heads start at the key's first byte
+// then, so that they are made again once at most.
+DWORD HeadAfterCommon(KeySorter* s, const BYTE* key, size_t available) {
+  constexpr size_t kEarlyEntries = 1024;
+  const size_t bytewise = BytewiseLength(s);
+  const auto at = [key, available](size_t i) { return i < available ? key[i] : BYTE{0}; };
+  if (s->used == 0) {
+    s->common = bytewise;
+    for (size_t i = 0; i < bytewise; ++i) s->first[i] = at(i);
+  } else {
+    size_t same = 0;
+    while (same < s->common && at(same) == s->first[same]) ++same;
+    if (same < s->common) {
+      s->common = s->used < kEarlyEntries ? same : 0;
+      // Taken before the heads are made again in the memory the key may lie in.
+      const DWORD head = BigEndian4(key, s->common, available);
+      SortTag* tags = Tags(s);
+      for (size_t i = 0; i < s->used; ++i) {
+        size_t used = 0;
+        const BYTE* k = BytewiseKey(s, tags[i].slot, &used);
+        tags[i].head = BigEndian4(k, s->common, used);
+      }
+      return head;
+    }
+  }
+  return BigEndian4(key, s->common, available);
+}
+
+}  // namespace
+
 SHORT AddSorterKey(KeySorter* s, const BYTE* key, const BYTE* payload) {
   if (s->blockBytes - s->packed - s->used * sizeof(SortTag) < s->entryMost + sizeof(SortTag)) {
     SHORT status = SpillRun(s);
@@ -1223,7 +1276,7 @@ SHORT AddSorterKey(KeySorter* s, const BYTE* key, const BYTE* payload) {
     std::memcpy(entry + 2 + used, payload, s->payloadLength);
     s->packed += 2u + used + s->payloadLength;
   }
-  tag.head = BigEndian4(compared, 0, available);
+  tag.head = HeadAfterCommon(s, compared, available);
   ++s->used;
   ++s->added;
   return kEngineOk;
