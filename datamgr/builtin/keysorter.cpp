@@ -1,14 +1,16 @@
-// The key sorter. Entries are kept as fixed slots (key length + payload length) in one block sized
-// from the expected count; a full block is sorted (arrival order breaking ties) and written to work
-// file 0 as a run (without the order keys, which are made again as the run is read, and text keys at
-// their used length). Where only payloads are delivered and an order key decides, a slot holds the
-// order key and the payload alone, and a run the order key without its trailing zeros. Finishing merges the
-// runs with what is still in memory, older runs first among equal keys, and hands each entry to the output:
-// payloads to a file, or leaves and branch pages of a packed tree whose pages come from a copy of the
-// page-store header, so that a build that fails before its commit leaves the companion's page store as it
-// was. Field keys, and expression keys whose parts all allow it, are sorted through order keys that compare
-// byte by byte as the index compares the keys, so that the sort itself mostly compares 16-byte prefixes held
-// beside the slot numbers.
+// The key sorter. Entries are packed one after the other at the front of one block, each as a run
+// holds it (its key, a text field's at its used length and an expression's parts each without the zeros
+// that end it, and its payload; where only payloads are delivered and an order key decides, the order
+// key without its trailing zeros and the payload; keys without an order key as fixed slots), while their
+// tags (the first 4 bytes of the order key and the entry's place) fill the block from its back. A full
+// block is sorted (arrival order breaking ties) and its entries are copied to work file 0 as a run.
+// Finishing merges the runs with what is still in memory, older runs first among equal keys, and hands
+// each entry to the output: payloads to a file, or leaves and branch pages of a packed tree whose pages
+// come from a copy of the page-store header, so that a build that fails before its commit leaves the
+// companion's page store as it was. Field keys, and expression keys whose parts all allow it, are sorted
+// through order keys that compare byte by byte as the index compares the keys: the tags by their first
+// bytes, then each group of equal ones through items of the next 24 bytes made from the entries, so
+// that the sort itself mostly compares numbers and no order key is kept for long.
 #include "datamgr/builtin/keysorter.h"
 
 #include <sys/mman.h>
@@ -43,7 +45,26 @@ constexpr WORD kChunkLarge = 32768;
 constexpr DWORD kMostChunks = 6553;
 constexpr size_t kIoBuffer = 65536;
 constexpr size_t kFewestSlots = 64;
-constexpr size_t kSortItemBytes = 32;
+
+// Each entry has a tag at the back of the block: the first 4 bytes of its bytewise key and its place.
+// Once the block is sorted the tags stand in key order, each holding whether its key equals the one
+// before instead of its first bytes.
+constexpr size_t kTagBytes = 4;
+struct SortTag {
+  DWORD head;  // big-endian, or once sorted 1 where the key equals the one before
+  DWORD slot;  // the entry's offset in the block: arrival order
+};
+
+// Tags of equal first bytes are sorted as items holding the next 24 bytes, so that most comparisons
+// touch no entry at all.
+constexpr WORD kPrefixBytes = 24;
+struct SortItem {
+  std::uint64_t prefix[3];
+  DWORD slot;
+  DWORD same;  // the key equals the one before
+};
+// The items made at once at most: groups of more tags are first split by the tags' next bytes.
+constexpr size_t kMostItems = 65536;
 
 struct RunInfo {
   std::uint64_t offset;  // bytes into work file 0
@@ -78,10 +99,21 @@ struct KeySorter {
   WORD chunksAllowed = 0;
   HFILE output = HFILE_ERROR;
   DWORD expected = 0;
-  BYTE* slots = nullptr;
-  DWORD* sorted = nullptr;
-  size_t capacity = 0;
-  size_t used = 0;
+  // Entries packed from the front, their tags from the back (the newest lowest), which meet when full.
+  BYTE* block = nullptr;
+  size_t blockBytes = 0;
+  size_t packed = 0;         // bytes of entries at the front
+  size_t used = 0;           // entries in the block
+  WORD entryMost = 0;        // the longest packed entry
+  WORD keyMost = 0;          // the longest key an entry holds
+  BOOL partsPacked = FALSE;  // an expression key is held part by part
+  // The bytes every bytewise key in the block begins with alike (the first entry's in `first`): the
+  // tags' heads hold the 4 after them.
+  size_t common = 0;
+  std::vector<BYTE> first;
+  SortItem* items = nullptr;  // room for a group's items while the block is sorted
+  size_t itemRoom = 0;
+  std::vector<BYTE> own;  // a whole order key made for an entry, and its key at full length
   HFILE work[2] = {HFILE_ERROR, HFILE_ERROR};
   UINT unique[2] = {0, 0};
   std::vector<RunInfo> runs;
@@ -258,7 +290,8 @@ WORD ExpressionOrderKeyLength(const ExprList* list) {
   return total <= 0xF000 ? static_cast<WORD>(total) : 0;
 }
 
-void MakeExpressionOrderKey(const ExprList* list, const BYTE* key, BYTE* out, WORD sortLength) {
+WORD MakeExpressionOrderKey(const ExprList* list, const BYTE* key, BYTE* out, WORD sortLength) {
+  BYTE* start = out;
   BYTE* end = out + sortLength;
   for (WORD i = 0; i < list->count; ++i) {
     const ExprListEntry& e = list->entries[i];
@@ -271,22 +304,29 @@ void MakeExpressionOrderKey(const ExprList* list, const BYTE* key, BYTE* out, WO
     out += used;
   }
   std::memset(out, 0, static_cast<size_t>(end - out));
+  return static_cast<WORD>(out - start);
 }
 
-// The order key in front of a slot, made from the slot's key.
-void MakeSlotOrderKey(const KeySorter* s, const BYTE* key, BYTE* out) {
+// The order key of a key, zeros filling it; the bytes before them.
+WORD MakeSlotOrderKey(const KeySorter* s, const BYTE* key, BYTE* out) {
   if (s->order.keyKind == kExpressionKey)
-    MakeExpressionOrderKey(reinterpret_cast<const ExprList*>(s->order.expression), key, out, s->sortLength);
-  else
-    MakeOrderKey(s->order.keyKind, key, s->keyLength, out, s->sortLength);
+    return MakeExpressionOrderKey(reinterpret_cast<const ExprList*>(s->order.expression), key, out,
+                                  s->sortLength);
+  return MakeOrderKey(s->order.keyKind, key, s->keyLength, out, s->sortLength);
 }
 
 void FreeMemory(KeySorter* s) {
-  std::free(s->slots);
-  std::free(s->sorted);
-  s->slots = nullptr;
-  s->sorted = nullptr;
-  s->capacity = 0;
+  std::free(s->block);
+  std::free(s->items);
+  s->block = nullptr;
+  s->items = nullptr;
+  s->blockBytes = 0;
+  s->itemRoom = 0;
+}
+
+// The block's tags, in sorted order once a run is sorted.
+SortTag* Tags(const KeySorter* s) {
+  return reinterpret_cast<SortTag*>(s->block + s->blockBytes) - s->used;
 }
 
 size_t g_memoryLimit = kDefaultSorterMemory;
@@ -302,21 +342,32 @@ BYTE* AllocateSlotBlock(size_t bytes) {
   return static_cast<BYTE*>(block);
 }
 
-// The slots the expected count asks for, but no more than the memory limit holds: each slot, its
-// place in the sorted order and its item while a run is sorted. Beyond that, runs spill.
+// Room for the entries the expected count asks for at their longest, but no more than the memory
+// limit holds: each entry, its tag, and items for a group of tags while a run is sorted. Beyond that,
+// runs spill.
 SHORT AllocateSlots(KeySorter* s) {
+  const size_t each = s->entryMost + sizeof(SortTag);
   size_t want = static_cast<size_t>(s->chunksAllowed) * s->chunkSize / (s->entryLength + 4u);
-  want = std::min(want, g_memoryLimit / (s->slotLength + sizeof(DWORD) + kSortItemBytes));
   want = std::max(want, kFewestSlots);
+  // The items take an eighth of the limit at most.
+  size_t items = std::min({want, kMostItems, std::max(kFewestSlots, g_memoryLimit / 8 / sizeof(SortItem))});
+  want = std::min(want, std::max(kFewestSlots,
+                                 (g_memoryLimit - std::min(g_memoryLimit, items * sizeof(SortItem))) / each));
   while (want >= kFewestSlots) {
-    s->slots = AllocateSlotBlock(want * s->slotLength);
-    s->sorted = static_cast<DWORD*>(std::malloc(want * sizeof(DWORD)));
-    if (s->slots != nullptr && s->sorted != nullptr) {
-      s->capacity = want;
+    // Whole tags at the back, and offsets within 32 bits.
+    size_t bytes = std::min<size_t>(want * each, 0xFFFF0000u) / sizeof(SortTag) * sizeof(SortTag);
+    s->block = AllocateSlotBlock(bytes);
+    s->items = static_cast<SortItem*>(std::malloc(items * sizeof(SortItem)));
+    if (s->block != nullptr && s->items != nullptr) {
+      s->blockBytes = bytes;
+      s->itemRoom = items;
+      s->own.resize(s->slotLength);
+      s->first.resize(s->slotLength);
       return kEngineOk;
     }
     FreeMemory(s);
     want -= want / 8;
+    items = std::max(kFewestSlots, items - items / 8);
   }
   return kOutOfMemory;
 }
@@ -339,15 +390,6 @@ std::uint64_t BigEndian8(const BYTE* p, size_t offset, size_t available) {
   return v;
 }
 
-// The sort keeps the first 24 bytes of each bytewise key beside its slot number, so that most
-// comparisons touch no slot at all.
-constexpr WORD kPrefixBytes = 24;
-struct SortItem {
-  std::uint64_t prefix[3];
-  DWORD slot;
-};
-static_assert(sizeof(SortItem) <= kSortItemBytes);
-
 BOOL SamePrefix(const SortItem& a, const SortItem& b) {
   return a.prefix[0] == b.prefix[0] && a.prefix[1] == b.prefix[1] && a.prefix[2] == b.prefix[2];
 }
@@ -363,17 +405,20 @@ unsigned PrefixByte(const SortItem& item, size_t d) {
   return static_cast<unsigned>(item.prefix[d / 8] >> (56 - 8 * (d % 8))) & 0xFFu;
 }
 
-// Orders items whose prefixes agree before byte d, one byte at a time: each pass deals the items
-// into 256 bins in place, a move each where a comparison sort would pay for a dozen unforeseeable
-// branches. Small bins, and items whose whole prefixes agree, are sorted by comparison, which also
-// puts equal prefixes back in slot order.
-void SortItemsFrom(SortItem* items, size_t n, size_t d) {
+// Orders items whose keys (of `bytes` bytes, byteOf giving each) agree before byte d, one byte at a
+// time: each pass deals the items into 256 bins in place, a move each where a comparison sort would pay
+// for a dozen unforeseeable branches; where all agree on a byte, agreeing(items, n, d) gives the first
+// byte from d on where some differ. Small bins, and items whose keys agree to their end, are left to
+// finish(items, n, d).
+template <typename Item, typename ByteOf, typename Agreeing, typename Finish>
+void SortByBytes(Item* items, size_t n, size_t d, size_t bytes, ByteOf byteOf, Agreeing agreeing,
+                 Finish finish) {
   constexpr size_t kFewForBins = 48;
-  while (n >= kFewForBins && d < kPrefixBytes) {
+  while (n >= kFewForBins && d < bytes) {
     std::array<size_t, 256> count{};
-    for (size_t i = 0; i < n; ++i) ++count[PrefixByte(items[i], d)];
-    if (count[PrefixByte(items[0], d)] == n) {
-      ++d;
+    for (size_t i = 0; i < n; ++i) ++count[byteOf(items[i], d)];
+    if (count[byteOf(items[0], d)] == n) {
+      d = agreeing(items, n, d + 1);
       continue;
     }
     std::array<size_t, 256> next{};
@@ -386,67 +431,228 @@ void SortItemsFrom(SortItem* items, size_t n, size_t d) {
     }
     for (size_t bin = 0; bin < 256; ++bin) {
       while (next[bin] < end[bin]) {
-        SortItem moving = items[next[bin]];
-        size_t home = PrefixByte(moving, d);
+        Item moving = items[next[bin]];
+        size_t home = byteOf(moving, d);
         while (home != bin) {
           std::swap(moving, items[next[home]++]);
-          home = PrefixByte(moving, d);
+          home = byteOf(moving, d);
         }
         items[next[bin]++] = moving;
       }
     }
     size_t from = 0;
     for (size_t bin = 0; bin < 256; ++bin) {
-      if (count[bin] > 1) SortItemsFrom(items + from, count[bin], d + 1);
+      if (count[bin] > 1) SortByBytes(items + from, count[bin], d + 1, bytes, byteOf, agreeing, finish);
       from += count[bin];
     }
     return;
   }
-  std::sort(items, items + n, PrefixBefore);
+  finish(items, n, d);
 }
 
-BOOL SortByPrefix(KeySorter* s, WORD bytewise) {
-  auto* items = static_cast<SortItem*>(std::malloc(s->used * sizeof(SortItem)));
-  if (items == nullptr) return FALSE;
-  for (size_t i = 0; i < s->used; ++i) {
-    const BYTE* k = s->slots + i * s->slotLength;
-    SortItem& item = items[i];
-    for (size_t w = 0; w < 3; ++w) item.prefix[w] = 8 * w < bytewise ? BigEndian8(k, 8 * w, bytewise) : 0;
-    item.slot = static_cast<DWORD>(i);
+// Orders items by their prefixes; the comparison that finishes also puts equal prefixes back in
+// slot order.
+void SortItemsFrom(SortItem* items, size_t n, size_t d) {
+  // Items that agree before byte d: the first byte where any differs from the first item, in one pass.
+  const auto agreeing = [](const SortItem* some, size_t count, size_t from) {
+    std::uint64_t differ[3] = {0, 0, 0};
+    for (size_t i = 1; i < count; ++i)
+      for (size_t w = 0; w < 3; ++w) differ[w] |= some[i].prefix[w] ^ some[0].prefix[w];
+    for (size_t w = 0; w < 3; ++w)
+      if (differ[w] != 0) return std::max(from, 8 * w + static_cast<size_t>(__builtin_clzll(differ[w])) / 8);
+    return size_t{kPrefixBytes};
+  };
+  SortByBytes(items, n, d, kPrefixBytes, PrefixByte, agreeing,
+              [](SortItem* some, size_t count, size_t) { std::sort(some, some + count, PrefixBefore); });
+}
+
+// How far ahead of their use entries taken out of order are fetched.
+constexpr size_t kPrefetchAhead = 12;
+
+// The bytes of a part of `length` bytes before the zeros that end it.
+WORD UsedBytes(const BYTE* p, WORD length) {
+  WORD used = length;
+  std::uint64_t word = 0;
+  while (used >= 8 && (std::memcpy(&word, p + used - 8, 8), word == 0)) used = static_cast<WORD>(used - 8);
+  while (used > 0 && p[used - 1] == 0) --used;
+  return used;
+}
+
+// A key as an entry holds it: a text field's at its used length; an expression's parts each without
+// the zeros that end it, its length in front; any other key whole. The bytes written.
+WORD PackKey(const KeySorter* s, const BYTE* key, WORD textUsed, BYTE* out) {
+  if (s->order.keyKind == kValueText) {
+    std::memcpy(out, key, textUsed);
+    return textUsed;
   }
-  const BYTE* base = s->slots;
-  const WORD length = s->slotLength;
-  // The prefixes order the items on their own; only runs of equal prefixes compare the key bytes
-  // behind them, so that the sort itself never reaches into the slots.
-  const auto* end = items + s->used;
-  SortItemsFrom(items, s->used, 0);
-  if (bytewise > kPrefixBytes) {
-    for (SortItem* run = items; run != end;) {
-      SortItem* next = run + 1;
-      while (next != end && SamePrefix(*next, *run)) ++next;
-      if (next - run > 1)
-        std::sort(run, next, [base, length, bytewise](const SortItem& a, const SortItem& b) {
-          int c = std::memcmp(base + size_t{a.slot} * length + kPrefixBytes,
-                              base + size_t{b.slot} * length + kPrefixBytes, bytewise - kPrefixBytes);
-          return c != 0 ? c < 0 : a.slot < b.slot;
-        });
-      run = next;
+  if (!s->partsPacked) {
+    std::memcpy(out, key, s->keyLength);
+    return s->keyLength;
+  }
+  const auto* list = reinterpret_cast<const ExprList*>(s->order.expression);
+  BYTE* at = out;
+  for (WORD i = 0; i < list->count; ++i) {
+    const auto length = static_cast<WORD>(list->entries[i].keyLength + 1);
+    const WORD used = UsedBytes(key, length);
+    WriteLE16(at, used);
+    std::memcpy(at + 2, key, used);
+    at += 2 + used;
+    key += length;
+  }
+  return static_cast<WORD>(at - out);
+}
+
+// The key at its whole length again from the `length` bytes PackKey wrote; FALSE for bytes it could
+// not have written.
+BOOL UnpackKey(const KeySorter* s, const BYTE* in, WORD length, BYTE* key) {
+  if (!s->partsPacked) {
+    if (length == 0 || length > s->keyLength) return FALSE;
+    std::memcpy(key, in, length);
+    std::memset(key + length, 0, s->keyLength - length);
+    return TRUE;
+  }
+  const auto* list = reinterpret_cast<const ExprList*>(s->order.expression);
+  const BYTE* end = in + length;
+  for (WORD i = 0; i < list->count; ++i) {
+    const auto part = static_cast<WORD>(list->entries[i].keyLength + 1);
+    if (end - in < 2) return FALSE;
+    const WORD used = ReadLE16(in);
+    if (used > part || end - in - 2 < used) return FALSE;
+    std::memcpy(key, in + 2, used);
+    std::memset(key + used, 0, part - used);
+    in += 2 + used;
+    key += part;
+  }
+  return in == end;
+}
+
+// The bytes an entry's key compares as (its order key made again, or a byte key where it stands) and
+// in *reach how many of them come before the zeros that fill it, which are not all written.
+const BYTE* BytewiseKey(KeySorter* s, DWORD slot, size_t* reach) {
+  const BYTE* entry = s->block + slot;
+  if (!s->packedRuns) {
+    *reach = s->keyLength;
+    return entry;
+  }
+  BYTE* out = s->own.data();
+  const WORD used = ReadLE16(entry);
+  if (s->keyHeld == 0) {
+    *reach = used;
+    return entry + 2;
+  }
+  BYTE* key = out + s->sortLength;
+  UnpackKey(s, entry + 2, used, key);
+  *reach = s->order.keyKind == kValueText ? WriteOrderKey(kValueText, key, s->keyLength, out, s->sortLength)
+                                          : MakeSlotOrderKey(s, key, out);
+  return out;
+}
+
+// Bytes p[offset..offset+3] of a key of `available` bytes as a number that compares as they do.
+DWORD BigEndian4(const BYTE* p, size_t offset, size_t available) {
+  DWORD v = 0;
+  for (size_t i = offset; i < offset + kTagBytes; ++i) v = (v << 8) | (i < available ? p[i] : 0u);
+  return v;
+}
+
+// The items' prefixes from bytes depth.. of their keys; *reach: the most bytes before any key's zeros.
+void FillPrefixes(KeySorter* s, SortItem* items, size_t n, size_t depth, size_t* reach) {
+  *reach = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchAhead < n) __builtin_prefetch(s->block + items[i + kPrefetchAhead].slot);
+    size_t used = 0;
+    const BYTE* k = BytewiseKey(s, items[i].slot, &used);
+    for (size_t w = 0; w < 3; ++w) items[i].prefix[w] = BigEndian8(k, depth + 8 * w, used);
+    *reach = std::max(*reach, used);
+  }
+}
+
+// Orders items whose keys agree on their first `depth` bytes, their prefixes holding the next 24, by
+// those and then runs of equal prefixes deeper, and marks each item whose key equals the one before's.
+// Past `reach` bytes every key in the run is zeros, so a run agreeing up to there goes no deeper.
+void SortByPrefixFrom(KeySorter* s, SortItem* items, size_t n, size_t depth, WORD bytewise, size_t reach) {
+  SortItemsFrom(items, n, 0);
+  const BOOL whole = depth + kPrefixBytes >= std::min<size_t>(reach, bytewise);
+  const SortItem* end = items + n;
+  for (SortItem* run = items; run != end;) {
+    SortItem* next = run + 1;
+    while (next != end && SamePrefix(*next, *run)) ++next;
+    const size_t count = static_cast<size_t>(next - run);
+    if (whole) {
+      for (SortItem* p = run + 1; p < next; ++p) p->same = TRUE;
+    } else if (count > 1) {
+      size_t deeper = 0;
+      FillPrefixes(s, run, count, depth + kPrefixBytes, &deeper);
+      SortByPrefixFrom(s, run, count, depth + kPrefixBytes, bytewise, deeper);
     }
+    run = next;
   }
-  for (size_t i = 0; i < s->used; ++i) s->sorted[i] = items[i].slot;
-  std::free(items);
-  return TRUE;
+}
+
+// Groups tags by their heads (4 bytes) in the heads' order, equal heads in no order.
+void SortTagHeads(SortTag* tags, size_t n) {
+  SortByBytes(
+      tags, n, 0, kTagBytes, [](const SortTag& t, size_t at) { return (t.head >> (24 - 8 * at)) & 0xFFu; },
+      [](const SortTag*, size_t, size_t from) { return from; },
+      [](SortTag* some, size_t count, size_t d) {
+        if (d < kTagBytes)
+          std::sort(some, some + count, [](const SortTag& a, const SortTag& b) { return a.head < b.head; });
+      });
+}
+
+// Orders tags whose keys agree on their first `depth` bytes, their heads holding the next 4: by
+// those, then each group of equal heads as items of the 24 bytes after them where the group fits in
+// the items' room, else by the tags' next 4 bytes. Leaves in each head whether the key equals the one
+// before's.
+void SortTagsFrom(KeySorter* s, SortTag* tags, size_t n, size_t depth, WORD bytewise, size_t reach) {
+  SortTagHeads(tags, n);
+  const BOOL whole = depth + kTagBytes >= std::min<size_t>(reach, bytewise);
+  const size_t deeper = depth + kTagBytes;
+  const SortTag* end = tags + n;
+  for (SortTag* run = tags; run != end;) {
+    SortTag* next = run + 1;
+    while (next != end && next->head == run->head) ++next;
+    const size_t count = static_cast<size_t>(next - run);
+    if (whole) {
+      // Equal keys in arrival order.
+      std::sort(run, next, [](const SortTag& a, const SortTag& b) { return a.slot < b.slot; });
+      for (SortTag* p = run + 1; p < next; ++p) p->head = 1;
+      run->head = 0;
+    } else if (count == 1) {
+      run->head = 0;
+    } else if (count <= s->itemRoom) {
+      SortItem* items = s->items;
+      for (size_t i = 0; i < count; ++i) items[i] = SortItem{{0, 0, 0}, run[i].slot, FALSE};
+      size_t furthest = 0;
+      FillPrefixes(s, items, count, deeper, &furthest);
+      SortByPrefixFrom(s, items, count, deeper, bytewise, furthest);
+      for (size_t i = 0; i < count; ++i) run[i] = SortTag{items[i].same ? 1u : 0u, items[i].slot};
+      run->head = 0;
+    } else {
+      size_t furthest = 0;
+      for (SortTag* p = run; p < next; ++p) {
+        if (p + kPrefetchAhead < next) __builtin_prefetch(s->block + p[kPrefetchAhead].slot);
+        size_t used = 0;
+        const BYTE* k = BytewiseKey(s, p->slot, &used);
+        p->head = BigEndian4(k, deeper, used);
+        furthest = std::max(furthest, used);
+      }
+      SortTagsFrom(s, run, count, deeper, bytewise, furthest);
+    }
+    run = next;
+  }
 }
 
 void SortSlots(KeySorter* s) {
+  SortTag* tags = Tags(s);
   WORD bytewise = BytewiseLength(s);
-  if (bytewise > 0 && SortByPrefix(s, bytewise)) return;
-  for (size_t i = 0; i < s->used; ++i) s->sorted[i] = static_cast<DWORD>(i);
-  const BYTE* base = s->slots;
-  const WORD length = s->slotLength;
-  std::sort(s->sorted, s->sorted + s->used, [s, base, length](DWORD a, DWORD b) {
-    int c = CompareSlots(s, base + size_t{a} * length, base + size_t{b} * length);
-    return c != 0 ? c < 0 : a < b;
+  if (bytewise > 0) {
+    SortTagsFrom(s, tags, s->used, s->common, bytewise, bytewise);
+    return;
+  }
+  const BYTE* base = s->block;
+  std::sort(tags, tags + s->used, [s, base](const SortTag& a, const SortTag& b) {
+    int c = CompareSlots(s, base + a.slot, base + b.slot);
+    return c != 0 ? c < 0 : a.slot < b.slot;
   });
 }
 
@@ -458,40 +664,6 @@ BOOL WriteAll(HFILE file, const BYTE* data, size_t count) {
     count -= part;
   }
   return TRUE;
-}
-
-// A slot as a run holds it: its key (a text field's at its used length) and payload, without the
-// order key, which is made again when the run is read; slots without an order key are written whole.
-void PackSlot(const KeySorter* s, const BYTE* slot, std::vector<BYTE>* out) {
-  // Three pieces at most, each copied into room made once.
-  const auto append = [out](std::initializer_list<std::pair<const BYTE*, size_t>> pieces) {
-    size_t total = 0;
-    for (const auto& piece : pieces) total += piece.second;
-    size_t at = out->size();
-    out->resize(at + total);
-    for (const auto& piece : pieces) {
-      std::memcpy(out->data() + at, piece.first, piece.second);
-      at += piece.second;
-    }
-  };
-  if (!s->packedRuns) {
-    append({{slot, s->slotLength}});
-    return;
-  }
-  BYTE length[2];
-  if (s->keyHeld == 0) {
-    // The order key without the zeros that fill it, then the payload.
-    WORD used = s->sortLength;
-    while (used > 0 && slot[used - 1] == 0) --used;
-    WriteLE16(length, used);
-    append({{length, 2}, {slot, used}, {slot + s->sortLength, s->slotLength - s->sortLength}});
-    return;
-  }
-  const BYTE* key = slot + s->sortLength;
-  WORD used =
-      s->order.keyKind == kValueText ? std::min(IndexKeyLength(&s->order, key), s->keyLength) : s->keyLength;
-  WriteLE16(length, used);
-  append({{length, 2}, {key, used}, {key + s->keyLength, s->payloadLength}});
 }
 
 // The bytes of the packed slot at p (of available bytes): 0 when they are not all there yet.
@@ -516,47 +688,46 @@ BOOL UnpackSlot(const KeySorter* s, const BYTE* p, BYTE* slot) {
     std::memcpy(slot + s->sortLength, p + 2 + used, s->payloadLength);
     return TRUE;
   }
-  if (used == 0 || used > s->keyLength) return FALSE;
   BYTE* key = slot + s->sortLength;
-  std::memcpy(key, p + 2, used);
-  std::memset(key + used, 0, s->keyLength - used);
+  if (!UnpackKey(s, p + 2, used, key)) return FALSE;
   std::memcpy(key + s->keyLength, p + 2 + used, s->payloadLength);
   MakeSlotOrderKey(s, key, slot);
   return TRUE;
 }
 
-// Slots are taken in sorted order, far apart in memory: the key of the one some places ahead is
-// fetched early (with its order key when that is compared too). Inlined where it is called: a call
-// would be judged free of effects and left out.
-constexpr size_t kPrefetchAhead = 12;
-[[gnu::always_inline]] inline void Prefetch(const KeySorter* s, size_t i, BOOL orderKey) {
-  if (i >= s->used) return;
-  const BYTE* slot = s->slots + size_t{s->sorted[i]} * s->slotLength;
-  if (orderKey) __builtin_prefetch(slot);
-  __builtin_prefetch(slot + s->sortLength);
+// Entries are taken in sorted order, far apart in memory: the one some places ahead is fetched
+// early. Inlined where it is called: a call would be judged free of effects and left out.
+[[gnu::always_inline]] inline void Prefetch(const KeySorter* s, const SortTag* tags, size_t i) {
+  if (i < s->used) __builtin_prefetch(s->block + tags[i].slot);
 }
 
-// Writes the sorted block to work file 0 as a new run.
+// Writes the sorted block to work file 0 as a new run: its entries, as they are held, in key order.
 SHORT SpillRun(KeySorter* s) {
   SortSlots(s);
   if (s->spilled > static_cast<std::uint64_t>(LONG_MAX)) return kSorterSpillFailed;
   LONG at = static_cast<LONG>(s->spilled);
   if (_llseek(s->work[0], at, FILE_BEGIN) != at) return kSorterSpillFailed;
-  std::vector<BYTE> buffer;
-  buffer.reserve(kIoBuffer + s->slotLength);
+  std::vector<BYTE> buffer(kIoBuffer + s->entryMost);
+  size_t filled = 0;
   std::uint64_t bytes = 0;
+  const SortTag* tags = Tags(s);
   for (size_t i = 0; i < s->used; ++i) {
-    Prefetch(s, i + kPrefetchAhead, FALSE);
-    PackSlot(s, s->slots + size_t{s->sorted[i]} * s->slotLength, &buffer);
-    if (buffer.size() >= kIoBuffer || i + 1 == s->used) {
-      if (!WriteAll(s->work[0], buffer.data(), buffer.size())) return kSorterSpillFailed;
-      bytes += buffer.size();
-      buffer.clear();
+    Prefetch(s, tags, i + kPrefetchAhead);
+    const BYTE* entry = s->block + tags[i].slot;
+    const size_t length = PackedLength(s, entry, s->entryMost);
+    std::memcpy(buffer.data() + filled, entry, length);
+    filled += length;
+    if (filled >= kIoBuffer || i + 1 == s->used) {
+      if (!WriteAll(s->work[0], buffer.data(), filled)) return kSorterSpillFailed;
+      bytes += filled;
+      filled = 0;
     }
   }
   s->runs.push_back({s->spilled, bytes, static_cast<DWORD>(s->used)});
   s->spilled += bytes;
   s->used = 0;
+  s->packed = 0;
+  s->common = 0;
   return kEngineOk;
 }
 
@@ -762,6 +933,21 @@ SHORT Emit(KeySorter* s, const BYTE* slot, const BYTE* previous) {
   return EmitToTree(s, slot + s->sortLength, ReadLE32(payload), same);
 }
 
+// Delivers the entry of a sorted item of the block; previous: the entry delivered before, or null.
+SHORT EmitHeld(KeySorter* s, const SortTag& tag, const BYTE* previous) {
+  const BYTE* entry = s->block + tag.slot;
+  if (!s->packedRuns) return Emit(s, entry, previous);
+  const WORD used = ReadLE16(entry);
+  const BYTE* payload = entry + 2 + used;
+  if (!s->indexOutput) {
+    s->outBuffer.insert(s->outBuffer.end(), payload, payload + s->payloadLength);
+    return s->outBuffer.size() >= kIoBuffer ? FlushPayloads(s) : kEngineOk;
+  }
+  BYTE* key = s->own.data();
+  UnpackKey(s, entry + 2, used, key);
+  return EmitToTree(s, key, ReadLE32(payload), previous != nullptr && tag.head != 0);
+}
+
 // --- Merging ---------------------------------------------------------------------------------------
 
 struct RunReader {
@@ -777,8 +963,15 @@ struct RunReader {
 };
 
 const BYTE* Current(const KeySorter* s, const RunReader& r) {
-  if (r.memory) return s->slots + size_t{s->sorted[r.next]} * s->slotLength;
+  if (r.memory && !s->packedRuns) return s->block + Tags(s)[r.next].slot;
   return r.slot.data();
+}
+
+// The block's next entry, whole, into the reader's slot.
+void TakeHeld(KeySorter* s, RunReader* r) {
+  const SortTag* tags = Tags(s);
+  Prefetch(s, tags, r->next + kPrefetchAhead);
+  if (s->packedRuns) UnpackSlot(s, s->block + tags[r->next].slot, r->slot.data());
 }
 
 // Reads more of the run behind what is left of the bytes read.
@@ -815,8 +1008,11 @@ SHORT TakeEntry(KeySorter* s, RunReader* r) {
 SHORT Advance(KeySorter* s, RunReader* r, BOOL* more) {
   ++r->next;
   *more = r->next < r->end;
-  if (r->memory) Prefetch(s, r->next + kPrefetchAhead, TRUE);
-  if (r->memory || !*more) return kEngineOk;
+  if (!*more) return kEngineOk;
+  if (r->memory) {
+    TakeHeld(s, r);
+    return kEngineOk;
+  }
   return TakeEntry(s, r);
 }
 
@@ -840,6 +1036,8 @@ SHORT MergeRuns(KeySorter* s) {
     m.memory = TRUE;
     m.next = 0;
     m.end = static_cast<DWORD>(s->used);
+    m.slot.resize(s->slotLength);
+    TakeHeld(s, &m);
   }
   // A heap of readers: the smallest key on top, the older run first among equal keys. The reader
   // taken from is sifted down from the top where it stands, which compares about half as often as
@@ -899,6 +1097,17 @@ SHORT StartCommon(HFILE output, WORD keyLength, WORD entryLength, DWORD expected
   s->keyHeld = s->sortLength > 0 && !s->indexOutput ? WORD{0} : keyLength;
   s->slotLength = static_cast<WORD>(s->sortLength + s->keyHeld + s->payloadLength);
   s->packedRuns = s->sortLength > 0;
+  if (s->order.keyKind == kExpressionKey && s->keyHeld > 0 && s->packedRuns) {
+    const auto* list = reinterpret_cast<const ExprList*>(s->order.expression);
+    DWORD parts = 0;
+    for (WORD i = 0; i < list->count; ++i) parts += list->entries[i].keyLength + 1u;
+    s->partsPacked = parts == keyLength;
+  }
+  s->keyMost = static_cast<WORD>(
+      s->keyHeld + (s->partsPacked ? 2 * reinterpret_cast<const ExprList*>(s->order.expression)->count : 0));
+  s->entryMost = s->packedRuns
+                     ? static_cast<WORD>(2 + (s->keyHeld > 0 ? s->keyMost : s->sortLength) + s->payloadLength)
+                     : s->slotLength;
   SizeSorterChunks(entryLength, expected, &s->chunkSize, &s->chunksAllowed);
   SHORT status = AllocateSlots(s);
   if (status == kEngineOk) status = CreateSorterWorkFile(s, 0);
@@ -994,18 +1203,80 @@ SHORT StartByteKeySorter(HFILE output, WORD keyLength, WORD payloadLength, DWORD
   return StartCommon(output, keyLength, static_cast<WORD>(keyLength + payloadLength), expected, sorter, s);
 }
 
+namespace {
+
+// The head of a new entry's tag from its bytewise key (of `available` bytes before its zeros). Where
+// the key begins otherwise than the block's keys so far, the bytes they share shrink, and the heads
+// before are made again; after the first thousand entries the heads start at the key's first byte
+// then, so that they are made again once at most.
+DWORD HeadAfterCommon(KeySorter* s, const BYTE* key, size_t available) {
+  constexpr size_t kEarlyEntries = 1024;
+  const size_t bytewise = BytewiseLength(s);
+  const auto at = [key, available](size_t i) { return i < available ? key[i] : BYTE{0}; };
+  if (s->used == 0) {
+    s->common = bytewise;
+    for (size_t i = 0; i < bytewise; ++i) s->first[i] = at(i);
+  } else {
+    size_t same = 0;
+    while (same < s->common && at(same) == s->first[same]) ++same;
+    if (same < s->common) {
+      s->common = s->used < kEarlyEntries ? same : 0;
+      // Taken before the heads are made again in the memory the key may lie in.
+      const DWORD head = BigEndian4(key, s->common, available);
+      SortTag* tags = Tags(s);
+      for (size_t i = 0; i < s->used; ++i) {
+        size_t used = 0;
+        const BYTE* k = BytewiseKey(s, tags[i].slot, &used);
+        tags[i].head = BigEndian4(k, s->common, used);
+      }
+      return head;
+    }
+  }
+  return BigEndian4(key, s->common, available);
+}
+
+}  // namespace
+
 SHORT AddSorterKey(KeySorter* s, const BYTE* key, const BYTE* payload) {
-  if (s->used == s->capacity) {
+  if (s->blockBytes - s->packed - s->used * sizeof(SortTag) < s->entryMost + sizeof(SortTag)) {
     SHORT status = SpillRun(s);
     if (status != kEngineOk) return status;
   }
-  BYTE* slot = s->slots + s->used * s->slotLength;
-  if (s->sortLength > 0) {
-    MakeSlotOrderKey(s, key, slot);
-    slot += s->sortLength;
+  BYTE* entry = s->block + s->packed;
+  SortTag& tag = *(Tags(s) - 1);
+  tag.slot = static_cast<DWORD>(s->packed);
+  const BYTE* compared = entry;  // what the head is taken from
+  size_t available = BytewiseLength(s);
+  if (!s->packedRuns) {
+    std::memcpy(entry, key, s->keyLength);
+    std::memcpy(entry + s->keyLength, payload, s->payloadLength);
+    s->packed += s->slotLength;
+  } else {
+    BYTE* order = s->own.data();
+    WORD used = s->keyLength;
+    if (s->order.keyKind == kValueText && s->keyHeld > 0) {
+      // Only the order key's first bytes are needed, and its length gives the key's.
+      const WORD made = WriteOrderKey(kValueText, key, s->keyLength, order, s->sortLength);
+      available = made;
+      used = made == 1 ? WORD{1} : std::min(static_cast<WORD>(made / 2 + 1), s->keyLength);
+    } else {
+      available = MakeSlotOrderKey(s, key, order);
+      if (s->keyHeld == 0) {
+        // The order key without the zeros that fill it.
+        used = static_cast<WORD>(available);
+        while (used > 0 && order[used - 1] == 0) --used;
+      }
+    }
+    compared = order;
+    if (s->keyHeld > 0)
+      used = PackKey(s, key, used, entry + 2);
+    else
+      std::memcpy(entry + 2, order, used);
+    WriteLE16(entry, used);
+    std::memcpy(entry + 2 + used, payload, s->payloadLength);
+    s->packed += 2u + used + s->payloadLength;
   }
-  std::memcpy(slot, key, s->keyHeld);
-  std::memcpy(slot + s->keyHeld, payload, s->payloadLength);
+  tag.head = HeadAfterCommon(s, compared, available);
   ++s->used;
   ++s->added;
   return kEngineOk;
@@ -1017,12 +1288,12 @@ SHORT FinishKeySorter(KeySorter* s) {
   SHORT status = kEngineOk;
   if (s->runs.empty()) {
     SortSlots(s);
+    const SortTag* tags = Tags(s);
     const BYTE* before = nullptr;
     for (size_t i = 0; status == kEngineOk && i < s->used; ++i) {
-      Prefetch(s, i + kPrefetchAhead, TRUE);
-      const BYTE* slot = s->slots + size_t{s->sorted[i]} * s->slotLength;
-      status = Emit(s, slot, before);
-      before = slot;
+      Prefetch(s, tags, i + kPrefetchAhead);
+      status = EmitHeld(s, tags[i], before);
+      before = s->block + tags[i].slot;
     }
   } else {
     if (s->used > 0) SortSlots(s);

@@ -153,15 +153,47 @@ TEST_F(SorterTest, InMemorySortKeepsArrivalOrderOfOneKey) {
   EXPECT_EQ(got, Expected(entries));
 }
 
+WORD g_nameLength = 10;  // the NAME field's width
+
 SHORT LookupSortField(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* length,
                       WORD* caseSensitive, ExprContext) {
   const bool text = std::strcmp(field, "NAME") == 0;
   if (!text && std::strcmp(field, "AMOUNT") != 0) return -1;
   *fieldId = text ? 1 : 2;
   *valueType = text ? EXPR_TEXT : EXPR_NUMBER;
-  *length = text ? 10 : 8;
+  *length = text ? g_nameLength : 8;
   *caseSensitive = 0;
   return 0;
+}
+
+// The key list NAME (of the width g_nameLength gives), AMOUNT ascending or descending.
+ExprList* NameAmountKeys(WORD ascending) {
+  ExprList* keys = nullptr;
+  if (EXPRCREATES(&keys) != 0) return nullptr;
+  for (const char* field : {"NAME", "AMOUNT"}) {
+    std::vector<BYTE> code(200);
+    WORD size = static_cast<WORD>(code.size());
+    WORD span = 0;
+    const bool text = field[0] == 'N';
+    if (EXPRPARSE(field, &size, code.data(), &LookupSortField, nullptr, &span, 0) != 0 ||
+        EXPRADDS(code.data(), size, text ? EXPR_TEXT : EXPR_NUMBER, text ? g_nameLength : 8,
+                 text ? WORD{1} : ascending, &keys) != 0) {
+      EXPRDELS(keys);
+      return nullptr;
+    }
+  }
+  return keys;
+}
+
+// The payloads of the entries in a stable sort by the library's comparison of their keys.
+std::vector<DWORD> LibraryOrder(std::vector<Entry> entries, const ExprList* keys) {
+  std::stable_sort(entries.begin(), entries.end(), [keys](const Entry& a, const Entry& b) {
+    return EXPRCMPVALS(a.key.data(), b.key.data(), keys) < 0;
+  });
+  std::vector<DWORD> out;
+  out.reserve(entries.size());
+  for (const Entry& e : entries) out.push_back(e.payload);
+  return out;
 }
 
 // A key list of NAME (a text regardless of case) ascending and AMOUNT ascending or descending, with
@@ -171,18 +203,8 @@ TEST_F(SorterTest, ExpressionKeysComeOutAsTheLibraryComparesThem) {
   ASSERT_NE(testhost::Start(), nullptr);
   const char* const names[] = {"abc", "ABD", "Ab", "b", "Lima", "LISBON", "lisbon", "Z", "zz", "a b"};
   for (const WORD ascending : {WORD{1}, WORD{0}}) {
-    ExprList* keys = nullptr;
-    ASSERT_EQ(EXPRCREATES(&keys), 0);
-    for (const char* field : {"NAME", "AMOUNT"}) {
-      std::vector<BYTE> code(200);
-      WORD size = static_cast<WORD>(code.size());
-      WORD span = 0;
-      ASSERT_EQ(EXPRPARSE(field, &size, code.data(), &LookupSortField, nullptr, &span, 0), 0);
-      const bool text = field[0] == 'N';
-      ASSERT_EQ(EXPRADDS(code.data(), size, text ? EXPR_TEXT : EXPR_NUMBER, text ? 10 : 8,
-                         text ? WORD{1} : ascending, &keys),
-                0);
-    }
+    ExprList* keys = NameAmountKeys(ascending);
+    ASSERT_NE(keys, nullptr);
     const WORD keyLength = EXPRSIZES(keys);
     ASSERT_EQ(keyLength, 20);
     std::mt19937 random(11);
@@ -202,13 +224,7 @@ TEST_F(SorterTest, ExpressionKeysComeOutAsTheLibraryComparesThem) {
       }
       entries.push_back({key, i});
     }
-    std::vector<Entry> ordered = entries;
-    std::stable_sort(ordered.begin(), ordered.end(), [keys](const Entry& a, const Entry& b) {
-      return EXPRCMPVALS(a.key.data(), b.key.data(), keys) < 0;
-    });
-    std::vector<DWORD> expected;
-    expected.reserve(ordered.size());
-    for (const Entry& e : ordered) expected.push_back(e.payload);
+    const std::vector<DWORD> expected = LibraryOrder(entries, keys);
     for (const size_t limit : {kDefaultSorterMemory, size_t{64} * 1024}) {
       const size_t before = SetSorterMemoryLimit(limit);
       BOOL spilled = FALSE;
@@ -219,6 +235,63 @@ TEST_F(SorterTest, ExpressionKeysComeOutAsTheLibraryComparesThem) {
     }
     EXPRDELS(keys);
   }
+}
+
+// Names of every length the field holds that share their start, differing (in the letter, in
+// its case alone or in its accent alone) at one depth or nowhere, so that most keys agree well past
+// their first bytes and the entries held differ widely in length; in memory, in groups of equal first
+// bytes larger than the sorter sorts at once, spilled, and at the smallest memory limit: each comes out
+// as a stable sort by the library's comparison.
+TEST_F(SorterTest, KeysOfManyLengthsTiedPastTheirStartComeOutAsAStableSort) {
+  ASSERT_NE(testhost::Start(), nullptr);
+  struct Case {
+    WORD width;
+    DWORD count;
+    size_t limit;
+    BOOL spills;
+  } cases[] = {
+      {60, 30000, kDefaultSorterMemory, FALSE}, {60, 100000, kDefaultSorterMemory, FALSE},
+      {60, 30000, size_t{64} * 1024, TRUE},     {60, 3000, 1, TRUE},
+      {10, 40000, size_t{64} * 1024, TRUE},
+  };
+  std::mt19937 random(5);
+  for (const Case& c : cases) {
+    g_nameLength = c.width;
+    ExprList* keys = NameAmountKeys(1);
+    ASSERT_NE(keys, nullptr);
+    const WORD keyLength = EXPRSIZES(keys);
+    std::vector<Entry> entries;
+    for (DWORD i = 0; i < c.count; ++i) {
+      std::vector<BYTE> key(keyLength, 0);
+      const size_t length = random() % c.width;  // a terminating zero in the part
+      if (random() % 40 == 0) {
+        key[0] = 0x80;
+      } else {
+        std::memset(key.data() + 1, 'a', length);
+        if (length > 0 && random() % 4 != 0) {
+          const BYTE marks[] = {'b', 'A', 0xE1, 'c'};
+          key[1 + random() % length] = marks[random() % std::size(marks)];
+        }
+      }
+      const size_t amount = c.width + 1u;
+      if (random() % 30 == 0) {
+        key[amount] = 0x80;
+      } else {
+        const double v = static_cast<double>(random() % 5);
+        std::memcpy(key.data() + amount + 1, &v, 8);
+      }
+      entries.push_back({key, i});
+    }
+    const std::vector<DWORD> expected = LibraryOrder(entries, keys);
+    const size_t before = SetSorterMemoryLimit(c.limit);
+    BOOL spilled = FALSE;
+    const std::vector<DWORD> got = Sort(entries, keyLength, c.count, &spilled, keys);
+    SetSorterMemoryLimit(before);
+    EXPECT_EQ(spilled, c.spills) << c.width << " " << c.count << " " << c.limit;
+    EXPECT_TRUE(got == expected) << c.width << " " << c.count << " " << c.limit;
+    EXPRDELS(keys);
+  }
+  g_nameLength = 10;
 }
 
 TEST_F(SorterTest, KeysTooLongForAnIndexPageAreRefused) {
