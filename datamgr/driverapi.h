@@ -15,7 +15,9 @@ struct ExprList;
 
 // --- The head of every open-table record ------------------------------------------------------------
 
-inline constexpr int kTablePathSize = 145;
+// Room for the longest path the system opens (its PATH_MAX, terminator included): a table in a deep
+// folder opens where it is rather than under a cut name that is found nowhere.
+inline constexpr int kTablePathSize = 4096;
 
 // Whoever opens a table (the built-in engine or a module) allocates its own record and starts it with
 // this head; the dispatch sets driverSlot and instanceHandle after a successful open.

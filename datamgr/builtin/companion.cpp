@@ -52,7 +52,7 @@ BOOL WriteAt(HFILE file, DWORD offset, const void* buffer, UINT count) {
 void DeleteOldIndexFiles(LPCSTR infName) {
   DosDelete(infName);
   static const char kHex[] = "0123456789ABCDEF";
-  char name[kDosMaxPath + 8];
+  char name[kTablePathSize + 8];
   for (int i = 0; i < 256; ++i) {
     char extension[5] = {'.', 'I', kHex[i >> 4], kHex[i & 15], 0};
     ReplaceFileExtension(name, infName, extension);
@@ -248,7 +248,7 @@ SHORT ReadOldIndexSettings(BYTE* perField, BOOL* textIsAnsi, BOOL* passwords, BY
   std::memset(fullPassword, 0, kPasswordSize);
   std::memset(perField, 0xFF, static_cast<std::size_t>(n) * kPerFieldEntrySize);
 
-  char name[kDosMaxPath + 8];
+  char name[kTablePathSize + 8];
   ReplaceFileExtension(name, t->path, t->companionExtension);
   DWORD entriesAt = 0;
   WORD count = 0;
@@ -268,7 +268,7 @@ SHORT ReadOldIndexSettings(BYTE* perField, BOOL* textIsAnsi, BOOL* passwords, BY
       file = HFILE_ERROR;
     }
   }
-  char infName[kDosMaxPath + 8];
+  char infName[kTablePathSize + 8];
   ReplaceFileExtension(infName, t->path, ".INF");
   if (file == HFILE_ERROR) {
     file = _lopen(infName, OF_READ | OF_SHARE_DENY_NONE);

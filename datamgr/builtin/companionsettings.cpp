@@ -229,8 +229,8 @@ SHORT WriteCopyCompanion(LPCSTR copyPath) {
 
   // A foreign file under ".VDX" is never written: the copy's companion is then its ".OYZ". A stale
   // ".OYZ" would be found before a new ".VDX", so it goes.
-  char name[kDosMaxPath + 8];
-  char other[kDosMaxPath + 8];
+  char name[kTablePathSize + 8];
+  char other[kTablePathSize + 8];
   ReplaceFileExtension(name, copyPath, ".VDX");
   ReplaceFileExtension(other, copyPath, ".OYZ");
   BYTE find[kFindRecordSize];

@@ -468,7 +468,7 @@ BOOL PutBlockDigits(BYTE* field, UINT width, DWORD block) {
 // The dBASE memo header's name of its table: the table's file name without extension, in the OEM
 // code page, its first eight characters put at `out` (the bytes after a shorter name are left).
 void PutMemoTableName(LPCSTR tableFileName, BYTE* out) {
-  char base[kDosMaxPath + 8];
+  char base[kTablePathSize + 8];
   lstrcpyn(base, FindFileNamePart(tableFileName), sizeof base);
   if (char* dot = std::strchr(base, '.')) *dot = 0;
   AnsiToOem(base, base);
@@ -500,7 +500,7 @@ SHORT OpenMemoFile() {
     TouchFileSlot(t->memoSlot);
     return kEngineOk;
   }
-  char name[kDosMaxPath + 8];
+  char name[kTablePathSize + 8];
   MemoFileName(t->tableType, t->path, name);
   int share = t->lockingActive ? OF_SHARE_DENY_NONE : OF_SHARE_DENY_WRITE;
   HFILE file = _lopen(name, OF_READWRITE | share);
@@ -566,7 +566,7 @@ SHORT OpenMemoFile() {
 }
 
 SHORT CreateMemoFile(WORD tableType, LPCSTR tableFileName) {
-  char name[kDosMaxPath + 8];
+  char name[kTablePathSize + 8];
   MemoFileName(tableType, tableFileName, name);
   BYTE find[kFindRecordSize];
   if (DosFindFirstEntry(name, 0x27, find) == 0) return kMemoCreateFailed;
@@ -594,12 +594,12 @@ SHORT CreateMemoFile(WORD tableType, LPCSTR tableFileName) {
 }
 
 SHORT RenameMemoFile(WORD tableType, LPCSTR oldTableName, LPCSTR newTableName) {
-  char oldName[kDosMaxPath + 8];
-  char newName[kDosMaxPath + 8];
+  char oldName[kTablePathSize + 8];
+  char newName[kTablePathSize + 8];
   MemoFileName(tableType, oldTableName, oldName);
   MemoFileName(tableType, newTableName, newName);
-  char oldOem[kDosMaxPath + 8];
-  char newOem[kDosMaxPath + 8];
+  char oldOem[kTablePathSize + 8];
+  char newOem[kTablePathSize + 8];
   AnsiToOem(oldName, oldOem);
   AnsiToOem(newName, newOem);
   if (DosRenameFile(oldOem, newOem) != 0) return kEngineRenameFailed;
@@ -614,7 +614,7 @@ SHORT RenameMemoFile(WORD tableType, LPCSTR oldTableName, LPCSTR newTableName) {
 }
 
 void DeleteMemoFile(WORD tableType, LPCSTR tableFileName) {
-  char name[kDosMaxPath + 8];
+  char name[kTablePathSize + 8];
   MemoFileName(tableType, tableFileName, name);
   DosDelete(name);
 }

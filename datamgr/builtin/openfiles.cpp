@@ -288,7 +288,7 @@ SHORT OpenCompanionFile() {
 
   char base[kTablePathSize];
   std::memcpy(base, t->path, kTablePathSize);
-  char name[kDosMaxPath + 8];
+  char name[kTablePathSize + 8];
   SHORT status = kEngineOk;
   BOOL create = FALSE;
   static const char* const kExtensions[] = {".OYZ", ".VDX"};

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "datamgr/builtin/companion.h"
@@ -64,7 +65,7 @@ void WithExtension(char* out, LPCSTR path, LPCSTR extension) {
 }
 
 void SetPathExtension(OpenTableRecord* t, LPCSTR extension) {
-  char name[kDosMaxPath + 8];
+  char name[kTablePathSize + 8];
   WithExtension(name, t->path, extension);
   // The name keeps its own spelling of the same extension ("T1.DBF" stays so for ".dbf"): it then
   // names its file as it stands, and no folder is searched for it in another case.
@@ -417,8 +418,8 @@ namespace {
 
 OpenTableRecord* FindOpenTableOf(LPCSTR path, FoundFile* found) {
   // A name longer than a table's path names no table open (nor any the engine could open).
-  if (std::strlen(path) >= static_cast<size_t>(kTablePathSize)) return nullptr;
-  char name[kDosMaxPath + 8];
+  if (std::strlen(path) + 4 >= static_cast<size_t>(kTablePathSize)) return nullptr;
+  char name[kTablePathSize + 8];
   WithExtension(name, path, ".DBF");
   found->dosName = name;
   BOOL exists = FileIdentity(name, found);
@@ -433,7 +434,7 @@ OpenTableRecord* FindOpenTableOf(LPCSTR path, FoundFile* found) {
     if (!exists) {
       // A name that is not there is an open table's only when that table's file went from under it:
       // only a table of the same file name is resolved to compare, not every table for every name.
-      char other[kDosMaxPath + 8];
+      char other[kTablePathSize + 8];
       WithExtension(other, t->path, ".DBF");
       if (!MayNameSameFile(FindFileNamePart(other), part)) continue;
       std::string otherResolved;
@@ -456,7 +457,7 @@ SHORT OpenTable(DWORD /*databaseType*/, LPCSTR path, OpenTableRecord** table, Ta
                 HINSTANCE /*instance*/) {
   *table = nullptr;
   // Cut to a table's path it would name another file.
-  if (std::strlen(path) >= static_cast<size_t>(kTablePathSize)) return kEngineNotFound;
+  if (std::strlen(path) + 4 >= static_cast<size_t>(kTablePathSize)) return kEngineNotFound;
   FoundFile found;
   OpenTableRecord* t = FindOpenTableOf(path, &found);
   if (t != nullptr) {
@@ -527,31 +528,57 @@ void DecideSharing(OpenTableRecord* t) {
   t->lockingActive = t->openedShared;
 }
 
+// Opens the file and gives its full name in the Windows character set. A name whose full form an
+// OpenFile record cannot hold (a deep folder) opens by its handle call, so that its length alone
+// never makes a table that is there "not found".
+HFILE OpenNamedTableFile(LPCSTR name, const std::string* resolved, int mode, std::string* fullName,
+                         UINT* error) {
+  std::string system;
+  if (resolved != nullptr) {
+    system = *resolved;
+  } else if ((*error = ResolveDosPath(name, &system)) != 0) {
+    return HFILE_ERROR;
+  }
+  std::error_code ignored;
+  const std::string absolute = std::filesystem::absolute(system, ignored).lexically_normal().string();
+  if (Utf8ToOem(absolute).size() < static_cast<size_t>(OFS_MAXPATHNAME)) {
+    OFSTRUCT of{};
+    const HFILE file = resolved ? OpenFileResolved(name, *resolved, &of, mode) : OpenFile(name, &of, mode);
+    *error = of.nErrCode;
+    char ansi[OFS_MAXPATHNAME];
+    OemToAnsi(of.szPathName, ansi);
+    *fullName = ansi;
+    return file;
+  }
+  const HFILE file = _lopen(name, mode);
+  *error = file == HFILE_ERROR ? GetLastDosError() : 0;
+  *fullName = Utf8ToAnsi(absolute);
+  return file;
+}
+
 // Opens the table file, for reading only when that was asked or the file allows no more, and
 // takes its full name and its identity, so that another spelling of the name finds this record.
 SHORT OpenDbfFile(OpenTableRecord* t, DWORD asked, TableOpenOptions* options) {
   int share = t->openedShared ? OF_SHARE_DENY_NONE : OF_SHARE_DENY_WRITE;
-  OFSTRUCT of{};
   BOOL readOnly = (asked & kOpenReadOnly) != 0;
   // The name as OpenTable's look found it a moment before is not resolved again.
   const FoundFile& found = g_foundForOpen.file;
   const BOOL known = g_foundForOpen.table == t && found.exists && found.dosName == t->path;
-  HFILE file =
-      known ? OpenFileResolved(t->path, found.systemPath, &of, (readOnly ? OF_READ : OF_READWRITE) | share)
-            : OpenFile(t->path, &of, (readOnly ? OF_READ : OF_READWRITE) | share);
-  if (file == HFILE_ERROR && of.nErrCode == kDosAccessDenied && !readOnly) {
+  std::string fullName;
+  UINT error = 0;
+  HFILE file = OpenNamedTableFile(t->path, known ? &found.systemPath : nullptr,
+                                  (readOnly ? OF_READ : OF_READWRITE) | share, &fullName, &error);
+  if (file == HFILE_ERROR && error == kDosAccessDenied && !readOnly) {
     readOnly = TRUE;
-    file = OpenFile(t->path, &of, OF_READ | share);
+    file = OpenNamedTableFile(t->path, nullptr, OF_READ | share, &fullName, &error);
   }
-  if (file == HFILE_ERROR) return OpenErrorStatus(of.nErrCode, t->path);
+  if (file == HFILE_ERROR) return OpenErrorStatus(error, t->path);
   t->dbfHandle = file;
   if (readOnly) {
     options->flags |= kOpenReadOnly;
     t->readOnly = 1;
   }
-  char fullName[OFS_MAXPATHNAME];
-  OemToAnsi(of.szPathName, fullName);
-  lstrcpyn(t->path, fullName, kTablePathSize);
+  lstrcpyn(t->path, fullName.c_str(), kTablePathSize);
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   if (DosGetFileIdentity(file, &device, &inode) == 0) {
@@ -588,7 +615,7 @@ SHORT ReadTableHeader(OpenTableRecord* t, TableOpenOptions* options) {
   if (status == kEngineOk) status = ParseDbfHeaderStart(page, got, t->tableType, &head);
   if (status == kEngineOk && head.hasMemoFile) {
     t->tableType = head.tableType;
-    char memoName[kDosMaxPath + 8];
+    char memoName[kTablePathSize + 8];
     WithExtension(memoName, t->path, head.memoIsDbt ? ".dbt" : ".fpt");
     if (!FileExists(memoName)) options->flags |= kOpenMemoMissing;
   }
@@ -898,7 +925,7 @@ SHORT CloseTable(OpenTableRecord* table) {
   if (temporary) {
     // A table made without a name goes with its last close.
     static const char* const kExtensions[] = {".DBF", ".DBT", ".FPT", ".VDX", ".OYZ"};
-    char name[kDosMaxPath + 8];
+    char name[kTablePathSize + 8];
     for (const char* e : kExtensions) {
       if (!ownVdx && std::strcmp(e, ".VDX") == 0) continue;
       WithExtension(name, path, e);

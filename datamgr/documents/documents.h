@@ -3,6 +3,7 @@
 // request filled, but no document window opens.
 #pragma once
 
+#include "datamgr/driverapi.h"
 #include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
@@ -31,8 +32,8 @@ DWORD ReportedTypeId(const BYTE* parameters);
 
 // The record that describes a file to open; cleared by the caller before use.
 struct OpenRequest {
-  SHORT typeIndex;     // -1 a document, else the index of the file's database type
-  char fileName[260];  // the full path once resolved (a server table: category "\\" table)
+  SHORT typeIndex;                // -1 a document, else the index of the file's database type
+  char fileName[kTablePathSize];  // the full path once resolved (a server table: category "\\" table)
   DWORD flags;
   BOOL readOnly;
   HFILE fileHandle;              // an opened document file of the old flat form, 0 none

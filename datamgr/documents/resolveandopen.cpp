@@ -191,6 +191,8 @@ int ResolveAndOpenFile(LPCSTR name, int typeNumber, void* connectionArgument, Op
   else
     status = FullFileName(name, &full);
   if (status != 0) return status;
+  // Longer than the system opens: no such file, never another one under a cut name.
+  if (full.size() >= sizeof request->fileName) return kFileNotFound;
   if (!type) return OpenDocument(full, request, flags);
   return OpenDatabaseFile(typeIndex, full, connection, parameters, request, flags);
 }

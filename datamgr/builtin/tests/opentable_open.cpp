@@ -171,6 +171,36 @@ TEST_F(OpenTableTest, SaveAsFindOpenTableByAnyNameOfItsFile) {
   EXPECT_EQ(CloseTable(kept), 0);
 }
 
+// A table deep in folders opens under its whole name, by that name or another spelling of it, read
+// only too; its records are read from it and python3-dbfread reads the file the close left.
+TEST_F(OpenTableTest, ATableInADeepFolderOpensUnderItsWholeName) {
+  for (std::size_t length : {120u, 140u, 150u, 300u, 1200u}) {
+    std::string folder = "deep";
+    while (Path(folder).size() + 12 < length) folder += "/folder-part";
+    fs::create_directories(Path(folder));
+    const std::string path = SimpleTable(folder + "/TABLE.DBF");
+    SCOPED_TRACE(path.size());
+    for (DWORD flags : {DWORD{0}, DWORD{kOpenReadOnly}}) {
+      OpenTableRecord* t = nullptr;
+      ASSERT_EQ(Open(path, &t, flags), 0);
+      EXPECT_EQ(std::string(t->path), path);
+      OpenTableRecord* again = nullptr;
+      ASSERT_EQ(Open(Path(folder + "/table"), &again), 0);
+      EXPECT_EQ(again, t);
+      EXPECT_EQ(FieldList(t).substr(0, 5), "NAME:");
+      EXPECT_EQ(CloseTable(t), 0);
+      EXPECT_EQ(CloseTable(t), 0);
+    }
+    if (dbftest::HavePythonModule("dbfread")) {
+      EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
+                                    "print([r['NAME'] for r in dbfread.DBF(sys.argv[1])])\" '" +
+                                    path + "'"),
+                "['Ann', 'Bob']\n");
+    }
+    fs::remove_all(Path("deep"));
+  }
+}
+
 TEST_F(OpenTableTest, ReadOnlyAndMissingMemoAreOutFlags) {
   std::string path = SimpleTable("RO.DBF");
   OpenTableRecord* t = nullptr;

@@ -123,6 +123,9 @@ TEST_F(OpenDocumentTest, NamesResolveToTheirAnswers) {
       {Path("nodir/deeper/x.vlq"), 0, 3},
       {Path("HERE.DBF"), 1, kOpenedFile},
       {"HERE.DBF", 1, kOpenedFile},  // joined to the current directory
+      // Longer than the system opens: not found, rather than some other file under a cut name.
+      {Path(std::string(5000, 'x') + ".vlq"), 0, kFileNotFound},
+      {Path(std::string(5000, 'x') + ".DBF"), 1, kFileNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,6 +208,35 @@ TEST_F(OpenDocumentTest, ADocumentMovedWithItsTablesOpensSilentlyAndUnchangedRat
     EXPECT_NE(d->tables[i].openTable, nullptr);
     EXPECT_EQ(fs::path(GetTableFileName(&d->tables[i])).parent_path(), there);
     EXPECT_EQ(d->tables[i].recordCount, 3 + i);
+  }
+}
+
+// A document moved with its tables into a folder whose paths run past the stored form's 143
+// characters still finds them there: a long path is never cut to a name that does not exist.
+TEST_F(OpenDocumentTest, ADocumentMovedIntoALongFolderFindsItsTablesThere) {
+  const std::string vlq = SaveTwoTableDocument("LONG.VLQ");
+  for (std::size_t length : {150u, 200u, 250u, 400u}) {
+    fs::path there = root_;
+    while (there.string().size() + 8 < length) there /= "deep-folder-name";
+    there /= "end";
+    SCOPED_TRACE(there.string().size());
+    fs::create_directories(there);
+    for (const char* name : {"LONG.VLQ", "T0.DBF", "T1.DBF"}) fs::rename(root_ / name, there / name);
+    ASSERT_GT((there / "T0.DBF").string().size(), 144u);
+    ResetShownMessages();
+    ASSERT_NE(OpenByName((there / "LONG.VLQ").string(), 0), nullptr);
+    DocumentData* d = GetCurrentDocumentData();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(Shown().empty());
+    for (WORD i = 0; i < 2; ++i) {
+      EXPECT_NE(d->tables[i].openTable, nullptr);
+      EXPECT_EQ(fs::path(GetTableFileName(&d->tables[i])).parent_path(), there);
+      EXPECT_EQ(d->tables[i].recordCount, 3 + i);
+    }
+    FreeDocumentData(d, TRUE);
+    SetCurrentDocument(nullptr);
+    for (const char* name : {"LONG.VLQ", "T0.DBF", "T1.DBF"}) fs::rename(there / name, root_ / name);
+    fs::remove_all(root_ / "deep-folder-name");
   }
 }
 

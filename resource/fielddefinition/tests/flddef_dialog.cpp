@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/builtin/opentable.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/tests/docmemory.h"
@@ -310,9 +311,11 @@ TEST_F(FieldDefinitionDialog, DeleteRefusesAKeyFieldOfATableOpenInTheLiveDocumen
 }
 
 TEST_F(FieldDefinitionDialog, DeleteOfAFieldOfAnOpenTableAsksAndCancelKeepsIt) {
-  // The live table open in the built-in engine (which keeps no key fields).
-  OpenTableHead open{};
+  // The live table open in the built-in engine (which keeps no key fields): a whole record of the
+  // engine's, which reads past the head.
+  OpenTableRecord open{};
   open.driverSlot = -2;
+  open.companionUnusable = 1;
   doc_->tables[0].openTable = &open;
   struct Case {
     int answer;
@@ -527,8 +530,9 @@ void ChooseType(HWND dialog, WORD typeId) {
 }
 
 TEST_F(FieldDefinitionDialog, ShorteningATextFieldOfAnOpenTableAsks32886AndCancelStaysOnTheRow) {
-  OpenTableHead open{};
+  OpenTableRecord open{};
   open.driverSlot = -2;
+  open.companionUnusable = 1;
   doc_->tables[0].openTable = &open;
   struct Case {
     int answer;

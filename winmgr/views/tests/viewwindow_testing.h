@@ -123,6 +123,17 @@ class SampleWindow : public ::testing::Test, protected WindowAccess {
     UserPumpUntilIdle();
     child_ = ActiveViewWindow;
     ASSERT_NE(child_, nullptr);
+    // Every table is the copy's: one found where the document was saved instead (the checkout's own
+    // samples) would be changed by the test and by closing it.
+    const DocumentData* d = GetCurrentDocumentData();
+    ASSERT_NE(d, nullptr);
+    for (WORD i = 0; i < d->tableCount; ++i) {
+      std::string resolved;
+      ASSERT_EQ(ResolveDosPath(GetTableFileName(&d->tables[i]), &resolved), 0u);
+      std::error_code ignored;
+      ASSERT_TRUE(fs::equivalent(fs::path(resolved).parent_path(), folder_, ignored))
+          << "a table opened outside the test's copy: " << GetTableFileName(&d->tables[i]);
+    }
     ResetShownMessages();
   }
   void TearDown() override {
