@@ -143,7 +143,8 @@ void DiscardRecordChanges(BYTE* record, WORD* outFlags) {
       services.ReleaseStoredFind(state->findNumber);
     }
     state->findNumber = 0;
-    state->modeWord = kViewModeBrowse;
+    // Only find gives way to browse: grid, preview and the other bits stay as they were.
+    state->modeWord = static_cast<WORD>((state->modeWord & ~kViewModeFind) | kViewModeBrowse);
     services.RequestMenuUpdate(0);
     return;
   }

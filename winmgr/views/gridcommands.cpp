@@ -38,6 +38,7 @@
 #include "winmgr/views/browsecommands_ids.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/gridcommits.h"
+#include "winmgr/views/gridfinds.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridmode.h"
 #include "winmgr/views/gridpanes.h"
@@ -226,18 +227,11 @@ int AbandonGridRecord(Grid* grid) {
   ViewState* state = GetCurrentViewState();
   if (state == nullptr || grid == nullptr || grid->ControlFlags() != 0) return 1;
   if (IsFindMode(state)) {
-    // Browse after the find stays grid mode: the grid keeps the view's messages.
-    const WORD gridMode = static_cast<WORD>(state->modeWord & kViewModeGrid);
     DiscardRecordChanges(nullptr, nullptr);
-    state->modeWord = static_cast<WORD>(state->modeWord | gridMode);
     ReloadGridRecord(grid);
     // The icon bars and the view's find bar follow the mode left.
     SwitchModeBars(state);
-    if (grid->keptSpec != nullptr) {
-      AttachGridSpec(grid, *grid->keptSpec);
-      DestroyGridSpec(grid->keptSpec);
-      grid->keptSpec = nullptr;
-    }
+    AttachKeptGridSpec(grid);
     // A macro waiting on the request hears that it was cancelled.
     RunMacrosDialog(nullptr, kMacroFindCancelled);
     return 1;

@@ -29,33 +29,6 @@ namespace {
 // The mode bits that tell plain browse from find, design and preview.
 constexpr WORD kPlainBrowseMask = kViewModeDesign | kViewModeBrowse | kViewModePreview;
 
-// Every pane on the grid's axes again, from their first items, holding no hit or current items of the
-// axes they showed before.
-void RebindGridPanes(Grid* grid) {
-  for (int across = 0; across < 2; ++across) {
-    GridPane* const* pair = across != 0 ? grid->columnHeaders : grid->rowHeaders;
-    for (int i = 0; i < 2; ++i) {
-      GridPane* pane = pair[i];
-      if (pane == nullptr) continue;
-      pane->axis = grid->axisParts[across != 0 ? 0 : 1];
-      delete pane->hitItem;
-      pane->hitItem = nullptr;
-      if (auto* header = dynamic_cast<HeaderPane*>(pane)) {
-        for (VPos** held : {&header->currentItem, &header->anchorItem}) {
-          delete *held;
-          *held = nullptr;
-        }
-      }
-      PutPaneOnFirstItem(pane);
-    }
-  }
-  for (GridPane* pane : grid->dataPanes) {
-    if (pane == nullptr) continue;
-    if (pane->axis != nullptr) pane->axis = grid->axisParts[1];
-    AssignItemPair(&pane->position, nullptr, nullptr);
-  }
-}
-
 // Appends clones of the level's items to the columns: FALSE without memory.
 BOOL AddLevelColumns(const DocPartBase* level, RTablePart* columns) {
   const auto* items = dynamic_cast<const RTablePart*>(level);
@@ -89,6 +62,31 @@ bool SpecHasCompositeAxis(const GridSpec& spec) {
 }
 
 }  // namespace
+
+void RebindGridPanes(Grid* grid) {
+  for (int across = 0; across < 2; ++across) {
+    GridPane* const* pair = across != 0 ? grid->columnHeaders : grid->rowHeaders;
+    for (int i = 0; i < 2; ++i) {
+      GridPane* pane = pair[i];
+      if (pane == nullptr) continue;
+      pane->axis = grid->axisParts[across != 0 ? 0 : 1];
+      delete pane->hitItem;
+      pane->hitItem = nullptr;
+      if (auto* header = dynamic_cast<HeaderPane*>(pane)) {
+        for (VPos** held : {&header->currentItem, &header->anchorItem}) {
+          delete *held;
+          *held = nullptr;
+        }
+      }
+      PutPaneOnFirstItem(pane);
+    }
+  }
+  for (GridPane* pane : grid->dataPanes) {
+    if (pane == nullptr) continue;
+    if (pane->axis != nullptr) pane->axis = grid->axisParts[1];
+    AssignItemPair(&pane->position, nullptr, nullptr);
+  }
+}
 
 BOOL HandleGridMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const ViewRecord* view = CurrentViewRecord();

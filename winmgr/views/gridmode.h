@@ -16,6 +16,10 @@ void SetGridModeState(BOOL on, Grid* grid);
 // the view counts as laid out.
 int ReloadGridRecord(Grid* grid);
 
+// Every header and data pane on the grid's axes again, from their first items, holding no hit, current
+// or anchor items of the axes they showed before (the grid's parts were replaced).
+void RebindGridPanes(Grid* grid);
+
 struct GridSpec;
 // Shows a crosstab's headings as the columns of a plain record list: a clone of every item of every
 // level of the row axis, then of the column axis, as columns (the first level of one axis, the

@@ -35,6 +35,7 @@
 #include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridcommits.h"
 #include "winmgr/views/griddrags.h"
+#include "winmgr/views/gridfinds.h"
 #include "winmgr/views/gridheaders.h"
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridmode.h"
@@ -598,6 +599,15 @@ LONG RunGridViewCommand(WORD command, LPARAM, Grid* grid) {
       return 1;
     case IDM_GO_TO:
       return GoToRecord(grid);
+    case kEnterCommand:
+    case IDM_FIND:
+    case IDM_FIND_ALT:
+    case IDM_FIND_AGAIN:
+    case IDM_FIND_SPECIAL:
+    case IDM_FIND_SPECIAL_ALT:
+    case IDM_SHOW_ALL:
+    case kShowAllAlt:
+      return HandleGridFindCommand(command, grid);
     case IDM_SUMMARY_AVERAGE:
     case IDM_SUMMARY_COUNT:
     case IDM_SUMMARY_SUM:

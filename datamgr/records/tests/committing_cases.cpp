@@ -712,4 +712,24 @@ TEST_F(Committing, AbandoningAFindRequestGivesUpItsStoredFindAndEndsFindMode) {
   EXPECT_FALSE(IsFindMode(&state_));
 }
 
+// Leaving find mode gives browse and keeps every bit but find's: a worksheet stays a grid view.
+TEST_F(Committing, AbandoningAFindRequestKeepsTheOtherModeBits) {
+  struct Case {
+    WORD before;
+    WORD after;
+  };
+  const Case cases[] = {
+      {kViewModeFind, kViewModeBrowse},
+      {kViewModeFind | kViewModeGrid, kViewModeBrowse | kViewModeGrid},
+      {kViewModeFind | kViewModeGrid | kViewModePreview, kViewModeBrowse | kViewModeGrid | kViewModePreview},
+      {kViewModeFind | kViewModeMacro, kViewModeBrowse | kViewModeMacro},
+  };
+  for (const Case& c : cases) {
+    state_.modeWord = c.before;
+    state_.findNumber = 0;
+    DiscardRecordChanges(nullptr, nullptr);
+    EXPECT_EQ(state_.modeWord, c.after) << std::hex << c.before;
+  }
+}
+
 }  // namespace

@@ -2,8 +2,9 @@
 // read back by python3-dbfread after each: New with a typed name then the commit, Duplicate of one and
 // of three selected rows, Delete answered No and Yes, Hide, a lone pending new row, deleting the last
 // records and every record, Last in panes of 20 rows and of one, Go To, Next without an active pane,
-// a crosstab refusing every record command, and the positions on a replaced record following its
-// replacement.
+// a crosstab refusing every record command, the positions on a replaced record following its
+// replacement, and the find commands on the grid: the mode they leave, the records a performed find
+// and Show All leave in the set, and a crosstab searched as a list getting its own definition back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/finds/conditionbuild.h"
 #include "datamgr/records/committing.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/navigation.h"
@@ -18,12 +20,15 @@
 #include "utils/message.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/views/browsecommands.h"
 #include "winmgr/views/gridcommands.h"
 #include "winmgr/views/gridcommits.h"
+#include "winmgr/views/gridfinds.h"
 #include "winmgr/views/gridviewservices.h"
 #include "winmgr/views/recordcommits_ids.h"
 #include "winmgr/views/tests/browsing_testing.h"
 #include "winmgr/views/viewfindrequests.h"
+#include "winmgr/views/viewstatus.h"
 
 namespace {
 
@@ -396,6 +401,132 @@ TEST_F(GridCommands, ThePositionsOnAReplacedRecordFollowItsReplacement) {
   EXPECT_EQ(RetargetGridRecordItems(other->record, replacement->record, grid_), 0);
   EXPECT_EQ(RetargetGridRecordItems(nullptr, replacement->record, grid_), 0);
   for (RecordItem* item : {current, at, other, replacement}) delete item;
+}
+
+// The records in the view's set, counted again.
+LONG FoundCount() {
+  LONG count = -1;
+  GetViewRecordCount(&count, TRUE);
+  return count;
+}
+
+// The name typed into the pending find's first request.
+void TypeRequest(const char* text) {
+  std::vector<BYTE> request(GetCompositeRecordSize(0), 0);
+  WriteLE32(request.data() + 1, 1);
+  ASSERT_EQ(StoreFindRequestText(request.data(), kNameField, text), 1);
+}
+
+constexpr WORD kModeBits = kViewModeBrowse | kViewModeFind | kViewModeGrid;
+// A request keeps the browse bit beside find's.
+constexpr WORD kFinding = kViewModeBrowse | kViewModeFind | kViewModeGrid;
+
+TEST_F(GridCommands, TheFindCommandsLeaveTheGridViewInTheModeTheyAskFor) {
+  struct Case {
+    const char* name;
+    bool startInFind;
+    UINT command;
+    WORD mode;
+  };
+  const Case cases[] = {
+      {"Enter in browse only commits", false, kEnterCommand, kViewModeBrowse | kViewModeGrid},
+      {"Find starts a request", false, IDM_FIND, kFinding},
+      {"the second Find starts a request", false, IDM_FIND_ALT, kFinding},
+      {"Find Again starts from the last find", false, IDM_FIND_AGAIN, kFinding},
+      {"Find in find mode adds a request", true, IDM_FIND, kFinding},
+      {"Show All in browse stays in browse", false, IDM_SHOW_ALL, kViewModeBrowse | kViewModeGrid},
+      {"Show All gives the request up", true, IDM_SHOW_ALL, kViewModeBrowse | kViewModeGrid},
+      {"the second Show All gives it up too", true, kShowAllAlt, kViewModeBrowse | kViewModeGrid},
+      {"Enter performs the request", true, kEnterCommand, kViewModeBrowse | kViewModeGrid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentView(child_);
+    ViewState* state = GetCurrentViewState();
+    state->modeWord = kViewModeBrowse | kViewModeGrid;
+    if (c.startInFind) {
+      ASSERT_EQ(HandleGridFindCommand(IDM_FIND, grid_), 1);
+    }
+    ASSERT_EQ(state->modeWord & kModeBits, c.startInFind ? kFinding : kViewModeBrowse | kViewModeGrid);
+    ResetShownMessages();
+    EXPECT_EQ(HandleGridFindCommand(static_cast<WORD>(c.command), grid_), 1);
+    EXPECT_EQ(state->modeWord & kModeBits, c.mode);
+    if (IsFindMode(state)) {
+      ASSERT_EQ(HandleGridFindCommand(IDM_SHOW_ALL, grid_), 1);
+      EXPECT_FALSE(IsFindMode(state));
+    }
+    EXPECT_EQ(FoundCount(), kRows) << "every record in the set";
+    EXPECT_TRUE(GetShownMessageIds().empty());
+  }
+}
+
+TEST_F(GridCommands, APerformedFindLeavesTheFoundRecordsAndShowAllGivesEveryOneBack) {
+  ViewState* state = GetCurrentViewState();
+  state->modeWord = kViewModeBrowse | kViewModeGrid;
+  ASSERT_EQ(HandleGridFindCommand(IDM_FIND, grid_), 1);
+  ASSERT_TRUE(IsFindMode(state));
+  TypeRequest("Person 7");
+  ResetShownMessages();
+  ASSERT_EQ(HandleGridFindCommand(kEnterCommand, grid_), 1);
+  EXPECT_EQ(state->modeWord & kModeBits, kViewModeBrowse | kViewModeGrid);
+  EXPECT_TRUE(GetShownMessageIds().empty()) << "found, so nothing asked";
+  EXPECT_EQ(FoundCount(), 1);
+  ASSERT_NE(header_->firstVisible, nullptr);
+  EXPECT_EQ(IdOfItem(header_->firstVisible), 8u) << "the found record shows first";
+  ASSERT_EQ(HandleGridFindCommand(IDM_SHOW_ALL, grid_), 1);
+  EXPECT_EQ(FoundCount(), kRows);
+  EXPECT_EQ(IdOfItem(header_->firstVisible), 1u);
+}
+
+// A pane whose in-place edit will not end.
+class RefusingPane : public GridPane {
+ public:
+  using GridPane::GridPane;
+  BOOL EndCellEdit() override { return FALSE; }
+};
+
+TEST_F(GridCommands, ACellEditThatWillNotEndRefusesEveryFindCommand) {
+  ViewState* state = GetCurrentViewState();
+  state->modeWord = kViewModeBrowse | kViewModeGrid;
+  GridPane* active = grid_->activePane;
+  grid_->activePane = new RefusingPane(grid_, RECT{0, 0, 10, 10});
+  grid_->cellEditor = new ChildWin(grid_, RECT{0, 0, 5, 5}, 0);
+  for (const UINT command :
+       {UINT{IDM_FIND}, UINT{IDM_FIND_AGAIN}, kEnterCommand, UINT{IDM_SHOW_ALL}, UINT{IDM_FIND_SPECIAL}}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(HandleGridFindCommand(static_cast<WORD>(command), grid_), 0);
+    EXPECT_EQ(state->modeWord & kModeBits, kViewModeBrowse | kViewModeGrid);
+  }
+  DeleteChildObject(grid_->cellEditor, grid_);
+  grid_->cellEditor = nullptr;
+  grid_->activePane = active;
+}
+
+TEST_F(GridCommands, ACrosstabIsSearchedAsAListAndGetsItsOwnDefinitionBack) {
+  delete grid_;
+  grid_ = MakeGrid(true);
+  ASSERT_NE(grid_, nullptr);
+  ViewState* state = GetCurrentViewState();
+  state->modeWord = kViewModeBrowse | kViewModeGrid;
+  ASSERT_TRUE(HasCompositeAxis(grid_));
+  ASSERT_EQ(HandleGridFindCommand(IDM_FIND, grid_), 1);
+  ASSERT_TRUE(IsFindMode(state));
+  ASSERT_NE(grid_->keptSpec, nullptr) << "the crosstab's own definition kept";
+  EXPECT_FALSE(HasCompositeAxis(grid_)) << "shown as a record list";
+  GridSpec* kept = grid_->keptSpec;
+  ASSERT_EQ(HandleGridFindCommand(IDM_FIND, grid_), 1) << "a second request";
+  EXPECT_EQ(grid_->keptSpec, kept) << "the crosstab's definition, not the list's";
+  TypeRequest("Person 2");
+  ASSERT_EQ(HandleGridFindCommand(kEnterCommand, grid_), 1);
+  EXPECT_FALSE(IsFindMode(state));
+  EXPECT_EQ(grid_->keptSpec, nullptr);
+  EXPECT_TRUE(HasCompositeAxis(grid_)) << "a crosstab again";
+  for (GridPane* pane : {grid_->rowHeaders[0], grid_->columnHeaders[0]})
+    if (pane != nullptr) {
+      EXPECT_TRUE(pane->axis == grid_->axisParts[0] || pane->axis == grid_->axisParts[1])
+          << "on the new axes";
+    }
+  EXPECT_EQ(FoundCount(), 1);
 }
 
 }  // namespace

@@ -495,7 +495,7 @@ TEST_F(GridCommands, EachCommandReachesItsRoutineWithItsArguments) {
   EXPECT_EQ(Command(IDM_COPY), 1);
   EXPECT_EQ(g_calls, (Calls{"copy 0 0"}));
   // A command the grid has no form of is the view window's.
-  EXPECT_EQ(Command(IDM_FIND), 0);
+  EXPECT_EQ(Command(IDM_SPELL_CHECK), 0);
 }
 
 TEST_F(GridCommands, PreviewCancelsAPendingFindFirstAndLeavesThePagesToTheViewWindow) {
