@@ -15,6 +15,7 @@
 #include "winmgr/views/gridlayout.h"
 #include "winmgr/views/gridpanes.h"
 #include "winmgr/views/gridprintlayout.h"
+#include "winmgr/views/gridspecs.h"
 #include "winmgr/views/gridviewmessages.h"
 #include "winmgr/views/gridviewmodes.h"
 #include "winmgr/views/gridwindows.h"
@@ -54,11 +55,6 @@ BOOL CollectCrosstabColumns(const Grid& grid, RTablePart* columns) {
   }
   if (HasTotalsItem(*left)) return AddLevelColumns(const_cast<DocPartBase*>(left)->LevelPart(0), columns);
   return TRUE;
-}
-
-bool SpecHasCompositeAxis(const GridSpec& spec) {
-  return dynamic_cast<const CompositeAxisPart*>(spec.parts[0]) != nullptr ||
-         dynamic_cast<const CompositeAxisPart*>(spec.parts[1]) != nullptr;
 }
 
 }  // namespace
@@ -128,7 +124,7 @@ void SetGridModeState(BOOL on, Grid* grid) {
       (grid->axisParts[0] == nullptr || grid->axisParts[1] == nullptr || grid->dataPart == nullptr)) {
     // A grid shown for the first time takes the definition it kept; a crosstab's sums are made over a
     // fixed copy of the data from the start.
-    if (SpecHasCompositeAxis(*grid->keptSpec)) SetViewDataMode(DocumentDataMode(state->document));
+    if (SpecHasCompositeAxis(grid->keptSpec) != FALSE) SetViewDataMode(DocumentDataMode(state->document));
     AttachGridSpec(grid, *grid->keptSpec);
     DestroyGridSpec(grid->keptSpec);
     grid->keptSpec = nullptr;
@@ -202,7 +198,7 @@ void ApplyGridUndo(const GridUndoRecord& undo) {
   if (grid->cellEditor != nullptr && grid->activePane != nullptr) grid->activePane->EndCellEdit();
   ViewState* state = GetCurrentViewState();
   const bool wasCrosstab = HasCompositeAxis(grid) != FALSE;
-  const bool becomesCrosstab = SpecHasCompositeAxis(*undo.spec);
+  const bool becomesCrosstab = SpecHasCompositeAxis(undo.spec) != FALSE;
   if (state != nullptr && wasCrosstab && !becomesCrosstab) {
     if ((state->displayFlags & kViewFixedCopy) != 0) LeaveViewDataMode();
     if ((state->displayFlags & kViewNoDataInDesign) != 0)
