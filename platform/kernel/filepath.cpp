@@ -256,8 +256,9 @@ std::string AbsoluteName(const std::string& systemPath) {
 }
 
 std::string TempDirectory() {
-  // The name must leave room for "/~PPPNNNN.TMP" in a DOS path buffer.
-  constexpr size_t kLongest = kDosMaxPath - 1 - 13;
+  // The name must leave room for "/~PPPNNNN.TMP" in an OpenFile record: callers open and delete
+  // their temporary files through OpenFile, and a deeper folder would make every such open fail.
+  constexpr size_t kLongest = OFS_MAXPATHNAME - 1 - 13;
   const char* env = std::getenv("TMPDIR");
   if (env != nullptr && *env != '\0') {
     std::string dir = AbsoluteName(env);

@@ -361,6 +361,21 @@ TEST_F(FileIo, TemporaryNames) {
   EXPECT_EQ(std::string(name), dir_ + "/~PAR1A2B.TMP");
   EXPECT_FALSE(std::filesystem::exists(name));  // a given number creates nothing
 
+  // A folder too deep for an OpenFile record to hold its temporary names gives way to /tmp, so
+  // that the names it gives still open.
+  if (dir_.size() < 100) {
+    const std::string deep = dir_ + "/" + std::string(120 - dir_.size(), 'd');
+    std::filesystem::create_directory(deep);
+    setenv("TMPDIR", deep.c_str(), 1);
+    ASSERT_NE(GetTempFileName(0, "DEE", 0, name), 0u);
+    EXPECT_EQ(std::string(name).rfind("/tmp/~DEE", 0), 0u) << name;
+    OFSTRUCT of{};
+    const HFILE opened = OpenFile(name, &of, OF_READWRITE | OF_SHARE_EXCLUSIVE);
+    EXPECT_NE(opened, HFILE_ERROR) << of.nErrCode;
+    if (opened != HFILE_ERROR) _lclose(opened);
+    std::filesystem::remove(name);
+  }
+
   setenv("TMPDIR", In("no-such-folder").c_str(), 1);
   ASSERT_NE(GetTempFileName(0, "X", 0, name), 0u);
   EXPECT_EQ(std::string(name).rfind("/tmp/~X", 0), 0u);
