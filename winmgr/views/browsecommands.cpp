@@ -25,6 +25,7 @@
 #include "resource/macros/macrorun.h"
 #include "resource/small/spellcheck.h"
 #include "resource/views/viewhost.h"
+#include "user.h"
 #include "utils/intl.h"
 #include "utils/message.h"
 #include "winmgr/objects/fieldobject.h"
@@ -57,7 +58,6 @@
 namespace {
 
 constexpr UINT kFrameRefreshCommand = 1540;
-constexpr WORD kKeyEscape = 27;
 // The kind the field objects answer.
 constexpr LRESULT kFieldObjectKind = 13;
 // Field types of the insert commands.
@@ -178,7 +178,7 @@ void Find(HWND pane, ViewState* state, bool again) {
 }
 
 void ShowAll(HWND pane, ViewState* state) {
-  if (IsFindMode(state)) SendMessage(pane, WM_CHAR, kKeyEscape, 0);
+  if (IsFindMode(state)) SendMessage(pane, WM_CHAR, VK_ESCAPE, 0);
   ClearSelectionAndFrame(state);
   std::vector<BYTE> kept = CopyOfRecord(state->currentRecord);
   if (!CommitRecord(1, kCommitAbandonFind)) return;
@@ -232,11 +232,11 @@ void DeleteRecordCommand(HWND pane, ViewState* state, UINT id) {
   if (InPreview(state)) return;
   const bool hide = id == IDM_HIDE_RECORD;
   if (IsFindMode(state)) {
-    SendMessage(pane, WM_CHAR, kKeyEscape, 0);
+    SendMessage(pane, WM_CHAR, VK_ESCAPE, 0);
     return;
   }
   if (!hide && GetPendingNewSlice(GetViewRootTable(state))) {
-    SendMessage(pane, WM_CHAR, kKeyEscape, 0);
+    SendMessage(pane, WM_CHAR, VK_ESCAPE, 0);
     return;
   }
   DeleteOrHideRecords(hide ? IDM_HIDE_RECORD : IDM_DELETE_RECORD, 0);
@@ -249,7 +249,7 @@ void DeleteFoundSetCommand(HWND pane, ViewState* state) {
                   kMessageYesNo | kMessageIconExclamation | kMessageDefaultSecond) != kAnswerYes)
     return;
   if (IsFindMode(state) || GetPendingNewSlice(GetViewRootTable(state)))
-    SendMessage(pane, WM_CHAR, kKeyEscape, 0);
+    SendMessage(pane, WM_CHAR, VK_ESCAPE, 0);
   DeleteFoundSet();
   RelayoutView();
   InvalidatePane(pane);

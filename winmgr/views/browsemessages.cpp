@@ -44,7 +44,6 @@ namespace {
 constexpr WORD kKeyTab = 9;
 constexpr WORD kKeyCtrlEnter = 10;
 constexpr WORD kKeyEnter = 13;
-constexpr WORD kKeyEscape = 27;
 constexpr WORD kKeySpace = 32;
 // The macros an object carries: on entering, on leaving, on a data change (a button's click).
 constexpr DWORD kMacroEntering = 0;
@@ -154,7 +153,7 @@ void OnChar(HWND pane, ViewState* state, WPARAM key, LPARAM lParam) {
         SendMessage(pane, WM_CHAR, kKeyTab, lParam);
       break;
     }
-    case kKeyEscape:
+    case VK_ESCAPE:
       RevertRecord(pane, state);
       break;
     case kKeySpace:

@@ -18,7 +18,6 @@ namespace {
 
 constexpr WPARAM kKeyTab = '\t';
 constexpr WPARAM kKeyEnter = '\r';
-constexpr WPARAM kKeyEscape = 27;
 
 // The item standing for the row: a record axis has one row item for all its rows.
 const ValueItem* RowItemOf(DocPartBase* rows, const VPos& at) {
@@ -151,7 +150,7 @@ LONG GridCellEditWin::WindowMessage(WinMessage* message) {
       PostMessage(grid->window, WM_CHAR, message->wParam, message->lParam);
       return 1;
     }
-    if (message->wParam == kKeyEscape) {
+    if (message->wParam == VK_ESCAPE) {
       SetWindowText(control, original.c_str());
       SendMessage(control, EM_SETSEL, 0, -1);
       return 1;

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr WORD kKeyEscape = 27;
-
 // What a command did, for the layout and the bars after it.
 struct FindOutcome {
   bool performed = false;
@@ -54,7 +52,7 @@ void Enter(WORD command, Grid* grid, FindOutcome* outcome) {
 
 void ShowAll(Grid* grid, FindOutcome* outcome) {
   if (IsFindMode(GetCurrentViewState()) && grid->window != nullptr)
-    SendMessage(grid->window, WM_CHAR, kKeyEscape, 0);
+    SendMessage(grid->window, WM_CHAR, VK_ESCAPE, 0);
   if (CommitGridRecord(1, kCommitAbandonFind, grid) == 0) return;
   ApplyFindAndSort(FindSortRequest{kRequestNoFind, nullptr, 0, nullptr});
   outcome->shownAll = true;

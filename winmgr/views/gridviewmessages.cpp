@@ -60,7 +60,6 @@ constexpr UINT kFrameRefreshCommand = IDM_STYLE_PROPERTIES;
 constexpr WORD kGoToRefusedModes = kViewModeFind | kViewModeMacro | kViewModePreview;
 constexpr WORD kEditorKeyTab = 9;
 constexpr WORD kEditorKeyEnter = 13;
-constexpr WORD kEditorKeyEscape = 27;
 // Room for a find operator's text and its end.
 constexpr int kOperatorRoom = 4;
 // A dropped field's column is its name's width and this margin, in pixels.
@@ -381,7 +380,7 @@ LONG MoveByKey(WORD key, Grid* grid) {
 // Esc over a pending find in a worksheet or crosstab abandons the find request, the grid's form of
 // the Esc a view's pane takes in find mode; its window and the pane's take the key alike.
 bool CancelFindByEscape(WORD key, Grid* grid) {
-  if (key != kEditorKeyEscape || !IsFindMode(GetCurrentViewState())) return false;
+  if (key != VK_ESCAPE || !IsFindMode(GetCurrentViewState())) return false;
   const ViewRecord* view = CurrentViewRecord();
   if (view == nullptr || view->gridObject != grid) return false;
   const WORD kind = ViewKindOf(view->kindFlags);
@@ -394,7 +393,7 @@ bool CancelFindByEscape(WORD key, Grid* grid) {
 // command and lays the pages out.
 LONG CancelFindBeforePreview(Grid* grid) {
   const ViewState* state = GetCurrentViewState();
-  if (IsFindMode(state) && !InPreview(state)) Calls().sendMessage(grid->window, WM_CHAR, kEditorKeyEscape, 0);
+  if (IsFindMode(state) && !InPreview(state)) Calls().sendMessage(grid->window, WM_CHAR, VK_ESCAPE, 0);
   return 0;
 }
 
